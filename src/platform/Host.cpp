@@ -1,0 +1,668 @@
+#include "Host.h"
+
+#include <algorithm>
+#include <cassert>
+#include <filesystem>
+
+#include "Log.h"
+#include "Random.h"
+#include "RunStatic.h"
+#include "SceneLoader.h"
+
+namespace {
+Host* g_host = nullptr;
+
+// Calls one hook of a component; an error inside it is logged and the frame goes on.
+template <class F>
+void Guarded(Component& c, const char* hook, F&& call) {
+  try {
+    call();
+  } catch (...) {
+    Host::ReportError(&c, hook, std::current_exception());
+  }
+}
+
+constexpr const char* HookNames[4] = {"OnUpdate", "OnLateUpdate", "OnFixedUpdate", "OnDrawOverlay"};
+constexpr int HookIndex(HookBits bit) {
+  return bit == HookUpdate ? 0 : bit == HookLateUpdate ? 1 : bit == HookFixedUpdate ? 2 : 3;
+}
+}  // namespace
+
+const Clock& Time::Now() { return Host::Current().GetClock(); }
+void Time::SetTargetFrameRate(int fps) { Host::Current().GetClock().SetTargetFrameRate(fps); }
+
+Host::Host(HostOptions options) : _options(std::move(options)) {
+  assert(!g_host && "one Host at a time");
+  g_host = this;
+  RunStaticBase::ResetAll();
+  Random::Seed(_options.seed);
+  _clock.SetFixedDeltaTime(_options.fixedDeltaTime);
+  _clock.SetMaxDeltaTime(_options.maxDeltaTime);
+  _tagNames.push_back("Untagged");
+  _tagged.emplace_back();
+}
+
+Host::~Host() {
+  // Objects go first, with their hooks, while the systems they may talk to still exist.
+  while (!_roots.empty()) DestroyNow(*_roots.back());
+  while (!_templates.empty()) DestroyNow(*_templates.back());
+  _routines.Clear();
+  _calls.clear();
+  while (!_systems.empty()) _systems.pop_back();
+  g_host = nullptr;
+}
+
+Host& Host::Current() {
+  assert(g_host && "no Host is running");
+  return *g_host;
+}
+
+Host* Host::CurrentOrNull() { return g_host; }
+
+void Host::ReportError(const Component* where, const char* hook, std::exception_ptr error) {
+  std::string what;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+    what = "an unknown error";
+  }
+  std::string who = where ? where->LogName() : std::string("a destroyed component");
+  Log::Error("HOST: [" + who + "] error in " + hook + ": " + what);
+}
+
+// ---------------------------------------------------------------------------------------
+// The frame loop
+
+void Host::RunFrame(double realDeltaSeconds) {
+  _inFrame = true;
+  _clock.BeginFrame(realDeltaSeconds);
+  const uint64_t frame = _clock.FrameCount();
+  _routines.SetNow(frame, _clock.Time(), _clock.RealTime());
+
+  auto eachSystem = [this](const char* what, auto&& fn) {
+    for (size_t i = 0; i < _systems.size(); ++i) {
+      try {
+        fn(*_systems[i]);
+      } catch (const std::exception& e) {
+        Log::Error(std::string("HOST: error in a system's ") + what + ": " + e.what());
+      }
+    }
+  };
+
+  eachSystem("input", [](HostSystem& s) { s.OnInput(); });
+
+  const float step = _clock.FixedDeltaTime();
+  _fixedAccumulator += _clock.DeltaTime();
+  // The nanosecond keeps a frame time equal to the step from losing a step to rounding.
+  while (_fixedAccumulator + 1e-9 >= step) {
+    _fixedAccumulator -= step;
+    RunHookList(HookIndex(HookFixedUpdate));
+    eachSystem("fixed step", [step](HostSystem& s) { s.OnFixedStep(step); });
+  }
+
+  RunStarts();
+  RunHookList(HookIndex(HookUpdate));
+  _routines.Tick(frame, _clock.Time(), _clock.RealTime());
+  RunDelayedCalls();
+  eachSystem("after-update", [](HostSystem& s) { s.OnAfterUpdate(); });
+  RunHookList(HookIndex(HookLateUpdate));
+  eachSystem("render", [](HostSystem& s) { s.OnRender(); });
+  if (_overlayEnabled) {
+    RunHookList(HookIndex(HookOverlay));
+    eachSystem("overlay", [](HostSystem& s) { s.OnOverlay(); });
+  }
+
+  // End of frame: deferred destruction, then a requested scene change.
+  for (size_t i = 0; i < _destroyComponents.size(); ++i)
+    if (Component* c = _destroyComponents[i].Get()) DestroyComponentNow(*c);
+  _destroyComponents.clear();
+  for (size_t i = 0; i < _destroyObjects.size(); ++i)
+    if (SceneObject* o = _destroyObjects[i].Get()) DestroyNow(*o);
+  _destroyObjects.clear();
+  if (_pendingScene) {
+    auto staged = std::move(_pendingScene);
+    CommitScene(*staged);
+  }
+  CompactFrameLists();
+  _inFrame = false;
+}
+
+void Host::RunHookList(int hook) {
+  auto& list = _frameLists[hook];
+  const size_t count = list.size();  // components that join now start next frame
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = list[i];
+    if (!c) continue;
+    Guarded(*c, HookNames[hook], [c, hook] {
+      switch (hook) {
+        case 0: c->OnUpdate(); break;
+        case 1: c->OnLateUpdate(); break;
+        case 2: c->OnFixedUpdate(); break;
+        default: c->OnDrawOverlay(); break;
+      }
+    });
+  }
+}
+
+void Host::RunStarts() {
+  // Starts that enable more components run those starts in the same pass.
+  for (size_t i = 0; i < _startQueue.size(); ++i) {
+    Component* c = _startQueue[i];
+    if (!c) continue;
+    _startQueue[i] = nullptr;
+    c->_startSlot = -1;
+    c->_started = true;
+    Guarded(*c, "OnStart", [c] { c->OnStart(); });
+    if (c->_live) JoinFrameLists(*c);
+  }
+  _startQueue.clear();
+}
+
+void Host::JoinFrameLists(Component& c) {
+  const uint32_t mask = c._class->HookMask();
+  for (int h = 0; h < 4; ++h) {
+    if (!(mask & (1u << h)) || c._hookSlots[h] >= 0) continue;
+    c._hookSlots[h] = static_cast<int32_t>(_frameLists[h].size());
+    _frameLists[h].push_back(&c);
+  }
+}
+
+void Host::LeaveFrameLists(Component& c) {
+  for (int h = 0; h < 4; ++h) {
+    if (c._hookSlots[h] < 0) continue;
+    _frameLists[h][c._hookSlots[h]] = nullptr;
+    c._hookSlots[h] = -1;
+    _frameListsDirty = true;
+  }
+  if (c._startSlot >= 0) {
+    _startQueue[c._startSlot] = nullptr;
+    c._startSlot = -1;
+  }
+}
+
+void Host::CompactFrameLists() {
+  if (!_frameListsDirty) return;
+  _frameListsDirty = false;
+  for (int h = 0; h < 4; ++h) {
+    auto& list = _frameLists[h];
+    size_t out = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (!list[i]) continue;
+      list[i]->_hookSlots[h] = static_cast<int32_t>(out);
+      list[out++] = list[i];
+    }
+    list.resize(out);
+  }
+}
+
+void Host::Quit() {
+  for (size_t i = 0; i < _roots.size(); ++i) {
+    ForEachObject(*_roots[i], [](SceneObject& o) {
+      for (size_t k = 0; k < o._components.size(); ++k) {
+        Component& c = *o._components[k];
+        if (c._created && !c._destroyed) Guarded(c, "OnQuit", [&c] { c.OnQuit(); });
+      }
+    });
+  }
+  _quitRequested = true;
+}
+
+void Host::ForEachObject(SceneObject& object, const std::function<void(SceneObject&)>& fn) {
+  fn(object);
+  for (size_t i = 0; i < object._children.size(); ++i) ForEachObject(*object._children[i], fn);
+}
+
+// ---------------------------------------------------------------------------------------
+// Activation
+
+void Host::SetObjectActive(SceneObject& object, bool active) {
+  if (object._activeSelf == active) return;
+  object._activeSelf = active;
+  if (object._isTemplate || object._destroyPending) return;
+  bool parentActive = object._parent ? object._parent->_activeInHierarchy : true;
+  bool now = active && parentActive;
+  if (now != object._activeInHierarchy) PropagateActive(object, now);
+}
+
+void Host::PropagateActive(SceneObject& object, bool active) {
+  object._activeInHierarchy = active;
+  // Hooks may switch this object again; whoever did so has handled the rest of the subtree.
+  for (size_t i = 0; i < object._components.size(); ++i) {
+    Component& c = *object._components[i];
+    if (c._destroyed) continue;
+    if (active) {
+      if (!c._created) CreateComponent(c);
+      if (object._activeInHierarchy != active) return;
+      if (c._enabled && !c._live) EnableComponent(c);
+    } else {
+      DisableComponent(c, true);
+    }
+    if (object._activeInHierarchy != active) return;
+  }
+  for (size_t i = 0; i < object._children.size(); ++i) {
+    SceneObject& child = *object._children[i];
+    if (child._activeSelf && child._activeInHierarchy != active) PropagateActive(child, active);
+    if (object._activeInHierarchy != active) return;
+  }
+}
+
+void Host::CreateComponent(Component& c) {
+  c._created = true;
+  Guarded(c, "OnCreate", [&c] { c.OnCreate(); });
+}
+
+void Host::EnableComponent(Component& c) {
+  c._live = true;
+  Guarded(c, "OnEnable", [&c] { c.OnEnable(); });
+  if (!c._live) return;  // disabled from its own OnEnable
+  if (c._started) {
+    JoinFrameLists(c);
+  } else if (c._startSlot < 0) {
+    c._startSlot = static_cast<int32_t>(_startQueue.size());
+    _startQueue.push_back(&c);
+  }
+}
+
+void Host::DisableComponent(Component& c, bool objectDeactivated) {
+  if (objectDeactivated) _routines.StopAll(&c);
+  if (!c._live) return;
+  c._live = false;
+  LeaveFrameLists(c);
+  Guarded(c, "OnDisable", [&c] { c.OnDisable(); });
+}
+
+void Host::SetComponentEnabled(Component& c, bool enabled) {
+  if (c._enabled == enabled) return;
+  c._enabled = enabled;
+  if (c._destroyed || !c._owner->_activeInHierarchy || !c._created) return;
+  if (enabled && !c._live) EnableComponent(c);
+  else if (!enabled) DisableComponent(c, false);
+}
+
+Component* Host::AttachComponent(SceneObject& object, const ClassInfo& cls) {
+  if (!cls.CanCreate()) {
+    Log::Error("HOST: cannot attach " + std::string(cls.Name()) + " to " + object.LogName() +
+               ": the class cannot be created");
+    return nullptr;
+  }
+  for (const ClassInfo* required : cls.Requires())
+    if (!object.GetComponent(*required)) AttachComponent(object, *required);
+  auto owned = cls.Create();
+  Component* c = owned.get();
+  c->_owner = &object;
+  c->_class = &cls;
+  object._components.push_back(std::move(owned));
+  if (object._activeInHierarchy) {
+    CreateComponent(*c);
+    if (c->_enabled && !c->_live && !c->_destroyed && object._activeInHierarchy) EnableComponent(*c);
+  }
+  return c;
+}
+
+// ---------------------------------------------------------------------------------------
+// Objects
+
+SceneObject* Host::CreateObject(std::string name, SceneObject* parent) {
+  std::unique_ptr<SceneObject> owned(new SceneObject(std::move(name)));
+  SceneObject* o = owned.get();
+  if (parent) {
+    o->_parent = parent;
+    o->_isTemplate = parent->_isTemplate;
+    o->_activeInHierarchy = !o->_isTemplate && parent->_activeInHierarchy;
+    parent->_children.push_back(std::move(owned));
+  } else {
+    o->_activeInHierarchy = true;
+    _roots.push_back(std::move(owned));
+  }
+  return o;
+}
+
+SceneObject* Host::CreateTemplate(std::string name) {
+  std::unique_ptr<SceneObject> owned(new SceneObject(std::move(name)));
+  owned->_isTemplate = true;
+  _templates.push_back(std::move(owned));
+  return _templates.back().get();
+}
+
+SceneObject* Host::FindTemplate(std::string_view name) const {
+  for (const auto& t : _templates)
+    if (t->_name == name && !t->_destroyPending) return t.get();
+  return nullptr;
+}
+
+std::unique_ptr<SceneObject> Host::CloneTree(const SceneObject& source, CopyContext& ctx,
+                                             std::vector<std::pair<const Component*, Component*>>& pairs) {
+  std::unique_ptr<SceneObject> copy(new SceneObject(source._name));
+  copy->_tag = source._tag;
+  copy->_activeSelf = source._activeSelf;
+  copy->_localPosition = source._localPosition;
+  copy->_localRotation = source._localRotation;
+  copy->_localScale = source._localScale;
+  ctx.map[&source] = copy.get();
+  for (const auto& sc : source._components) {
+    if (sc->_destroyed || !sc->_class->CanCreate()) continue;
+    auto dc = sc->_class->Create();
+    dc->_owner = copy.get();
+    dc->_class = sc->_class;
+    dc->_enabled = sc->_enabled;
+    ctx.map[sc.get()] = dc.get();
+    pairs.emplace_back(sc.get(), dc.get());
+    copy->_components.push_back(std::move(dc));
+  }
+  for (const auto& child : source._children) {
+    if (child->_destroyPending) continue;
+    auto c = CloneTree(*child, ctx, pairs);
+    c->_parent = copy.get();
+    copy->_children.push_back(std::move(c));
+  }
+  return copy;
+}
+
+SceneObject* Host::Instantiate(const SceneObject& source, SceneObject* parent) {
+  CopyContext ctx;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  const Vec3 position = source.Position();
+  const Quat rotation = source.Rotation();
+  const Vec3 scale = source.LossyScale();
+  std::unique_ptr<SceneObject> owned = CloneTree(source, ctx, pairs);
+  // Settings are copied once every copy exists, so references inside the tree can follow.
+  for (auto [from, to] : pairs) {
+    from->_class->ForEachField([&](const FieldInfo& f, const ClassInfo& declaring) {
+      f.Copy(declaring.Cast(from), declaring.Cast(to), ctx);
+    });
+  }
+  SceneObject* copy = owned.get();
+  copy->_name += " (copy)";
+  const bool isTemplate = parent && parent->_isTemplate;
+  if (isTemplate) ForEachObject(*copy, [](SceneObject& o) { o._isTemplate = true; });
+  if (parent) {
+    copy->_parent = parent;
+    parent->_children.push_back(std::move(owned));
+  } else {
+    _roots.push_back(std::move(owned));
+  }
+  copy->SetPosition(position);
+  copy->SetRotation(rotation);
+  if (parent) {
+    Vec3 ps = parent->LossyScale();
+    auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    copy->_localScale = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+  } else {
+    copy->_localScale = scale;
+  }
+  if (!isTemplate) {
+    RegisterTags(*copy);
+    bool parentActive = parent ? parent->_activeInHierarchy : true;
+    if (copy->_activeSelf && parentActive) PropagateActive(*copy, true);
+  }
+  return copy;
+}
+
+void Host::RegisterTags(SceneObject& object) {
+  ForEachObject(object, [this](SceneObject& o) {
+    if (o._tag != 0) _tagged[o._tag].push_back(&o);
+  });
+}
+
+void Host::Destroy(SceneObject* object) {
+  if (!object || object->_destroyPending) return;
+  if (!_inFrame) {
+    DestroyNow(*object);
+    return;
+  }
+  object->_destroyPending = true;
+  _destroyObjects.emplace_back(object);
+}
+
+void Host::Destroy(Component* component) {
+  if (!component || component->_destroyed) return;
+  if (!_inFrame) {
+    DestroyComponentNow(*component);
+    return;
+  }
+  component->_destroyed = true;
+  _destroyComponents.emplace_back(component);
+}
+
+void Host::DestroyNow(SceneObject& object) {
+  if (object._activeInHierarchy) PropagateActive(object, false);
+  object._destroyPending = true;
+  ForEachObject(object, [this](SceneObject& o) {
+    o._destroyPending = true;
+    for (size_t i = 0; i < o._components.size(); ++i) {
+      Component& c = *o._components[i];
+      DisableComponent(c, true);
+      if (c._created) Guarded(c, "OnDestroy", [&c] { c.OnDestroy(); });
+      c._destroyed = true;
+      LeaveFrameLists(c);
+    }
+  });
+  ForEachObject(object, [this](SceneObject& o) { ForgetObject(o); });
+  std::unique_ptr<SceneObject> owned = Detach(object);
+  owned.reset();  // frees the subtree; every Ref to it now reads as destroyed
+}
+
+void Host::DestroyComponentNow(Component& c) {
+  SceneObject& owner = *c._owner;
+  DisableComponent(c, true);
+  if (c._created) Guarded(c, "OnDestroy", [&c] { c.OnDestroy(); });
+  c._destroyed = true;
+  LeaveFrameLists(c);
+  std::erase_if(owner._components, [&c](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+}
+
+void Host::ForgetObject(SceneObject& object) {
+  if (object._tag != 0 && !object._isTemplate) std::erase(_tagged[object._tag], &object);
+  for (const auto& c : object._components) _routines.StopAll(c.get());
+}
+
+std::vector<std::unique_ptr<SceneObject>>& Host::ContainerOf(SceneObject& object) {
+  if (object._parent) return object._parent->_children;
+  if (object._isTemplate) return _templates;
+  return _roots;
+}
+
+std::unique_ptr<SceneObject> Host::Detach(SceneObject& object) {
+  auto& container = ContainerOf(object);
+  auto it = std::find_if(container.begin(), container.end(),
+                         [&object](const std::unique_ptr<SceneObject>& p) { return p.get() == &object; });
+  if (it == container.end()) return nullptr;
+  std::unique_ptr<SceneObject> owned = std::move(*it);
+  container.erase(it);
+  object._parent = nullptr;
+  return owned;
+}
+
+void Host::Reparent(SceneObject& object, SceneObject* parent, bool keepWorldPose) {
+  if (parent == object._parent) return;
+  if (parent && (parent == &object || parent->IsChildOf(object))) {
+    Log::Error("HOST: cannot make " + object.LogName() + " a child of " + parent->LogName() +
+               ", which is inside it");
+    return;
+  }
+  if (parent && parent->_isTemplate != object._isTemplate) {
+    Log::Error("HOST: cannot move " + object.LogName() + " between a template and the scene");
+    return;
+  }
+  const Vec3 position = object.Position();
+  const Quat rotation = object.Rotation();
+  const Vec3 scale = object.LossyScale();
+  std::unique_ptr<SceneObject> owned = Detach(object);
+  if (parent) {
+    object._parent = parent;
+    object._persistent = false;
+    parent->_children.push_back(std::move(owned));
+  } else {
+    ContainerOf(object).push_back(std::move(owned));
+  }
+  if (keepWorldPose) {
+    object.SetPosition(position);
+    object.SetRotation(rotation);
+    Vec3 ps = parent ? parent->LossyScale() : Vec3{1, 1, 1};
+    auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    object._localScale = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+  }
+  if (object._isTemplate || object._destroyPending) return;
+  bool parentActive = parent ? parent->_activeInHierarchy : true;
+  bool now = object._activeSelf && parentActive;
+  if (now != object._activeInHierarchy) PropagateActive(object, now);
+}
+
+void Host::MarkPersistent(SceneObject* root) {
+  if (!root) return;
+  if (root->_parent || root->_isTemplate) {
+    Log::Error("HOST: only scene roots can survive scene changes, not " + root->LogName());
+    return;
+  }
+  root->_persistent = true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Finding
+
+
+SceneObject* Host::FindIn(std::string_view path, bool activeOnly) const {
+  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  if (path.empty()) return nullptr;
+  return SceneObject::FindPath(_roots, path, activeOnly);
+}
+
+SceneObject* Host::Find(std::string_view path) const { return FindIn(path, true); }
+SceneObject* Host::FindAny(std::string_view path) const { return FindIn(path, false); }
+
+int Host::TagId(std::string_view tag) {
+  if (tag.empty()) return 0;
+  int id = FindTagId(tag);
+  if (id >= 0) return id;
+  _tagNames.emplace_back(tag);
+  _tagged.emplace_back();
+  return static_cast<int>(_tagNames.size() - 1);
+}
+
+int Host::FindTagId(std::string_view tag) const {
+  if (tag.empty()) return 0;
+  for (size_t i = 0; i < _tagNames.size(); ++i)
+    if (_tagNames[i] == tag) return static_cast<int>(i);
+  return -1;
+}
+
+SceneObject* Host::FindWithTag(std::string_view tag) const {
+  int id = FindTagId(tag);
+  if (id <= 0) return nullptr;
+  for (SceneObject* o : _tagged[id])
+    if (o->_activeInHierarchy && !o->_destroyPending) return o;
+  return nullptr;
+}
+
+void Host::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+  out.clear();
+  int id = FindTagId(tag);
+  if (id <= 0) return;
+  for (SceneObject* o : _tagged[id])
+    if (o->_activeInHierarchy && !o->_destroyPending) out.push_back(o);
+}
+
+// ---------------------------------------------------------------------------------------
+// Delayed calls by name
+
+void Host::InvokeLater(Component* target, std::string_view method, float delay) {
+  if (!target) return;
+  const ClassInfo* declaring = nullptr;
+  const MethodInfo* m = target->_class->FindMethod(method, &declaring);
+  if (!m) {
+    Log::Error("HOST: [" + target->LogName() + "] Invoke: " + std::string(target->_class->Name()) +
+               " has no method '" + std::string(method) + "' that can be called by name");
+    return;
+  }
+  if (m->TakesArgument()) {
+    Log::Error("HOST: [" + target->LogName() + "] Invoke: method '" + std::string(method) + "' takes " +
+               m->ArgumentName() + "; only parameterless methods can be called later");
+    return;
+  }
+  _calls.push_back({Ref<Component>(target), m, declaring, _clock.Time() + delay, _clock.FrameCount(),
+                    _callSequence++, false});
+}
+
+void Host::RunDelayedCalls() {
+  constexpr double Slack = 1e-6;  // as for routine waits
+  const double now = _clock.Time();
+  const uint64_t frame = _clock.FrameCount();
+  for (;;) {
+    // The earliest due call first; equal times in the order they were asked for.
+    PendingCall* next = nullptr;
+    for (auto& c : _calls) {
+      if (c.cancelled || c.since >= frame || now + Slack < c.due) continue;
+      if (!next || c.due < next->due || (c.due == next->due && c.sequence < next->sequence)) next = &c;
+    }
+    if (!next) break;
+    next->cancelled = true;
+    Component* target = next->target.Get();
+    const MethodInfo* method = next->method;
+    const ClassInfo* declaring = next->declaring;
+    if (!target || target->_destroyed) continue;
+    Guarded(*target, method->Name().c_str(), [&] { method->Call(declaring->Cast(target), {}); });
+  }
+  std::erase_if(_calls, [](const PendingCall& c) { return c.cancelled; });
+}
+
+void Host::CancelInvokes(const Component* target, std::string_view method) {
+  for (auto& c : _calls)
+    if (c.target.Get() == target && (method.empty() || c.method->Name() == method)) c.cancelled = true;
+}
+
+bool Host::IsInvoking(const Component* target, std::string_view method) const {
+  for (const auto& c : _calls)
+    if (!c.cancelled && c.target.Get() == target && (method.empty() || c.method->Name() == method)) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Scenes
+
+bool Host::LoadScene(const std::string& file) {
+  std::filesystem::path path(file);
+  if (path.is_relative()) path = std::filesystem::path(_options.contentRoot) / path;
+  auto staged = std::make_unique<StagedScene>();
+  std::string error;
+  if (!SceneLoader::Load(*this, path.string(), *staged, error)) {
+    Log::Error(error);
+    return false;
+  }
+  if (_inFrame) {
+    _pendingScene = std::move(staged);
+  } else {
+    CommitScene(*staged);
+  }
+  return true;
+}
+
+void Host::UnloadScene() {
+  std::vector<SceneObject*> doomed;
+  for (const auto& r : _roots)
+    if (!r->_persistent) doomed.push_back(r.get());
+  for (SceneObject* o : doomed) DestroyNow(*o);
+  while (!_templates.empty()) DestroyNow(*_templates.back());
+  _sceneFile.clear();
+}
+
+void Host::CommitScene(StagedScene& staged) {
+  UnloadScene();
+  for (auto& t : staged.templates) _templates.push_back(std::move(t));
+  const size_t first = _roots.size();
+  for (auto& r : staged.roots) {
+    r->_activeInHierarchy = false;
+    _roots.push_back(std::move(r));
+  }
+  _sceneFile = staged.file;
+  const size_t end = _roots.size();
+  std::vector<SceneObject*> added;
+  for (size_t i = first; i < end; ++i) added.push_back(_roots[i].get());
+  for (SceneObject* r : added) RegisterTags(*r);
+  for (SceneObject* r : added) {
+    Ref<SceneObject> alive(r);
+    if (alive && r->_activeSelf && !r->_activeInHierarchy) PropagateActive(*r, true);
+  }
+  SceneLoaded.Raise();
+}

@@ -1,0 +1,210 @@
+#pragma once
+// The host: owns the scene, the template library and the persistent roots, runs the frame
+// loop, and hosts routines and delayed calls. One Host exists at a time; it is one run of
+// the application.
+//
+// One frame: input -> fixed steps due (component fixed steps, then each system's step, which
+// for physics includes delivering contacts) -> start steps of newly enabled components ->
+// every-frame steps -> routines, delayed calls and systems' after-update work (tweens) ->
+// after-frame steps -> render -> overlay -> deferred destruction and scene changes.
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Clock.h"
+#include "Event.h"
+#include "RoutineScheduler.h"
+#include "SceneObject.h"
+
+struct HostOptions {
+  uint64_t seed = 1;
+  float fixedDeltaTime = 0.02f;
+  float maxDeltaTime = 1.0f / 3.0f;
+  // Folder that content file names (scenes, assets) are relative to.
+  std::string contentRoot = "content";
+};
+
+// A facility that takes part in the frame loop (physics, input, tweens, rendering, audio).
+class HostSystem {
+ public:
+  virtual ~HostSystem() = default;
+  virtual void OnInput() {}
+  virtual void OnFixedStep(float /*step*/) {}
+  virtual void OnAfterUpdate() {}
+  virtual void OnRender() {}
+  virtual void OnOverlay() {}
+};
+
+class Host {
+ public:
+  explicit Host(HostOptions options = {});
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  static Host& Current();
+  static Host* CurrentOrNull();
+  // Writes an error raised inside a hook or routine to the log; the frame goes on.
+  static void ReportError(const Component* where, const char* hook, std::exception_ptr error);
+
+  const HostOptions& Options() const { return _options; }
+  Clock& GetClock() { return _clock; }
+  const Clock& GetClock() const { return _clock; }
+
+  // ---- the frame loop
+  void RunFrame(double realDeltaSeconds);
+  bool InFrame() const { return _inFrame; }
+  // Tells every component the application quits; the driver stops after this frame.
+  void Quit();
+  bool QuitRequested() const { return _quitRequested; }
+  bool OverlayEnabled() const { return _overlayEnabled; }
+  void SetOverlayEnabled(bool on) { _overlayEnabled = on; }
+
+  // ---- systems (owned by the host, destroyed after every object)
+  template <class T, class... Args>
+  T& AddSystem(Args&&... args) {
+    auto system = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *system;
+    _systems.push_back(std::move(system));
+    return ref;
+  }
+  template <class T>
+  T* GetSystem() const {
+    for (const auto& s : _systems)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // ---- objects
+  // A new active object with no components; a root of the scene when `parent` is null.
+  SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+  // Copies `source` and its children with their components and settings. References inside
+  // the copied hierarchy point at the copies. The copy is named "<name> (copy)", keeps the
+  // source's own active flag and its world pose, and is a root unless `parent` is given.
+  SceneObject* Instantiate(const SceneObject& source, SceneObject* parent = nullptr);
+  // Removes at the end of the frame (at once when called outside a frame).
+  void Destroy(SceneObject* object);
+  void Destroy(Component* component);
+  // Makes a root object survive scene changes.
+  void MarkPersistent(SceneObject* root);
+
+  // ---- the template library: stored objects that are only ever copied
+  SceneObject* CreateTemplate(std::string name);
+  SceneObject* FindTemplate(std::string_view name) const;
+  const std::vector<std::unique_ptr<SceneObject>>& Templates() const { return _templates; }
+
+  // ---- finding
+  // By path from a root ("Canvas/StartView/Episode1"); only objects active in the hierarchy.
+  SceneObject* Find(std::string_view path) const;
+  // The same, active or not.
+  SceneObject* FindAny(std::string_view path) const;
+  // The first active object with the tag, in the order tags were given.
+  SceneObject* FindWithTag(std::string_view tag) const;
+  // Every active object with the tag; `out` is cleared first. Allocates only to grow `out`.
+  void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+  template <class T>
+  T* FindObjectOfType() const {
+    for (const auto& root : _roots)
+      if (T* t = root->GetComponentInChildren<T>()) return t;
+    return nullptr;
+  }
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out) const {
+    out.clear();
+    for (const auto& root : _roots) root->GetComponentsInChildren(out);
+  }
+  const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return _roots; }
+
+  // ---- tags
+  int TagId(std::string_view tag);             // interns the tag
+  int FindTagId(std::string_view tag) const;   // -1 when no object ever had it
+  const std::string& TagName(int id) const { return _tagNames[id]; }
+
+  // ---- scenes
+  // Loads a scene file (relative to the content root unless absolute) in place of the
+  // current scene; persistent roots stay. A bad file leaves everything as it was and logs one
+  // error. Inside a frame the change happens at the end of the frame.
+  bool LoadScene(const std::string& file);
+  // Destroys the scene's roots and templates; persistent roots stay.
+  void UnloadScene();
+  const std::string& SceneFile() const { return _sceneFile; }
+  // Raised after a scene has been loaded and activated.
+  Event<> SceneLoaded;
+
+  // ---- routines and delayed calls (components use these through their own methods)
+  RoutineScheduler& Routines() { return _routines; }
+  void InvokeLater(Component* target, std::string_view method, float delay);
+  void CancelInvokes(const Component* target, std::string_view method = {});
+  bool IsInvoking(const Component* target, std::string_view method = {}) const;
+
+  // ---- lifecycle, used by SceneObject and Component
+  void SetObjectActive(SceneObject& object, bool active);
+  void SetComponentEnabled(Component& component, bool enabled);
+  Component* AttachComponent(SceneObject& object, const ClassInfo& cls);
+  void Reparent(SceneObject& object, SceneObject* parent, bool keepWorldPose);
+
+ private:
+  friend class SceneLoader;
+  friend class SceneObject;
+  struct PendingCall {
+    Ref<Component> target;
+    const MethodInfo* method;
+    const ClassInfo* declaring;
+    double due;
+    uint64_t since;
+    uint64_t sequence;
+    bool cancelled;
+  };
+  // Objects a scene file produced, not yet part of the scene.
+  struct StagedScene {
+    std::string file;
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    std::vector<std::unique_ptr<SceneObject>> templates;
+  };
+
+  void PropagateActive(SceneObject& object, bool active);
+  void EnableComponent(Component& c);
+  void DisableComponent(Component& c, bool objectDeactivated);
+  void CreateComponent(Component& c);
+  void JoinFrameLists(Component& c);
+  void LeaveFrameLists(Component& c);
+  void RunHookList(int hook);
+  void RunStarts();
+  void RunDelayedCalls();
+  void DestroyNow(SceneObject& object);
+  void DestroyComponentNow(Component& c);
+  void ForgetObject(SceneObject& object);
+  std::vector<std::unique_ptr<SceneObject>>& ContainerOf(SceneObject& object);
+  std::unique_ptr<SceneObject> Detach(SceneObject& object);
+  SceneObject* FindIn(std::string_view path, bool activeOnly) const;
+  void CommitScene(StagedScene& staged);
+  void CompactFrameLists();
+  void ForEachObject(SceneObject& object, const std::function<void(SceneObject&)>& fn);
+  void RegisterTags(SceneObject& object);
+  std::unique_ptr<SceneObject> CloneTree(const SceneObject& source, CopyContext& ctx,
+                                         std::vector<std::pair<const Component*, Component*>>& pairs);
+
+  HostOptions _options;
+  Clock _clock;
+  RoutineScheduler _routines;
+  std::vector<std::unique_ptr<HostSystem>> _systems;
+  std::vector<std::unique_ptr<SceneObject>> _roots;       // the scene and the persistent roots
+  std::vector<std::unique_ptr<SceneObject>> _templates;
+  std::vector<std::string> _tagNames;
+  std::vector<std::vector<SceneObject*>> _tagged;         // per tag, in the order tags were given
+  std::vector<Component*> _frameLists[4];                 // per HookBits bit; nulls compacted
+  bool _frameListsDirty = false;
+  std::vector<Component*> _startQueue;
+  std::vector<PendingCall> _calls;
+  uint64_t _callSequence = 0;
+  std::vector<Ref<SceneObject>> _destroyObjects;
+  std::vector<Ref<Component>> _destroyComponents;
+  std::unique_ptr<StagedScene> _pendingScene;
+  std::string _sceneFile;
+  double _fixedAccumulator = 0;
+  bool _inFrame = false;
+  bool _quitRequested = false;
+  bool _overlayEnabled = false;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The host's plain log: info and error lines. By default lines go to stderr; a run can add a
+// log file, and tests install a sink to look at what was written.
+#include <functional>
+#include <string>
+#include <string_view>
+
+enum class LogLevel { Info, Error };
+
+class Log {
+ public:
+  using Sink = std::function<void(LogLevel, std::string_view)>;
+
+  static void Info(std::string_view text);
+  static void Error(std::string_view text);
+  static void Write(LogLevel level, std::string_view text);
+
+  // Adds a sink; returns its id for RemoveSink. Sinks see every line after it is formatted.
+  static int AddSink(Sink sink);
+  static void RemoveSink(int id);
+  // Turns the stderr sink on or off (tests and tools that capture lines turn it off).
+  static void SetStderr(bool on);
+  // Appends lines to a file as well; an empty path closes it. Returns false if it can't open.
+  static bool SetFile(const std::string& path);
+
+  static const char* LevelName(LogLevel level) { return level == LogLevel::Info ? "info" : "error"; }
+};

@@ -1,0 +1,304 @@
+#include "SceneLoader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr int MaxDepth = 64;         // nesting of objects, a guard against runaway files
+constexpr int MaxIncludeDepth = 16;  // files including files
+constexpr const char* TemplatePrefix = "template:";
+
+bool ReadFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  text = buffer.str();
+  return static_cast<bool>(in) || in.eof();
+}
+
+bool Parse(const std::string& text, Json& out, std::string& why) {
+  try {
+    out = Json::parse(text);
+    return true;
+  } catch (const Json::parse_error& e) {
+    why = e.what();
+    return false;
+  }
+}
+
+}  // namespace
+
+class SceneLoader::Builder {
+ public:
+  Builder(Host& host, std::string file) : _host(host) { _files.push_back(std::move(file)); }
+
+  bool Build(const Json& doc, Host::StagedScene& out) {
+    if (!doc.is_object()) return FailFile("the file must hold an object with \"templates\" and \"objects\"");
+    for (const auto& [key, value] : doc.items()) {
+      if (key == "templates" || key == "objects") {
+        if (!value.is_array()) return FailFile("\"" + key + "\" must be an array");
+      } else if (key != "comment") {
+        return FailFile("unknown key '" + key + "' (expected \"templates\", \"objects\")");
+      }
+    }
+    if (auto it = doc.find("templates"); it != doc.end()) {
+      for (const auto& node : *it) {
+        auto t = BuildObject(node, nullptr, true, 0);
+        if (!t) return false;
+        out.templates.push_back(std::move(t));
+      }
+    }
+    if (auto it = doc.find("objects"); it != doc.end()) {
+      for (const auto& node : *it) {
+        auto o = BuildObject(node, nullptr, false, 0);
+        if (!o) return false;
+        out.roots.push_back(std::move(o));
+      }
+    }
+    _staged = &out;
+    return ResolveRefs();
+  }
+
+  const std::string& Error() const { return _error; }
+
+ private:
+  bool FailFile(const std::string& what) {
+    if (_error.empty()) _error = "SCENE: [" + _files.back() + "] " + what;
+    return false;
+  }
+  bool FailAt(const std::string& path, const std::string& what) {
+    if (_error.empty()) _error = "SCENE: [" + _files.back() + "] object '" + path + "': " + what;
+    return false;
+  }
+
+  static std::string PathOf(const SceneObject* parent, const std::string& name, bool isTemplate) {
+    if (parent) return parent->Path() + "/" + name;
+    return isTemplate ? TemplatePrefix + name : name;
+  }
+
+  // Reads an object entry; an entry {"include": "file.json"} stands for the object in that
+  // file (relative to the including file).
+  std::unique_ptr<SceneObject> BuildObject(const Json& node, SceneObject* parent, bool isTemplate, int depth) {
+    std::string where = parent ? parent->Path() + "/?" : (isTemplate ? "template:?" : "?");
+    if (depth > MaxDepth) return FailAt(where, "objects are nested too deeply"), nullptr;
+    if (!node.is_object()) return FailAt(where, "an object entry must be a JSON object"), nullptr;
+    if (auto inc = node.find("include"); inc != node.end()) return Include(node, *inc, parent, isTemplate, depth);
+
+    auto nameIt = node.find("name");
+    if (nameIt == node.end() || !nameIt->is_string() || nameIt->get_ref<const std::string&>().empty())
+      return FailAt(where, "every object needs a non-empty \"name\""), nullptr;
+    const std::string& name = nameIt->get_ref<const std::string&>();
+    if (name.find('/') != std::string::npos) return FailAt(where, "a name may not contain '/': '" + name + "'"), nullptr;
+    const std::string path = PathOf(parent, name, isTemplate);
+
+    std::unique_ptr<SceneObject> obj(new SceneObject(name));
+    obj->_parent = parent;
+    obj->_isTemplate = isTemplate;
+    LoadContext ctx;
+    ctx.SetObjectPath(path);
+    for (const auto& [key, value] : node.items()) {
+      ContentValue v(&value);
+      if (key == "name" || key == "comment" || key == "components" || key == "children") continue;
+      if (key == "tag") {
+        if (!value.is_string()) return FailAt(path, "\"tag\" must be a string"), nullptr;
+        obj->_tag = _host.TagId(value.get_ref<const std::string&>());
+      } else if (key == "active") {
+        if (!value.is_boolean()) return FailAt(path, "\"active\" must be true or false"), nullptr;
+        obj->_activeSelf = value.get<bool>();
+      } else if (key == "persistent") {
+        if (!value.is_boolean()) return FailAt(path, "\"persistent\" must be true or false"), nullptr;
+        if (parent || isTemplate) return FailAt(path, "only scene roots can be \"persistent\""), nullptr;
+        obj->_persistent = value.get<bool>();
+      } else if (key == "position") {
+        Vec3 p;
+        if (!FieldTraits<Vec3>::Load(v, p, ctx)) return FailAt(path, "\"position\": " + ctx.Error()), nullptr;
+        obj->_localPosition = p;
+      } else if (key == "rotation") {
+        Vec3 e;
+        if (value.is_number()) {
+          e.z = value.get<float>();
+        } else if (!FieldTraits<Vec3>::Load(v, e, ctx)) {
+          return FailAt(path, "\"rotation\" (degrees, a number for z or [x, y, z]): " + ctx.Error()), nullptr;
+        }
+        obj->_localRotation = Quat::Euler(e);
+      } else if (key == "scale") {
+        Vec3 s{1, 1, 1};
+        if (value.is_number()) {
+          s = {value.get<float>(), value.get<float>(), 1};
+        } else if (value.is_array() && value.size() == 2) {
+          Vec2 xy;
+          if (!FieldTraits<Vec2>::Load(v, xy, ctx)) return FailAt(path, "\"scale\": " + ctx.Error()), nullptr;
+          s = {xy.x, xy.y, 1};
+        } else if (!FieldTraits<Vec3>::Load(v, s, ctx)) {
+          return FailAt(path, "\"scale\" (a number, [x, y] or [x, y, z]): " + ctx.Error()), nullptr;
+        }
+        obj->_localScale = s;
+      } else {
+        return FailAt(path, "unknown key '" + key +
+                                "' (expected name, tag, active, persistent, position, rotation, scale, "
+                                "components, children, comment)"),
+               nullptr;
+      }
+    }
+
+    if (auto it = node.find("components"); it != node.end()) {
+      if (!it->is_array()) return FailAt(path, "\"components\" must be an array"), nullptr;
+      for (const auto& cnode : *it)
+        if (!BuildComponent(cnode, *obj, path)) return nullptr;
+      // Companions a class requires, when the file did not list them.
+      for (size_t i = 0; i < obj->_components.size(); ++i) {
+        for (const ClassInfo* required : obj->_components[i]->_class->Requires()) {
+          if (obj->GetComponent(*required)) continue;
+          if (!required->CanCreate()) return FailAt(path, "required component cannot be created"), nullptr;
+          auto c = required->Create();
+          c->_owner = obj.get();
+          c->_class = required;
+          obj->_components.push_back(std::move(c));
+        }
+      }
+    }
+    if (auto it = node.find("children"); it != node.end()) {
+      if (!it->is_array()) return FailAt(path, "\"children\" must be an array"), nullptr;
+      for (const auto& child : *it) {
+        auto c = BuildObject(child, obj.get(), isTemplate, depth + 1);
+        if (!c) return nullptr;
+        obj->_children.push_back(std::move(c));
+      }
+    }
+    return obj;
+  }
+
+  std::unique_ptr<SceneObject> Include(const Json& node, const Json& file, SceneObject* parent, bool isTemplate,
+                                       int depth) {
+    std::string where = parent ? parent->Path() + "/?" : "?";
+    if (node.size() != 1) return FailAt(where, "an \"include\" entry has no other keys"), nullptr;
+    if (!file.is_string()) return FailAt(where, "\"include\" must be a file name"), nullptr;
+    if (static_cast<int>(_files.size()) > MaxIncludeDepth) return FailAt(where, "includes nest too deeply"), nullptr;
+    fs::path target = fs::path(file.get_ref<const std::string&>());
+    if (target.is_relative()) target = fs::path(_files.back()).parent_path() / target;
+    std::string text, why;
+    if (!ReadFile(target.string(), text)) return FailAt(where, "cannot read included file '" + target.string() + "'"), nullptr;
+    auto doc = std::make_unique<Json>();
+    _files.push_back(target.string());
+    if (!Parse(text, *doc, why)) {
+      FailFile("not valid JSON: " + why);
+      return nullptr;
+    }
+    auto obj = BuildObject(*doc, parent, isTemplate, depth + 1);
+    _docs.push_back(std::move(doc));
+    if (obj) _files.pop_back();  // on failure the included file stays named in the error
+    return obj;
+  }
+
+  bool BuildComponent(const Json& node, SceneObject& obj, const std::string& path) {
+    if (!node.is_object()) return FailAt(path, "a component entry must be a JSON object");
+    auto typeIt = node.find("type");
+    if (typeIt == node.end() || !typeIt->is_string()) return FailAt(path, "a component needs a \"type\"");
+    const std::string& type = typeIt->get_ref<const std::string&>();
+    const ClassInfo* cls = ClassRegistry::Find(type);
+    if (!cls) return FailAt(path, "unknown component '" + type + "'");
+    if (!cls->CanCreate()) return FailAt(path, "component '" + type + "' cannot be created");
+    auto c = cls->Create();
+    c->_owner = &obj;
+    c->_class = cls;
+    LoadContext ctx;
+    ctx.SetObjectPath(path);
+    for (const auto& [key, value] : node.items()) {
+      if (key == "type") continue;
+      if (key == "enabled") {
+        if (!value.is_boolean()) return FailAt(path, type + ": \"enabled\" must be true or false");
+        if (!cls->IsA(ClassRegistry::Of<Behaviour>()) && !value.get<bool>())
+          return FailAt(path, type + " has no enabled flag to switch off");
+        c->_enabled = value.get<bool>();
+        continue;
+      }
+      const ClassInfo* declaring = nullptr;
+      const FieldInfo* field = cls->FindField(key, &declaring);
+      if (!field) return FailAt(path, type + ": unknown field '" + key + "' (fields: " + cls->FieldNames() + ")");
+      ctx.PushField(key);
+      bool ok = field->Load(declaring->Cast(c.get()), ContentValue(&value), ctx);
+      ctx.PopField();
+      if (!ok) return FailAt(path, type + ": " + ctx.Error());
+    }
+    for (auto& p : ctx.PendingRefs()) {
+      p.where = "[" + _files.back() + "] object '" + path + "' field '" + type + "." + p.where + "'";
+      _refs.push_back(std::move(p));
+    }
+    obj._components.push_back(std::move(c));
+    return true;
+  }
+
+  SceneObject* Lookup(std::string_view path) const {
+    if (path.starts_with(TemplatePrefix)) {
+      path.remove_prefix(std::string_view(TemplatePrefix).size());
+      return SceneObject::FindPath(_staged->templates, path, false);
+    }
+    if (SceneObject* o = SceneObject::FindPath(_staged->roots, path, false)) return o;
+    // Objects that survive from earlier scenes may be named too.
+    SceneObject* o = _host.FindAny(path);
+    return o && o->IsPersistent() ? o : nullptr;
+  }
+
+  bool ResolveRefs() {
+    for (const auto& r : _refs) {
+      SceneObject* target = Lookup(r.path);
+      std::string place = "SCENE: " + r.where + ": ";
+      if (!target) {
+        _error = place + "dangling reference: no object at '" + r.path + "'";
+        return false;
+      }
+      Object* value = target;
+      if (r.wanted) {
+        Component* c = target->GetComponent(*r.wanted);
+        if (!c) {
+          _error = place + "'" + r.path + "' has no " + std::string(r.wanted->Name()) + " component";
+          return false;
+        }
+        value = c;
+      }
+      r.assign(r.field, value);
+    }
+    return true;
+  }
+
+  Host& _host;
+  std::vector<std::string> _files;  // the file being read, and the ones that included it
+  std::vector<std::unique_ptr<Json>> _docs;
+  std::vector<LoadContext::PendingRef> _refs;
+  Host::StagedScene* _staged = nullptr;
+  std::string _error;
+};
+
+bool SceneLoader::Load(Host& host, const std::string& path, Host::StagedScene& out, std::string& error) {
+  std::string text;
+  if (!ReadFile(path, text)) {
+    error = "SCENE: [" + path + "] cannot read the file";
+    return false;
+  }
+  return LoadText(host, text, path, out, error);
+}
+
+bool SceneLoader::LoadText(Host& host, const std::string& text, const std::string& name, Host::StagedScene& out,
+                           std::string& error) {
+  Json doc;
+  std::string why;
+  if (!Parse(text, doc, why)) {
+    error = "SCENE: [" + name + "] not valid JSON: " + why;
+    return false;
+  }
+  Builder builder(host, name);
+  Host::StagedScene staged;
+  staged.file = name;
+  if (!builder.Build(doc, staged)) {
+    error = builder.Error();
+    return false;  // `staged` and everything in it goes away here, unseen by the scene
+  }
+  out = std::move(staged);
+  return true;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Reads scene files (JSON) into objects that are not yet part of the scene. The whole file is
+// checked before anything joins the scene: a bad file yields one error naming the file, the
+// object path and what is wrong, and nothing of it is kept.
+#include <string>
+
+#include "Host.h"
+
+class SceneLoader {
+ public:
+  // `path` is the file to read. On failure `error` holds the one log line to write.
+  static bool Load(Host& host, const std::string& path, Host::StagedScene& out, std::string& error);
+  // The same from text already in memory (fuzzers, tests); `name` stands for the file name.
+  static bool LoadText(Host& host, const std::string& text, const std::string& name, Host::StagedScene& out,
+                       std::string& error);
+
+ private:
+  class Builder;
+};

@@ -1,0 +1,119 @@
+#include "SceneObject.h"
+
+#include "Host.h"
+#include "Log.h"
+
+namespace {
+float SafeDiv(float a, float b) { return b != 0 ? a / b : 0.0f; }
+}  // namespace
+
+SceneObject::~SceneObject() = default;
+
+const std::string& SceneObject::Tag() const { return Host::Current().TagName(_tag); }
+
+void SceneObject::SetTag(std::string_view tag) {
+  Host& host = Host::Current();
+  int id = host.TagId(tag);
+  if (id == _tag) return;
+  bool indexed = !_isTemplate && !_destroyPending;
+  if (indexed && _tag != 0) std::erase(host._tagged[_tag], this);
+  _tag = id;
+  if (indexed && _tag != 0) host._tagged[_tag].push_back(this);
+}
+
+void SceneObject::SetActive(bool active) { Host::Current().SetObjectActive(*this, active); }
+
+bool SceneObject::IsPersistent() const {
+  const SceneObject* o = this;
+  while (o->_parent) o = o->_parent;
+  return o->_persistent;
+}
+
+Vec3 SceneObject::TransformPoint(Vec3 local) const {
+  Vec3 p = _localRotation.Rotate(Vec3::Scale(_localScale, local)) + _localPosition;
+  return _parent ? _parent->TransformPoint(p) : p;
+}
+
+Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
+  Vec3 p = _parent ? _parent->InverseTransformPoint(world) : world;
+  Vec3 r = _localRotation.Inverse().Rotate(p - _localPosition);
+  return {SafeDiv(r.x, _localScale.x), SafeDiv(r.y, _localScale.y), SafeDiv(r.z, _localScale.z)};
+}
+
+Vec3 SceneObject::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+
+void SceneObject::SetPosition(Vec3 world) {
+  _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
+}
+
+Quat SceneObject::Rotation() const { return _parent ? (_parent->Rotation() * _localRotation).Normalized() : _localRotation; }
+
+void SceneObject::SetRotation(Quat world) {
+  _localRotation = (_parent ? _parent->Rotation().Inverse() * world : world).Normalized();
+}
+
+Vec3 SceneObject::LossyScale() const {
+  return _parent ? Vec3::Scale(_parent->LossyScale(), _localScale) : _localScale;
+}
+
+void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
+  Host::Current().Reparent(*this, parent, keepWorldPose);
+}
+
+SceneObject* SceneObject::FindPath(const std::vector<std::unique_ptr<SceneObject>>& level, std::string_view path,
+                                   bool activeOnly) {
+  size_t slash = path.find('/');
+  std::string_view name = path.substr(0, slash);
+  for (const auto& o : level) {
+    if (o->_destroyPending || o->_name != name) continue;
+    if (activeOnly && !o->_activeInHierarchy) continue;
+    if (slash == std::string_view::npos) return o.get();
+    if (SceneObject* found = FindPath(o->_children, path.substr(slash + 1), activeOnly)) return found;
+  }
+  return nullptr;
+}
+
+SceneObject* SceneObject::FindChild(std::string_view path) const { return FindPath(_children, path, false); }
+
+bool SceneObject::IsChildOf(const SceneObject& ancestor) const {
+  for (const SceneObject* o = _parent; o; o = o->_parent)
+    if (o == &ancestor) return true;
+  return false;
+}
+
+SceneObject& SceneObject::Root() {
+  SceneObject* o = this;
+  while (o->_parent) o = o->_parent;
+  return *o;
+}
+
+std::string SceneObject::Path() const {
+  std::string path = _parent ? _parent->Path() + "/" + _name : _name;
+  return _isTemplate && !_parent ? "template:" + path : path;
+}
+
+Component* SceneObject::AddComponent(const ClassInfo& cls) { return Host::Current().AttachComponent(*this, cls); }
+
+Component* SceneObject::GetComponent(const ClassInfo& cls) const {
+  for (const auto& c : _components)
+    if (!c->_destroyed && c->_class->IsA(cls)) return c.get();
+  return nullptr;
+}
+
+bool SceneObject::SendMessage(std::string_view method, const MethodArg& arg, bool requireReceiver) {
+  bool received = false;
+  if (_activeInHierarchy) {
+    for (size_t i = 0; i < _components.size(); ++i) {
+      Component* c = _components[i].get();
+      if (c->_destroyed) continue;
+      const ClassInfo* declaring = nullptr;
+      const MethodInfo* m = c->_class->FindMethod(method, &declaring);
+      if (!m) continue;
+      received = true;
+      m->Call(declaring->Cast(c), arg);
+    }
+  }
+  if (!received && requireReceiver)
+    Log::Error("HOST: message '" + std::string(method) + "' sent to " + LogName() + " has no receiver");
+  return received;
+}

@@ -1,0 +1,142 @@
+#pragma once
+// Scene objects: a name, a tag, an own active flag, a transform in a parent-child hierarchy,
+// and the components attached to it. Created, copied and destroyed through the Host.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Component.h"
+#include "Math.h"
+
+class SceneObject final : public Object {
+ public:
+  ~SceneObject() override;
+
+  const std::string& Name() const { return _name; }
+  void SetName(std::string name) { _name = std::move(name); }
+  const std::string& Tag() const;
+  void SetTag(std::string_view tag);
+  bool CompareTag(std::string_view tag) const { return Tag() == tag; }
+  int TagId() const { return _tag; }
+
+  bool ActiveSelf() const { return _activeSelf; }
+  bool ActiveInHierarchy() const { return _activeInHierarchy; }
+  void SetActive(bool active);
+  // Templates live apart from the scene and are never active in the hierarchy.
+  bool IsTemplate() const { return _isTemplate; }
+  bool IsPersistent() const;
+  bool IsDestroyed() const { return _destroyPending; }
+
+  // ---- transform. Rotations are quaternions; Euler angles are degrees.
+  Vec3 LocalPosition() const { return _localPosition; }
+  void SetLocalPosition(Vec3 p) { _localPosition = p; }
+  Quat LocalRotation() const { return _localRotation; }
+  void SetLocalRotation(Quat q) { _localRotation = q.Normalized(); }
+  Vec3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
+  void SetLocalEulerAngles(Vec3 degrees) { _localRotation = Quat::Euler(degrees); }
+  Vec3 LocalScale() const { return _localScale; }
+  void SetLocalScale(Vec3 s) { _localScale = s; }
+
+  Vec3 Position() const;
+  void SetPosition(Vec3 world);
+  Quat Rotation() const;
+  void SetRotation(Quat world);
+  Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
+  void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
+  // World scale, ignoring the shear a rotated parent with uneven scale would add.
+  Vec3 LossyScale() const;
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+
+  // ---- hierarchy
+  SceneObject* Parent() const { return _parent; }
+  size_t ChildCount() const { return _children.size(); }
+  SceneObject* Child(size_t index) const { return _children[index].get(); }
+  // Moves under `parent` (null: to the roots of its scene). With `keepWorldPose` the world
+  // position, rotation and scale stay; without, the local ones do.
+  void SetParent(SceneObject* parent, bool keepWorldPose = true);
+  // A child by relative path ("Arm/Hand"), active or not.
+  SceneObject* FindChild(std::string_view path) const;
+  bool IsChildOf(const SceneObject& ancestor) const;
+  // The first object at `path` below `level`; with `activeOnly`, only objects active in the
+  // hierarchy count (siblings of the same name are all tried).
+  static SceneObject* FindPath(const std::vector<std::unique_ptr<SceneObject>>& level, std::string_view path,
+                               bool activeOnly);
+  SceneObject& Root();
+  std::string Path() const;
+  std::string LogName() const override { return "'" + Path() + "'"; }
+
+  // ---- components
+  template <class T>
+  T* AddComponent() {
+    return static_cast<T*>(AddComponent(ClassRegistry::Of<T>()));
+  }
+  Component* AddComponent(const ClassInfo& cls);
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : _components)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyed) return t;
+    return nullptr;
+  }
+  Component* GetComponent(const ClassInfo& cls) const;
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const {
+    for (const auto& c : _components)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyed) out.push_back(t);
+  }
+  // This object first, then its children depth first; inactive ones only if asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !_activeInHierarchy && !_isTemplate) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (const auto& child : _children)
+      if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !_activeInHierarchy && !_isTemplate) return;
+    GetComponents(out);
+    for (const auto& child : _children) child->GetComponentsInChildren(out, includeInactive);
+  }
+  // This object first, then its ancestors.
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const SceneObject* o = this; o; o = o->_parent)
+      if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  size_t ComponentCount() const { return _components.size(); }
+  Component* ComponentAt(size_t index) const { return _components[index].get(); }
+
+  // ---- messages by name
+  // Calls the method `method` on every component of this object that has one (the object
+  // must be active). With `requireReceiver`, finding none is an error line in the log.
+  // Returns whether any component received it.
+  bool SendMessage(std::string_view method, const MethodArg& arg = {}, bool requireReceiver = true);
+
+ private:
+  friend class Host;
+  friend class SceneLoader;
+  SceneObject(std::string name) : _name(std::move(name)) {}
+
+  std::string _name;
+  int _tag = 0;  // index into the host's tag table; 0 is "Untagged"
+  bool _activeSelf = true;
+  bool _activeInHierarchy = false;
+  bool _isTemplate = false;
+  bool _persistent = false;
+  bool _destroyPending = false;
+  Vec3 _localPosition;
+  Quat _localRotation;
+  Vec3 _localScale{1, 1, 1};
+  SceneObject* _parent = nullptr;
+  std::vector<std::unique_ptr<SceneObject>> _children;
+  std::vector<std::unique_ptr<Component>> _components;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return _owner->GetComponent<T>();
+}

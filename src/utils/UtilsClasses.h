@@ -1,0 +1,3 @@
+#pragma once
+// Registers the utility components so that content can name them.
+void RegisterUtilsClasses();
