@@ -336,6 +336,7 @@ std::unique_ptr<SceneObject> Host::CloneTree(const SceneObject& source, CopyCont
                                              std::vector<std::pair<const Component*, Component*>>& pairs) {
   std::unique_ptr<SceneObject> copy(new SceneObject(source._name));
   copy->_tag = source._tag;
+  copy->_layer = source._layer;
   copy->_activeSelf = source._activeSelf;
   copy->_localPosition = source._localPosition;
   copy->_localRotation = source._localRotation;

@@ -108,6 +108,10 @@ class SceneLoader::Builder {
       if (key == "tag") {
         if (!value.is_string()) return FailAt(path, "\"tag\" must be a string"), nullptr;
         obj->_tag = _host.TagId(value.get_ref<const std::string&>());
+      } else if (key == "layer") {
+        if (!value.is_number_integer() || value.get<int64_t>() < 0 || value.get<int64_t>() > 31)
+          return FailAt(path, "\"layer\" must be a whole number from 0 to 31"), nullptr;
+        obj->_layer = value.get<int>();
       } else if (key == "active") {
         if (!value.is_boolean()) return FailAt(path, "\"active\" must be true or false"), nullptr;
         obj->_activeSelf = value.get<bool>();
@@ -141,7 +145,7 @@ class SceneLoader::Builder {
         obj->_localScale = s;
       } else {
         return FailAt(path, "unknown key '" + key +
-                                "' (expected name, tag, active, persistent, position, rotation, scale, "
+                                "' (expected name, tag, layer, active, persistent, position, rotation, scale, "
                                 "components, children, comment)"),
                nullptr;
       }

@@ -19,6 +19,9 @@ class SceneObject final : public Object {
   void SetTag(std::string_view tag);
   bool CompareTag(std::string_view tag) const { return Tag() == tag; }
   int TagId() const { return _tag; }
+  // Physics layer, 0 to 31; physics queries and ray casts filter by it.
+  int Layer() const { return _layer; }
+  void SetLayer(int layer) { _layer = layer < 0 ? 0 : layer > 31 ? 31 : layer; }
 
   bool ActiveSelf() const { return _activeSelf; }
   bool ActiveInHierarchy() const { return _activeInHierarchy; }
@@ -123,6 +126,7 @@ class SceneObject final : public Object {
 
   std::string _name;
   int _tag = 0;  // index into the host's tag table; 0 is "Untagged"
+  int _layer = 0;
   bool _activeSelf = true;
   bool _activeInHierarchy = false;
   bool _isTemplate = false;
