@@ -1,0 +1,7 @@
+#include "GameClasses.h"
+
+#include "UtilsClasses.h"
+
+void RegisterGameClasses() {
+  RegisterUtilsClasses();
+}
