@@ -1,0 +1,295 @@
+// Scene objects and components: hooks and their order, activation through the hierarchy,
+// destruction, transforms and parenting, finding, persistent roots, quitting, the clock.
+#include <string>
+#include <vector>
+
+#include "TestHost.h"
+
+namespace {
+std::vector<std::string> g_calls;
+
+// Records every hook it receives as "<object>:<hook>".
+class Probe : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "ObjectModelProbe";
+  using Base = Behaviour;
+  bool ThrowInUpdate = false;
+  void OnCreate() override { Note("create"); }
+  void OnEnable() override { Note("enable"); }
+  void OnDisable() override { Note("disable"); }
+  void OnStart() override { Note("start"); }
+  void OnUpdate() override {
+    Note("update");
+    if (ThrowInUpdate) throw std::runtime_error("boom");
+  }
+  void OnLateUpdate() override { Note("late"); }
+  void OnFixedUpdate() override { Note("fixed"); }
+  void OnQuit() override { Note("quit"); }
+  void OnDestroy() override { Note("destroy"); }
+
+ private:
+  void Note(const char* hook) { g_calls.push_back(Owner().Name() + ":" + hook); }
+};
+
+// Counts fixed steps and nothing else, so it joins only the fixed-step list.
+class FixedCounter : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "FixedCounter";
+  using Base = Behaviour;
+  int steps = 0;
+  void OnFixedUpdate() override { ++steps; }
+};
+
+class ObjectModelTest : public HostTest {
+ protected:
+  ObjectModelTest() { g_calls.clear(); }
+  std::vector<std::string> Take() { return std::exchange(g_calls, {}); }
+  // The calls without fixed steps, whose number per frame depends on the frame time.
+  std::vector<std::string> TakeFrameHooks() {
+    std::vector<std::string> calls = Take();
+    std::erase_if(calls, [](const std::string& c) { return c.ends_with(":fixed"); });
+    return calls;
+  }
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(ObjectModelTest, HooksRunInLifecycleOrder) {
+  SceneObject* a = host->CreateObject("A");
+  a->AddComponent<Probe>();
+  EXPECT_EQ(Take(), (Calls{"A:create", "A:enable"})) << "creation on an active object runs at once";
+
+  Frames(1, 0.02);  // exactly one fixed step, but the component has not started yet
+  EXPECT_EQ(Take(), (Calls{"A:start", "A:update", "A:late"}));
+  Frames(1, 0.02);
+  EXPECT_EQ(Take(), (Calls{"A:fixed", "A:update", "A:late"}));
+}
+
+TEST_F(ObjectModelTest, ComponentOnInactiveObjectWaitsForActivation) {
+  SceneObject* a = host->CreateObject("A");
+  a->SetActive(false);
+  a->AddComponent<Probe>();
+  Frames(2);
+  EXPECT_TRUE(Take().empty());
+  a->SetActive(true);
+  EXPECT_EQ(Take(), (Calls{"A:create", "A:enable"}));
+  Frames(1);
+  EXPECT_EQ(Take(), (Calls{"A:start", "A:update", "A:late"}));
+}
+
+TEST_F(ObjectModelTest, ActivationFollowsTheHierarchy) {
+  SceneObject* parent = host->CreateObject("P");
+  SceneObject* child = host->CreateObject("C", parent);
+  SceneObject* off = host->CreateObject("Off", parent);
+  off->SetActive(false);
+  child->AddComponent<Probe>();
+  off->AddComponent<Probe>();
+  Frames(1);
+  Take();
+
+  parent->SetActive(false);
+  EXPECT_TRUE(child->ActiveSelf());
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  EXPECT_EQ(Take(), (Calls{"C:disable"}));
+  Frames(1);
+  EXPECT_TRUE(Take().empty()) << "nothing under an inactive parent is updated";
+
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (Calls{"C:enable"})) << "an object switched off itself stays off";
+  EXPECT_FALSE(off->ActiveInHierarchy());
+  Frames(1);
+  EXPECT_EQ(TakeFrameHooks(), (Calls{"C:update", "C:late"})) << "start ran once, before the first frame";
+}
+
+TEST_F(ObjectModelTest, DisabledBehaviourGetsNoFrames) {
+  auto* p = host->CreateObject("A")->AddComponent<Probe>();
+  Frames(1);
+  Take();
+  p->SetEnabled(false);
+  EXPECT_EQ(Take(), (Calls{"A:disable"}));
+  Frames(2);
+  EXPECT_TRUE(Take().empty());
+  p->SetEnabled(true);
+  Frames(1);
+  EXPECT_EQ(TakeFrameHooks(), (Calls{"A:enable", "A:update", "A:late"}));
+}
+
+TEST_F(ObjectModelTest, ErrorInAHookIsLoggedAndTheFrameGoesOn) {
+  host->CreateObject("Bad")->AddComponent<Probe>()->ThrowInUpdate = true;
+  host->CreateObject("Good")->AddComponent<Probe>();
+  Frames(1);
+  Calls calls = Take();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "Good:update"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "Good:late"), calls.end());
+  ASSERT_EQ(log.errors.size(), 1u);
+  EXPECT_NE(log.errors[0].find("ObjectModelProbe on 'Bad'"), std::string::npos) << log.errors[0];
+  EXPECT_NE(log.errors[0].find("OnUpdate: boom"), std::string::npos) << log.errors[0];
+}
+
+class Killer : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "ObjectModelKiller";
+  using Base = Behaviour;
+  SceneObject* victim = nullptr;
+  void OnUpdate() override {
+    Host::Current().Destroy(victim);
+    victimStillThere = victim->Name() == "V";  // still usable for the rest of the frame
+  }
+  bool victimStillThere = false;
+};
+
+TEST_F(ObjectModelTest, DestroyHappensAtTheEndOfTheFrame) {
+  SceneObject* victim = host->CreateObject("V");
+  host->CreateObject("Child", victim)->AddComponent<Probe>();
+  auto* killer = host->CreateObject("K")->AddComponent<Killer>();
+  killer->victim = victim;
+  Ref<SceneObject> ref(victim);
+  Frames(1);
+  killer->SetEnabled(false);
+  EXPECT_FALSE(ref);
+  EXPECT_TRUE(ref.IsDestroyed());
+  EXPECT_TRUE(killer->victimStillThere);
+  EXPECT_THROW(ref->Name(), DestroyedObjectError);
+  Calls calls = Take();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[calls.size() - 2], "Child:disable");
+  EXPECT_EQ(calls.back(), "Child:destroy");
+  EXPECT_EQ(host->Find("V"), nullptr);
+  Ref<SceneObject> never;
+  EXPECT_THROW(never->Name(), NullReferenceError);
+}
+
+TEST_F(ObjectModelTest, WorldTransformComposesParents) {
+  SceneObject* parent = host->CreateObject("P");
+  parent->SetPosition({10, 0, 0});
+  parent->SetEulerAngles({0, 0, 90});
+  parent->SetLocalScale({2, 2, 1});
+  SceneObject* child = host->CreateObject("C", parent);
+  child->SetLocalPosition({1, 0, 0});
+  Vec3 p = child->Position();
+  EXPECT_NEAR(p.x, 10, 1e-5);
+  EXPECT_NEAR(p.y, 2, 1e-5);
+  child->SetPosition({10, -4, 0});
+  EXPECT_NEAR(child->LocalPosition().x, -2, 1e-5);
+  EXPECT_NEAR(child->LocalPosition().y, 0, 1e-5);
+  EXPECT_NEAR(child->Rotation().AngleZ(), 90, 1e-4);
+  EXPECT_NEAR(child->LossyScale().x, 2, 1e-6);
+}
+
+TEST_F(ObjectModelTest, ParentingKeepsWorldOrLocalPose) {
+  struct Case {
+    bool keepWorld;
+    Vec3 expectLocal;
+    Vec3 expectWorld;
+  };
+  for (const Case& c : {Case{true, {-1, -2, 0}, {4, 3, 0}}, Case{false, {4, 3, 0}, {9, 8, 0}}}) {
+    SceneObject* parent = host->CreateObject("P");
+    parent->SetPosition({5, 5, 0});
+    SceneObject* obj = host->CreateObject("O");
+    obj->SetPosition({4, 3, 0});
+    obj->SetParent(parent, c.keepWorld);
+    EXPECT_EQ(obj->Parent(), parent);
+    EXPECT_EQ(obj->LocalPosition(), c.expectLocal) << "keepWorld=" << c.keepWorld;
+    EXPECT_EQ(obj->Position(), c.expectWorld) << "keepWorld=" << c.keepWorld;
+    EXPECT_EQ(obj->Path(), "P/O");
+    obj->SetParent(nullptr);
+    EXPECT_EQ(obj->Position(), c.expectWorld) << "back to the roots, world pose kept";
+    host->Destroy(parent);
+    host->Destroy(obj);
+  }
+}
+
+TEST_F(ObjectModelTest, ParentingUnderAnInactiveParentDeactivates) {
+  SceneObject* off = host->CreateObject("Off");
+  off->SetActive(false);
+  SceneObject* obj = host->CreateObject("O");
+  obj->AddComponent<Probe>();
+  Take();
+  obj->SetParent(off);
+  EXPECT_FALSE(obj->ActiveInHierarchy());
+  EXPECT_EQ(Take(), (Calls{"O:disable"}));
+  obj->SetParent(obj);  // refused: an object cannot contain itself
+  EXPECT_TRUE(log.HasError("inside it"));
+}
+
+TEST_F(ObjectModelTest, FindingByPathTagAndClass) {
+  SceneObject* canvas = host->CreateObject("Canvas");
+  SceneObject* hidden = host->CreateObject("View", canvas);
+  hidden->SetActive(false);
+  SceneObject* shown = host->CreateObject("View", canvas);
+  SceneObject* button = host->CreateObject("Button", shown);
+  button->AddComponent<Probe>();
+  SceneObject* pig1 = host->CreateObject("Pig1");
+  SceneObject* pig2 = host->CreateObject("Pig2");
+  pig1->SetTag("Pig");
+  pig2->SetTag("Pig");
+
+  EXPECT_EQ(host->Find("Canvas/View"), shown) << "an inactive namesake is passed over";
+  EXPECT_EQ(host->Find("/Canvas/View/Button"), button);
+  EXPECT_EQ(host->FindAny("Canvas/View"), hidden);
+  EXPECT_EQ(host->Find("Canvas/Nothing"), nullptr);
+  EXPECT_EQ(host->Find("View"), nullptr) << "paths start at a root";
+  EXPECT_EQ(canvas->FindChild("View/Button"), button);
+
+  EXPECT_EQ(host->FindWithTag("Pig"), pig1);
+  pig1->SetActive(false);
+  EXPECT_EQ(host->FindWithTag("Pig"), pig2);
+  std::vector<SceneObject*> pigs;
+  host->FindAllWithTag("Pig", pigs);
+  EXPECT_EQ(pigs, std::vector<SceneObject*>{pig2});
+  pig2->SetTag("Brick");
+  host->FindAllWithTag("Pig", pigs);
+  EXPECT_TRUE(pigs.empty());
+  EXPECT_EQ(host->FindWithTag("Nobody"), nullptr);
+
+  EXPECT_EQ(host->FindObjectOfType<Probe>(), button->GetComponent<Probe>());
+  shown->SetActive(false);
+  EXPECT_EQ(host->FindObjectOfType<Probe>(), nullptr);
+}
+
+TEST_F(ObjectModelTest, PersistentRootsSurviveSceneChanges) {
+  TempDir dir;
+  std::string scene = dir.Write("s.json", R"({"objects":[{"name":"Level"}]})");
+  ASSERT_TRUE(host->LoadScene(scene)) << log.AllErrors();
+  SceneObject* keep = host->CreateObject("Keep");
+  host->CreateObject("Inside", keep)->AddComponent<Probe>();
+  host->MarkPersistent(keep);
+  host->CreateObject("Drop");
+  ASSERT_TRUE(host->LoadScene(scene));
+  EXPECT_NE(host->Find("Keep/Inside"), nullptr);
+  EXPECT_EQ(host->Find("Drop"), nullptr);
+  EXPECT_NE(host->Find("Level"), nullptr);
+  host->UnloadScene();
+  EXPECT_EQ(host->Find("Level"), nullptr);
+  EXPECT_NE(host->Find("Keep"), nullptr);
+}
+
+TEST_F(ObjectModelTest, QuitTellsEveryCreatedComponent) {
+  host->CreateObject("A")->AddComponent<Probe>();
+  SceneObject* off = host->CreateObject("Off");
+  off->SetActive(false);
+  off->AddComponent<Probe>();  // never created, so never told
+  Take();
+  host->Quit();
+  EXPECT_EQ(Take(), (Calls{"A:quit"}));
+  EXPECT_TRUE(host->QuitRequested());
+  HeadlessDriver driver(*host);
+  EXPECT_EQ(driver.Run(10), 0u) << "the driver stops once quitting";
+}
+
+TEST_F(ObjectModelTest, ClockCountsFixedStepsAndCapsFrameTime) {
+  auto* counter = host->CreateObject("F")->AddComponent<FixedCounter>();
+  Frames(1, 0.02);
+  counter->steps = 0;
+  Frames(60, 1.0 / 60.0);
+  EXPECT_EQ(counter->steps, 50) << "one second at a 0.02 s step";
+
+  counter->steps = 0;
+  host->RunFrame(5.0);  // a stall
+  const Clock& clock = host->GetClock();
+  EXPECT_FLOAT_EQ(clock.RealDeltaTime(), 5.0f);
+  EXPECT_FLOAT_EQ(clock.DeltaTime(), clock.MaxDeltaTime());
+  EXPECT_EQ(counter->steps, 16) << "a third of a second of steps, not five seconds";
+  EXPECT_NEAR(clock.RealTime() - clock.Time(), 5.0 - 1.0 / 3.0, 1e-6);
+}
+}  // namespace
