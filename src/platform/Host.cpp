@@ -198,6 +198,7 @@ void Host::CompactFrameLists() {
 }
 
 void Host::Quit() {
+  _quitRequested = true;
   for (size_t i = 0; i < _roots.size(); ++i) {
     ForEachObject(*_roots[i], [](SceneObject& o) {
       for (size_t k = 0; k < o._components.size(); ++k) {
@@ -206,7 +207,6 @@ void Host::Quit() {
       }
     });
   }
-  _quitRequested = true;
 }
 
 void Host::ForEachObject(SceneObject& object, const std::function<void(SceneObject&)>& fn) {

@@ -22,7 +22,7 @@ class AutoSingleton : public Behaviour {
   // The instance, created on the first request; null once the application quits if none was
   // made before.
   static T* Instance() {
-    if (_instance->Get() || !*_isRunning) return _instance->Get();
+    if (_instance->Get() || !IsRunning()) return _instance->Get();
     if (*_isInstantiating) {
       const std::string n = T::ClassName;
       throw AutoSingletonError(n + ".Instance was requested while " + n + " is being created: the creation hook of " +
@@ -32,7 +32,12 @@ class AutoSingleton : public Behaviour {
     _instance = GetInstance();
     return _instance->Get();
   }
-  static bool IsRunning() { return *_isRunning; }
+  // False once the application has begun to quit: told to every instance, and read from the
+  // host too, so that a class never created before the quit creates nothing after it.
+  static bool IsRunning() {
+    Host* host = Host::CurrentOrNull();
+    return *_isRunning && host && !host->QuitRequested();
+  }
 
   // The hand-attachment check: only a self-created instance may start.
   void OnStart() override {
