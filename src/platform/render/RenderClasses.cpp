@@ -1,0 +1,13 @@
+#include "RenderClasses.h"
+
+#include "Camera.h"
+#include "LineRenderer.h"
+#include "SpriteRenderer.h"
+#include "TrailRenderer.h"
+
+void RegisterRenderClasses() {
+  ClassRegistry::Of<Camera>();
+  ClassRegistry::Of<LineRenderer>();
+  ClassRegistry::Of<SpriteRenderer>();
+  ClassRegistry::Of<TrailRenderer>();
+}

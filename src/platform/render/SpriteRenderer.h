@@ -1,0 +1,25 @@
+#pragma once
+// Draws a sprite at its object's pose, tinted by Color. Renderers sort by layer, then by
+// order within the layer (lower first, so higher orders draw on top).
+#include <string>
+
+#include "Component.h"
+#include "Sprite.h"
+
+class SpriteRenderer : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "SpriteRenderer";
+  using Base = Behaviour;
+
+  ::Sprite Sprite;
+  ::Color Color;
+  std::string SortingLayerName = "Default";
+  int32_t SortingOrder = 0;
+
+  static void Describe(ClassBuilder<SpriteRenderer>& c) {
+    c.Field("Sprite", &SpriteRenderer::Sprite)
+        .Field("Color", &SpriteRenderer::Color)
+        .Field("SortingLayerName", &SpriteRenderer::SortingLayerName)
+        .Field("SortingOrder", &SpriteRenderer::SortingOrder);
+  }
+};

@@ -1,0 +1,17 @@
+#include "TrailRenderer.h"
+
+#include <algorithm>
+
+#include "Clock.h"
+#include "SceneObject.h"
+
+void TrailRenderer::OnLateUpdate() {
+  const double now = ::Time::Now().Time();
+  // Ages first, so a point whose life has run out is gone in the frame it expires.
+  auto alive = std::find_if(_points.begin(), _points.end(), [&](const Point& p) { return now - p.BornAt < Time; });
+  _points.erase(_points.begin(), alive);
+  if (!Emitting) return;
+  const Vec3 here = Owner().Position();
+  if (_points.empty() || Vec3::Distance(_points.back().Position, here) >= MinVertexDistance)
+    _points.push_back({here, now});
+}
