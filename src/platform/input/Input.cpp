@@ -1,0 +1,165 @@
+#include "Input.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Camera.h"
+#include "Log.h"
+
+Input* Input::Find() {
+  Host* host = Host::CurrentOrNull();
+  return host ? host->GetSystem<Input>() : nullptr;
+}
+
+bool Input::PointerPressed() {
+  const Input* in = Find();
+  return in && in->_pressed;
+}
+
+bool Input::PointerHeld() {
+  const Input* in = Find();
+  return in && in->_held;
+}
+
+bool Input::PointerReleased() {
+  const Input* in = Find();
+  return in && in->_released;
+}
+
+Vec2 Input::PointerPosition() {
+  const Input* in = Find();
+  return in ? in->_position : Vec2{};
+}
+
+int Input::TouchCount() {
+  const Input* in = Find();
+  return in ? static_cast<int>(in->_touches.size()) : 0;
+}
+
+Touch Input::GetTouch(int index) {
+  const Input* in = Find();
+  const int count = in ? static_cast<int>(in->_touches.size()) : 0;
+  if (index < 0 || index >= count) {
+    Log::Error("INPUT: [GetTouch] touch " + std::to_string(index) + " asked for, but there are " +
+               std::to_string(count) + " touches");
+    return {};
+  }
+  return in->_touches[static_cast<size_t>(index)];
+}
+
+bool Input::IsPointerOverUI() {
+  const Input* in = Find();
+  return in && in->OverUI(in->_position);
+}
+
+Vec3 Input::ScreenToWorld(Vec2 screen) {
+  const Camera* cam = Camera::Main();
+  if (!cam) {
+    Log::Error("INPUT: [ScreenToWorld] there is no main camera to convert a screen point with");
+    return {};
+  }
+  return cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+}
+
+int Input::AddUIHitTest(UIHitTest test) {
+  _uiHitTests.emplace_back(++_nextHitTestId, std::move(test));
+  return _nextHitTestId;
+}
+
+void Input::RemoveUIHitTest(int id) {
+  std::erase_if(_uiHitTests, [id](const auto& entry) { return entry.first == id; });
+}
+
+bool Input::OverUI(Vec2 screen) const {
+  for (const auto& [id, test] : _uiHitTests)
+    if (test && test(screen)) return true;
+  return false;
+}
+
+void Input::QueuePointer(PointerAction action, Vec2 screen) { _pointerQueue.push_back({action, screen, false}); }
+
+void Input::QueuePointerAtWorld(PointerAction action, Vec2 world) { _pointerQueue.push_back({action, world, true}); }
+
+void Input::QueueTouch(TouchAction action, int fingerId, Vec2 screen) {
+  _touchQueue.push_back({action, fingerId, screen});
+}
+
+void Input::SetNextFrameTouches(std::vector<Touch> touches) {
+  _scriptedTouches = std::move(touches);
+  _hasScriptedTouches = true;
+}
+
+void Input::OnInput() {
+  TakePointerEvents();
+  TakeTouchEvents();
+}
+
+void Input::TakePointerEvents() {
+  _pressed = _released = false;
+  for (const PointerEvent& e : _pointerQueue) {
+    Vec2 point = e.point;
+    if (e.world) {
+      const Camera* cam = Camera::Main();
+      if (!cam) {
+        Log::Error("INPUT: [pointer] an event at world point (" + std::to_string(point.x) + ", " +
+                   std::to_string(point.y) + ") needs a main camera; it is dropped");
+        continue;
+      }
+      point = cam->WorldToScreenPoint({point.x, point.y, 0}).XY();
+    }
+    _position = point;
+    if (e.action == PointerAction::Down && !_held) {
+      _held = true;
+      _pressed = true;
+    } else if (e.action == PointerAction::Up && _held) {
+      _held = false;
+      _released = true;
+    }
+  }
+  _pointerQueue.clear();
+}
+
+Touch* Input::FindTouch(int fingerId) {
+  for (Touch& t : _touches)
+    if (t.FingerId == fingerId) return &t;
+  return nullptr;
+}
+
+void Input::TakeTouchEvents() {
+  // Fingers lifted last frame are gone; the others stand still until an event moves them.
+  std::erase_if(_touches, [](const Touch& t) { return t.Phase == TouchPhase::Ended || t.Phase == TouchPhase::Cancelled; });
+  _frameStart.clear();
+  for (Touch& t : _touches) {
+    t.Phase = TouchPhase::Stationary;
+    t.DeltaPosition = {};
+    _frameStart.push_back(t.Position);
+  }
+
+  for (const TouchEvent& e : _touchQueue) {
+    Touch* t = FindTouch(e.fingerId);
+    if (e.action == TouchAction::Down) {
+      if (!t) {
+        _touches.push_back({e.fingerId, TouchPhase::Began, e.point, {}});
+        _frameStart.push_back(e.point);
+      } else {
+        // A finger that went down again without an up: a fresh touch in the same slot.
+        *t = {e.fingerId, TouchPhase::Began, e.point, {}};
+        _frameStart[static_cast<size_t>(t - _touches.data())] = e.point;
+      }
+      continue;
+    }
+    if (!t) continue;  // movement of a finger we never saw go down
+    const Vec2 start = _frameStart[static_cast<size_t>(t - _touches.data())];
+    if (e.action != TouchAction::Cancel) t->Position = e.point;
+    if (t->Phase != TouchPhase::Began) t->DeltaPosition = t->Position - start;
+    if (e.action == TouchAction::Up) t->Phase = TouchPhase::Ended;
+    else if (e.action == TouchAction::Cancel) t->Phase = TouchPhase::Cancelled;
+    else if (t->Phase != TouchPhase::Began) t->Phase = TouchPhase::Moved;
+  }
+  _touchQueue.clear();
+
+  if (_hasScriptedTouches) {
+    _touches = _scriptedTouches;
+    _hasScriptedTouches = false;
+  }
+}

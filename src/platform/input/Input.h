@@ -1,0 +1,107 @@
+#pragma once
+// Pointer and touch input, a host system. Devices (the window) and scripts queue raw events
+// at any time; at the start of each frame OnInput turns the queued events into that frame's
+// state, which stays fixed for the rest of the frame. Screen positions are pixels with the
+// origin at the top left.
+//
+// Game code asks through the static functions, which give neutral answers (nothing pressed,
+// no touches) when the host has no input system:
+//
+//   if (Input::PointerPressed()) { Vec3 p = Input::ScreenToWorld(Input::PointerPosition()); }
+//
+// Add it before the scene loads: host.AddSystem<Input>().
+#include <functional>
+#include <vector>
+
+#include "Host.h"
+#include "Math.h"
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
+
+struct Touch {
+  int FingerId = 0;
+  TouchPhase Phase = TouchPhase::Began;
+  Vec2 Position;       // pixels
+  Vec2 DeltaPosition;  // pixels moved since the previous frame
+};
+
+enum class PointerAction { Down, Move, Up };
+enum class TouchAction { Down, Move, Up, Cancel };
+
+class Input final : public HostSystem {
+ public:
+  // The input of the running host, or null when it has none.
+  static Input* Find();
+
+  // ---- this frame's state, for game code
+  // The primary pointer (left mouse button, or the first finger) went down in this frame.
+  static bool PointerPressed();
+  static bool PointerHeld();
+  // It went up in this frame.
+  static bool PointerReleased();
+  static Vec2 PointerPosition();
+  static int TouchCount();
+  // Touches in the order their fingers went down. An index outside them is an error line
+  // and gives a default touch.
+  static Touch GetTouch(int index);
+  // Whether the pointer is over a user-interface element; false when no interface answers.
+  static bool IsPointerOverUI();
+  // A screen point on the main camera's plane in world units; without a main camera, one
+  // error line and the origin.
+  static Vec3 ScreenToWorld(Vec2 screen);
+
+  // ---- the user interface answers "is this screen point over you?" through these
+  using UIHitTest = std::function<bool(Vec2 screen)>;
+  int AddUIHitTest(UIHitTest test);
+  void RemoveUIHitTest(int id);
+
+  // ---- raw events, taken in order by the next frame's OnInput
+  void QueuePointer(PointerAction action, Vec2 screen);
+  // The world point is turned into a screen point with the main camera when the event is
+  // taken, so a camera moved before then is followed. With no main camera it is dropped
+  // with an error line.
+  void QueuePointerAtWorld(PointerAction action, Vec2 world);
+  void QueueTouch(TouchAction action, int fingerId, Vec2 screen);
+  // Sets the whole touch list of the next frame as given (scripts state phases and
+  // movements outright). Touches not ended carry on, stationary, in the frames after.
+  void SetNextFrameTouches(std::vector<Touch> touches);
+
+  // ---- the same state on the instance
+  bool Pressed() const { return _pressed; }
+  bool Held() const { return _held; }
+  bool Released() const { return _released; }
+  Vec2 Position() const { return _position; }
+  const std::vector<Touch>& Touches() const { return _touches; }
+  bool OverUI(Vec2 screen) const;
+
+  void OnInput() override;
+
+ private:
+  struct PointerEvent {
+    PointerAction action;
+    Vec2 point;
+    bool world;
+  };
+  struct TouchEvent {
+    TouchAction action;
+    int fingerId;
+    Vec2 point;
+  };
+  void TakePointerEvents();
+  void TakeTouchEvents();
+  Touch* FindTouch(int fingerId);
+
+  std::vector<PointerEvent> _pointerQueue;
+  std::vector<TouchEvent> _touchQueue;
+  std::vector<Touch> _scriptedTouches;
+  bool _hasScriptedTouches = false;
+  std::vector<std::pair<int, UIHitTest>> _uiHitTests;
+  int _nextHitTestId = 0;
+
+  bool _pressed = false;
+  bool _held = false;
+  bool _released = false;
+  Vec2 _position;
+  std::vector<Touch> _touches;
+  std::vector<Vec2> _frameStart;  // each touch's position when the frame began
+};
