@@ -1,0 +1,15 @@
+#pragma once
+// A box collider: Size is the full size along the object's local axes, before scale.
+#include "Collider3D.h"
+
+class BoxCollider3D : public Collider3D {
+ public:
+  static constexpr const char* ClassName = "BoxCollider3D";
+  using Base = Collider3D;
+
+  Vec3 Size{1, 1, 1};
+
+  Shape3D WorldShape() const override;
+
+  static void Describe(ClassBuilder<BoxCollider3D>& c) { c.Field("Size", &BoxCollider3D::Size); }
+};
