@@ -1,0 +1,153 @@
+#include "SettingsStore.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "Log.h"
+#include "Trace.h"
+
+namespace {
+bool IsCorruption(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+}  // namespace
+
+SettingsStore::SettingsStore(std::string file) : _file(std::move(file)) {
+  if (Open()) return;
+  CloseDb();
+  if (!_setAside.empty() && Open()) return;  // a fresh file where the corrupt one was
+  CloseDb();
+  Log::Error("SETTINGS: [" + _file + "] progress of this run is kept in memory only and will not be saved");
+}
+
+SettingsStore::~SettingsStore() { CloseDb(); }
+
+SettingsStore* SettingsStore::Instance() {
+  Host* host = Host::CurrentOrNull();
+  return host ? host->GetSystem<SettingsStore>() : nullptr;
+}
+
+void SettingsStore::CloseDb() {
+  if (_write) sqlite3_finalize(_write);
+  _write = nullptr;
+  if (_db) sqlite3_close(_db);
+  _db = nullptr;
+}
+
+bool SettingsStore::Open() {
+  int rc = sqlite3_open_v2(_file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    Log::Error("SETTINGS: [" + _file + "] cannot open the store: " + (_db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc)));
+    return false;
+  }
+  // FULL: a commit is on disk (journal and database) before the write returns.
+  sqlite3_exec(_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  sqlite3_stmt* check = nullptr;
+  rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr);
+  std::string verdict;
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW) verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+  }
+  sqlite3_finalize(check);
+  if (IsCorruption(rc) || (rc == SQLITE_ROW && verdict != "ok")) {
+    MoveAside(verdict.empty() ? sqlite3_errstr(rc) : verdict);
+    return false;
+  }
+  rc = sqlite3_exec(_db, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
+                    nullptr, nullptr, nullptr);
+  if (IsCorruption(rc)) {
+    MoveAside(sqlite3_errmsg(_db));
+    return false;
+  }
+  if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_READONLY) {
+    Log::Error("SETTINGS: [" + _file + "] cannot prepare the store: " + sqlite3_errmsg(_db));
+    return false;
+  }
+  if (!LoadAll()) return false;
+  rc = sqlite3_prepare_v2(_db,
+                          "INSERT INTO settings (key, value) VALUES (?1, ?2) "
+                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                          -1, &_write, nullptr);
+  if (rc != SQLITE_OK) {
+    Log::Error("SETTINGS: [" + _file + "] cannot prepare writes: " + sqlite3_errmsg(_db));
+    return false;
+  }
+  return true;
+}
+
+bool SettingsStore::LoadAll() {
+  sqlite3_stmt* read = nullptr;
+  int rc = sqlite3_prepare_v2(_db, "SELECT key, value FROM settings", -1, &read, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(read)) == SQLITE_ROW) {
+    const unsigned char* key = sqlite3_column_text(read, 0);
+    if (!key) continue;
+    sqlite3_int64 v = sqlite3_column_int64(read, 1);
+    // Values are 32-bit; anything wider was not written by us and is clamped, not wrapped.
+    _values[reinterpret_cast<const char*>(key)] =
+        static_cast<int>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(read);
+  if (rc == SQLITE_DONE || rc == SQLITE_OK) return true;
+  if (IsCorruption(rc)) {
+    _values.clear();
+    MoveAside(sqlite3_errstr(rc));
+  } else {
+    Log::Error("SETTINGS: [" + _file + "] cannot read the store: " + sqlite3_errstr(rc));
+  }
+  return false;
+}
+
+void SettingsStore::MoveAside(const std::string& why) {
+  CloseDb();
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::string target;
+  for (int n = 1; n < 1000; ++n) {
+    target = _file + ".corrupt-" + std::to_string(n);
+    if (!fs::exists(target, ec)) break;
+  }
+  fs::rename(_file, target, ec);
+  if (ec) {
+    Log::Error("SETTINGS: [" + _file + "] the store is corrupt (" + why + ") and cannot be moved aside: " + ec.message());
+    _setAside.clear();
+    return;
+  }
+  // A journal left beside a corrupt file belongs to it, not to the fresh one.
+  fs::rename(_file + "-journal", target + "-journal", ec);
+  _setAside = target;
+  Log::Error("SETTINGS: [" + _file + "] the store is corrupt (" + why + "); kept aside as " + target +
+             " and starting afresh");
+}
+
+int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
+  auto it = _values.find(key);
+  return it == _values.end() ? defaultValue : it->second;
+}
+
+bool SettingsStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+
+void SettingsStore::SetInt(std::string_view key, int value) {
+  auto it = _values.find(key);
+  if (it == _values.end()) _values.emplace(std::string(key), value);
+  else it->second = value;
+  if (_write) {
+    sqlite3_bind_text(_write, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(_write, 2, value);
+    int rc = sqlite3_step(_write);
+    sqlite3_reset(_write);
+    sqlite3_clear_bindings(_write);
+    if (rc != SQLITE_DONE && !_writeFailed) {
+      // Once: the reason does not change from one write to the next.
+      _writeFailed = true;
+      Log::Error("SETTINGS: [" + _file + "] cannot save '" + std::string(key) + "': " + sqlite3_errmsg(_db) +
+                 "; progress of this run is kept in memory only");
+    } else if (rc == SQLITE_DONE) {
+      _writeFailed = false;
+    }
+  }
+  Trace::Event("settings", {{"key", key}, {"value", value}});
+}

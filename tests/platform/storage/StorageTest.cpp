@@ -1,0 +1,126 @@
+// The settings store, the data folder and the analytics spool, on temporary folders.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Analytics.h"
+#include "DataDirectory.h"
+#include "SettingsStore.h"
+#include "TestHost.h"
+#include "Trace.h"
+
+namespace {
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class StorageTest : public HostTest {
+ protected:
+  TempDir dir;
+  std::string File() const { return (dir.Path() / "settings.db").string(); }
+};
+
+TEST_F(StorageTest, ValuesSurviveReopening) {
+  {
+    SettingsStore store(File());
+    EXPECT_EQ(store.GetInt("Level.001.StarsCount", -1), -1);
+    EXPECT_FALSE(store.HasKey("Level.001.StarsCount"));
+    store.SetInt("Level.001.StarsCount", 1);
+    store.SetInt("Level.002.StarsCount", 0);
+    store.SetInt("Level.002.StarsCount", 1);
+    EXPECT_TRUE(store.IsDurable());
+  }
+  SettingsStore again(File());
+  EXPECT_EQ(again.GetInt("Level.001.StarsCount"), 1);
+  EXPECT_EQ(again.GetInt("Level.002.StarsCount"), 1);
+  EXPECT_EQ(again.GetInt("Level.003.StarsCount", 7), 7);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(StorageTest, CorruptFileIsKeptAsideNeverOverwritten) {
+  const std::string garbage = std::string("this is not a database, it is a bad day ") + std::string(4096, 'x');
+  for (int round = 1; round <= 2; ++round) {
+    log.Clear();
+    { std::ofstream(File(), std::ios::binary) << garbage; }
+    SettingsStore store(File());
+    ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
+    EXPECT_NE(log.errors[0].find("corrupt"), std::string::npos) << log.errors[0];
+    std::string aside = File() + ".corrupt-" + std::to_string(round);
+    EXPECT_EQ(store.SetAside(), aside);
+    EXPECT_NE(log.errors[0].find(aside), std::string::npos);
+    EXPECT_EQ(ReadAll(aside), garbage) << "the bad file is kept byte for byte";
+    EXPECT_TRUE(store.IsDurable()) << "a fresh store took its place";
+    store.SetInt("Level.001.StarsCount", 1);
+  }
+  EXPECT_TRUE(std::filesystem::exists(File() + ".corrupt-1")) << "an earlier copy is not replaced";
+  SettingsStore fresh(File());
+  EXPECT_EQ(fresh.GetInt("Level.001.StarsCount"), 1);
+}
+
+TEST_F(StorageTest, UnusableFileKeepsValuesInMemoryForTheRun) {
+  std::filesystem::create_directories(dir.Path() / "settings.db");  // a folder where the file should be
+  SettingsStore store(File());
+  EXPECT_FALSE(store.IsDurable());
+  EXPECT_TRUE(log.HasError("kept in memory only"));
+  EXPECT_TRUE(std::filesystem::is_directory(File())) << "nothing was moved or removed";
+  store.SetInt("Level.004.StarsCount", 1);
+  EXPECT_EQ(store.GetInt("Level.004.StarsCount"), 1);
+}
+
+TEST_F(StorageTest, WritesAndEventsAreTraced) {
+  std::vector<std::string> lines;
+  Trace::OpenSink([&lines](std::string_view l) { lines.emplace_back(l); });
+  auto& store = host->AddSystem<SettingsStore>(File());
+  auto& analytics = host->AddSystem<Analytics>((dir.Path() / "analytics.jsonl").string());
+  EXPECT_EQ(SettingsStore::Instance(), &store);
+  EXPECT_EQ(Analytics::Instance(), &analytics);
+  host->RunFrame(0.5);
+  store.SetInt("Level.001.StarsCount", 1);
+  Analytics::Send("gameOver", {{"level", 1}});
+  Analytics::Send("Ads", {{"interstitial", std::string("shown")}, {"ratio", 0.25}, {"ok", true}});
+  Trace::Close();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], R"({"frame":1,"t":0.333333,"type":"settings","key":"Level.001.StarsCount","value":1})");
+  EXPECT_EQ(lines[1], R"({"frame":1,"t":0.333333,"type":"analytics","name":"gameOver","params":{"level":1}})");
+  EXPECT_EQ(ReadAll((dir.Path() / "analytics.jsonl").string()),
+            "{\"name\":\"gameOver\",\"params\":{\"level\":1}}\n"
+            "{\"name\":\"Ads\",\"params\":{\"interstitial\":\"shown\",\"ratio\":0.25,\"ok\":true}}\n");
+  EXPECT_EQ(analytics.EventCount(), 2u);
+}
+
+TEST_F(StorageTest, TraceQuotesWhatItWrites) {
+  EXPECT_EQ(Trace::Quote("a\"b\\c\n\x01"), "\"a\\\"b\\\\c\\n\\u0001\"");
+  EXPECT_EQ(Trace::Number(2), "2");
+  EXPECT_EQ(Trace::Number(-0.5), "-0.5");
+  EXPECT_EQ(Trace::Number(1.0 / 3), "0.333333");
+}
+
+TEST(DataDirectoryTest, CommandLineThenXdgThenHome) {
+  struct Case {
+    const char* cli;
+    const char* xdg;  // null: unset
+    std::string expect;
+  };
+  const char* home = std::getenv("HOME");
+  std::string h = home ? home : ".";
+  const Case cases[] = {
+      {"/tmp/given", "/xdg", "/tmp/given"},
+      {"", "/xdg", "/xdg/slingshot"},
+      {"", "", h + "/.local/share/slingshot"},
+      {"", nullptr, h + "/.local/share/slingshot"},
+  };
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  std::string keep = saved ? saved : "";
+  for (const Case& c : cases) {
+    if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1);
+    else unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(DataDirectory::Resolve(c.cli), c.expect) << (c.xdg ? c.xdg : "(unset)");
+  }
+  if (saved) setenv("XDG_DATA_HOME", keep.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+}
+}  // namespace
