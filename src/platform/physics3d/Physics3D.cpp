@@ -267,7 +267,16 @@ void Physics3D::OnFixedStep(float step) {
   // No sub-steps: one Bullet step of exactly the host's fixed step.
   _impl->world.stepSimulation(step, 0, step);
   _impl->WriteBackPoses();
-  AfterStep.Raise(step);
+  // Poses are fresh until the handlers are done: rays cast from them skip the sync, which
+  // would cost every object in the world for each ray.
+  _posesFresh = true;
+  try {
+    AfterStep.Raise(step);
+  } catch (...) {
+    _posesFresh = false;
+    throw;
+  }
+  _posesFresh = false;
 }
 
 bool Physics3D::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit3D& hit, uint32_t layerMask,
@@ -276,7 +285,7 @@ bool Physics3D::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastH
   Vec3 dir = direction.Normalized();
   float length = std::min(maxDistance, MaxRayLength);
   if (dir == Vec3{} || !(length > 0)) return false;
-  _impl->SyncFromObjects(_gravity);
+  if (!_posesFresh) _impl->SyncFromObjects(_gravity);
 
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   LayerRayCallback cb(from, to);

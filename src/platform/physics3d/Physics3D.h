@@ -50,7 +50,9 @@ class Physics3D final : public HostSystem {
   // Ray casts made since the world was created (for tests and benchmarks).
   uint64_t RaycastCount() const { return _raycastCount; }
 
-  // Raised after every step, once poses are written back.
+  // Raised after every step, once poses are written back. Ray casts made by its handlers see
+  // the world as the step left it, plus bodies moved through Rigidbody3D; objects moved
+  // directly are followed from the next step.
   Event<float> AfterStep;
 
   void OnFixedStep(float step) override;
@@ -70,4 +72,5 @@ class Physics3D final : public HostSystem {
   std::unique_ptr<Impl> _impl;
   Vec3 _gravity{0, -9.81f, 0};
   uint64_t _raycastCount = 0;
+  bool _posesFresh = false;
 };
