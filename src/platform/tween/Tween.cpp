@@ -35,7 +35,6 @@ void Tween::MoveTo(SceneObject* target, Vec3 position, float time, std::string_v
   entry.target = target;
   entry.from = target->Position();
   entry.to = position;
-  entry.startTime = Host::Current().GetClock().Time();
   entry.duration = time;
   entry.ease = ease;
   entry.completeTarget = onCompleteTarget ? onCompleteTarget : target;
@@ -58,7 +57,7 @@ constexpr double ArrivalSlack = 1e-6;  // seconds
 }  // namespace
 
 void Tween::OnAfterUpdate() {
-  const double now = Host::Current().GetClock().Time();
+  const float dt = Host::Current().GetClock().DeltaTime();
   _completions.clear();
   for (size_t i = 0; i < _tweens.size();) {
     Entry& e = _tweens[i];
@@ -67,7 +66,8 @@ void Tween::OnAfterUpdate() {
       _tweens.erase(_tweens.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
-    const double elapsed = now - e.startTime;
+    e.elapsed += dt;
+    const double elapsed = e.elapsed;
     // A microsecond of slack: frame times are floats, and fifty steps of 0.02 s fall short
     // of one second by a few billionths.
     if (e.duration <= 0 || elapsed + ArrivalSlack >= e.duration) {
@@ -81,7 +81,7 @@ void Tween::OnAfterUpdate() {
     ++i;
   }
   // Completions run once every tween has stepped, so one that starts a new tween does not
-  // disturb this walk; the new tween starts counting in this frame.
+  // disturb this walk; the new tween takes its first step in the next frame.
   for (Completion& c : _completions) {
     SceneObject* receiver = c.target.Get();
     if (!receiver || receiver->IsDestroyed()) continue;

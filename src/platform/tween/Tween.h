@@ -1,7 +1,10 @@
 #pragma once
 // Tweens: move a scene object to a world position over a time along an easing curve, then
 // call a method by name on a scene object, once. A host system: tweens advance in the
-// frame's after-update step on scaled game time, measured from the frame they start in.
+// frame's after-update step by the frame's scaled game time. A tween started before that
+// step (in an update, a routine or between frames) takes its first step in the same frame,
+// so code that restarts a tween every frame still sees it move; one started by a
+// completion takes its first step in the next frame.
 //
 //   Tween::MoveTo(bird, waitPosition, 0.5f, "easeInOutExpo", &Owner(), "OnBirdAnimated");
 //
@@ -41,7 +44,7 @@ class Tween final : public HostSystem {
   struct Entry {
     Ref<SceneObject> target;
     Vec3 from, to;
-    double startTime = 0;
+    double elapsed = 0;  // seconds of game time stepped so far
     float duration = 0;
     EaseType ease = DefaultEase;
     Ref<SceneObject> completeTarget;

@@ -101,6 +101,20 @@ TEST_F(TweenTest, ACompletionMayStartTheNextTween) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"back", "Box@26"}));
 }
 
+TEST_F(TweenTest, ATweenRestartedEveryFrameStillArrives) {
+  // As a slingshot does with a bird let go after a short pull: each frame it asks again,
+  // for a time that shrinks with the distance left.
+  box->SetPosition({1, 0, 0});
+  int frames = 0;
+  while (!g_calls.size() && frames < 20) {
+    Tween::MoveTo(box, {}, box->Position().Magnitude() / 10, {}, box, "OnArrived");
+    Steps(1);
+    ++frames;
+  }
+  EXPECT_EQ(box->Position(), Vec3());
+  EXPECT_LE(frames, 5);
+}
+
 TEST_F(TweenTest, CompletionThatNobodyReceivesIsAnErrorLine) {
   Tween::MoveTo(box, {1, 0, 0}, 0.1f, "linear", nullptr, "NoSuchMethod");
   Steps(10);
