@@ -314,6 +314,10 @@ bool Physics3D::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastH
 
 void Physics3D::Join(Rigidbody3D& body) {
   Physics3DProxy& proxy = _impl->ProxyFor(body.Owner());
+  if (proxy.body) {
+    Log::Error("PHYSICS3D: [" + body.LogName() + "] the object has a body in the world already; this one stays out");
+    return;
+  }
   _impl->Teardown(proxy);
   proxy.body = &body;
   body._proxy = &proxy;

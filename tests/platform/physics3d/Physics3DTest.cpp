@@ -226,6 +226,18 @@ TEST_F(Physics3DTest, WithoutTheWorldComponentsSayWhyAndStillReport) {
   EXPECT_EQ(ball->Position(), Vec3(2, 0, 0));
 }
 
+TEST_F(Physics3DTest, ASecondBodyOnAnObjectStaysOutAndLeavesTheFirstAlone) {
+  SceneObject* ball = Ball("Ball", {0, 0, 0}, 0.5f);
+  auto* second = ball->AddComponent<Rigidbody3D>();
+  EXPECT_TRUE(log.HasError("has a body in the world already")) << log.AllErrors();
+  EXPECT_FALSE(second->InWorld());
+  host->Destroy(second);
+  ASSERT_TRUE(BodyOf(ball).InWorld());
+  BodyOf(ball).SetVelocity({1, 0, 0});
+  Steps(1);
+  ExpectNear(ball->Position(), {Step(), 0, 0});
+}
+
 TEST_F(Physics3DTest, ComponentsLoadFromContent) {
   RegisterPhysics3DClasses();
   TempDir dir;
