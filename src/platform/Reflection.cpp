@@ -140,6 +140,19 @@ bool LoadRecord(const ContentValue& v, void* record, const std::vector<std::uniq
 }
 }  // namespace reflection_detail
 
+bool FieldTraits<MethodArg>::Load(const ContentValue& v, MethodArg& out, LoadContext& ctx) {
+  if (v.IsNull()) out = std::monostate{};
+  else if (v.IsBool()) out = v.AsBool();
+  else if (v.IsNumber() && v.IsInteger() && v.AsInt() >= INT32_MIN && v.AsInt() <= INT32_MAX) out = static_cast<int>(v.AsInt());
+  else if (v.IsNumber()) out = static_cast<float>(v.AsDouble());
+  else if (v.IsString()) out = std::string(v.AsString());
+  else {
+    ctx.Fail(std::string("wrong type: expected null, a boolean, a number or a string, found ") + v.KindName());
+    return false;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // ClassInfo and the registry
 

@@ -310,6 +310,15 @@ struct ArgTraits<T*> {
 };
 }  // namespace reflection_detail
 
+// An argument written in content (a button's click binding): null for none, or a boolean,
+// a whole number, a number or a string.
+template <>
+struct FieldTraits<MethodArg> {
+  static const char* Name() { return "argument"; }
+  static bool Load(const ContentValue& v, MethodArg& out, LoadContext& ctx);
+  static void Copy(const MethodArg& s, MethodArg& d, CopyContext&) { d = s; }
+};
+
 class MethodInfo {
  public:
   explicit MethodInfo(std::string name) : _name(std::move(name)) {}

@@ -1,0 +1,60 @@
+#pragma once
+// The base of everything on a canvas: a rectangle placed in its parent's rectangle by anchors,
+// an offset and a size, in canvas units (the canvas's reference pixels, y down from the top
+// left). With both anchors at one point the size is the element's size; with anchors apart
+// the element stretches between them and the size is added to that span.
+#include "Component.h"
+#include "Math.h"
+
+struct UIRect {
+  float x = 0, y = 0, width = 0, height = 0;  // top left corner and size
+  bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+  bool operator==(const UIRect&) const = default;
+};
+
+class Canvas;
+
+class UIElement : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "UIElement";
+  using Base = Behaviour;
+
+  Vec2 AnchorMin{0.5f, 0.5f};
+  Vec2 AnchorMax{0.5f, 0.5f};
+  Vec2 Position;            // of the pivot, from the anchors' reference point
+  Vec2 Size{100, 100};
+  Vec2 Pivot{0.5f, 0.5f};   // 0,0 is the top left corner of the element
+  bool RaycastTarget = false;  // whether it catches the pointer
+
+  // In canvas units, from the canvas's top left.
+  UIRect CanvasRect() const;
+  // In screen pixels, origin at the top left.
+  UIRect ScreenRect() const;
+  // The canvas this element is drawn on: the nearest one above it (or on its own object).
+  Canvas* GetCanvas() const;
+
+  static void Describe(ClassBuilder<UIElement>& c);
+};
+
+// The root of an interface: its rectangle is the whole screen, and canvas units scale with
+// the screen's height so that a layout made for the reference size fits any window.
+class Canvas : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "Canvas";
+  using Base = Behaviour;
+
+  float ReferenceWidth = 1280;
+  float ReferenceHeight = 720;
+  int32_t SortingOrder = 0;  // canvases with higher orders are drawn over and hit first
+
+  // Screen pixels per canvas unit.
+  float ScaleFactor() const;
+  UIRect CanvasRect() const;
+
+  static void Describe(ClassBuilder<Canvas>& c) {
+    c.Field("ReferenceWidth", &Canvas::ReferenceWidth)
+        .Field("ReferenceHeight", &Canvas::ReferenceHeight)
+        .Field("SortingOrder", &Canvas::SortingOrder);
+  }
+};

@@ -1,0 +1,74 @@
+#include "UISystem.h"
+
+#include <algorithm>
+
+#include "Input.h"
+#include "SceneObject.h"
+
+UISystem::~UISystem() {
+  if (Input* input = Input::Find(); input && _hitTestId >= 0) input->RemoveUIHitTest(_hitTestId);
+}
+
+UISystem* UISystem::Find() {
+  Host* host = Host::CurrentOrNull();
+  return host ? host->GetSystem<UISystem>() : nullptr;
+}
+
+void UISystem::Register() {
+  if (_hitTestId >= 0) return;
+  if (Input* input = Input::Find())
+    _hitTestId = input->AddUIHitTest([this](Vec2 screen) { return HitTest(screen) != nullptr; });
+}
+
+UIElement* UISystem::HitIn(const SceneObject& object, Vec2 screen) const {
+  if (!object.ActiveInHierarchy()) return nullptr;
+  for (size_t i = object.ChildCount(); i-- > 0;)
+    if (UIElement* hit = HitIn(*object.Child(i), screen)) return hit;
+  for (size_t i = 0; i < object.ComponentCount(); ++i) {
+    auto* e = dynamic_cast<UIElement*>(object.ComponentAt(i));
+    if (e && e->IsActiveAndEnabled() && e->RaycastTarget && e->ScreenRect().Contains(screen)) return e;
+  }
+  return nullptr;
+}
+
+UIElement* UISystem::HitTest(Vec2 screen) const {
+  Host::Current().FindObjectsOfType(_canvases);
+  std::stable_sort(_canvases.begin(), _canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->SortingOrder > b->SortingOrder; });
+  for (const Canvas* canvas : _canvases) {
+    if (!canvas->IsActiveAndEnabled()) continue;
+    if (UIElement* hit = HitIn(canvas->Owner(), screen)) return hit;
+  }
+  return nullptr;
+}
+
+namespace {
+// The button a hit belongs to: the element itself or the nearest button above it.
+Button* ButtonOf(UIElement* hit) {
+  if (!hit) return nullptr;
+  return hit->Owner().GetComponentInParent<Button>();
+}
+}  // namespace
+
+void UISystem::OnInput() {
+  Register();
+  if (Input::PointerPressed()) {
+    Button* b = ButtonOf(HitTest(Input::PointerPosition()));
+    _pressed = b && b->Interactable && b->IsActiveAndEnabled() ? Ref<Button>(b) : Ref<Button>();
+  }
+  if (Input::PointerReleased()) {
+    Button* pressed = _pressed.Get();
+    _pressed.Reset();
+    if (!pressed || !pressed->Interactable || !pressed->IsActiveAndEnabled()) return;
+    if (ButtonOf(HitTest(Input::PointerPosition())) == pressed) pressed->Click();
+  }
+}
+
+void RegisterUIClasses() {
+  ClassRegistry::Of<Canvas>();
+  ClassRegistry::Of<View>();
+  ClassRegistry::Of<Button>();
+  ClassRegistry::Of<Text>();
+  ClassRegistry::Of<Image>();
+  ClassRegistry::Of<RawImage>();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Makes the interface respond to the pointer: it answers the input's "is the pointer over the
+// interface?" and turns a press and release on the same interactable button into a click.
+// Add it after the Input system, so that it reads the frame's pointer state:
+//   host.AddSystem<Input>(); host.AddSystem<UISystem>();
+#include <vector>
+
+#include "Host.h"
+#include "Widgets.h"
+
+class UISystem final : public HostSystem {
+ public:
+  ~UISystem() override;
+  static UISystem* Find();
+
+  // The topmost element that catches the pointer at a screen point, or null. Canvases with a
+  // higher sorting order come first; within one, later children are on top of earlier ones
+  // and of their parents.
+  UIElement* HitTest(Vec2 screen) const;
+
+  void OnInput() override;
+
+ private:
+  UIElement* HitIn(const SceneObject& object, Vec2 screen) const;
+  void Register();
+
+  mutable std::vector<Canvas*> _canvases;  // reused between hit tests
+  Ref<Button> _pressed;
+  int _hitTestId = -1;
+};
+
+// Registers the interface components so that content can name them.
+void RegisterUIClasses();

@@ -1,0 +1,96 @@
+#pragma once
+// The elements a canvas is made of: views (screens and panels that show and hide), buttons,
+// texts, images and raw images.
+#include <string>
+#include <vector>
+
+#include "Sprite.h"
+#include "UIElement.h"
+
+// A screen or panel. Showing and hiding one is traced, so a run's screens can be followed.
+class View : public UIElement {
+ public:
+  static constexpr const char* ClassName = "View";
+  using Base = UIElement;
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+// What a click does: calls `Method` (with `Argument`, when it is not null) on the first
+// component of `Target` that has a method of that name.
+struct ClickAction {
+  Ref<SceneObject> Target;
+  std::string Method;
+  MethodArg Argument;
+  static void Describe(RecordBuilder<ClickAction>& r) {
+    r.Field("Target", &ClickAction::Target).Field("Method", &ClickAction::Method).Field("Argument", &ClickAction::Argument);
+  }
+};
+
+class Button : public UIElement {
+ public:
+  static constexpr const char* ClassName = "Button";
+  using Base = UIElement;
+  Button() { RaycastTarget = true; }
+
+  bool Interactable = true;  // a button that is not shows so, and ignores clicks
+  std::vector<ClickAction> OnClick;
+  ::Color NormalColor{1, 1, 1, 1};
+  ::Color DisabledColor{0.6f, 0.6f, 0.6f, 0.6f};
+
+  // Runs the click actions, as a pointer released on the button does.
+  void Click();
+  ::Color CurrentColor() const { return Interactable ? NormalColor : DisabledColor; }
+
+  static void Describe(ClassBuilder<Button>& c) {
+    c.Field("Interactable", &Button::Interactable)
+        .Field("OnClick", &Button::OnClick)
+        .Field("NormalColor", &Button::NormalColor)
+        .Field("DisabledColor", &Button::DisabledColor)
+        .Method("Click", &Button::Click);
+  }
+};
+
+enum class TextAlignment { Left, Center, Right };
+template <>
+struct EnumNames<TextAlignment> {
+  static constexpr const char* TypeName = "TextAlignment";
+  static constexpr const char* Names[] = {"Left", "Center", "Right"};
+};
+
+class Text : public UIElement {
+ public:
+  static constexpr const char* ClassName = "Text";
+  using Base = UIElement;
+  std::string Value;
+  ::Color Color{1, 1, 1, 1};
+  float FontSize = 32;  // canvas units
+  TextAlignment Alignment = TextAlignment::Center;
+  static void Describe(ClassBuilder<Text>& c) {
+    c.Field("Value", &Text::Value)
+        .Field("Color", &Text::Color)
+        .Field("FontSize", &Text::FontSize)
+        .Field("Alignment", &Text::Alignment);
+  }
+};
+
+class Image : public UIElement {
+ public:
+  static constexpr const char* ClassName = "Image";
+  using Base = UIElement;
+  Image() { RaycastTarget = true; }
+  ::Sprite Sprite;
+  ::Color Color{1, 1, 1, 1};
+  static void Describe(ClassBuilder<Image>& c) { c.Field("Sprite", &Image::Sprite).Field("Color", &Image::Color); }
+};
+
+// An image whose picture comes from a file or, at run time, from a download.
+class RawImage : public UIElement {
+ public:
+  static constexpr const char* ClassName = "RawImage";
+  using Base = UIElement;
+  RawImage() { RaycastTarget = true; }
+  std::string Texture;  // a content file name, or the key of a texture made at run time
+  ::Color Color{1, 1, 1, 1};
+  static void Describe(ClassBuilder<RawImage>& c) { c.Field("Texture", &RawImage::Texture).Field("Color", &RawImage::Color); }
+};

@@ -1,0 +1,150 @@
+// The interface model: layout by anchors, hit tests, clicks bound in content, traced views.
+#include <string>
+#include <vector>
+
+#include "Input.h"
+#include "Screen.h"
+#include "TestHost.h"
+#include "Trace.h"
+#include "UISystem.h"
+
+namespace {
+class Menu : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "UITestMenu";
+  using Base = Behaviour;
+  std::vector<int> episodes;
+  int homes = 0;
+  void Play(int episode) { episodes.push_back(episode); }
+  void ReturnHome() { ++homes; }
+  static void Describe(ClassBuilder<Menu>& c) { c.Method("Play", &Menu::Play).Method("ReturnHome", &Menu::ReturnHome); }
+};
+
+class UITest : public HostTest {
+ protected:
+  UITest() {
+    RegisterUIClasses();
+    ClassRegistry::Of<Menu>();
+    input = &host->AddSystem<Input>();
+    ui = &host->AddSystem<UISystem>();
+    Screen::SetSize(1280, 720);
+  }
+  bool Load(const std::string& text) { return host->LoadScene(dir.Write("ui.json", text)); }
+  void Tap(Vec2 at, Vec2 releaseAt) {
+    input->QueuePointer(PointerAction::Down, at);
+    Frames(1);
+    input->QueuePointer(PointerAction::Up, releaseAt);
+    Frames(1);
+  }
+  void Tap(Vec2 at) { Tap(at, at); }
+  Vec2 CenterOf(const char* path) { return host->FindAny(path)->GetComponent<UIElement>()->ScreenRect().Center(); }
+
+  TempDir dir;
+  Input* input;
+  UISystem* ui;
+};
+
+const char* MenuScene = R"({"objects": [
+  {"name": "Menu", "components": [{"type": "UITestMenu"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas", "ReferenceWidth": 1280, "ReferenceHeight": 720}], "children": [
+    {"name": "StartView", "components": [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}],
+     "children": [
+      {"name": "Episode1", "components": [{"type": "Button", "Position": [-200, 0], "Size": [160, 80],
+         "OnClick": [{"Target": "Menu", "Method": "Play", "Argument": 1}]}]},
+      {"name": "Episode2", "components": [{"type": "Button", "Position": [200, 0], "Size": [160, 80], "Interactable": false,
+         "OnClick": [{"Target": "Menu", "Method": "Play", "Argument": 2}]}]},
+      {"name": "Home", "components": [{"type": "Button", "AnchorMin": [0, 0], "AnchorMax": [0, 0], "Pivot": [0, 0],
+         "Position": [10, 10], "Size": [50, 50], "OnClick": [{"Target": "Menu", "Method": "ReturnHome"}]}],
+       "children": [{"name": "Label", "components": [{"type": "Text", "Value": "Home"}]}]}
+    ]}
+  ]}
+]})";
+
+TEST_F(UITest, AnchorsPlaceAndStretchElements) {
+  ASSERT_TRUE(Load(MenuScene)) << log.AllErrors();
+  EXPECT_EQ(host->Find("Canvas/StartView")->GetComponent<UIElement>()->ScreenRect(), (UIRect{0, 0, 1280, 720}));
+  EXPECT_EQ(host->Find("Canvas/StartView/Episode1")->GetComponent<UIElement>()->ScreenRect(),
+            (UIRect{360, 320, 160, 80}));
+  EXPECT_EQ(host->Find("Canvas/StartView/Home")->GetComponent<UIElement>()->ScreenRect(), (UIRect{10, 10, 50, 50}));
+
+  Screen::SetSize(640, 360);  // half the reference: everything scales with the height
+  EXPECT_EQ(host->Find("Canvas/StartView/Episode1")->GetComponent<UIElement>()->ScreenRect(),
+            (UIRect{180, 160, 80, 40}));
+  Screen::SetSize(1440, 720);  // wider: centred elements stay centred, the view stretches
+  EXPECT_EQ(host->Find("Canvas/StartView")->GetComponent<UIElement>()->ScreenRect(), (UIRect{0, 0, 1440, 720}));
+  EXPECT_EQ(host->Find("Canvas/StartView/Episode1")->GetComponent<UIElement>()->ScreenRect(),
+            (UIRect{440, 320, 160, 80}));
+}
+
+TEST_F(UITest, ClicksCallTheBoundOperation) {
+  ASSERT_TRUE(Load(MenuScene)) << log.AllErrors();
+  auto* menu = host->Find("Menu")->GetComponent<Menu>();
+  Tap(CenterOf("Canvas/StartView/Episode1"));
+  Tap(CenterOf("Canvas/StartView/Episode2"));  // not interactable
+  Tap(CenterOf("Canvas/StartView/Home"));     // through the label on top of it
+  Tap(CenterOf("Canvas/StartView/Episode1"), {5, 700});  // released elsewhere: no click
+  EXPECT_EQ(menu->episodes, std::vector<int>{1});
+  EXPECT_EQ(menu->homes, 1);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(UITest, PointerOverTheInterface) {
+  ASSERT_TRUE(Load(MenuScene)) << log.AllErrors();
+  Frames(1);
+  struct Case {
+    Vec2 at;
+    bool over;
+  };
+  for (const Case& c : {Case{CenterOf("Canvas/StartView/Episode1"), true}, Case{{640, 600}, false},
+                        Case{{12, 12}, true}}) {
+    input->QueuePointer(PointerAction::Move, c.at);
+    Frames(1);
+    EXPECT_EQ(Input::IsPointerOverUI(), c.over) << c.at.x << "," << c.at.y;
+  }
+  host->Find("Canvas/StartView")->SetActive(false);
+  input->QueuePointer(PointerAction::Move, {12, 12});
+  Frames(1);
+  EXPECT_FALSE(Input::IsPointerOverUI()) << "hidden views catch nothing";
+}
+
+TEST_F(UITest, HigherCanvasAndLaterSiblingsAreOnTop) {
+  ASSERT_TRUE(Load(R"({"objects": [
+    {"name": "Low", "components": [{"type": "Canvas", "SortingOrder": 0}], "children": [
+      {"name": "A", "components": [{"type": "Image", "Size": [400, 400]}]},
+      {"name": "B", "components": [{"type": "Image", "Size": [100, 100]}]}]},
+    {"name": "High", "components": [{"type": "Canvas", "SortingOrder": 5}], "children": [
+      {"name": "C", "components": [{"type": "Image", "Position": [150, 0], "Size": [100, 100]}]}]}
+  ]})")) << log.AllErrors();
+  auto at = [&](float x, float y) { return ui->HitTest({x, y})->Owner().Name(); };
+  EXPECT_EQ(at(640, 360), "B");
+  EXPECT_EQ(at(520, 360), "A");
+  EXPECT_EQ(at(790, 360), "C");
+  EXPECT_EQ(ui->HitTest({10, 10}), nullptr);
+}
+
+TEST_F(UITest, ViewsAreTracedWhenShownAndHidden) {
+  std::vector<std::string> lines;
+  Trace::OpenSink([&lines](std::string_view l) { lines.emplace_back(l); });
+  ASSERT_TRUE(Load(MenuScene)) << log.AllErrors();
+  host->Find("Canvas/StartView")->SetActive(false);
+  Trace::Close();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find(R"("type":"active","path":"Canvas/StartView","active":true)"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find(R"("path":"Canvas/StartView","active":false)"), std::string::npos) << lines[1];
+}
+
+TEST_F(UITest, BrokenBindingsAreErrorLines) {
+  ASSERT_TRUE(Load(R"({"objects": [
+    {"name": "Menu", "components": [{"type": "UITestMenu"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "NoArg", "components": [{"type": "Button", "OnClick": [{"Target": "Menu", "Method": "Play"}]}]},
+      {"name": "NoMethod", "components": [{"type": "Button", "OnClick": [{"Target": "Menu", "Method": "Fly"}]}]}]}
+  ]})")) << log.AllErrors();
+  host->Find("Canvas/NoArg")->GetComponent<Button>()->Click();
+  host->Find("Canvas/NoMethod")->GetComponent<Button>()->Click();
+  ASSERT_EQ(log.errors.size(), 2u) << log.AllErrors();
+  EXPECT_NE(log.errors[0].find("UITestMenu.Play takes integer and the binding gives none"), std::string::npos);
+  EXPECT_NE(log.errors[1].find("no component on 'Menu' has a method 'Fly'"), std::string::npos);
+  EXPECT_TRUE(host->Find("Menu")->GetComponent<Menu>()->episodes.empty());
+}
+}  // namespace
