@@ -1,0 +1,16 @@
+#pragma once
+// A rectangle of Size (full width and height) centred on the object's position plus Offset,
+// turned and scaled with the object.
+#include "Collider2D.h"
+
+class BoxCollider2D : public Collider2D {
+ public:
+  static constexpr const char* ClassName = "BoxCollider2D";
+  using Base = Collider2D;
+
+  Vec2 Size{1, 1};
+
+  void GetShape(Shape2D& out) const override;
+
+  static void Describe(ClassBuilder<BoxCollider2D>& c) { c.Field("Size", &BoxCollider2D::Size); }
+};

@@ -1,0 +1,16 @@
+#pragma once
+// A circle of Radius around the object's position plus Offset; the radius grows with the
+// larger of the object's x and y scale.
+#include "Collider2D.h"
+
+class CircleCollider2D : public Collider2D {
+ public:
+  static constexpr const char* ClassName = "CircleCollider2D";
+  using Base = Collider2D;
+
+  float Radius = 0.5f;
+
+  void GetShape(Shape2D& out) const override;
+
+  static void Describe(ClassBuilder<CircleCollider2D>& c) { c.Field("Radius", &CircleCollider2D::Radius); }
+};

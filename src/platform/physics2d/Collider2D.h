@@ -1,0 +1,58 @@
+#pragma once
+// Base of the 2D colliders. A collider moves with the body on its own object or, failing
+// that, on its nearest ancestor; with neither it is fixed scenery where its object is (and
+// follows the object when game code moves it). A trigger reports overlaps but nothing
+// collides with it. Settings are read each physics step, so game code may change them.
+#include <vector>
+
+#include "Component.h"
+#include "Math.h"
+
+class Physics2D;
+class Rigidbody2D;
+struct Collider2DProxy;
+
+// A collider's geometry in its object's local space, before the object's scale.
+struct Shape2D {
+  enum class Kind { Circle, Box, Polygon, Edge };
+  Kind ShapeKind = Kind::Circle;
+  Vec2 Offset;
+  float Radius = 0;          // circle
+  Vec2 Size;                 // box, full width and height
+  std::vector<Vec2> Points;  // polygon (closed outline) or edge (open line)
+  bool operator==(const Shape2D&) const = default;
+};
+
+class Collider2D : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "Collider2D";
+  using Base = Behaviour;
+  ~Collider2D() override;
+
+  bool IsTrigger = false;
+  Vec2 Offset;  // centre of the shape relative to the object, in its local space
+  float Friction = 0.4f;
+  float Bounciness = 0;  // 0: no bounce, 1: keeps its speed
+
+  // Fills `out` with the shape (reusing its storage, so steady play does not allocate).
+  virtual void GetShape(Shape2D& out) const = 0;
+
+  // The body this collider moves with, or null for scenery or while out of the world.
+  Rigidbody2D* AttachedRigidbody() const;
+  bool InWorld() const { return _proxy != nullptr; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  static void Describe(ClassBuilder<Collider2D>& c) {
+    c.Field("IsTrigger", &Collider2D::IsTrigger)
+        .Field("Offset", &Collider2D::Offset)
+        .Field("Friction", &Collider2D::Friction)
+        .Field("Bounciness", &Collider2D::Bounciness);
+  }
+
+ private:
+  friend class Physics2D;
+  Physics2D* _world = nullptr;
+  Collider2DProxy* _proxy = nullptr;  // set by the world while the collider is in it
+};

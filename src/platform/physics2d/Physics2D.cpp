@@ -1,0 +1,297 @@
+#include "Physics2D.h"
+
+#include <algorithm>
+
+#include "Physics2DImpl.h"
+#include "SceneObject.h"
+
+namespace {
+// Box2D's recommended iteration counts: stable stacks of bricks at a modest cost.
+constexpr int VelocityIterations = 8;
+constexpr int PositionIterations = 3;
+
+b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+}  // namespace
+
+// ---- keeping Box2D in step with the objects
+
+Body2DProxy* Physics2D::Impl::BodyFor(const Collider2D& collider) const {
+  for (const SceneObject* o = &collider.Owner(); o; o = o->Parent())
+    if (auto* body = o->GetComponent<Rigidbody2D>(); body && body->_proxy) return body->_proxy;
+  return nullptr;
+}
+
+void Physics2D::Impl::BuildBody(Body2DProxy& proxy) {
+  Rigidbody2D& body = *proxy.body;
+  SceneObject& owner = body.Owner();
+  proxy.syncedPosition = owner.Position();
+  proxy.syncedRotation = owner.Rotation();
+  b2BodyDef def;
+  def.type = body.IsKinematic ? b2_kinematicBody : b2_dynamicBody;
+  def.position = ToB2(proxy.syncedPosition.XY());
+  def.angle = proxy.syncedRotation.AngleZ() * DegToRad;
+  def.linearVelocity = ToB2(body._velocity);
+  def.angularVelocity = body._angularVelocity * DegToRad;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&proxy);
+  proxy.b2 = world.CreateBody(&def);
+  proxy.written = proxy.b2->GetTransform();
+  proxy.kinematic = body.IsKinematic;
+  proxy.massDirty = true;
+  ApplySettings(proxy);
+}
+
+void Physics2D::Impl::ApplySettings(Body2DProxy& proxy) {
+  Rigidbody2D& body = *proxy.body;
+  b2Body& b = *proxy.b2;
+  if (body.IsKinematic != proxy.kinematic) {
+    // Box2D forgets the mass and the summed forces on a change of type; ours are kept.
+    b.SetType(body.IsKinematic ? b2_kinematicBody : b2_dynamicBody);
+    proxy.kinematic = body.IsKinematic;
+    proxy.massDirty = true;
+  }
+  if (body.IsBullet != proxy.bullet) b.SetBullet(proxy.bullet = body.IsBullet);
+  if (body.FreezeRotation != proxy.fixedRotation) b.SetFixedRotation(proxy.fixedRotation = body.FreezeRotation);
+  if (body.GravityScale != proxy.gravityScale) b.SetGravityScale(proxy.gravityScale = body.GravityScale);
+  if (body.Drag != proxy.drag) b.SetLinearDamping(proxy.drag = body.Drag);
+  if (body.AngularDrag != proxy.angularDrag) b.SetAngularDamping(proxy.angularDrag = body.AngularDrag);
+  if (body.Mass != proxy.mass) proxy.massDirty = true;
+}
+
+void Physics2D::Impl::ApplyMass(Body2DProxy& proxy) {
+  proxy.massDirty = false;
+  proxy.mass = proxy.body->Mass;
+  b2Body& b = *proxy.b2;
+  b.ResetMassData();
+  if (b.GetType() != b2_dynamicBody) return;
+  // Box2D weighs fixtures by density; scaling every density alike keeps the centre and the
+  // spread of mass and gives the body the mass asked for.
+  b2MassData data;
+  b.GetMassData(&data);
+  const float mass = std::max(proxy.body->Mass, Rigidbody2D::MinMass);
+  const float ratio = data.mass > 0 ? mass / data.mass : 0;
+  data.I *= ratio;
+  data.mass = mass;
+  b.SetMassData(&data);
+}
+
+void Physics2D::Impl::BuildCollider(Collider2DProxy& proxy) {
+  Collider2D& c = *proxy.collider;
+  c.GetShape(proxy.shape);
+  proxy.trigger = c.IsTrigger;
+  proxy.friction = c.Friction;
+  proxy.bounciness = c.Bounciness;
+  proxy.attached = BodyFor(c);
+  b2Body* target = nullptr;
+  if (proxy.attached) {
+    SceneObject& frame = proxy.attached->body->Owner();
+    proxy.relative = RelativePoseOf(c.Owner(), frame);
+    proxy.frameScale = frame.LossyScale();
+    target = proxy.attached->b2;
+    proxy.attached->massDirty = true;
+  } else {
+    proxy.relative = {};
+    proxy.frameScale = c.Owner().LossyScale();
+    proxy.syncedPosition = c.Owner().Position();
+    proxy.syncedRotation = c.Owner().Rotation();
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.position = ToB2(proxy.syncedPosition.XY());
+    def.angle = proxy.syncedRotation.AngleZ() * DegToRad;
+    proxy.staticBody = target = world.CreateBody(&def);
+  }
+  BuildFixtures2D(proxy, *target);
+  proxy.built = true;
+}
+
+void Physics2D::Impl::DestroyFixtures(Collider2DProxy& proxy) {
+  if (proxy.staticBody) {
+    world.DestroyBody(proxy.staticBody);
+  } else if (proxy.attached && proxy.attached->b2) {
+    for (b2Fixture* f : proxy.fixtures) proxy.attached->b2->DestroyFixture(f);
+    proxy.attached->massDirty = true;
+  }
+  proxy.staticBody = nullptr;
+  proxy.fixtures.clear();
+  proxy.built = false;
+}
+
+bool Physics2D::Impl::ColliderChanged(Collider2DProxy& proxy) {
+  Collider2D& c = *proxy.collider;
+  c.GetShape(scratch);
+  if (!(scratch == proxy.shape) || c.IsTrigger != proxy.trigger || c.Friction != proxy.friction ||
+      c.Bounciness != proxy.bounciness)
+    return true;
+  if (!proxy.attached) return c.Owner().LossyScale() != proxy.frameScale;
+  const SceneObject& frame = proxy.attached->body->Owner();
+  return frame.LossyScale() != proxy.frameScale || !(RelativePoseOf(c.Owner(), frame) == proxy.relative);
+}
+
+void Physics2D::Impl::Sync() {
+  if (membershipDirty) {
+    membershipDirty = false;
+    for (auto& b : bodies)
+      if (!b->b2) BuildBody(*b);
+    for (auto& c : colliders)
+      if (!c->built || c->attached != BodyFor(*c->collider)) {
+        DestroyFixtures(*c);
+        BuildCollider(*c);
+      }
+  }
+  for (auto& p : bodies) {
+    Body2DProxy& proxy = *p;
+    ApplySettings(proxy);
+    SceneObject& owner = proxy.body->Owner();
+    if (owner.Position() != proxy.syncedPosition || owner.Rotation() != proxy.syncedRotation) {
+      proxy.syncedPosition = owner.Position();
+      proxy.syncedRotation = owner.Rotation();
+      proxy.b2->SetTransform(ToB2(proxy.syncedPosition.XY()), proxy.syncedRotation.AngleZ() * DegToRad);
+      proxy.b2->SetAwake(true);
+      proxy.written = proxy.b2->GetTransform();
+    }
+  }
+  for (auto& p : colliders) {
+    Collider2DProxy& proxy = *p;
+    if (ColliderChanged(proxy)) {
+      DestroyFixtures(proxy);
+      BuildCollider(proxy);
+      continue;
+    }
+    if (!proxy.staticBody) continue;
+    SceneObject& owner = proxy.collider->Owner();
+    if (owner.Position() != proxy.syncedPosition || owner.Rotation() != proxy.syncedRotation) {
+      proxy.syncedPosition = owner.Position();
+      proxy.syncedRotation = owner.Rotation();
+      proxy.staticBody->SetTransform(ToB2(proxy.syncedPosition.XY()), proxy.syncedRotation.AngleZ() * DegToRad);
+    }
+  }
+  for (auto& b : bodies)
+    if (b->massDirty) ApplyMass(*b);
+}
+
+void Physics2D::Impl::ApplyForces() {
+  for (auto& p : bodies) {
+    Rigidbody2D& body = *p->body;
+    if (body._force != Vec2{}) p->b2->ApplyForceToCenter(ToB2(body._force), true);
+    if (body._torque != 0) p->b2->ApplyTorque(body._torque, true);
+    body._force = {};
+    body._torque = 0;
+  }
+}
+
+void Physics2D::Impl::WriteBack() {
+  for (auto& p : bodies) {
+    Body2DProxy& proxy = *p;
+    const b2Transform& t = proxy.b2->GetTransform();
+    Rigidbody2D& body = *proxy.body;
+    body._velocity = FromB2(proxy.b2->GetLinearVelocity());
+    body._angularVelocity = proxy.b2->GetAngularVelocity() * RadToDeg;
+    if (t.p == proxy.written.p && t.q.s == proxy.written.q.s && t.q.c == proxy.written.q.c) continue;
+    proxy.written = t;
+    SceneObject& owner = body.Owner();
+    owner.SetPosition({t.p.x, t.p.y, owner.Position().z});
+    owner.SetRotation(Quat::AngleAxis(t.q.GetAngle() * RadToDeg, {0, 0, 1}));
+    proxy.syncedPosition = owner.Position();
+    proxy.syncedRotation = owner.Rotation();
+  }
+}
+
+// ---- the system
+
+Physics2D::Physics2D() : _impl(std::make_unique<Impl>()) {}
+
+Physics2D::~Physics2D() {
+  // Components that outlive the world (a world removed in a test) must not call into it.
+  for (auto& b : _impl->bodies) b->body->_world = nullptr, b->body->_proxy = nullptr;
+  for (auto& c : _impl->colliders) c->collider->_world = nullptr, c->collider->_proxy = nullptr;
+}
+
+Physics2D* Physics2D::Find() {
+  Host* host = Host::CurrentOrNull();
+  return host ? host->GetSystem<Physics2D>() : nullptr;
+}
+
+void Physics2D::SetGravity(Vec2 gravity) {
+  _gravity = gravity;
+  _impl->world.SetGravity(ToB2(gravity));
+  for (auto& b : _impl->bodies)
+    if (b->b2) b->b2->SetAwake(true);  // a sleeping body would not feel the change
+}
+
+void Physics2D::OnFixedStep(float step) {
+  _impl->Sync();
+  _impl->ApplyForces();
+  _impl->world.Step(step, VelocityIterations, PositionIterations);
+  _impl->WriteBack();
+  _impl->Deliver();
+}
+
+void Physics2D::Join(Rigidbody2D& body) {
+  auto proxy = std::make_unique<Body2DProxy>();
+  proxy->body = &body;
+  proxy->sequence = _impl->nextSequence++;
+  body._proxy = proxy.get();
+  _impl->bodies.push_back(std::move(proxy));
+  _impl->membershipDirty = true;
+}
+
+void Physics2D::Leave(Rigidbody2D& body) {
+  Body2DProxy* proxy = body._proxy;
+  if (!proxy) return;
+  // Its colliders lose their fixtures with it; the next sync gives them a new home.
+  for (auto& c : _impl->colliders)
+    if (c->attached == proxy) {
+      c->fixtures.clear();
+      c->built = false;
+      c->attached = nullptr;
+    }
+  if (proxy->b2) _impl->world.DestroyBody(proxy->b2);
+  body._proxy = nullptr;
+  body._velocity = {};
+  body._angularVelocity = 0;
+  body._force = {};
+  body._torque = 0;
+  std::erase_if(_impl->bodies, [proxy](const auto& p) { return p.get() == proxy; });
+  _impl->membershipDirty = true;
+}
+
+void Physics2D::Join(Collider2D& collider) {
+  auto proxy = std::make_unique<Collider2DProxy>();
+  proxy->collider = &collider;
+  proxy->sequence = _impl->nextSequence++;
+  collider._proxy = proxy.get();
+  _impl->colliders.push_back(std::move(proxy));
+  _impl->membershipDirty = true;
+}
+
+void Physics2D::Leave(Collider2D& collider) {
+  Collider2DProxy* proxy = collider._proxy;
+  if (!proxy) return;
+  _impl->DestroyFixtures(*proxy);
+  collider._proxy = nullptr;
+  std::erase_if(_impl->colliders, [proxy](const auto& p) { return p.get() == proxy; });
+}
+
+Rigidbody2D* Physics2D::AttachedBody(const Collider2D& collider) {
+  if (!collider._proxy) return nullptr;
+  Body2DProxy* body = _impl->BodyFor(collider);
+  return body ? body->body : nullptr;
+}
+
+Vec2 Physics2D::BodyVelocity(const Rigidbody2D& body) const {
+  if (!body._proxy->b2) return body._velocity;
+  return FromB2(body._proxy->b2->GetLinearVelocity());
+}
+
+void Physics2D::SetBodyVelocity(Rigidbody2D& body, Vec2 velocity) {
+  if (b2Body* b = body._proxy->b2) b->SetLinearVelocity(ToB2(velocity));
+}
+
+float Physics2D::BodyAngularVelocity(const Rigidbody2D& body) const {
+  if (!body._proxy->b2) return body._angularVelocity;
+  return body._proxy->b2->GetAngularVelocity() * RadToDeg;
+}
+
+void Physics2D::SetBodyAngularVelocity(Rigidbody2D& body, float degreesPerSecond) {
+  if (b2Body* b = body._proxy->b2) b->SetAngularVelocity(degreesPerSecond * DegToRad);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The 2D physics world, a host system on Box2D. Each fixed step of the host it reads what
+// game code changed (poses, settings, membership), applies the forces added since the last
+// step, steps once by exactly the host's step, writes body poses back to their objects and
+// then delivers the contacts of the step to ContactListener2D components.
+//
+// Add it before the scene loads: host.AddSystem<Physics2D>(). Bodies and colliders join
+// the world when enabled and leave it when disabled. Queries see every layer (0..31) but
+// IgnoreQueriesLayer unless a mask says otherwise; layers do not filter contacts.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Host.h"
+
+class Collider2D;
+class Rigidbody2D;
+struct Body2DProxy;
+struct Collider2DProxy;
+
+class Physics2D final : public HostSystem {
+ public:
+  static constexpr uint32_t AllLayers = 0xFFFFFFFFu;
+  // Objects on this layer are not found by queries unless a mask names it.
+  static constexpr int IgnoreQueriesLayer = 2;
+  static constexpr uint32_t DefaultQueryMask = AllLayers & ~(1u << IgnoreQueriesLayer);
+
+  Physics2D();
+  ~Physics2D() override;
+
+  // The world of the running host, or null when it has none.
+  static Physics2D* Find();
+
+  // Whether queries find trigger colliders.
+  bool QueriesHitTriggers = true;
+
+  // Units per second squared.
+  Vec2 Gravity() const { return _gravity; }
+  void SetGravity(Vec2 gravity);
+
+  // The collider containing the point, among those whose object's layer is in the mask.
+  // When several do, the one that joined the world last (a pooled bird over the scenery).
+  Collider2D* OverlapPoint(Vec2 point, uint32_t layerMask = DefaultQueryMask);
+  // Every collider that overlaps the circle (shapes tested exactly, touching counts), in the
+  // order they joined the world; `out` is cleared first and only grows.
+  void OverlapCircleAll(Vec2 centre, float radius, std::vector<Collider2D*>& out,
+                        uint32_t layerMask = DefaultQueryMask);
+
+  void OnFixedStep(float step) override;
+
+  // ---- used by the components
+  void Join(Rigidbody2D& body);
+  void Leave(Rigidbody2D& body);
+  void Join(Collider2D& collider);
+  void Leave(Collider2D& collider);
+  Rigidbody2D* AttachedBody(const Collider2D& collider);
+  Vec2 BodyVelocity(const Rigidbody2D& body) const;
+  void SetBodyVelocity(Rigidbody2D& body, Vec2 velocity);
+  float BodyAngularVelocity(const Rigidbody2D& body) const;
+  void SetBodyAngularVelocity(Rigidbody2D& body, float degreesPerSecond);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> _impl;
+  Vec2 _gravity{0, -9.81f};
+};

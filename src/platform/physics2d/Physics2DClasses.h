@@ -1,0 +1,3 @@
+#pragma once
+// Registers the 2D physics components so that content can name them.
+void RegisterPhysics2DClasses();

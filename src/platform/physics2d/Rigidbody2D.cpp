@@ -1,0 +1,49 @@
+#include "Rigidbody2D.h"
+
+#include "Log.h"
+#include "Physics2D.h"
+#include "SceneObject.h"
+
+Rigidbody2D::~Rigidbody2D() {
+  if (_world) _world->Leave(*this);
+}
+
+Vec2 Rigidbody2D::Velocity() const { return _proxy ? _world->BodyVelocity(*this) : _velocity; }
+
+void Rigidbody2D::SetVelocity(Vec2 velocity) {
+  _velocity = velocity;
+  if (_proxy) _world->SetBodyVelocity(*this, velocity);
+}
+
+float Rigidbody2D::AngularVelocity() const { return _proxy ? _world->BodyAngularVelocity(*this) : _angularVelocity; }
+
+void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
+  _angularVelocity = degreesPerSecond;
+  if (_proxy) _world->SetBodyAngularVelocity(*this, degreesPerSecond);
+}
+
+void Rigidbody2D::AddForce(Vec2 force) {
+  if (_proxy) _force += force;
+}
+
+void Rigidbody2D::AddTorque(float torque) {
+  if (_proxy) _torque += torque;
+}
+
+Vec2 Rigidbody2D::Position() const { return Owner().Position().XY(); }
+
+float Rigidbody2D::Rotation() const { return Owner().Rotation().AngleZ(); }
+
+void Rigidbody2D::OnEnable() {
+  _world = Physics2D::Find();
+  if (!_world) {
+    Log::Error("PHYSICS2D: [" + LogName() + "] the host has no 2D physics; the body stays out of it");
+    return;
+  }
+  _world->Join(*this);
+}
+
+void Rigidbody2D::OnDisable() {
+  if (_world) _world->Leave(*this);
+  _world = nullptr;
+}
