@@ -1,0 +1,69 @@
+#include "MlgManager.h"
+
+#include "AppRuntime.h"
+#include "Clock.h"
+#include "ExtensionMethods.h"
+#include "Log.h"
+#include "ObjectPooler.h"
+#include "Random.h"
+#include "SceneObject.h"
+
+namespace {
+// A pig's full-screen effect follows it after this many seconds (both ends possible).
+constexpr float EffectDelayMin = 0.5f;
+constexpr float EffectDelayMax = 2.0f;
+// After a pig has triggered an effect, other pigs trigger none for this long.
+constexpr float EffectCooldown = 1.0f;
+
+void PlacePooled(std::string_view name, Vec3 pos) {
+  if (ObjectPooler* pool = ObjectPooler::Instance()) pool->Instantiate(name, pos);
+}
+}  // namespace
+
+void MlgManager::OnCreate() {
+  _instance = this;
+  Time::SetTargetFrameRate(120);
+}
+
+void MlgManager::OnTargetDestroyed(std::string_view objectTag, Vec3 pos) {
+  HitmarkEffect(pos);
+  if (_canPlayEffect && objectTag == "Pig") {
+    RandomEffect();
+    _canPlayEffect = false;
+    // Hosted by the runtime, so the cool-down ends even if this manager is switched off.
+    Ref<MlgManager> self = this;
+    AppRuntime::Invoke([self] {
+      if (MlgManager* m = self.Get()) m->_canPlayEffect = true;
+    }, EffectCooldown);
+  }
+}
+
+void MlgManager::HitmarkEffect(Vec3 pos) { PlacePooled("Hitmark", pos); }
+
+void MlgManager::SpawnParticles(Vec3 pos) { PlacePooled("Smoke", pos); }
+
+void MlgManager::ShootEffect() {}
+
+void MlgManager::RandomEffect() {
+  const float delay = Random::Range(EffectDelayMin, EffectDelayMax);
+  ExtensionMethods::Invoke(this, &MlgManager::PlayRandomEffect, delay);
+}
+
+void MlgManager::PlayRandomEffect() {
+  if (Effects.empty()) {
+    Log::Error("MLG: [" + LogName() + "] Effects is empty; no full-screen effect is shown");
+    return;
+  }
+  // Never the same effect twice in a row, as long as there is another one to take.
+  bool another = false;
+  for (const auto& e : Effects) another = another || !(e == _lastPlayedEffect);
+  Ref<SceneObject> pick = ExtensionMethods::RandomObject(Effects);
+  while (another && pick == _lastPlayedEffect) pick = ExtensionMethods::RandomObject(Effects);
+  SceneObject* effect = pick.Get();
+  if (!effect) {
+    Log::Error("MLG: [" + LogName() + "] an entry of Effects is not set; no full-screen effect is shown");
+    return;
+  }
+  effect->SetActive(true);
+  _lastPlayedEffect = pick;
+}

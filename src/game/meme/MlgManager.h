@@ -1,0 +1,44 @@
+#pragma once
+// Dresses gameplay events in meme effects: a hit marker wherever a brick or pig is
+// destroyed, for a pig now and then a full-screen effect shortly after, and a smoke puff
+// where a destroyed object is removed. Hit markers and smoke are pooled ("Hitmark",
+// "Smoke"); each template ends itself, which gives the copy back to the pool.
+#include <string_view>
+#include <vector>
+
+#include "RunStatic.h"
+#include "SceneObject.h"
+
+class MlgManager : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "MlgManager";
+  using Base = Behaviour;
+
+  // The full-screen effect objects; each starts inactive and ends itself.
+  std::vector<Ref<SceneObject>> Effects;
+
+  // The scene's effect manager: the last one created.
+  static MlgManager* Instance() { return _instance->Get(); }
+
+  void OnTargetDestroyed(std::string_view objectTag, Vec3 pos);
+  void SpawnParticles(Vec3 pos);
+  // A bird left the slingshot; its sound comes with the audio utility.
+  void ShootEffect();
+  void HitmarkEffect(Vec3 pos);
+  void RandomEffect();
+  void PlayRandomEffect();
+
+  bool CanPlayEffect() const { return _canPlayEffect; }
+  SceneObject* LastPlayedEffect() const { return _lastPlayedEffect.Get(); }
+
+  void OnCreate() override;
+
+  static void Describe(ClassBuilder<MlgManager>& c) {
+    c.Field("Effects", &MlgManager::Effects).Method("PlayRandomEffect", &MlgManager::PlayRandomEffect);
+  }
+
+ private:
+  static inline RunStatic<Ref<MlgManager>> _instance{};
+  bool _canPlayEffect = true;
+  Ref<SceneObject> _lastPlayedEffect;
+};

@@ -1,0 +1,3 @@
+#include "MlgMasterRace.h"
+
+bool MlgMasterRace::IsReal() { return MlgEnabled; }

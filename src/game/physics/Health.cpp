@@ -1,0 +1,97 @@
+#include "Health.h"
+
+#include "Collider2D.h"
+#include "Explosion.h"
+#include "ExtensionMethods.h"
+#include "Log.h"
+#include "MlgManager.h"
+#include "MlgMasterRace.h"
+#include "ObjectPooler.h"
+#include "Random.h"
+#include "Rigidbody2D.h"
+#include "SceneObject.h"
+#include "SpriteRenderer.h"
+
+namespace {
+// A blast's victims go a little later than those of a contact, after the blast is seen.
+constexpr float BlastRemovalExtra = 0.5f;
+// The score text leans by a whole number of degrees from -10 up to 9.
+constexpr int ScoreTiltMin = -10;
+constexpr int ScoreTiltEnd = 10;  // excluded
+
+bool TouchesHanging(const SceneObject& o) { return o.CompareTag("Bird") || o.CompareTag("Pig") || o.CompareTag("Brick"); }
+}  // namespace
+
+void Health::OnCreate() {
+  _pos = Owner().Position();
+  _rot = Owner().Rotation();
+  _health = StartHealth;
+  _spriteRenderer = GetComponent<SpriteRenderer>();
+  _rigidbody2D = GetComponent<Rigidbody2D>();
+  _collider2D = GetComponent<Collider2D>();
+  if (SpriteRenderer* r = _spriteRenderer.Get()) _sprite = r->Sprite;
+}
+
+void Health::OnEnable() {
+  Owner().SetPosition(_pos);
+  Owner().SetRotation(_rot);
+  StartHealth = _health;
+  if (SpriteRenderer* r = _spriteRenderer.Get()) r->Sprite = _sprite;
+  if (!Gravity) {
+    if (Rigidbody2D* body = _rigidbody2D.Get()) body->IsKinematic = true;
+    if (Collider2D* collider = _collider2D.Get()) collider->IsTrigger = true;
+  }
+}
+
+void Health::OnCollisionEnter2D(const Collision2D& collision) {
+  // Scenery has no body, so the ground never damages.
+  if (!collision.OtherBody || !Destroyable) return;
+  const Vec2 v = collision.OtherBody->Velocity();
+  // Judged on the health before this contact's damage, so the look changes and the
+  // explosion comes one contact after the health fell to the threshold.
+  if (StartHealth <= ChangeHealth) {
+    SpriteRenderer* renderer = _spriteRenderer.Get();
+    if (!DamagedSprite.Empty() && renderer && MlgMasterRace::MlgEnabled) renderer->Sprite = DamagedSprite;
+    if (Explode) {
+      if (Explosion* explosion = Explosion::Instance())
+        explosion->MakeExplosion(Owner().Position().XY(), ExplosionDelay);
+      else
+        Log::Error("HEALTH: [" + LogName() + "] there is no Explosion in the scene; the object does not explode");
+    }
+  }
+  StartHealth -= DamagePerSpeed * v.Magnitude();
+  // Every further contact while the removal is pending reports and schedules it again.
+  if (StartHealth <= 0) {
+    Report();
+    ExtensionMethods::Invoke(this, &Health::Destroy, DestroyAfter);
+  }
+}
+
+void Health::OnTriggerEnter2D(Collider2D& other) {
+  if (Gravity || !TouchesHanging(other.Owner())) return;
+  if (Rigidbody2D* body = _rigidbody2D.Get()) body->IsKinematic = false;
+  if (Collider2D* collider = _collider2D.Get()) collider->IsTrigger = false;
+}
+
+void Health::ExplodeObject() {
+  if (StartHealth <= 0) return;
+  Report();
+  ExtensionMethods::Invoke(this, &Health::Destroy, DestroyAfter + BlastRemovalExtra);
+}
+
+void Health::Report() {
+  // The effects are dressing: a scene without them still plays.
+  if (MlgManager* effects = MlgManager::Instance()) effects->OnTargetDestroyed(Owner().Tag(), Owner().Position());
+}
+
+void Health::Destroy() {
+  if (MlgManager* effects = MlgManager::Instance()) effects->SpawnParticles(Owner().Position());
+  SpawnText();
+  Owner().SetActive(false);
+}
+
+void Health::SpawnText() {
+  const int tilt = Random::Range(ScoreTiltMin, ScoreTiltEnd);
+  if (ObjectPooler* pool = ObjectPooler::Instance())
+    pool->Instantiate("Score", Owner().Position(), Vec3{0, 0, static_cast<float>(tilt)});
+}
