@@ -1,5 +1,6 @@
 #include "Reflection.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "Component.h"
@@ -50,6 +51,12 @@ bool LoadBool(const ContentValue& v, bool& out, LoadContext& ctx) {
 }
 
 bool LoadInt(const ContentValue& v, int64_t& out, int64_t min, int64_t max, LoadContext& ctx) {
+  if (v.IsNumber() && !v.IsInteger()) {
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%g", v.AsDouble());
+    ctx.Fail(std::string("wrong type: expected a whole number, found ") + shown);
+    return false;
+  }
   if (!v.IsInteger()) return WrongType(v, "a whole number", ctx);
   int64_t x = v.AsInt();
   if (x < min || x > max) {

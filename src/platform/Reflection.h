@@ -66,9 +66,6 @@ class LoadContext {
   void DeferRef(std::string path, const ClassInfo* wanted, void* field, Assign assign);
   std::vector<PendingRef>& PendingRefs() { return _pending; }
 
-  // Folder that asset file names are relative to.
-  std::string assetRoot;
-
  private:
   std::string _error;
   std::string _objectPath;
@@ -92,8 +89,11 @@ class CopyContext {
 template <class T, class = void>
 struct FieldTraits;  // Load(value, out, ctx) -> bool, Copy(src, dst, ctx), Name()
 
-// Enums list their names: template <> struct EnumNames<BirdType> { static constexpr
-// const char* Names[] = {"Default", ...}; }; values are the indices.
+// Enums list their names; values are the indices:
+//   template <> struct EnumNames<BirdType> {
+//     static constexpr const char* TypeName = "BirdType";
+//     static constexpr const char* Names[] = {"Default", "SpeedUp", ...};
+//   };
 template <class E>
 struct EnumNames;
 

@@ -1,0 +1,85 @@
+#include "AppOptions.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+const char* const AppUsage =
+    "usage: slingshot [options]\n"
+    "  --headless          run without a window or sound device\n"
+    "  --frames N          run N frames, then stop (headless; default 600)\n"
+    "  --dt SECONDS        game time of a headless frame (default 1/60)\n"
+    "  --seed N            seed of the random generator (default 1)\n"
+    "  --data-dir DIR      where progress and analytics are kept\n"
+    "                      (default $XDG_DATA_HOME/slingshot or ~/.local/share/slingshot)\n"
+    "  --scene FILE        the scene to run (default content/scenes/sandbox.json)\n"
+    "  --level N           start in level N, as if it had been selected and confirmed\n"
+    "  --input SCRIPT      drive the pointer from a JSON Lines script\n"
+    "  --trace FILE        write what happens, one JSON object a line\n"
+    "  --overlay           run with the editor overlay on\n"
+    "  --help              this text\n"
+    "  --version           the version\n";
+
+namespace {
+bool WholeNumber(std::string_view text, uint64_t max, uint64_t& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && out <= max;
+}
+}  // namespace
+
+int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](const char* what) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "slingshot: %s needs %s\n%s", argv[i], what, AppUsage);
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    auto bad = [&](const char* v, const char* what) {
+      std::fprintf(stderr, "slingshot: %s needs %s, not '%s'\n", argv[i - 1], what, v);
+      return 2;
+    };
+    if (a == "--help") {
+      std::fputs(AppUsage, stdout);
+      return 0;
+    } else if (a == "--version") {
+      std::printf("slingshot %s\n", SLINGSHOT_VERSION);
+      return 0;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--overlay") {
+      o.overlay = true;
+    } else if (a == "--frames" || a == "--seed" || a == "--level") {
+      const char* v = value("a whole number");
+      if (!v) return 2;
+      uint64_t n = 0;
+      uint64_t max = a == "--level" ? 1000000 : UINT64_MAX;
+      if (!WholeNumber(v, max, n) || (a == "--level" && n == 0)) return bad(v, a == "--level" ? "a level number from 1" : "a whole number");
+      if (a == "--frames") o.frames = n;
+      else if (a == "--seed") o.seed = n;
+      else o.level = static_cast<int>(n);
+    } else if (a == "--dt") {
+      const char* v = value("a number of seconds");
+      if (!v) return 2;
+      char* end = nullptr;
+      double d = std::strtod(v, &end);
+      if (!end || *end != '\0' || !(d > 0) || d > 10) return bad(v, "a number of seconds above 0 and at most 10");
+      o.dt = d;
+    } else if (a == "--data-dir" || a == "--scene" || a == "--input" || a == "--trace") {
+      const char* v = value(a == "--data-dir" ? "a folder" : "a file name");
+      if (!v) return 2;
+      if (*v == '\0') return bad(v, "a non-empty name");
+      if (a == "--data-dir") o.dataDir = v;
+      else if (a == "--scene") o.scene = v;
+      else if (a == "--input") o.input = v;
+      else o.trace = v;
+    } else {
+      std::fprintf(stderr, "slingshot: unknown option '%s'\n%s", argv[i], AppUsage);
+      return 2;
+    }
+  }
+  return -1;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The command line of the slingshot program.
+#include <cstdint>
+#include <string>
+
+struct AppOptions {
+  bool headless = false;
+  uint64_t frames = 600;
+  double dt = 1.0 / 60.0;
+  uint64_t seed = 1;
+  std::string dataDir;  // empty: the default data folder
+  std::string scene = "content/scenes/sandbox.json";
+  int level = 0;  // 0: start on the start screen
+  std::string input;
+  std::string trace;
+  bool overlay = false;
+};
+
+extern const char* const AppUsage;
+
+// Fills `options` from the arguments. Returns -1 to go on, or the exit code to stop with
+// (0 after --help or --version, 2 after a bad option, with the reason on stderr).
+int ParseAppOptions(int argc, const char* const* argv, AppOptions& options);

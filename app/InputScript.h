@@ -1,0 +1,70 @@
+#pragma once
+// The input script of a headless run: JSON Lines, one action a line, each acting at the start
+// of the frame its "frame" names (frames count from 1). See docs/command-line.md.
+//
+//   {"frame":10,"pointer":"down","x":640,"y":360}    also "move" and "up"; "world":[x,y]
+//   {"frame":10,"click":"Canvas/StartView/Episode1"} press on the element's centre, release next frame
+//   {"frame":10,"pull":[-1.2,-0.4]}                  press on the waiting bird, drag it by that offset
+//   {"frame":12,"release":true}                      let go where the pointer is
+//   {"frame":10,"tap":true}                          press and release at the centre of the screen
+//   {"frame":10,"touches":[{"id":0,"phase":"moved","x":600,"y":300,"dx":-5,"dy":0}]}
+//   {"frame":10,"quit":true}
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Input.h"
+#include "Math.h"
+
+class InputScript {
+ public:
+  // What the script asks of the game, which the program answers.
+  struct Hooks {
+    // The screen centre of the interface element at `path`; false when there is none.
+    std::function<bool(std::string_view path, Vec2& screen)> elementCenter;
+    // The world positions of the bird waiting on the slingshot and of the slingshot's wait
+    // point; false when no bird waits.
+    std::function<bool(Vec2& bird, Vec2& wait)> pullPoints;
+  };
+  enum class Result { Continue, Quit, Error };
+
+  // Reads a script; on a bad line, `error` names the file and the line and says what is wrong.
+  bool Load(const std::string& file, std::string& error);
+  bool Parse(const std::string& text, const std::string& name, std::string& error);
+
+  // Queues the actions of `frame` (call it before the frame runs). An action that cannot be
+  // carried out (a click on a missing element) is an error naming its line.
+  Result Apply(uint64_t frame, Input& input, const Hooks& hooks, std::string& error);
+
+  size_t ActionCount() const { return _actions.size(); }
+  uint64_t LastFrame() const { return _actions.empty() ? 0 : _actions.back().frame; }
+
+ private:
+  enum class Kind { Pointer, Click, Pull, Release, Tap, Touches, Quit };
+  struct Action {
+    uint64_t frame = 0;
+    int line = 0;
+    Kind kind = Kind::Pointer;
+    PointerAction pointer = PointerAction::Down;
+    bool world = false;
+    Vec2 point;  // screen pixels, a world point, or the pull offset
+    std::string path;
+    std::vector<Touch> touches;
+  };
+  // Something a frame's action leaves for a later frame (the release of a click or a tap).
+  struct Followup {
+    uint64_t frame;
+    PointerAction action;
+    Vec2 point;
+    bool world;
+  };
+
+  std::string _name;
+  std::vector<Action> _actions;  // in frame order, then line order
+  size_t _next = 0;
+  std::vector<Followup> _followups;
+  Vec2 _lastPoint;  // where the pointer was last put, for a release
+  bool _lastWorld = false;
+};

@@ -1,0 +1,131 @@
+// The program's command line and its input script.
+#include <string>
+#include <vector>
+
+#include "AppOptions.h"
+#include "Input.h"
+#include "InputScript.h"
+#include "Screen.h"
+#include "TestHost.h"
+
+namespace {
+int Parse(std::vector<const char*> args, AppOptions& o) {
+  args.insert(args.begin(), "slingshot");
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  int code = ParseAppOptions(static_cast<int>(args.size()), args.data(), o);
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  return code;
+}
+
+TEST(AppOptionsTest, ReadsEveryOption) {
+  AppOptions o;
+  EXPECT_EQ(Parse({"--headless", "--frames", "90", "--dt", "0.02", "--seed", "7", "--data-dir", "/tmp/d", "--scene",
+                   "s.json", "--level", "3", "--input", "i.jsonl", "--trace", "t.jsonl"},
+                  o),
+            -1);
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.frames, 90u);
+  EXPECT_DOUBLE_EQ(o.dt, 0.02);
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_EQ(o.dataDir, "/tmp/d");
+  EXPECT_EQ(o.scene, "s.json");
+  EXPECT_EQ(o.level, 3);
+  EXPECT_EQ(o.input, "i.jsonl");
+  EXPECT_EQ(o.trace, "t.jsonl");
+}
+
+TEST(AppOptionsTest, BadOptionsStopWithTwo) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"--frames"}, {"--frames", "2.5"}, {"--frames", "-1"}, {"--seed", "x"}, {"--dt", "0"}, {"--dt", "abc"},
+      {"--level", "0"}, {"--scene", ""}, {"--fly"}, {"--frames", "99999999999999999999999"}};
+  for (const auto& args : bad) {
+    AppOptions o;
+    EXPECT_EQ(Parse(args, o), 2) << args[0] << (args.size() > 1 ? std::string(" ") + args[1] : "");
+  }
+  AppOptions o;
+  EXPECT_EQ(Parse({"--help"}, o), 0);
+  EXPECT_EQ(Parse({"--version"}, o), 0);
+}
+
+TEST(InputScriptTest, BadLinesNameTheirLine) {
+  struct Case {
+    const char* text;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"{\"frame\":1,\"tap\":true}\nnot json", "s.jsonl:2] not valid JSON"},
+      {"{\"tap\":true}", ":1] each line needs a \"frame\""},
+      {"{\"frame\":0,\"tap\":true}", "a whole number from 1"},
+      {"{\"frame\":1}", "exactly one action"},
+      {"{\"frame\":1,\"tap\":true,\"quit\":true}", "exactly one action"},
+      {"{\"frame\":1,\"pointer\":\"press\",\"x\":1,\"y\":2}", "\"pointer\" is \"down\", \"move\" or \"up\""},
+      {"{\"frame\":1,\"pointer\":\"down\",\"x\":1}", "needs numbers \"x\" and \"y\""},
+      {"{\"frame\":1,\"pull\":[1]}", "\"pull\" is a world offset"},
+      {"{\"frame\":1,\"click\":\"\"}", "\"click\" names an interface element"},
+      {"{\"frame\":1,\"tap\":false}", "\"tap\" must be true"},
+      {"{\"frame\":1,\"touches\":[{\"id\":0,\"phase\":\"wiggle\",\"x\":1,\"y\":1}]}", "\"phase\" is one of"},
+      {"{\"frame\":1,\"jump\":true}", "unknown key 'jump'"},
+      {"{\"frame\":1,\"tap\":true,\"x\":3,\"y\":4}", "positions belong to \"pointer\" lines only"},
+  };
+  for (const Case& c : cases) {
+    InputScript script;
+    std::string error;
+    EXPECT_FALSE(script.Parse(c.text, "s.jsonl", error)) << c.text;
+    EXPECT_NE(error.find(c.expect), std::string::npos) << c.text << "\n" << error;
+    EXPECT_EQ(error.rfind("INPUT: [s.jsonl:", 0), 0u) << error;
+  }
+}
+
+class InputScriptRunTest : public HostTest {
+ protected:
+  InputScriptRunTest() : input(host->AddSystem<Input>()) { Screen::SetSize(1280, 720); }
+  // Runs the script for `frames` frames and notes the pointer state of each.
+  std::vector<std::string> Run(const std::string& text, int frames, InputScript::Hooks hooks = {}) {
+    InputScript script;
+    std::string error;
+    EXPECT_TRUE(script.Parse(text, "s.jsonl", error)) << error;
+    std::vector<std::string> states;
+    for (int f = 1; f <= frames; ++f) {
+      EXPECT_NE(script.Apply(f, input, hooks, error), InputScript::Result::Error) << error;
+      host->RunFrame(1.0 / 60);
+      Vec2 p = Input::PointerPosition();
+      states.push_back(std::string(Input::PointerPressed() ? "pressed " : Input::PointerReleased() ? "released " : Input::PointerHeld() ? "held " : "- ") +
+                       std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)));
+    }
+    return states;
+  }
+  Input& input;
+};
+
+TEST_F(InputScriptRunTest, ClicksTapsAndPointerLinesActAtTheirFrames) {
+  InputScript::Hooks hooks;
+  hooks.elementCenter = [](std::string_view path, Vec2& at) {
+    if (path != "Canvas/Play") return false;
+    at = {100, 50};
+    return true;
+  };
+  auto states = Run(
+      "{\"frame\":2,\"click\":\"Canvas/Play\"}\n"
+      "\n"
+      "{\"frame\":5,\"tap\":true}\n"
+      "{\"frame\":8,\"pointer\":\"down\",\"x\":10,\"y\":20}\n"
+      "{\"frame\":9,\"pointer\":\"move\",\"x\":30,\"y\":40}\n"
+      "{\"frame\":10,\"release\":true}\n",
+      10, hooks);
+  EXPECT_EQ(states, (std::vector<std::string>{"- 0,0", "pressed 100,50", "released 100,50", "- 100,50",
+                                               "pressed 640,360", "released 640,360", "- 640,360", "pressed 10,20",
+                                               "held 30,40", "released 30,40"}));
+}
+
+TEST_F(InputScriptRunTest, ActionsThatCannotBeCarriedOutAreErrors) {
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("{\"frame\":1,\"click\":\"Canvas/Missing\"}\n{\"frame\":1,\"pull\":[1,0]}", "s.jsonl", error));
+  EXPECT_EQ(script.Apply(1, input, {}, error), InputScript::Result::Error);
+  EXPECT_NE(error.find("s.jsonl:1] no active interface element at 'Canvas/Missing'"), std::string::npos) << error;
+  EXPECT_EQ(script.Apply(1, input, {}, error), InputScript::Result::Error);
+  EXPECT_NE(error.find("s.jsonl:2] no bird waits on the slingshot"), std::string::npos) << error;
+}
+}  // namespace
