@@ -1,0 +1,70 @@
+#include "BirdManager.h"
+
+#include "Bird.h"
+#include "CameraController.h"
+#include "ExtensionMethods.h"
+#include "Level.h"
+#include "Log.h"
+#include "ObjectPooler.h"
+#include "Rigidbody2D.h"
+
+void BirdManager::OnCreate() { _instance = Ref<BirdManager>(this); }
+
+void BirdManager::InstantiateBirds(const Level& level) {
+  ObjectPooler* pool = ObjectPooler::Instance();
+  if (!pool) {
+    Log::Error("BIRDS: [" + LogName() + "] there is no ObjectPooler to take the birds from");
+    return;
+  }
+  const uint32_t counts[] = {level.MtnDews, level.Sanics, level.Nukes, level.Doritos};
+  int taken = 0;
+  for (size_t kind = 0; kind < std::size(counts); ++kind) {
+    for (uint32_t k = 0; k < counts[kind]; ++k) {
+      if (SceneObject* bird = pool->Instantiate(BirdTemplates[kind])) {
+        _currentLevelBirds.emplace_back(bird);
+        ++taken;
+      }
+    }
+  }
+  ExtensionMethods::RandomizeList(_currentLevelBirds);
+  const int n = static_cast<int>(_currentLevelBirds.size());
+  const Vec3 spawn = BirdSpawn.Get() ? BirdSpawn->Position() : Owner().Position();
+  for (int i = 0; i < n; ++i) {
+    if (SceneObject* bird = _currentLevelBirds[static_cast<size_t>(i)].Get())
+      bird->SetPosition({spawn.x - static_cast<float>(taken) + static_cast<float>(n - i), spawn.y, spawn.z});
+  }
+}
+
+void BirdManager::SpawnCluster(SceneObject* parent) {
+  if (!parent) return;
+  const Rigidbody2D* parentBody = parent->GetComponent<Rigidbody2D>();
+  const Vec2 v = parentBody ? parentBody->Velocity() : Vec2{};
+  const Vec3 at = parent->Position();
+  parent->SetActive(false);
+  ObjectPooler* pool = ObjectPooler::Instance();
+  if (!pool) {
+    Log::Error("BIRDS: [" + LogName() + "] there is no ObjectPooler to take the cluster copies from");
+    return;
+  }
+  for (int32_t i = 0; i < ClusterAmount; ++i) {
+    SceneObject* copy = nullptr;
+    pool->Instantiate(ClusterTemplate, at, copy);
+    if (!copy) return;  // the pool has said why; one line is enough
+    if (Bird* bird = copy->GetComponent<Bird>()) bird->OnReplica();
+    if (Rigidbody2D* body = copy->GetComponent<Rigidbody2D>()) {
+      body->SetVelocity({v.x, v.y + ReplicaOffset * static_cast<float>(i)});
+      body->IsKinematic = false;
+    }
+    if (CameraController* camera = CameraController::Instance()) camera->BirdToFollow = copy;
+  }
+}
+
+void BirdManager::DeactivateAll() {
+  for (const Ref<SceneObject>& bird : _currentLevelBirds)
+    if (SceneObject* o = bird.Get()) o->SetActive(false);
+  _currentLevelBirds.clear();
+}
+
+int32_t BirdManager::GetLevelBirdCount(const Level& level) const {
+  return static_cast<int32_t>(level.MtnDews + level.Sanics + level.Nukes + level.Doritos);
+}

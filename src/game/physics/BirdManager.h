@@ -1,0 +1,52 @@
+#pragma once
+// Takes a level's birds from the pool, shuffles them into a throw order, lines them up at
+// the spawn point, and splits a cluster bird into copies in flight.
+#include <cstdint>
+#include <vector>
+
+#include "Component.h"
+#include "RunStatic.h"
+#include "SceneObject.h"
+
+class Level;
+
+class BirdManager : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "BirdManager";
+  using Base = Behaviour;
+
+  // Pool template names of the four kinds, in the order a level's counts list them.
+  static constexpr const char* BirdTemplates[] = {"MtnDew", "Sanic", "Nuke", "Doritos"};
+  static constexpr const char* ClusterTemplate = "Cluster";
+
+  // Where the first bird of the row stands; the others line up towards -x, a unit apart.
+  Ref<SceneObject> BirdSpawn;
+  float SpeedMultiplier = 1.5f;
+  // Upward speed added per copy of a cluster split, units per second.
+  float ReplicaOffset = 2.0f;
+  int32_t ClusterAmount = 3;
+
+  static BirdManager* Instance() { return _instance->Get(); }
+
+  // A kind whose template the pool lacks is left out: the pool logs it, and the list holds
+  // only the birds that exist, so it never has an empty entry.
+  void InstantiateBirds(const Level& level);
+  void SpawnCluster(SceneObject* parent);
+  void DeactivateAll();
+  int32_t GetLevelBirdCount(const Level& level) const;
+  // The list itself, in throw order.
+  std::vector<Ref<SceneObject>>& GetCurrentLevelBirds() { return _currentLevelBirds; }
+
+  void OnCreate() override;
+
+  static void Describe(ClassBuilder<BirdManager>& c) {
+    c.Field("BirdSpawn", &BirdManager::BirdSpawn)
+        .Field("SpeedMultiplier", &BirdManager::SpeedMultiplier)
+        .Field("ReplicaOffset", &BirdManager::ReplicaOffset)
+        .Field("ClusterAmount", &BirdManager::ClusterAmount);
+  }
+
+ private:
+  static inline RunStatic<Ref<BirdManager>> _instance{};
+  std::vector<Ref<SceneObject>> _currentLevelBirds;
+};

@@ -1,0 +1,157 @@
+#include "SlingShot.h"
+
+#include "Bird.h"
+#include "CameraController.h"
+#include "CircleCollider2D.h"
+#include "GameController.h"
+#include "Input.h"
+#include "Log.h"
+#include "MlgManager.h"
+#include "Physics2D.h"
+#include "Rigidbody2D.h"
+#include "Tween.h"
+
+namespace {
+void SetPoint(const Ref<LineRenderer>& line, int index, Vec3 p) {
+  if (LineRenderer* l = line.Get()) {
+    if (l->PositionCount() <= index) l->SetPositionCount(index + 1);
+    l->SetPosition(index, p);
+  }
+}
+
+void SetLineEnabled(const Ref<LineRenderer>& line, bool enabled) {
+  if (LineRenderer* l = line.Get()) l->SetEnabled(enabled);
+}
+
+void SetRadius(SceneObject& bird, float radius) {
+  if (auto* collider = bird.GetComponent<CircleCollider2D>()) collider->Radius = radius;
+}
+}  // namespace
+
+void SlingShot::OnCreate() { _instance = Ref<SlingShot>(this); }
+
+void SlingShot::OnStart() {
+  for (const Ref<LineRenderer>* line : {&SlingshotLineRenderer1, &SlingshotLineRenderer2, &TrajectoryLineRenderer})
+    if (LineRenderer* l = line->Get()) l->SortingLayerName = "Foreground";
+  SlingshotState = ::SlingshotState::Idle;
+  const SceneObject* left = LeftSlingshotOrigin.Get();
+  const SceneObject* right = RightSlingshotOrigin.Get();
+  if (!left || !right) {
+    Log::Error("SLINGSHOT: [" + LogName() + "] a band origin is not set; the bands start at the slingshot");
+  }
+  const Vec3 l = left ? left->Position() : Owner().Position();
+  const Vec3 r = right ? right->Position() : Owner().Position();
+  SetPoint(SlingshotLineRenderer1, 0, l);
+  SetPoint(SlingshotLineRenderer2, 0, r);
+  _slingshotMiddleVector = {(l.x + r.x) * 0.5f, (l.y + r.y) * 0.5f, 0};
+}
+
+Vec3 SlingShot::WaitPosition() const {
+  const SceneObject* wait = BirdWaitPosition.Get();
+  return wait ? wait->Position() : Owner().Position();
+}
+
+void SlingShot::OnUpdate() {
+  if (GameController* controller = GameController::Instance(); controller && controller->IsPaused()) return;
+  // Enabled without a bird is the game's slip; there is nothing to hold or throw.
+  if (!BirdToThrow.Get()) return;
+  switch (SlingshotState) {
+    case ::SlingshotState::Idle: {
+      InitializeBird();
+      DisplaySlingshotLineRenderers();
+      if (!Input::PointerPressed()) break;
+      const Vec3 p = Input::ScreenToWorld(Input::PointerPosition());
+      Physics2D* physics = Physics2D::Find();
+      const Collider2D* hit = physics ? physics->OverlapPoint(p.XY()) : nullptr;
+      if (hit && hit == BirdToThrow->GetComponent<CircleCollider2D>()) SlingshotState = ::SlingshotState::UserPulling;
+      break;
+    }
+    case ::SlingshotState::UserPulling:
+      DisplaySlingshotLineRenderers();
+      if (Input::PointerHeld()) Pull();
+      else Release();
+      break;
+    case ::SlingshotState::BirdFlying:
+      break;
+  }
+}
+
+void SlingShot::Pull() {
+  const Vec3 world = Input::ScreenToWorld(Input::PointerPosition());
+  const Vec3 p{world.x, world.y, 0};
+  const Vec3 m = _slingshotMiddleVector;
+  const float reach = (p - m).Magnitude();
+  BirdToThrow->SetPosition(reach <= MaxPull ? p : m + (p - m) * (MaxPull / reach));
+  DisplayTrajectoryLineRenderer2((m - BirdToThrow->Position()).Magnitude());
+}
+
+void SlingShot::Release() {
+  SceneObject& bird = *BirdToThrow;
+  if (const Bird* b = bird.GetComponent<Bird>()) SetRadius(bird, b->BirdColliderRadiusNormal());
+  SetLineEnabled(TrajectoryLineRenderer, false);
+  TimeSinceThrown = Time::SinceStart();
+  const float d = (_slingshotMiddleVector - bird.Position()).Magnitude();
+  if (d > MinThrowPull) {
+    SetSlingshotLineRenderersActive(false);
+    SlingshotState = ::SlingshotState::BirdFlying;
+    ThrowBird(d);
+    if (CameraController* camera = CameraController::Instance()) camera->SetPosition();
+  } else {
+    // Asked again every frame until it arrives, each time for the distance left.
+    Tween::MoveTo(&bird, WaitPosition(), d / ReturnSpeed, {}, &Owner(), "OnBirdMoved");
+  }
+}
+
+void SlingShot::InitializeBird() {
+  SceneObject* bird = BirdToThrow.Get();
+  if (!bird) return;
+  bird->SetPosition(WaitPosition());
+  SlingshotState = ::SlingshotState::Idle;
+  SetSlingshotLineRenderersActive(true);
+  if (const Bird* b = bird->GetComponent<Bird>()) SetRadius(*bird, b->BirdColliderRadiusBig);
+}
+
+void SlingShot::DisplaySlingshotLineRenderers() {
+  const SceneObject* bird = BirdToThrow.Get();
+  if (!bird) return;
+  SetPoint(SlingshotLineRenderer1, 1, bird->Position());
+  SetPoint(SlingshotLineRenderer2, 1, bird->Position());
+}
+
+void SlingShot::SetSlingshotLineRenderersActive(bool active) {
+  SetLineEnabled(SlingshotLineRenderer1, active);
+  SetLineEnabled(SlingshotLineRenderer2, active);
+}
+
+void SlingShot::SetTrajectoryLineRenderesActive(bool active) { SetLineEnabled(TrajectoryLineRenderer, active); }
+
+void SlingShot::ThrowBird(float distance) {
+  SceneObject& bird = *BirdToThrow;
+  const Vec3 b = bird.Position();
+  const Vec3 m = _slingshotMiddleVector;
+  if (Bird* component = bird.GetComponent<Bird>()) component->OnThrow();
+  if (Rigidbody2D* body = bird.GetComponent<Rigidbody2D>())
+    body->SetVelocity({(m.x - b.x) * ThrowSpeed * distance, (m.y - b.y) * ThrowSpeed * distance});
+  if (MlgManager* effects = MlgManager::Instance()) effects->ShootEffect();
+  BirdThrown.Raise(*this);
+}
+
+void SlingShot::DisplayTrajectoryLineRenderer2(float distance) {
+  LineRenderer* line = TrajectoryLineRenderer.Get();
+  if (!line) return;
+  line->SetEnabled(true);
+  const Vec2 p0 = BirdToThrow->Position().XY();
+  const Vec2 m = _slingshotMiddleVector.XY();
+  const Vec2 v = (m - p0) * ThrowSpeed * distance;
+  line->SetPositionCount(TrajectoryPoints);
+  line->SetPosition(0, {p0.x, p0.y, 0});
+  const Physics2D* physics = Physics2D::Find();
+  for (int k = 1; k < TrajectoryPoints; ++k) {
+    const float t = Time::FixedDeltaTime() * static_cast<float>(k) * TrajectoryStepsPerPoint;
+    const Vec2 g = physics ? physics->Gravity() : Vec2{};
+    const Vec2 p = p0 + v * t + g * (0.5f * t * t);
+    line->SetPosition(k, {p.x, p.y, 0});
+  }
+}
+
+void SlingShot::OnBirdMoved() { InitializeBird(); }

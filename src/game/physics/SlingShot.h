@@ -1,0 +1,88 @@
+#pragma once
+// Turns the player's pointer into a throw: holds the waiting bird at the wait position with
+// the bands drawn to it, lets the player drag it within MaxPull while the flight is
+// previewed, and on release throws it (speed growing with the square of the pull) or, after
+// a short pull, slides it back.
+#include "Component.h"
+#include "Event.h"
+#include "LineRenderer.h"
+#include "RunStatic.h"
+#include "SceneObject.h"
+
+enum class SlingshotState { Idle, UserPulling, BirdFlying };
+
+template <>
+struct EnumNames<SlingshotState> {
+  static constexpr const char* TypeName = "SlingshotState";
+  static constexpr const char* Names[] = {"Idle", "UserPulling", "BirdFlying"};
+};
+
+class SlingShot : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "SlingShot";
+  using Base = Behaviour;
+
+  // A release at this pull distance or less slides the bird back instead of throwing it.
+  static constexpr float MinThrowPull = 1.0f;  // world units
+  // The preview's points, and how many physics steps apart they lie.
+  static constexpr int TrajectoryPoints = 15;
+  static constexpr int TrajectoryStepsPerPoint = 10;
+  // The slide back takes a tenth of a second per unit of pull.
+  static constexpr float ReturnSpeed = 10;  // world units per second
+
+  ::SlingshotState SlingshotState = ::SlingshotState::Idle;
+  Ref<SceneObject> LeftSlingshotOrigin;
+  Ref<SceneObject> RightSlingshotOrigin;
+  Ref<LineRenderer> SlingshotLineRenderer1;
+  Ref<LineRenderer> SlingshotLineRenderer2;
+  Ref<LineRenderer> TrajectoryLineRenderer;
+  // The bird on the slingshot, set by the game before it enables the slingshot.
+  Ref<SceneObject> BirdToThrow;
+  // Game time of the last release, in seconds: a moment, not a duration.
+  float TimeSinceThrown = 0;
+  Ref<SceneObject> BirdWaitPosition;
+  // Launch speed per unit of pull, per unit of pull again.
+  float ThrowSpeed = 10;
+  float MaxPull = 1.5f;  // world units
+  // Raised once per throw, with the slingshot as sender.
+  Event<SlingShot&> BirdThrown;
+
+  static SlingShot* Instance() { return _instance->Get(); }
+
+  void InitializeBird();
+  void DisplaySlingshotLineRenderers();
+  void DisplayTrajectoryLineRenderer2(float distance);
+  void SetSlingshotLineRenderersActive(bool active);
+  void SetTrajectoryLineRenderesActive(bool active);
+  void ThrowBird(float distance);
+  // The end of the slide back after a short pull.
+  void OnBirdMoved();
+
+  Vec3 SlingshotMiddle() const { return _slingshotMiddleVector; }
+
+  void OnCreate() override;
+  void OnStart() override;
+  void OnUpdate() override;
+
+  static void Describe(ClassBuilder<SlingShot>& c) {
+    c.Field("LeftSlingshotOrigin", &SlingShot::LeftSlingshotOrigin)
+        .Field("RightSlingshotOrigin", &SlingShot::RightSlingshotOrigin)
+        .Field("SlingshotLineRenderer1", &SlingShot::SlingshotLineRenderer1)
+        .Field("SlingshotLineRenderer2", &SlingShot::SlingshotLineRenderer2)
+        .Field("TrajectoryLineRenderer", &SlingShot::TrajectoryLineRenderer)
+        .Field("BirdWaitPosition", &SlingShot::BirdWaitPosition)
+        .Field("ThrowSpeed", &SlingShot::ThrowSpeed)
+        .Field("MaxPull", &SlingShot::MaxPull)
+        .Method("OnBirdMoved", &SlingShot::OnBirdMoved)
+        .Method("InitializeBird", &SlingShot::InitializeBird)
+        .Method("SetTrajectoryLineRenderesActive", &SlingShot::SetTrajectoryLineRenderesActive);
+  }
+
+ private:
+  void Pull();
+  void Release();
+  Vec3 WaitPosition() const;
+
+  static inline RunStatic<Ref<SlingShot>> _instance{};
+  Vec3 _slingshotMiddleVector;
+};
