@@ -1,5 +1,6 @@
 // Contacts: recorded while Box2D steps or changes, delivered after the step.
 #include <exception>
+#include <utility>
 
 #include "Physics2DImpl.h"
 #include "SceneObject.h"
@@ -86,6 +87,12 @@ static ContactEvent2D EventFor(b2Contact& contact, bool begin) {
     contact.GetWorldManifold(&m);
     e.point = FromB2(m.points[0]);
     e.normal = FromB2(m.normal);
+  }
+  // The side that joined the world first hears first, whatever order Box2D keeps.
+  if (ProxyOf(fa).sequence > ProxyOf(fb).sequence) {
+    std::swap(e.a, e.b);
+    std::swap(e.velocityA, e.velocityB);
+    e.normal = -e.normal;
   }
   return e;
 }

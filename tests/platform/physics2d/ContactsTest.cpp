@@ -1,0 +1,119 @@
+// Contacts and triggers: who hears them, what they name, and changing the world in them.
+#include "Physics2DFixture.h"
+
+using ContactsTest = Physics2DTest;
+
+namespace {
+class Thrower : public Behaviour, public ContactListener2D {
+ public:
+  static constexpr const char* ClassName = "Thrower";
+  using Base = Behaviour;
+  void OnCollisionEnter2D(const Collision2D&) override { throw std::runtime_error("boom"); }
+};
+}  // namespace
+
+TEST_F(ContactsTest, CollisionNamesTheOtherPartyOnBothSidesOnce) {
+  SceneObject* ground = Ground(0);
+  auto* groundLog = ground->AddComponent<ContactLog>();
+  SceneObject* ball = Ball("Ball", {0, 2});
+  auto* ballLog = ball->AddComponent<ContactLog>();
+  Steps(60);
+  ASSERT_EQ(groundLog->lines, std::vector<std::string>{"enter Ball"});
+  ASSERT_EQ(ballLog->lines, std::vector<std::string>{"enter Ground"});
+
+  const Collision2D& seenByGround = groundLog->last;
+  EXPECT_EQ(seenByGround.OtherCollider, ball->GetComponent<CircleCollider2D>());
+  EXPECT_EQ(seenByGround.OtherBody, &Body(ball));
+  EXPECT_EQ(seenByGround.OwnCollider, ground->GetComponent<BoxCollider2D>());
+  // Fallen 1.5 units: it met the ground at about sqrt(2 g h) downwards.
+  EXPECT_NEAR(seenByGround.RelativeVelocity.y, -std::sqrt(2 * 9.81f * 1.5f), 0.3f);
+  EXPECT_NEAR(seenByGround.Point.y, 0, 0.05f);
+  EXPECT_NEAR(seenByGround.Normal.y, 1, 1e-3f);  // from the ground towards the ball
+
+  const Collision2D& seenByBall = ballLog->last;
+  EXPECT_EQ(seenByBall.OtherObject, ground);
+  EXPECT_EQ(seenByBall.OtherBody, nullptr);  // scenery
+  EXPECT_NEAR(seenByBall.RelativeVelocity.y, -seenByGround.RelativeVelocity.y, 1e-5f);
+  EXPECT_NEAR(seenByBall.Normal.y, -1, 1e-3f);
+
+  ball->SetPosition({0, 5, 0});
+  Steps(1);
+  EXPECT_EQ(ballLog->lines.back(), "exit Ground");
+  EXPECT_EQ(groundLog->lines.back(), "exit Ball");
+}
+
+TEST_F(ContactsTest, TriggerReportsEnteringAndLeavingAndStopsNothing) {
+  SceneObject* zone = host->CreateObject("Zone");
+  auto* zoneShape = zone->AddComponent<BoxCollider2D>();
+  zoneShape->Size = {4, 1};
+  zoneShape->IsTrigger = true;
+  auto* zoneLog = zone->AddComponent<ContactLog>();
+  SceneObject* box = Box("Box", {0, 2}, {0.5f, 0.5f});
+  auto* boxLog = box->AddComponent<ContactLog>();
+  Steps(60);
+  EXPECT_EQ(zoneLog->lines, (std::vector<std::string>{"trigger-enter Box", "trigger-exit Box"}));
+  EXPECT_EQ(boxLog->lines, (std::vector<std::string>{"trigger-enter Zone", "trigger-exit Zone"}));
+  EXPECT_LT(box->Position().y, -1);
+}
+
+TEST_F(ContactsTest, ListenerMayDeactivateWhatEntersWithoutHarm) {
+  SceneObject* zone = host->CreateObject("KillZone");
+  auto* shape = zone->AddComponent<BoxCollider2D>();
+  shape->Size = {10, 1};
+  shape->IsTrigger = true;
+  zone->AddComponent<ContactLog>()->deactivateOnTrigger = true;
+  // Two boxes stacked on a table that reaches into the zone: the lower one enters first.
+  SceneObject* a = Box("A", {0, 1.5f}, {0.5f, 0.5f});
+  SceneObject* b = Box("B", {0, 2.5f}, {0.5f, 0.5f});
+  auto* aLog = a->AddComponent<ContactLog>();
+  Steps(60);
+  EXPECT_FALSE(a->ActiveSelf());
+  EXPECT_FALSE(b->ActiveSelf());
+  EXPECT_FALSE(Body(a).InWorld());
+  // The zone joined the world first, so it hears first; the box it removed hears nothing,
+  // neither the entering nor an exit.
+  EXPECT_TRUE(aLog->lines.empty());
+  const Vec3 at = a->Position();
+  Steps(10);
+  EXPECT_EQ(a->Position(), at);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(ContactsTest, BodyOnAParentHearsTheContactsOfItsChildColliders) {
+  Ground(0);
+  SceneObject* cart = host->CreateObject("Cart");
+  cart->SetPosition({0, 2});
+  cart->AddComponent<Rigidbody2D>();
+  auto* cartLog = cart->AddComponent<ContactLog>();
+  SceneObject* wheel = host->CreateObject("Wheel", cart);
+  wheel->AddComponent<CircleCollider2D>()->Radius = 0.3f;
+  auto* wheelLog = wheel->AddComponent<ContactLog>();
+  Steps(60);
+  EXPECT_EQ(cartLog->lines, std::vector<std::string>{"enter Ground"});
+  EXPECT_EQ(wheelLog->lines, std::vector<std::string>{"enter Ground"});
+  EXPECT_EQ(cartLog->last.OwnCollider, wheel->GetComponent<CircleCollider2D>());
+}
+
+TEST_F(ContactsTest, ColliderOfSeveralPiecesTouchesOnce) {
+  // A V-shaped edge of two segments: the ball lands in the notch touching both.
+  SceneObject* notch = host->CreateObject("Notch");
+  notch->AddComponent<EdgeCollider2D>()->Points = {{-2, 2}, {0, 0}, {2, 2}};
+  SceneObject* ball = Ball("Ball", {0, 3}, 0.5f);
+  auto* ballLog = ball->AddComponent<ContactLog>();
+  Steps(120);
+  EXPECT_EQ(ballLog->lines, std::vector<std::string>{"enter Notch"});
+  EXPECT_NEAR(ball->Position().y, 0.5f * std::sqrt(2.0f), 0.03f);
+}
+
+TEST_F(ContactsTest, DisabledListenersAndListenersThatThrowAreHandled) {
+  Ground(0);
+  SceneObject* ball = Ball("Ball", {0, 1});
+  ball->AddComponent<Thrower>();
+  auto* off = ball->AddComponent<ContactLog>();
+  off->SetEnabled(false);
+  auto* on = ball->AddComponent<ContactLog>();
+  Steps(30);
+  EXPECT_TRUE(off->lines.empty());
+  EXPECT_EQ(on->lines, std::vector<std::string>{"enter Ground"});
+  EXPECT_TRUE(log.HasError("boom")) << log.AllErrors();
+}
