@@ -1,10 +1,12 @@
 #include "GameClasses.h"
 
+#include "Animation.h"
 #include "Bird.h"
 #include "BirdManager.h"
 #include "CameraController.h"
 #include "Destroyer.h"
 #include "Explosion.h"
+#include "FadePanel.h"
 #include "GameController.h"
 #include "Health.h"
 #include "Level.h"
@@ -12,12 +14,16 @@
 #include "Physics2DClasses.h"
 #include "RenderClasses.h"
 #include "SlingShot.h"
+#include "Tutorial.h"
+#include "UISystem.h"
 #include "UtilsClasses.h"
 
 void RegisterGameClasses() {
   RegisterUtilsClasses();
   RegisterPhysics2DClasses();
   RegisterRenderClasses();
+  RegisterUIClasses();
+  RegisterAnimationClasses();
   ClassRegistry::Of<Bird>();
   ClassRegistry::Of<BirdManager>();
   ClassRegistry::Of<CameraController>();
@@ -26,6 +32,8 @@ void RegisterGameClasses() {
   ClassRegistry::Of<GameController>();
   ClassRegistry::Of<Health>();
   ClassRegistry::Of<Level>();
+  ClassRegistry::Of<FadePanel>();
+  ClassRegistry::Of<Tutorial>();
   ClassRegistry::Of<MlgManager>();
   ClassRegistry::Of<SlingShot>();
 }
