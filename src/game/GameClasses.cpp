@@ -10,12 +10,15 @@
 #include "GameController.h"
 #include "Health.h"
 #include "Level.h"
+#include "LevelButton.h"
+#include "LevelManager.h"
 #include "MlgManager.h"
 #include "Physics2DClasses.h"
 #include "RenderClasses.h"
 #include "SlingShot.h"
 #include "Tutorial.h"
 #include "UISystem.h"
+#include "UnlockLevels.h"
 #include "UtilsClasses.h"
 
 void RegisterGameClasses() {
@@ -32,8 +35,11 @@ void RegisterGameClasses() {
   ClassRegistry::Of<GameController>();
   ClassRegistry::Of<Health>();
   ClassRegistry::Of<Level>();
+  ClassRegistry::Of<LevelButton>();
+  ClassRegistry::Of<LevelManager>();
   ClassRegistry::Of<FadePanel>();
   ClassRegistry::Of<Tutorial>();
+  ClassRegistry::Of<UnlockLevels>();
   ClassRegistry::Of<MlgManager>();
   ClassRegistry::Of<SlingShot>();
 }

@@ -1,0 +1,117 @@
+#include "LevelManager.h"
+
+#include <cstdio>
+
+#include "FadePanel.h"
+#include "GameController.h"
+#include "Log.h"
+#include "SceneObject.h"
+#include "SettingsStore.h"
+#include "Widgets.h"
+
+namespace {
+// Children first, so that an inactive level comes up in one go when its own flag is set last.
+void ActivateWithDescendants(SceneObject& object) {
+  for (size_t i = 0; i < object.ChildCount(); ++i) ActivateWithDescendants(*object.Child(i));
+  object.SetActive(true);
+}
+}  // namespace
+
+void LevelManager::OnCreate() { _instance = Ref<LevelManager>(this); }
+
+void LevelManager::OnStart() {
+  _levels.clear();
+  SceneObject* root = LevelsRoot.Get();
+  if (!root) {
+    Log::Error("LEVELS: [" + LogName() + "] LevelsRoot is not set: there are no levels");
+    return;
+  }
+  for (size_t e = 0; e < root->ChildCount(); ++e) {
+    SceneObject* episode = root->Child(e);
+    for (size_t l = 0; l < episode->ChildCount(); ++l) _levels.emplace_back(episode->Child(l));
+  }
+}
+
+SceneObject* LevelManager::GetCurrentLevel() const {
+  const std::string name = std::to_string(_currentLevel);
+  for (const auto& level : _levels)
+    if (SceneObject* o = level.Get(); o && o->Name() == name) return o;
+  return nullptr;
+}
+
+void LevelManager::SelectLevel(int level) {
+  const int previous = _currentLevel;
+  _currentLevel = level;
+  if (!GetCurrentLevel()) {
+    // A button whose name did not parse selects 0; there is nothing to confirm or play.
+    _currentLevel = previous;
+    Log::Error("LEVELS: [" + LogName() + "] SelectLevel: no level object is named " + std::to_string(level));
+    return;
+  }
+  ShowConfirmation(true);
+  if (Text* text = ConfirmationText.Get()) text->Value = "PLEY LEVEL " + std::to_string(level);
+}
+
+void LevelManager::PlayLevel() {
+  ShowConfirmation(false);
+  StartCurrentLevel("PlayLevel");
+}
+
+void LevelManager::CloseView() { ShowConfirmation(false); }
+
+void LevelManager::RetryLevel() { StartCurrentLevel("RetryLevel"); }
+
+void LevelManager::StartCurrentLevel(const char* operation) {
+  SceneObject* level = GetCurrentLevel();
+  if (!level) {
+    Log::Error("LEVELS: [" + LogName() + "] " + operation + ": no level object is named " +
+               std::to_string(_currentLevel));
+    return;
+  }
+  GameController* controller = GameController::Instance();
+  if (!controller) {
+    Log::Error("LEVELS: [" + LogName() + "] " + operation + ": there is no GameController to open the level");
+    return;
+  }
+  controller->OpenLevel();
+  ActivateWithDescendants(*level);
+}
+
+void LevelManager::ChangeLevel() {
+  if (SceneObject* level = GetCurrentLevel()) level->SetActive(false);
+}
+
+void LevelManager::Win() { SaveLevel(_currentLevel); }
+
+bool LevelManager::IsLevelLocked(int number) const {
+  if (number < 2) return false;
+  return LoadLevel(number - 1) == 0;
+}
+
+std::string LevelManager::GetLevelKey(int number) {
+  char key[40];
+  std::snprintf(key, sizeof key, "Level.%03d.StarsCount", number);
+  return key;
+}
+
+int LevelManager::LoadLevel(int level) {
+  SettingsStore* store = SettingsStore::Instance();
+  return store ? store->GetInt(GetLevelKey(level), 0) : 0;
+}
+
+void LevelManager::SaveLevel(int level) {
+  if (SettingsStore* store = SettingsStore::Instance()) {
+    store->SetInt(GetLevelKey(level), 1);
+    return;
+  }
+  Log::Error("LEVELS: [SaveLevel] there is no settings store: the win of level " + std::to_string(level) +
+             " is not kept");
+}
+
+void LevelManager::ShowConfirmation(bool show) {
+  if (FadePanel* panel = ConfirmationView.Get()) {
+    panel->SetActive(show);
+    return;
+  }
+  Log::Error("LEVELS: [" + LogName() + "] ConfirmationView is not set");
+}

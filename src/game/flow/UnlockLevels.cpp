@@ -1,0 +1,23 @@
+#include "UnlockLevels.h"
+
+#include "LevelManager.h"
+#include "Log.h"
+#include "SettingsStore.h"
+
+std::string UnlockLevels::GetLevelKey(int number) { return LevelManager::GetLevelKey(number); }
+
+void UnlockLevels::UnlockAll() {
+  for (int n = 1; n <= LevelCount; ++n) Mark(n);
+}
+
+void UnlockLevels::UnlockLevel() {
+  if (Level <= LevelCount) Mark(Level - 1);
+}
+
+void UnlockLevels::Mark(int number) {
+  if (SettingsStore* store = SettingsStore::Instance()) {
+    store->SetInt(GetLevelKey(number), UnlockedMark);
+    return;
+  }
+  Log::Error("LEVELS: [" + LogName() + "] there is no settings store to mark level " + std::to_string(number));
+}

@@ -1,0 +1,265 @@
+// The level list and progress: keys, the lock rule and button enabling across episodes,
+// selection and the confirmation panel, playing, retrying and leaving a level's content, the
+// unlocking tool, and names that are not level numbers.
+#include <string>
+#include <vector>
+
+#include "FadePanel.h"
+#include "GameClasses.h"
+#include "Level.h"
+#include "LevelButton.h"
+#include "LevelManager.h"
+#include "SettingsStore.h"
+#include "TestHost.h"
+#include "UnlockLevels.h"
+#include "Widgets.h"
+
+namespace {
+
+// A game of `levels` levels in episodes of 25, one map of buttons per episode (hidden, as at
+// start), a confirmation panel without clips so it shows and hides at once, and a level 1
+// holding a tower whose brick and pig can be "destroyed" (deactivated).
+std::string LevelScene(int levels, const std::vector<std::string>& extraButtons = {}) {
+  std::string episodes, maps;
+  for (int e = 0; e * 25 < levels; ++e) {
+    std::string group, buttons;
+    for (int n = e * 25 + 1; n <= std::min(levels, e * 25 + 25); ++n) {
+      const std::string name = std::to_string(n);
+      const std::string content =
+          n == 1 ? R"(, "children": [{"name": "Tower", "children": [{"name": "Brick"}, {"name": "Pig"}]}])" : "";
+      group += std::string(group.empty() ? "" : ",") + R"({"name": ")" + name +
+               R"(", "active": false, "components": [{"type": "Level", "MtnDews": 2}])" + content + "}";
+      buttons += std::string(buttons.empty() ? "" : ",") + R"({"name": ")" + name + R"(", "components": [
+          {"type": "Button", "OnClick": [{"Target": "Canvas/Map)" + std::to_string(e + 1) + "/" + name +
+                 R"(", "Method": "SelectLevel"}]}, {"type": "LevelButton"}]})";
+    }
+    if (e == 0)
+      for (const auto& extra : extraButtons)
+        buttons += R"(,{"name": ")" + extra + R"(", "components": [{"type": "LevelButton"}]})";
+    episodes += std::string(episodes.empty() ? "" : ",") + R"({"name": "Episode)" + std::to_string(e + 1) +
+                R"(", "children": [)" + group + "]}";
+    maps += R"(,{"name": "Map)" + std::to_string(e + 1) + R"(", "active": false, "children": [)" + buttons + "]}";
+  }
+  return R"({"objects": [
+    {"name": "Game", "components": [{"type": "GameController"},
+      {"type": "LevelManager", "LevelsRoot": "Levels", "ConfirmationView": "Canvas/Confirm",
+       "ConfirmationText": "Canvas/Confirm/Question"}]},
+    {"name": "Levels", "children": [)" +
+         episodes + R"(]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Confirm", "active": false, "components": [{"type": "View"},
+        {"type": "FadePanel", "ShowAnimName": "", "HideAnimName": ""}],
+       "children": [{"name": "Question", "components": [{"type": "Text"}]}]})" +
+         maps + "]}]}";
+}
+
+class LevelManagerTest : public HostTest {
+ protected:
+  LevelManagerTest() {
+    RegisterGameClasses();
+    store = &host->AddSystem<SettingsStore>((dir.Path() / "settings.db").string());
+  }
+  void Load(int levels, const std::vector<std::string>& extraButtons = {}) {
+    ASSERT_TRUE(host->LoadScene(dir.Write("levels.json", LevelScene(levels, extraButtons)))) << log.AllErrors();
+    Frames(1);
+    levelManager = LevelManager::Instance();
+    ASSERT_NE(levelManager, nullptr);
+  }
+  // Shows an episode's map, as the controller does, and reads which buttons are selectable.
+  void ShowMap(int episode) {
+    SceneObject* map = host->FindAny("Canvas/Map" + std::to_string(episode));
+    map->SetActive(false);
+    map->SetActive(true);
+  }
+  bool Selectable(int episode, int level) {
+    return host->FindAny("Canvas/Map" + std::to_string(episode) + "/" + std::to_string(level))
+        ->GetComponent<Button>()
+        ->Interactable;
+  }
+  SceneObject* LevelObject(int n) {
+    return host->FindAny("Levels/Episode" + std::to_string((n - 1) / 25 + 1) + "/" + std::to_string(n));
+  }
+  SceneObject* Confirm() { return host->FindAny("Canvas/Confirm"); }
+
+  TempDir dir;
+  SettingsStore* store = nullptr;
+  LevelManager* levelManager = nullptr;
+};
+
+TEST_F(LevelManagerTest, KeysPadTheNumberToThreeDigits) {
+  struct Case {
+    int level;
+    const char* key;
+  } cases[] = {{1, "Level.001.StarsCount"}, {26, "Level.026.StarsCount"}, {999, "Level.999.StarsCount"},
+               {1000, "Level.1000.StarsCount"}, {123456, "Level.123456.StarsCount"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(LevelManager::GetLevelKey(c.level), c.key);
+    EXPECT_EQ(UnlockLevels::GetLevelKey(c.level), c.key);
+  }
+}
+
+TEST_F(LevelManagerTest, ListsTheLevelsOfEveryEpisodeInOrder) {
+  Load(60);
+  ASSERT_EQ(levelManager->GetNumberOfLevels(), 60);
+  for (int n = 1; n <= 60; ++n) EXPECT_EQ(levelManager->Levels()[n - 1]->Name(), std::to_string(n));
+}
+
+TEST_F(LevelManagerTest, FirstLevelOfEachEpisodeIsOpenOthersNeedTheirPredecessor) {
+  Load(50);
+  ShowMap(1);
+  ShowMap(2);
+  struct Case {
+    int episode, level;
+    bool selectable;
+  } fresh[] = {{1, 1, true}, {1, 2, false}, {1, 25, false}, {2, 26, true}, {2, 27, false}, {2, 50, false}};
+  for (const auto& c : fresh) EXPECT_EQ(Selectable(c.episode, c.level), c.selectable) << "fresh, level " << c.level;
+
+  // Winning 26 opens 27, not 2; the buttons learn it when their map is shown again.
+  LevelManager::SaveLevel(26);
+  EXPECT_FALSE(Selectable(2, 27));
+  ShowMap(1);
+  ShowMap(2);
+  EXPECT_TRUE(Selectable(2, 27));
+  EXPECT_FALSE(Selectable(2, 28));
+  EXPECT_FALSE(Selectable(1, 2));
+
+  LevelManager::SaveLevel(1);
+  ShowMap(1);
+  EXPECT_TRUE(Selectable(1, 2));
+  EXPECT_FALSE(levelManager->IsLevelLocked(2));
+  EXPECT_TRUE(levelManager->IsLevelLocked(3));
+  for (int below2 : {1, 0, -4}) EXPECT_FALSE(levelManager->IsLevelLocked(below2)) << below2;
+}
+
+TEST_F(LevelManagerTest, AButtonPastTheLastEpisodeFollowsTheLockRuleAlone) {
+  Load(25, {"26"});
+  ShowMap(1);
+  EXPECT_FALSE(Selectable(1, 26));
+  LevelManager::SaveLevel(25);
+  ShowMap(1);
+  EXPECT_TRUE(Selectable(1, 26));
+}
+
+TEST_F(LevelManagerTest, SelectingAsksForConfirmationAndPlayingOpensTheLastSelected) {
+  Load(30);
+  ShowMap(1);
+  host->FindAny("Canvas/Map1/12")->GetComponent<Button>()->Click();
+  EXPECT_EQ(levelManager->CurrentLevel(), 12);
+  EXPECT_TRUE(Confirm()->ActiveSelf());
+  EXPECT_EQ(host->FindAny("Canvas/Confirm/Question")->GetComponent<Text>()->Value, "PLEY LEVEL 12");
+
+  levelManager->CloseView();
+  EXPECT_FALSE(Confirm()->ActiveSelf());
+  EXPECT_FALSE(LevelObject(12)->ActiveSelf());
+  EXPECT_EQ(levelManager->CurrentLevel(), 12);
+
+  levelManager->SelectLevel(3);
+  levelManager->CloseView();
+  levelManager->PlayLevel();
+  EXPECT_FALSE(Confirm()->ActiveSelf());
+  EXPECT_TRUE(LevelObject(3)->ActiveInHierarchy());
+  EXPECT_FALSE(LevelObject(12)->ActiveSelf());
+  EXPECT_EQ(levelManager->GetCurrentLevel(), LevelObject(3));
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(LevelManagerTest, PlayRetryAndLeaveBringBackAndPutAwayTheLevelContent) {
+  Load(3);
+  SceneObject* level = LevelObject(1);
+  SceneObject* brick = level->FindChild("Tower/Brick");
+  SceneObject* pig = level->FindChild("Tower/Pig");
+  brick->SetActive(false);  // left inactive by the editor, or destroyed in an earlier attempt
+
+  levelManager->SelectLevel(1);
+  levelManager->PlayLevel();
+  EXPECT_TRUE(brick->ActiveInHierarchy());
+  EXPECT_TRUE(pig->ActiveInHierarchy());
+
+  // Destroyed during play, then lost: leaving puts the level away, its parts keep their flags.
+  brick->SetActive(false);
+  level->FindChild("Tower")->SetActive(false);
+  levelManager->ChangeLevel();
+  EXPECT_FALSE(level->ActiveSelf());
+  EXPECT_FALSE(brick->ActiveSelf());
+
+  levelManager->RetryLevel();
+  EXPECT_TRUE(level->ActiveSelf());
+  EXPECT_TRUE(brick->ActiveInHierarchy());
+  EXPECT_TRUE(pig->ActiveInHierarchy());
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(LevelManagerTest, WinsAndTheUnlockingToolMarkTheRightKeys) {
+  Load(12);
+  SceneObject* toolObject = host->CreateObject("Unlock");
+  auto* tool = toolObject->AddComponent<UnlockLevels>();
+  tool->LevelCount = 10;
+
+  tool->Level = 5;
+  tool->UnlockLevel();
+  EXPECT_EQ(store->GetInt("Level.004.StarsCount"), 3);
+  EXPECT_FALSE(levelManager->IsLevelLocked(5));
+  EXPECT_TRUE(levelManager->IsLevelLocked(4));
+
+  tool->Level = 11;
+  tool->UnlockLevel();
+  EXPECT_FALSE(store->HasKey("Level.010.StarsCount"));
+
+  tool->LevelCount = 3;
+  tool->UnlockAll();
+  for (const char* key : {"Level.001.StarsCount", "Level.002.StarsCount", "Level.003.StarsCount"})
+    EXPECT_EQ(store->GetInt(key), 3) << key;
+  EXPECT_FALSE(store->HasKey("Level.000.StarsCount"));
+
+  // A real win writes 1, over the tool's 3.
+  levelManager->SelectLevel(2);
+  levelManager->Win();
+  EXPECT_EQ(store->GetInt("Level.002.StarsCount"), 1);
+  EXPECT_EQ(LevelManager::LoadLevel(2), 1);
+  EXPECT_EQ(LevelManager::LoadLevel(7), 0);
+}
+
+TEST_F(LevelManagerTest, NamesThatAreNotNumbersGiveZeroAndAnError) {
+  struct Case {
+    const char* name;
+    int32_t id;
+  } cases[] = {{"7", 7}, {"26", 26}, {"1000", 1000}, {"Seven", 0}, {"7a", 0},   {" 7", 0},
+               {"7 ", 0}, {"-3", 0},  {"+3", 0},     {"", 0},      {"99999999999", 0}};
+  for (const auto& c : cases) {
+    log.Clear();
+    SceneObject* o = host->CreateObject(c.name);
+    EXPECT_EQ(o->AddComponent<Level>()->LevelId, c.id) << "'" << c.name << "'";
+    const std::string error = std::string("Object ") + c.name + " is not correct level name";
+    EXPECT_EQ(log.HasError(error), c.id == 0) << "'" << c.name << "': " << log.AllErrors();
+  }
+}
+
+TEST_F(LevelManagerTest, SelectingANumberWithNoLevelIsRefused) {
+  Load(5, {"Bonus"});
+  ShowMap(1);  // buttons take their number when first shown
+  EXPECT_TRUE(log.HasError("Object Bonus is not correct level name"));
+  levelManager->SelectLevel(4);
+  levelManager->CloseView();
+  log.Clear();
+
+  // The button that failed to parse selects 0; so does one past the last level.
+  for (int missing : {0, 6}) {
+    levelManager->SelectLevel(missing);
+    EXPECT_TRUE(log.HasError("no level object is named " + std::to_string(missing))) << log.AllErrors();
+    EXPECT_FALSE(Confirm()->ActiveSelf());
+    EXPECT_EQ(levelManager->CurrentLevel(), 4);
+  }
+  levelManager->PlayLevel();
+  EXPECT_TRUE(LevelObject(4)->ActiveSelf());
+}
+
+TEST_F(LevelManagerTest, PlayingBeforeAnySelectionOpensNothing) {
+  Load(3);
+  levelManager->PlayLevel();
+  levelManager->RetryLevel();
+  EXPECT_TRUE(log.HasError("PlayLevel: no level object is named 0")) << log.AllErrors();
+  EXPECT_TRUE(log.HasError("RetryLevel: no level object is named 0")) << log.AllErrors();
+  for (int n = 1; n <= 3; ++n) EXPECT_FALSE(LevelObject(n)->ActiveSelf());
+}
+
+}  // namespace
