@@ -28,6 +28,8 @@ void BirdManager::InstantiateBirds(const Level& level) {
   }
   ExtensionMethods::RandomizeList(_currentLevelBirds);
   const int n = static_cast<int>(_currentLevelBirds.size());
+  if (!BirdSpawn.Get() && n > 0)
+    Log::Error("BIRDS: [" + LogName() + "] BirdSpawn is not set; the birds line up at the manager");
   const Vec3 spawn = BirdSpawn.Get() ? BirdSpawn->Position() : Owner().Position();
   for (int i = 0; i < n; ++i) {
     if (SceneObject* bird = _currentLevelBirds[static_cast<size_t>(i)].Get())
