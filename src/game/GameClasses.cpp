@@ -1,6 +1,7 @@
 #include "GameClasses.h"
 
 #include "Animation.h"
+#include "BackgroundController.h"
 #include "Bird.h"
 #include "BirdManager.h"
 #include "CameraController.h"
@@ -13,6 +14,7 @@
 #include "LevelButton.h"
 #include "LevelManager.h"
 #include "MlgManager.h"
+#include "ParallaxScrolling.h"
 #include "Physics2DClasses.h"
 #include "RenderClasses.h"
 #include "SlingShot.h"
@@ -41,5 +43,7 @@ void RegisterGameClasses() {
   ClassRegistry::Of<Tutorial>();
   ClassRegistry::Of<UnlockLevels>();
   ClassRegistry::Of<MlgManager>();
+  ClassRegistry::Of<BackgroundController>();
+  ClassRegistry::Of<ParallaxScrolling>();
   ClassRegistry::Of<SlingShot>();
 }

@@ -204,3 +204,30 @@ TEST_F(HealthTest, KillZoneRemovesBirdsPigsAndBricksAtOnceWithoutAReport) {
   EXPECT_TRUE(Active("Smoke").empty());
   EXPECT_TRUE(Active("Score").empty());
 }
+
+TEST_F(HealthTest, ReactivatedLevelComesBackWholeAndAtRest) {
+  world->SetGravity({0, -9.81f});
+  SceneObject* ground = host->CreateObject("Ground");
+  ground->SetPosition({0, -0.5f});
+  ground->AddComponent<BoxCollider2D>()->Size = {20, 1};
+  SceneObject* level = host->CreateObject("1");
+  SceneObject* brick = Target("Brick", "Brick", {0, 0.5f});
+  brick->SetParent(level);
+  SceneObject* pig = Target("Pig", "Pig", {0, 1.5f});
+  pig->SetParent(level);
+  // The level is put away while the brick flies and the pig has been removed.
+  Body(brick).SetVelocity({0, 12});
+  Steps(10);
+  pig->SetActive(false);
+  level->SetActive(false);
+  pig->SetActive(true);
+  level->SetActive(true);
+  // Back where they were built, at rest: nothing lands hard enough to hurt.
+  EXPECT_EQ(brick->Position(), Vec3(0, 0.5f, 0));
+  EXPECT_EQ(Body(brick).Velocity(), Vec2(0, 0));
+  Steps(60);
+  // Settling on one another costs a trifle; a brick still flying up at 12 would kill the pig.
+  EXPECT_NEAR(HealthOf(brick).StartHealth, 70, 0.5f);
+  EXPECT_NEAR(HealthOf(pig).StartHealth, 70, 0.5f);
+  EXPECT_TRUE(pig->ActiveSelf());
+}

@@ -17,6 +17,9 @@ class GameController : public Behaviour {
   static GameController* Instance() { return _instance->Get(); }
   // True while the pause panel is open: the slingshot and the camera ignore the player.
   bool IsPaused() const { return _isPaused; }
+  // The episode whose map was last opened, from 1; 0 before the first choice.
+  int CurrentEpisode() const { return _currentEpisode; }
+  void SetCurrentEpisode(int episode) { _currentEpisode = episode; }
 
   // Bound to the pause button and the resume button of the pause panel.
   void Pause();
@@ -37,5 +40,6 @@ class GameController : public Behaviour {
 
  private:
   static inline RunStatic<Ref<GameController>> _instance{};
+  int _currentEpisode = 0;
   bool _isPaused = false;
 };

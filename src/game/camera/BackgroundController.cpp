@@ -1,0 +1,19 @@
+#include "BackgroundController.h"
+
+#include "GameController.h"
+#include "Log.h"
+#include "SceneObject.h"
+
+void BackgroundController::OnCreate() { _instance = Ref<BackgroundController>(this); }
+
+void BackgroundController::OpenLevel(int /*level*/) {
+  GameController* controller = GameController::Instance();
+  if (!controller) {
+    Log::Error("BACKGROUNDS: [" + LogName() + "] there is no GameController to tell the episode");
+    return;
+  }
+  const int episode = controller->CurrentEpisode();
+  for (const Backgrounds& record : Episodes)
+    for (const auto& ref : record.Background)
+      if (SceneObject* o = ref.Get()) o->SetActive(record.Episode == episode);
+}

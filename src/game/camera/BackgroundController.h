@@ -1,0 +1,31 @@
+#pragma once
+// Switches the episodes' scenery when a level opens: the current episode's backgrounds are
+// shown, every other episode's hidden.
+#include <vector>
+
+#include "Backgrounds.h"
+#include "Component.h"
+#include "RunStatic.h"
+
+class BackgroundController : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "BackgroundController";
+  using Base = Behaviour;
+
+  std::vector<Backgrounds> Episodes;
+
+  static BackgroundController* Instance() { return _instance->Get(); }
+
+  // The level's number is not used: its episode decides, as the game controller has it. An
+  // object listed under two episodes ends as the later record says.
+  void OpenLevel(int level);
+
+  void OnCreate() override;
+
+  static void Describe(ClassBuilder<BackgroundController>& c) {
+    c.Field("Episodes", &BackgroundController::Episodes).Method("OpenLevel", &BackgroundController::OpenLevel);
+  }
+
+ private:
+  static inline RunStatic<Ref<BackgroundController>> _instance{};
+};

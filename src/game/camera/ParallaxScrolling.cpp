@@ -1,0 +1,28 @@
+#include "ParallaxScrolling.h"
+
+#include "Camera.h"
+#include "Log.h"
+#include "SceneObject.h"
+
+void ParallaxScrolling::OnStart() {
+  if (ParallaxFactor == 0)
+    Log::Error("PARALLAX: [" + LogName() + "] ParallaxFactor is 0: the layer cannot follow the camera and stays put");
+  if (const Camera* camera = Camera::Main()) {
+    _position = camera->Owner().Position();
+    _hasPosition = true;
+  }
+}
+
+void ParallaxScrolling::OnLateUpdate() {
+  const Camera* camera = Camera::Main();
+  if (!camera) return;
+  const Vec3 now = camera->Owner().Position();
+  // A camera that appears after the layer started is taken where it is, not as a jump.
+  if (_hasPosition && ParallaxFactor != 0) {
+    const float dx = now.x - _position.x;
+    SceneObject& layer = Owner();
+    layer.SetPosition(layer.Position() + Vec3{dx / ParallaxFactor, 0, 0});
+  }
+  _position = now;
+  _hasPosition = true;
+}
