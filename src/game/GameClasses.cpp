@@ -9,6 +9,7 @@
 #include "Explosion.h"
 #include "FadePanel.h"
 #include "GameController.h"
+#include "GameManager.h"
 #include "Health.h"
 #include "Level.h"
 #include "LevelButton.h"
@@ -35,6 +36,7 @@ void RegisterGameClasses() {
   ClassRegistry::Of<Destroyer>();
   ClassRegistry::Of<Explosion>();
   ClassRegistry::Of<GameController>();
+  ClassRegistry::Of<GameManager>();
   ClassRegistry::Of<Health>();
   ClassRegistry::Of<Level>();
   ClassRegistry::Of<LevelButton>();

@@ -1,22 +1,165 @@
 #include "GameController.h"
 
-#include "SceneObject.h"
+#include "Analytics.h"
+#include "BackgroundController.h"
+#include "FadePanel.h"
+#include "GameManager.h"
+#include "LevelManager.h"
+#include "Log.h"
+#include "SettingsStore.h"
+#include "Trace.h"
 
-void GameController::OnCreate() { _instance = Ref<GameController>(this); }
+void GameController::Describe(ClassBuilder<GameController>& c) {
+  c.Requires<GameManager>();
+  c.Field("Maps", &GameController::Maps)
+      .Field("GameView", &GameController::GameView)
+      .Field("MapReturnBtn", &GameController::MapReturnBtn)
+      .Field("StartView", &GameController::StartView)
+      .Field("GameOver", &GameController::GameOver)
+      .Field("WinView", &GameController::WinView)
+      .Field("LoseView", &GameController::LoseView)
+      .Field("PauseView", &GameController::PauseView)
+      .Field("PauseBtn", &GameController::PauseBtn)
+      .Method("Play", &GameController::Play)
+      .Method("OpenLevel", &GameController::OpenLevel)
+      .Method("Win", &GameController::Win)
+      .Method("Lose", &GameController::Lose)
+      .Method("RetryLevel", &GameController::RetryLevel)
+      .Method("NextLevel", &GameController::NextLevel)
+      .Method("Pause", &GameController::Pause)
+      .Method("UnPause", &GameController::UnPause)
+      .Method("ReturnHome", &GameController::ReturnHome)
+      .Method("LeaveLevel", &GameController::LeaveLevel)
+      .Method("ShowPauseBtn", &GameController::ShowPauseBtn);
+}
+
+void GameController::Show(const Ref<SceneObject>& object, bool show) {
+  if (SceneObject* o = object.Get()) o->SetActive(show);
+}
+
+void GameController::OnCreate() {
+  _instance = Ref<GameController>(this);
+  _gameManager = Ref<GameManager>(Owner().GetComponent<GameManager>());
+  if (GameManager* gm = _gameManager.Get()) gm->SetEnabled(false);
+  else Log::Error("GAME: [" + Owner().Path() + "] GameController needs a GameManager on its object");
+}
+
+void GameController::OnStart() {
+  Show(GameView, false);
+  Show(PauseBtn, false);
+  Show(StartView, true);
+}
+
+void GameController::Play(int episode) {
+  // An episode without a map would leave the player on an empty screen: refuse it instead.
+  if (episode < 1 || episode > static_cast<int>(Maps.size()) || !Maps[episode - 1]) {
+    Log::Error("GAME: [" + Owner().Path() + "] there is no map for episode " + std::to_string(episode));
+    return;
+  }
+  _currentEpisode = episode;
+  ActivateLevels(true);
+  Show(StartView, false);
+}
+
+void GameController::ActivateLevels(bool active) {
+  Show(MapReturnBtn, active);
+  if (_currentEpisode >= 1 && _currentEpisode <= static_cast<int>(Maps.size())) Show(Maps[_currentEpisode - 1], active);
+}
+
+void GameController::OpenLevel() {
+  ActivateLevels(false);
+  Show(GameView, true);
+  Show(PauseBtn, true);
+  if (GameManager* gm = _gameManager.Get()) {
+    gm->SetEnabled(true);
+    gm->StartGame();
+  }
+  if (BackgroundController* backgrounds = BackgroundController::Instance()) {
+    LevelManager* levels = LevelManager::Instance();
+    backgrounds->OpenLevel(levels ? levels->CurrentLevel() : 0);
+  }
+}
+
+void GameController::Win() {
+  Show(GameOver, true);
+  Show(WinView, true);
+  if (GameManager* gm = _gameManager.Get()) gm->EndGame();
+  LevelManager* levels = LevelManager::Instance();
+  int level = levels ? levels->CurrentLevel() : 0;
+  LevelSuccess(level);
+  if (SettingsStore* store = SettingsStore::Instance()) store->SetInt(LevelManager::GetLevelKey(level), 1);
+  Trace::Event("level", {{"level", level}, {"result", "won"}});
+  if (levels) levels->ChangeLevel();
+  Show(GameView, false);
+  Show(PauseBtn, false);
+  RequestInterstitial();
+}
+
+void GameController::LevelSuccess(int level) { Analytics::Send("gameOver", {{"level", level}}); }
+
+void GameController::Lose() {
+  Show(GameOver, true);
+  Show(LoseView, true);
+  if (GameManager* gm = _gameManager.Get()) gm->EndGame();
+  LevelManager* levels = LevelManager::Instance();
+  Trace::Event("level", {{"level", levels ? levels->CurrentLevel() : 0}, {"result", "lost"}});
+  if (levels) levels->ChangeLevel();
+  Show(GameView, false);
+  Show(PauseBtn, false);
+  RequestInterstitial();
+}
+
+void GameController::RequestInterstitial() {
+  // The advertising service answers this once it is part of the game; until then the
+  // request is only traced.
+  Trace::Event("ad", {{"call", "ShowInterstitial"}, {"delay", 1.0}});
+}
+
+void GameController::RetryLevel() {
+  Show(GameOver, false);
+  Show(LoseView, false);
+  if (LevelManager* levels = LevelManager::Instance()) levels->RetryLevel();
+}
+
+void GameController::NextLevel() {
+  Show(GameOver, false);
+  Show(WinView, false);
+  Show(LoseView, false);
+  ActivateLevels(true);
+}
+
+void GameController::ShowPausePanel(bool show) {
+  SceneObject* view = PauseView.Get();
+  if (!view) return;
+  if (FadePanel* panel = view->GetComponent<FadePanel>()) panel->SetActive(show);
+  else view->SetActive(show);
+}
 
 void GameController::Pause() {
+  ShowPausePanel(true);
   ShowPauseBtn(false);
   _isPaused = true;
 }
 
 void GameController::UnPause() {
+  ShowPausePanel(false);
   ShowPauseBtn(true);
   _isPaused = false;
 }
 
-void GameController::ShowPauseBtn(bool show) {
-  if (SceneObject* button = PauseBtn.Get()) button->SetActive(show);
+void GameController::ReturnHome() {
+  ActivateLevels(false);
+  Show(StartView, true);
 }
 
-// Filled in with the rest of the controller's flow (screens, game start, caption, music, background).
-void GameController::OpenLevel() {}
+void GameController::LeaveLevel() {
+  Show(GameView, false);
+  Show(PauseBtn, false);
+  ShowPausePanel(false);
+  ActivateLevels(true);
+  _isPaused = false;
+  if (GameManager* gm = _gameManager.Get()) gm->EndGame();
+  if (LevelManager* levels = LevelManager::Instance()) levels->ChangeLevel();
+}
+
+void GameController::ShowPauseBtn(bool show) { Show(PauseBtn, show); }

@@ -1,45 +1,67 @@
 #pragma once
-// The screen flow of the game and the owner of the pause flag. This holds what the slingshot
-// and the birds use of it: the single instance, the pause flag and the pause button; the
-// screens, music and level opening join it with the game's flow.
+// The screen flow of the game: the start screen, the level map of each episode, the game
+// view, the pause panel and the result screens. It opens a level, reacts to its end (result
+// screen, progress mark, analytics event, advert request), and owns the pause flag that the
+// slingshot and the camera consult. The game state machine lives on the same object.
+#include <vector>
+
 #include "Component.h"
 #include "RunStatic.h"
 #include "SceneObject.h"
+
+class GameManager;
 
 class GameController : public Behaviour {
  public:
   static constexpr const char* ClassName = "GameController";
   using Base = Behaviour;
 
-  // The pause button of the game view.
+  std::vector<Ref<SceneObject>> Maps;  // one level map per episode, index = episode - 1
+  Ref<SceneObject> GameView;
+  Ref<SceneObject> MapReturnBtn;
+  Ref<SceneObject> StartView;
+  Ref<SceneObject> GameOver;
+  Ref<SceneObject> WinView;
+  Ref<SceneObject> LoseView;
+  Ref<SceneObject> PauseView;  // carries a FadePanel
   Ref<SceneObject> PauseBtn;
 
   static GameController* Instance() { return _instance->Get(); }
-  // True while the pause panel is open: the slingshot and the camera ignore the player.
-  bool IsPaused() const { return _isPaused; }
+
   // The episode whose map was last opened, from 1; 0 before the first choice.
   int CurrentEpisode() const { return _currentEpisode; }
   void SetCurrentEpisode(int episode) { _currentEpisode = episode; }
+  // True while the pause panel is open: the slingshot and the camera ignore the player.
+  bool IsPaused() const { return _isPaused; }
 
-  // Bound to the pause button and the resume button of the pause panel.
-  void Pause();
-  void UnPause();
-  void ShowPauseBtn(bool show);
+  void Play(int episode);
+  void ActivateLevels(bool active);
   // Called by the level manager when a level is played or retried, before its content is
   // brought back.
   void OpenLevel();
+  void Win();
+  void Lose();
+  void RetryLevel();
+  void NextLevel();
+  void Pause();
+  void UnPause();
+  void ReturnHome();
+  void LeaveLevel();
+  void ShowPauseBtn(bool show);
+  static void LevelSuccess(int level);
 
   void OnCreate() override;
+  void OnStart() override;
 
-  static void Describe(ClassBuilder<GameController>& c) {
-    c.Field("PauseBtn", &GameController::PauseBtn)
-        .Method("Pause", &GameController::Pause)
-        .Method("UnPause", &GameController::UnPause)
-        .Method("ShowPauseBtn", &GameController::ShowPauseBtn);
-  }
+  static void Describe(ClassBuilder<GameController>& c);
 
  private:
+  static void Show(const Ref<SceneObject>& object, bool show);
+  void ShowPausePanel(bool show);
+  void RequestInterstitial();
+
   static inline RunStatic<Ref<GameController>> _instance{};
+  Ref<GameManager> _gameManager;
   int _currentEpisode = 0;
   bool _isPaused = false;
 };

@@ -17,7 +17,10 @@ UISystem* UISystem::Find() {
 void UISystem::Register() {
   if (_hitTestId >= 0) return;
   if (Input* input = Input::Find())
-    _hitTestId = input->AddUIHitTest([this](Vec2 screen) { return HitTest(screen) != nullptr; });
+    _hitTestId = input->AddUIHitTest([this](Vec2 screen) {
+      // A release that clicked a button ended over the interface, even if the click hid it.
+      return _clickFrame == Time::Now().FrameCount() || HitTest(screen) != nullptr;
+    });
 }
 
 UIElement* UISystem::HitIn(const SceneObject& object, Vec2 screen) const {
@@ -60,7 +63,10 @@ void UISystem::OnInput() {
     Button* pressed = _pressed.Get();
     _pressed.Reset();
     if (!pressed || !pressed->Interactable || !pressed->IsActiveAndEnabled()) return;
-    if (ButtonOf(HitTest(Input::PointerPosition())) == pressed) pressed->Click();
+    if (ButtonOf(HitTest(Input::PointerPosition())) == pressed) {
+      _clickFrame = Time::Now().FrameCount();
+      pressed->Click();
+    }
   }
 }
 

@@ -27,6 +27,7 @@ class UISystem final : public HostSystem {
   mutable std::vector<Canvas*> _canvases;  // reused between hit tests
   Ref<Button> _pressed;
   int _hitTestId = -1;
+  uint64_t _clickFrame = 0;  // the frame of the last click
 };
 
 // Registers the interface components so that content can name them.

@@ -1,0 +1,178 @@
+#include "GameManager.h"
+
+#include <algorithm>
+
+#include "BirdManager.h"
+#include "Camera.h"
+#include "CameraController.h"
+#include "ExtensionMethods.h"
+#include "GameController.h"
+#include "Input.h"
+#include "Level.h"
+#include "LevelManager.h"
+#include "Log.h"
+#include "Rigidbody2D.h"
+#include "SlingShot.h"
+#include "Trace.h"
+#include "Tween.h"
+
+void GameManager::SetState(GameState state) {
+  _currentGameState = state;
+  Trace::Event("state", {{"machine", "game"}, {"state", EnumNames<GameState>::Names[static_cast<int>(state)]}});
+}
+
+Level* GameManager::GetCurrentLevel() const {
+  LevelManager* levels = LevelManager::Instance();
+  SceneObject* level = levels ? levels->GetCurrentLevel() : nullptr;
+  Level* component = level ? level->GetComponent<Level>() : nullptr;
+  if (!component) Log::Error("GAME: [" + Owner().Path() + "] there is no current level to play");
+  return component;
+}
+
+SceneObject* GameManager::CurrentBird() const {
+  BirdManager* birds = BirdManager::Instance();
+  if (!birds) return nullptr;
+  auto& list = birds->GetCurrentLevelBirds();
+  if (_currentBirdIndex < 0 || _currentBirdIndex >= static_cast<int32_t>(list.size())) return nullptr;
+  return list[_currentBirdIndex].Get();
+}
+
+void GameManager::StartGame() {
+  SetState(GameState::Start);
+  SlingShot* slingshot = SlingShot::Instance();
+  if (slingshot) {
+    slingshot->SlingshotState = SlingshotState::Idle;
+    slingshot->SetEnabled(false);
+    // Once however often levels are opened: one throw, one camera follow.
+    slingshot->BirdThrown.Unsubscribe(_thrownToken);
+    _thrownToken = slingshot->BirdThrown.Subscribe([this](SlingShot& s) { Slingshot_BirdThrown(s); });
+  }
+  _currentBirdIndex = 0;
+  Level* level = GetCurrentLevel();
+  if (BirdManager* birds = BirdManager::Instance(); birds && level) birds->InstantiateBirds(*level);
+}
+
+void GameManager::EndGame() {
+  if (BirdManager* birds = BirdManager::Instance()) birds->DeactivateAll();
+  // A camera return or bird arrival still under way belongs to the level just left; it must
+  // not reach into the next one.
+  CancelInvoke();
+  if (Camera* camera = Camera::Main()) Tween::Stop(&camera->Owner());
+  SetEnabled(false);
+}
+
+void GameManager::OnUpdate() {
+  switch (CurrentGameState()) {
+    case GameState::Start:
+      if (Input::PointerReleased() && !Input::IsPointerOverUI()) AnimateBirdToSlingshot();
+      break;
+    case GameState::BirdMovingToSlingshot: break;
+    case GameState::Playing: {
+      SlingShot* slingshot = SlingShot::Instance();
+      if (!slingshot || slingshot->SlingshotState != SlingshotState::BirdFlying) break;
+      if (!BricksBirdsPigsStoppedMoving()) break;
+      if (Time::SinceStart() - slingshot->TimeSinceThrown > SettleTime) {
+        slingshot->SetEnabled(false);
+        ExtensionMethods::Invoke(this, &GameManager::AnimateCameraToStartPosition, CameraReturnDelay);
+        SetState(GameState::BirdMovingToSlingshot);
+      }
+      break;
+    }
+    case GameState::Won:
+      if (GameController* gc = GameController::Instance()) gc->Win();
+      break;
+    case GameState::Lost:
+      if (GameController* gc = GameController::Instance()) gc->Lose();
+      break;
+  }
+}
+
+void GameManager::AnimateBirdToSlingshot() {
+  SetState(GameState::BirdMovingToSlingshot);
+  SceneObject* bird = CurrentBird();
+  SlingShot* slingshot = SlingShot::Instance();
+  SceneObject* wait = slingshot ? slingshot->BirdWaitPosition.Get() : nullptr;
+  if (!bird || !wait) {
+    // A level without birds (or without a slingshot) cannot be played: it ends as lost.
+    Log::Error("GAME: [" + Owner().Path() + "] no bird " + std::to_string(_currentBirdIndex + 1) +
+               (wait ? " to bring to the slingshot" : " can be thrown: the slingshot has no wait position") +
+               "; the level ends");
+    SetState(GameState::Lost);
+    return;
+  }
+  Vec3 b = bird->Position(), w = wait->Position();
+  float time = Vec2((b.x - w.x) / 2, (b.y - w.y) / 2).Magnitude();
+  Tween::MoveTo(bird, w, time, "easeInOutExpo", &Owner(), "OnBirdAnimated");
+}
+
+void GameManager::OnBirdAnimated() {
+  SetState(GameState::Playing);
+  SlingShot* slingshot = SlingShot::Instance();
+  if (!slingshot) return;
+  slingshot->SetEnabled(true);
+  slingshot->BirdToThrow = Ref<SceneObject>(CurrentBird());
+}
+
+void GameManager::Slingshot_BirdThrown(SlingShot&) {
+  CameraController* camera = CameraController::Instance();
+  if (!camera) return;
+  camera->BirdToFollow = Ref<SceneObject>(CurrentBird());
+  camera->IsFollowing = true;
+}
+
+void GameManager::AnimateCameraToStartPosition() {
+  Camera* camera = Camera::Main();
+  CameraController* controller = CameraController::Instance();
+  if (!camera || !controller) {
+    OnCameraMoved();  // nothing to move: decide at once
+    return;
+  }
+  Vec3 c = camera->Owner().Position(), s = controller->StartingPosition;
+  float time = Vec2(c.x - s.x, c.y - s.y).Magnitude() / CameraReturnSpeed;
+  Tween::MoveTo(&camera->Owner(), s, time, "easeInQuad", &Owner(), "OnCameraMoved");
+}
+
+void GameManager::OnCameraMoved() {
+  if (CameraController* camera = CameraController::Instance()) camera->IsFollowing = false;
+  if (AllPigsDestroyed()) {
+    SetState(GameState::Won);
+    return;
+  }
+  Level* level = GetCurrentLevel();
+  BirdManager* birds = BirdManager::Instance();
+  // A kind the pool lacks leaves the list shorter than the level's counts; its end is the end.
+  const int count = level && birds ? std::min(birds->GetLevelBirdCount(*level),
+                                              static_cast<int32_t>(birds->GetCurrentLevelBirds().size()))
+                                   : 0;
+  if (_currentBirdIndex >= count - 1) {
+    SetState(GameState::Lost);
+    return;
+  }
+  if (SlingShot* slingshot = SlingShot::Instance()) slingshot->SlingshotState = SlingshotState::Idle;
+  ++_currentBirdIndex;
+  AnimateBirdToSlingshot();
+  if (GameController* gc = GameController::Instance()) gc->ShowPauseBtn(true);
+}
+
+bool GameManager::AllPigsDestroyed() {
+  // Only active objects are found, so none found means none left.
+  return Host::Current().FindWithTag("Pig") == nullptr;
+}
+
+bool GameManager::BricksBirdsPigsStoppedMoving() {
+  Host& host = Host::Current();
+  _scan.clear();
+  if (BirdManager* birds = BirdManager::Instance())
+    for (const auto& bird : birds->GetCurrentLevelBirds())
+      if (SceneObject* b = bird.Get()) _scan.push_back(b);
+  host.FindAllWithTag("Pig", _tagged);
+  _scan.insert(_scan.end(), _tagged.begin(), _tagged.end());
+  host.FindAllWithTag("Brick", _tagged);
+  _scan.insert(_scan.end(), _tagged.begin(), _tagged.end());
+  for (SceneObject* o : _scan) {
+    if (!o->ActiveInHierarchy()) continue;
+    const Rigidbody2D* body = o->GetComponent<Rigidbody2D>();
+    if (body && body->Velocity().SqrMagnitude() >= MinVelocity) return false;
+  }
+  return true;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Plays one level: on the first tap the birds come to the slingshot one after the other; the
+// slingshot takes the pointer while a bird is pulled and thrown; the camera follows it; once
+// the scene has settled more than 7 seconds after the release, the camera returns and the
+// level is won, lost or goes on with the next bird. Lives on the game controller's object,
+// which enables it while a level is played.
+#include <vector>
+
+#include "Component.h"
+#include "Event.h"
+#include "GameState.h"
+#include "RunStatic.h"
+#include "SceneObject.h"
+
+class Level;
+class SlingShot;
+
+class GameManager : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "GameManager";
+  using Base = Behaviour;
+
+  // Seconds after the release before a settled scene ends the throw (strictly more).
+  static constexpr float SettleTime = 7.0f;
+  // Squared speed, in (units per second) squared, at or above which a body still moves.
+  static constexpr float MinVelocity = 0.05f;
+  // The camera comes back this long after the settle decision, in seconds.
+  static constexpr float CameraReturnDelay = 1.0f;
+  // The camera's way back takes a second per this many units.
+  static constexpr float CameraReturnSpeed = 10.0f;
+
+  static GameState CurrentGameState() { return *_currentGameState; }
+
+  void StartGame();
+  void EndGame();
+  void AnimateBirdToSlingshot();
+  void OnBirdAnimated();
+  void Slingshot_BirdThrown(SlingShot& sender);
+  void AnimateCameraToStartPosition();
+  void OnCameraMoved();
+  static bool AllPigsDestroyed();
+  static bool BricksBirdsPigsStoppedMoving();
+  // The Level component of the level being played, or null (one error line) when there is none.
+  Level* GetCurrentLevel() const;
+  int CurrentBirdIndex() const { return _currentBirdIndex; }
+
+  void OnUpdate() override;
+
+  static void Describe(ClassBuilder<GameManager>& c) {
+    c.Method("StartGame", &GameManager::StartGame)
+        .Method("EndGame", &GameManager::EndGame)
+        .Method("AnimateBirdToSlingshot", &GameManager::AnimateBirdToSlingshot)
+        .Method("OnBirdAnimated", &GameManager::OnBirdAnimated)
+        .Method("AnimateCameraToStartPosition", &GameManager::AnimateCameraToStartPosition)
+        .Method("OnCameraMoved", &GameManager::OnCameraMoved);
+  }
+
+ private:
+  static void SetState(GameState state);
+  SceneObject* CurrentBird() const;
+
+  static inline RunStatic<GameState> _currentGameState{GameState::Start};
+  int32_t _currentBirdIndex = 0;
+  Event<SlingShot&>::Token _thrownToken;
+  // Reused by the settle test so that it does not allocate once warm.
+  static inline std::vector<SceneObject*> _scan;
+  static inline std::vector<SceneObject*> _tagged;
+};

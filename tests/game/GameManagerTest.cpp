@@ -1,0 +1,186 @@
+// The play of one level on the throw field: the first tap, the birds coming to the slingshot,
+// the settle rule, the camera's return and the end of the level, as the trace shows it.
+#include <string>
+#include <vector>
+
+#include "Analytics.h"
+#include "GameClasses.h"
+#include "GameManager.h"
+#include "LevelManager.h"
+#include "SettingsStore.h"
+#include "TestHost.h"
+#include "ThrowScene.h"
+#include "Trace.h"
+
+namespace {
+class GameManagerTest : public HostTest {
+ protected:
+  GameManagerTest() {
+    RegisterGameClasses();
+    Trace::OpenSink([this](std::string_view line) {
+      if (line.find("\"type\":\"state\"") != std::string_view::npos || line.find("\"type\":\"level\"") != std::string_view::npos)
+        trace.emplace_back(line.substr(line.find("\"type\"")));
+    });
+    store = &host->AddSystem<SettingsStore>((dir.Path() / "settings.db").string());
+    analytics = &host->AddSystem<Analytics>("");
+    field = std::make_unique<ThrowScene>(*host);
+    // The field's level "1" goes under a levels root, as the level manager expects.
+    SceneObject* root = host->CreateObject("Levels");
+    SceneObject* episode = host->CreateObject("Episode1", root);
+    SceneObject* level = &field->level->Owner();
+    level->SetParent(episode);
+    field->pig->SetParent(level);
+    for (SceneObject* b : field->bricks) b->SetParent(level);
+    field->level->MtnDews = 3;
+    levels = host->CreateObject("LevelManager")->AddComponent<LevelManager>();
+    levels->LevelsRoot = root;
+    manager = field->controller->Owner().GetComponent<GameManager>();
+    Frames(1);
+    levels->SetCurrentLevel(1);
+  }
+  ~GameManagerTest() override { Trace::Close(); }
+
+  void Tap(Vec2 screen = {900, 100}) {
+    field->input->QueuePointer(PointerAction::Down, screen);
+    Frames(1);
+    field->input->QueuePointer(PointerAction::Up, screen);
+    Frames(1);
+  }
+  // Waits for the bird to arrive, pulls it by `offset` from the wait point and lets go.
+  void Throw(Vec2 offset) {
+    for (int i = 0; i < 600 && GameManager::CurrentGameState() != GameState::Playing; ++i) Frames(1);
+    ASSERT_EQ(GameManager::CurrentGameState(), GameState::Playing);
+    SceneObject* bird = field->slingshot->BirdToThrow.Get();
+    ASSERT_NE(bird, nullptr);
+    field->input->QueuePointerAtWorld(PointerAction::Down, bird->Position().XY());
+    Frames(1);
+    field->input->QueuePointerAtWorld(PointerAction::Move, ThrowScene::Middle.XY() + offset);
+    Frames(2);
+    field->input->QueuePointerAtWorld(PointerAction::Up, ThrowScene::Middle.XY() + offset);
+    Frames(1);
+  }
+  // Runs until the state machine has decided after a throw: the next bird is on the
+  // slingshot, or the level is over.
+  void UntilDecided(int maxFrames = 60 * 30) {
+    int i = 0;
+    while (i++ < maxFrames && GameManager::CurrentGameState() == GameState::Playing) Frames(1);
+    while (i++ < maxFrames && GameManager::CurrentGameState() != GameState::Playing && manager->Enabled()) Frames(1);
+  }
+
+  TempDir dir;
+  std::vector<std::string> trace;
+  SettingsStore* store;
+  Analytics* analytics;
+  std::unique_ptr<ThrowScene> field;
+  LevelManager* levels;
+  GameManager* manager;
+};
+
+TEST_F(GameManagerTest, ThreeMissesLoseTheLevelStepByStep) {
+  field->controller->OpenLevel();
+  ASSERT_EQ(field->birds->GetCurrentLevelBirds().size(), 3u);
+  Frames(5);
+  EXPECT_EQ(GameManager::CurrentGameState(), GameState::Start) << "nothing happens before the first tap";
+  Tap();
+  for (int bird = 0; bird < 3; ++bird) {
+    Throw({-1.5f, 1.0f});  // a high lob that falls short of the tower
+    UntilDecided();
+  }
+  Frames(2);
+  EXPECT_FALSE(manager->Enabled());
+  const std::vector<std::string> expected = {
+      R"("type":"state","machine":"game","state":"Start"})",
+      R"("type":"state","machine":"game","state":"BirdMovingToSlingshot"})",
+      R"("type":"state","machine":"game","state":"Playing"})",
+      R"("type":"state","machine":"game","state":"BirdMovingToSlingshot"})",  // settled
+      R"("type":"state","machine":"game","state":"BirdMovingToSlingshot"})",  // the next bird comes
+      R"("type":"state","machine":"game","state":"Playing"})",
+      R"("type":"state","machine":"game","state":"BirdMovingToSlingshot"})",
+      R"("type":"state","machine":"game","state":"BirdMovingToSlingshot"})",
+      R"("type":"state","machine":"game","state":"Playing"})",
+      R"("type":"state","machine":"game","state":"BirdMovingToSlingshot"})",
+      R"("type":"state","machine":"game","state":"Lost"})",
+      R"("type":"level","level":1,"result":"lost"})",
+  };
+  EXPECT_EQ(trace, expected);
+  EXPECT_EQ(store->GetInt("Level.001.StarsCount"), 0) << "a loss stores nothing";
+  EXPECT_EQ(analytics->EventCount(), 0u) << "and sends nothing";
+}
+
+TEST_F(GameManagerTest, TheLastPigGoneWinsOnce) {
+  field->controller->OpenLevel();
+  Tap();
+  Throw({-1.5f, 1.0f});
+  field->pig->SetActive(false);  // as if the throw had destroyed it
+  UntilDecided();
+  Frames(3);
+  EXPECT_EQ(GameManager::CurrentGameState(), GameState::Won);
+  EXPECT_FALSE(manager->Enabled());
+  EXPECT_EQ(store->GetInt("Level.001.StarsCount"), 1);
+  EXPECT_EQ(analytics->EventCount(), 1u);
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.back(), R"("type":"level","level":1,"result":"won"})");
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), R"("type":"level","level":1,"result":"won"})"), 1);
+}
+
+TEST_F(GameManagerTest, TheThrowEndsOnlyAfterSevenSecondsOfStillness) {
+  field->controller->OpenLevel();
+  Tap();
+  Throw({-1.5f, 1.0f});
+  const float released = field->slingshot->TimeSinceThrown;
+  field->slingshot->BirdToThrow->SetActive(false);  // nothing moves from here on
+  float stillAt = 0;
+  while (GameManager::CurrentGameState() == GameState::Playing) {
+    stillAt = Time::SinceStart();
+    Frames(1);
+  }
+  const float decided = Time::SinceStart();
+  EXPECT_GT(decided - released, GameManager::SettleTime);
+  EXPECT_LE(stillAt - released, GameManager::SettleTime + 1e-4f) << "the frame before was not yet over seven seconds";
+}
+
+TEST_F(GameManagerTest, SettleTestCountsEveryActiveBodyAtTheThreshold) {
+  struct Case {
+    Vec2 velocity;
+    bool still;
+  };
+  Frames(1);
+  for (const Case& c : {Case{{0, 0}, true}, Case{{0.2f, 0.1f}, false} /* 0.05 counts as moving */,
+                        Case{{0.15f, 0.15f}, true}, Case{{0, -0.3f}, false}}) {
+    field->pig->GetComponent<Rigidbody2D>()->SetVelocity(c.velocity);
+    EXPECT_EQ(GameManager::BricksBirdsPigsStoppedMoving(), c.still) << c.velocity.x << "," << c.velocity.y;
+  }
+  field->pig->SetActive(false);
+  EXPECT_TRUE(GameManager::BricksBirdsPigsStoppedMoving()) << "an inactive pig keeps nobody waiting";
+  EXPECT_TRUE(GameManager::AllPigsDestroyed());
+}
+
+TEST_F(GameManagerTest, BirdsComeAtHalfTheirDistanceInSeconds) {
+  field->controller->OpenLevel();
+  Tap();
+  const float tapped = Time::SinceStart();
+  SceneObject* bird = field->birds->GetCurrentLevelBirds()[0].Get();
+  const float expected = (bird->Position() - ThrowScene::Middle).XY().Magnitude() / 2;
+  while (GameManager::CurrentGameState() != GameState::Playing) Frames(1);
+  EXPECT_NEAR(Time::SinceStart() - tapped, expected, 2.0f / 60);
+  EXPECT_EQ(field->slingshot->BirdToThrow.Get(), bird);
+  EXPECT_TRUE(field->slingshot->Enabled());
+}
+
+TEST_F(GameManagerTest, OpeningAgainSubscribesTheThrowOnce) {
+  field->controller->OpenLevel();
+  field->controller->LeaveLevel();
+  field->controller->OpenLevel();
+  EXPECT_EQ(field->slingshot->BirdThrown.Count(), 1u);
+  EXPECT_EQ(field->birds->GetCurrentLevelBirds().size(), 3u);
+}
+
+TEST_F(GameManagerTest, ALevelWithoutBirdsEndsLostAtTheFirstTap) {
+  field->level->MtnDews = 0;
+  field->controller->OpenLevel();
+  Tap();
+  Frames(2);
+  EXPECT_TRUE(log.HasError("no bird 1 to bring to the slingshot"));
+  EXPECT_EQ(trace.back(), R"("type":"level","level":1,"result":"lost"})");
+}
+}  // namespace
