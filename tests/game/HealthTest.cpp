@@ -231,3 +231,30 @@ TEST_F(HealthTest, ReactivatedLevelComesBackWholeAndAtRest) {
   EXPECT_NEAR(HealthOf(pig).StartHealth, 70, 0.5f);
   EXPECT_TRUE(pig->ActiveSelf());
 }
+
+TEST_F(HealthTest, SceneFilesSetHealthAndTheKillZone) {
+  TempDir dir;
+  const std::string file = dir.Write("level.json", R"({
+    "objects": [
+      { "name": "Brick", "tag": "Brick", "components": [
+        { "type": "Rigidbody2D" }, { "type": "BoxCollider2D" },
+        { "type": "SpriteRenderer", "Sprite": { "File": "sprites/brick.png" } },
+        { "type": "Health", "StartHealth": 30, "ChangeHealth": 10, "Explode": true, "ExplosionDelay": 0.5,
+          "Gravity": false, "DamagedSprite": { "File": "sprites/brick-cracked.png", "Size": [1, 1] } } ] },
+      { "name": "KillZone", "position": [0, -10], "components": [
+        { "type": "BoxCollider2D", "Size": [40, 1], "IsTrigger": true }, { "type": "Destroyer" } ] },
+      { "name": "Blast", "components": [ { "type": "Explosion", "Radius": 3, "Power": 9, "UpForce": 1 } ] }
+    ] })");
+  ASSERT_TRUE(host->LoadScene(file)) << log.AllErrors();
+  Health& h = *host->Find("Brick")->GetComponent<Health>();
+  EXPECT_EQ(h.StartHealth, 30);
+  EXPECT_EQ(h.ChangeHealth, 10);
+  EXPECT_TRUE(h.Explode);
+  EXPECT_EQ(h.ExplosionDelay, 0.5f);
+  EXPECT_EQ(h.DamagedSprite.File, "sprites/brick-cracked.png");
+  EXPECT_TRUE(host->Find("Brick")->GetComponent<Rigidbody2D>()->IsKinematic);  // hanging
+  EXPECT_NE(host->Find("KillZone")->GetComponent<Destroyer>(), nullptr);
+  EXPECT_EQ(Explosion::Instance()->Radius, 3);
+  EXPECT_EQ(Explosion::Instance()->Power, 9);
+  EXPECT_EQ(Explosion::Instance()->UpForce, 1);
+}

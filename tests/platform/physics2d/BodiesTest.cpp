@@ -238,3 +238,29 @@ TEST_F(BodiesTest, ConcaveOutlineIsCutIntoPiecesThatKeepItsHollow) {
   EXPECT_NEAR(ball->Position().y, 1.4f, 0.03f);
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
+
+TEST_F(BodiesTest, CollidersFindANewHomeWhenBodiesComeAndGo) {
+  SceneObject* cart = host->CreateObject("Cart");
+  cart->SetPosition({0, 5});
+  SceneObject* wheel = host->CreateObject("Wheel", cart);
+  auto* shape = wheel->AddComponent<CircleCollider2D>();
+  Steps(5);
+  EXPECT_EQ(shape->AttachedRigidbody(), nullptr);
+  EXPECT_EQ(wheel->Position().y, 5);  // scenery hangs where it is
+
+  auto* body = cart->AddComponent<Rigidbody2D>();
+  Steps(5);
+  EXPECT_EQ(shape->AttachedRigidbody(), body);
+  EXPECT_LT(wheel->Position().y, 5);  // now it falls with the cart
+
+  host->Destroy(body);
+  Steps(1);
+  const float y = wheel->Position().y;
+  Steps(5);
+  EXPECT_EQ(shape->AttachedRigidbody(), nullptr);
+  EXPECT_EQ(wheel->Position().y, y);
+  EXPECT_EQ(world->OverlapPoint(wheel->Position().XY()), shape);
+
+  shape->SetEnabled(false);  // a disabled collider is out of the world
+  EXPECT_EQ(world->OverlapPoint(wheel->Position().XY()), nullptr);
+}
