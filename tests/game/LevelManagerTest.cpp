@@ -16,6 +16,17 @@
 
 namespace {
 
+// Notes, when its object comes back, whether the game view was already shown.
+class OpenProbe : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "LevelTestOpenProbe";
+  using Base = Behaviour;
+  Ref<SceneObject> GameView;
+  std::vector<bool> gameShownOnEnable;
+  void OnEnable() override { gameShownOnEnable.push_back(GameView->ActiveSelf()); }
+  static void Describe(ClassBuilder<OpenProbe>& c) { c.Field("GameView", &OpenProbe::GameView); }
+};
+
 // A game of `levels` levels in episodes of 25, one map of buttons per episode (hidden, as at
 // start), a confirmation panel without clips so it shows and hides at once, and a level 1
 // holding a tower whose brick and pig can be "destroyed" (deactivated).
@@ -26,7 +37,8 @@ std::string LevelScene(int levels, const std::vector<std::string>& extraButtons 
     for (int n = e * 25 + 1; n <= std::min(levels, e * 25 + 25); ++n) {
       const std::string name = std::to_string(n);
       const std::string content =
-          n == 1 ? R"(, "children": [{"name": "Tower", "children": [{"name": "Brick"}, {"name": "Pig"}]}])" : "";
+          n == 1 ? R"(, "children": [{"name": "Tower", "components": [{"type": "LevelTestOpenProbe", "GameView": "GameView"}],
+                   "children": [{"name": "Brick"}, {"name": "Pig"}]}])" : "";
       group += std::string(group.empty() ? "" : ",") + R"({"name": ")" + name +
                R"(", "active": false, "components": [{"type": "Level", "MtnDews": 2}])" + content + "}";
       buttons += std::string(buttons.empty() ? "" : ",") + R"({"name": ")" + name + R"(", "components": [
@@ -41,7 +53,8 @@ std::string LevelScene(int levels, const std::vector<std::string>& extraButtons 
     maps += R"(,{"name": "Map)" + std::to_string(e + 1) + R"(", "active": false, "children": [)" + buttons + "]}";
   }
   return R"({"objects": [
-    {"name": "Game", "components": [{"type": "GameController"},
+    {"name": "GameView"},
+    {"name": "Game", "components": [{"type": "GameController", "GameView": "GameView"},
       {"type": "LevelManager", "LevelsRoot": "Levels", "ConfirmationView": "Canvas/Confirm",
        "ConfirmationText": "Canvas/Confirm/Question"}]},
     {"name": "Levels", "children": [)" +
@@ -57,6 +70,7 @@ class LevelManagerTest : public HostTest {
  protected:
   LevelManagerTest() {
     RegisterGameClasses();
+    ClassRegistry::Of<OpenProbe>();
     store = &host->AddSystem<SettingsStore>((dir.Path() / "settings.db").string());
   }
   void Load(int levels, const std::vector<std::string>& extraButtons = {}) {
@@ -182,10 +196,13 @@ TEST_F(LevelManagerTest, PlayRetryAndLeaveBringBackAndPutAwayTheLevelContent) {
   EXPECT_FALSE(level->ActiveSelf());
   EXPECT_FALSE(brick->ActiveSelf());
 
+  host->FindAny("GameView")->SetActive(false);  // the loss hid the game
   levelManager->RetryLevel();
   EXPECT_TRUE(level->ActiveSelf());
   EXPECT_TRUE(brick->ActiveInHierarchy());
   EXPECT_TRUE(pig->ActiveInHierarchy());
+  // Both times the game was opened before the level's content came back.
+  EXPECT_EQ(level->FindChild("Tower")->GetComponent<OpenProbe>()->gameShownOnEnable, (std::vector<bool>{true, true}));
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 
