@@ -17,7 +17,12 @@ const char* const AppUsage =
     "  --level N           start in level N, as if it had been selected and confirmed\n"
     "  --input SCRIPT      drive the pointer from a JSON Lines script\n"
     "  --trace FILE        write what happens, one JSON object a line\n"
-    "  --overlay           run with the editor overlay on\n"
+    "  --overlay           run with the editor overlay on (F1 in the window)\n"
+    "  --screenshot FILE   write the last frame as PNG\n"
+    "  --screenshot-every N DIR\n"
+    "                      write every Nth frame as PNG into DIR (frame-000120.png)\n"
+    "  --window WxH        the window's size (default 1280x720)\n"
+    "  --fullscreen        start in full screen (F11 or Alt+Enter switches)\n"
     "  --help              this text\n"
     "  --version           the version\n";
 
@@ -52,13 +57,39 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       o.headless = true;
     } else if (a == "--overlay") {
       o.overlay = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--screenshot-every") {
+      const char* n = value("a number of frames and a folder");
+      if (!n) return 2;
+      uint64_t every = 0;
+      if (!WholeNumber(n, UINT64_MAX, every) || every == 0) return bad(n, "a number of frames from 1");
+      const char* dir = value("a folder");
+      if (!dir) return 2;
+      if (*dir == '\0') return bad(dir, "a non-empty folder name");
+      o.screenshotEvery = every;
+      o.screenshotDir = dir;
+    } else if (a == "--window") {
+      const char* v = value("a size like 1280x720");
+      if (!v) return 2;
+      std::string_view s = v;
+      const size_t x = s.find('x');
+      uint64_t w = 0, h = 0;
+      if (x == std::string_view::npos || !WholeNumber(s.substr(0, x), 16384, w) || !WholeNumber(s.substr(x + 1), 16384, h) ||
+          w < 64 || h < 64)
+        return bad(v, "a size like 1280x720, each side from 64 to 16384");
+      o.windowWidth = static_cast<int>(w);
+      o.windowHeight = static_cast<int>(h);
     } else if (a == "--frames" || a == "--seed" || a == "--level") {
       const char* v = value("a whole number");
       if (!v) return 2;
       uint64_t n = 0;
       uint64_t max = a == "--level" ? 1000000 : UINT64_MAX;
       if (!WholeNumber(v, max, n) || (a == "--level" && n == 0)) return bad(v, a == "--level" ? "a level number from 1" : "a whole number");
-      if (a == "--frames") o.frames = n;
+      if (a == "--frames") {
+        o.frames = n;
+        o.framesGiven = true;
+      }
       else if (a == "--seed") o.seed = n;
       else o.level = static_cast<int>(n);
     } else if (a == "--dt") {
@@ -68,13 +99,15 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       double d = std::strtod(v, &end);
       if (!end || *end != '\0' || !(d > 0) || d > 10) return bad(v, "a number of seconds above 0 and at most 10");
       o.dt = d;
-    } else if (a == "--data-dir" || a == "--scene" || a == "--input" || a == "--trace") {
+    } else if (a == "--data-dir" || a == "--scene" || a == "--input" || a == "--trace" ||
+               a == "--screenshot") {
       const char* v = value(a == "--data-dir" ? "a folder" : "a file name");
       if (!v) return 2;
       if (*v == '\0') return bad(v, "a non-empty name");
       if (a == "--data-dir") o.dataDir = v;
       else if (a == "--scene") o.scene = v;
       else if (a == "--input") o.input = v;
+      else if (a == "--screenshot") o.screenshot = v;
       else o.trace = v;
     } else {
       std::fprintf(stderr, "slingshot: unknown option '%s'\n%s", argv[i], AppUsage);

@@ -6,6 +6,7 @@
 struct AppOptions {
   bool headless = false;
   uint64_t frames = 600;
+  bool framesGiven = false;  // in a window, frames are only limited when asked
   double dt = 1.0 / 60.0;
   uint64_t seed = 1;
   std::string dataDir;  // empty: the default data folder
@@ -14,6 +15,12 @@ struct AppOptions {
   std::string input;
   std::string trace;
   bool overlay = false;
+  std::string screenshot;        // the last frame, as PNG
+  uint64_t screenshotEvery = 0;  // with screenshotDir: every Nth frame, as PNG
+  std::string screenshotDir;
+  bool fullscreen = false;
+  int windowWidth = 1280;
+  int windowHeight = 720;
 };
 
 extern const char* const AppUsage;

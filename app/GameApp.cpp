@@ -7,18 +7,24 @@
 #include "Animation.h"
 #include "DataDirectory.h"
 #include "GameClasses.h"
+#include "GameController.h"
 #include "Input.h"
+#include "LevelManager.h"
 #include "Log.h"
+#include "Overlay.h"
 #include "Physics2D.h"
 #include "Physics2DClasses.h"
 #include "Physics3D.h"
 #include "Physics3DClasses.h"
 #include "RenderClasses.h"
+#include "Renderer2D.h"
 #include "SandboxClasses.h"
 #include "SettingsStore.h"
+#include "SlingShot.h"
 #include "Trace.h"
 #include "Tween.h"
 #include "UISystem.h"
+#include "WindowDriver.h"
 
 void RegisterAllClasses() {
   RegisterRenderClasses();
@@ -72,6 +78,26 @@ bool GameApp::Start(std::string& error) {
     _host->AddSystem<Analytics>("");
   }
 
+  // Drawing comes last: it shows what the frame's updates left. Headless, the software
+  // renderer only runs when a picture is wanted.
+  _host->AddSystem<Overlay>();
+  if (!_options.headless) {
+    _window = std::make_unique<Window>();
+    Window::Options wo;
+    wo.Width = _options.windowWidth;
+    wo.Height = _options.windowHeight;
+    wo.Fullscreen = _options.fullscreen;
+    if (!_window->Open(wo, error)) return fail(error + "; run it with --headless");
+    _host->AddSystem<Renderer2D>(_window.get());
+  } else if (!_options.screenshot.empty() || _options.screenshotEvery > 0) {
+    auto& renderer = _host->AddSystem<Renderer2D>();
+    if (!renderer.Ready()) return fail("cannot draw headless screenshots");
+    if (_options.screenshotEvery > 0) {
+      std::error_code ec;
+      std::filesystem::create_directories(_options.screenshotDir, ec);
+    }
+  }
+
   if (!_options.input.empty()) {
     if (!_script.Load(_options.input, error)) return fail(error);
     _hasScript = true;
@@ -93,26 +119,97 @@ InputScript::Hooks GameApp::MakeHooks() {
     screen = e->ScreenRect().Center();
     return true;
   };
+  hooks.pullPoints = [](Vec2& bird, Vec2& wait) {
+    SlingShot* slingshot = SlingShot::Instance();
+    if (!slingshot || !slingshot->IsActiveAndEnabled() || slingshot->SlingshotState != SlingshotState::Idle) return false;
+    SceneObject* b = slingshot->BirdToThrow.Get();
+    SceneObject* w = slingshot->BirdWaitPosition.Get();
+    if (!b || !w) return false;
+    bird = b->Position().XY();
+    wait = w->Position().XY();
+    return true;
+  };
   return hooks;
 }
 
+bool GameApp::StartLevel(int level) {
+  GameController* controller = GameController::Instance();
+  LevelManager* levels = LevelManager::Instance();
+  if (!controller || !levels) {
+    Log::Error("APP: --level needs a scene with a game controller and a level manager");
+    return false;
+  }
+  controller->Play((level - 1) / LevelManager::EpisodeLevels + 1);
+  levels->SelectLevel(level);
+  if (!levels->GetCurrentLevel()) {
+    Log::Error("APP: the scene has no level " + std::to_string(level));
+    return false;
+  }
+  levels->PlayLevel();
+  return true;
+}
+
+bool GameApp::BeforeFrame(uint64_t frame, bool lastFrame) {
+  // A level asked for on the command line opens once the scene has had its first frame.
+  if (frame == 2 && _options.level > 0 && !StartLevel(_options.level)) return false;
+  if (_hasScript) {
+    std::string error;
+    switch (_script.Apply(frame, *Input::Find(), _hooks, error)) {
+      case InputScript::Result::Error:
+        Log::Error(error);
+        return false;
+      case InputScript::Result::Quit:
+        _host->Quit();
+        lastFrame = true;
+        break;
+      case InputScript::Result::Continue: break;
+    }
+  }
+  if (Renderer2D* renderer = _host->GetSystem<Renderer2D>()) {
+    if (_options.screenshotEvery > 0 && frame % _options.screenshotEvery == 0) {
+      char name[32];
+      std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(frame));
+      renderer->CaptureNextFrame((std::filesystem::path(_options.screenshotDir) / name).string());
+    }
+    // A second capture of the same frame to another file is not possible, so the last
+    // frame's own file wins over the series.
+    if (lastFrame && !_options.screenshot.empty()) renderer->CaptureNextFrame(_options.screenshot);
+  }
+  return true;
+}
+
 int GameApp::RunHeadless() {
-  Input* input = Input::Find();
-  InputScript::Hooks hooks = MakeHooks();
+  _hooks = MakeHooks();
   uint64_t ran = 0;
   for (; ran < _options.frames && !_host->QuitRequested(); ++ran) {
-    if (_hasScript) {
-      std::string error;
-      switch (_script.Apply(_host->GetClock().FrameCount() + 1, *input, hooks, error)) {
-        case InputScript::Result::Error:
-          Log::Error(error);
-          return 1;
-        case InputScript::Result::Quit: _host->Quit(); break;
-        case InputScript::Result::Continue: break;
-      }
-    }
+    if (!BeforeFrame(_host->GetClock().FrameCount() + 1, ran + 1 == _options.frames)) return 1;
     _host->RunFrame(_options.dt);
   }
+  PrintSummary(ran);
+  return _errors == 0 ? 0 : 1;
+}
+
+int GameApp::RunWindowed() {
+  _hooks = MakeHooks();
+  const uint64_t limit = _options.framesGiven ? _options.frames : 0;
+  struct Context {
+    GameApp* app;
+    uint64_t limit;
+    bool failed;
+  } ctx{this, limit, false};
+  WindowDriver driver(*_host, *_window);
+  const uint64_t ran = driver.Run(limit, [](void* c, uint64_t frame) {
+    auto* x = static_cast<Context*>(c);
+    if (!x->app->BeforeFrame(frame, x->limit != 0 && frame == x->limit)) {
+      x->failed = true;
+      x->app->_host->Quit();
+    }
+  }, &ctx);
+  PrintSummary(ran);
+  return ctx.failed ? 1 : 0;
+}
+
+void GameApp::PrintSummary(uint64_t ran) {
   size_t objects = 0, components = 0;
   std::function<void(const SceneObject&)> count = [&](const SceneObject& o) {
     ++objects;
@@ -126,5 +223,4 @@ int GameApp::RunHeadless() {
   std::printf("slingshot: %zu objects, %zu components, %zu routines running, %d error lines\n", objects, components,
               _host->Routines().Count(), _errors);
   std::printf("slingshot: scene digest %016llx\n", static_cast<unsigned long long>(SceneDigest(*_host)));
-  return _errors == 0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "Camera.h"
 #include "Log.h"
@@ -92,6 +93,18 @@ void Input::SetNextFrameTouches(std::vector<Touch> touches) {
 void Input::OnInput() {
   TakePointerEvents();
   TakeTouchEvents();
+  _wheel = std::exchange(_wheelQueue, 0.0f);
+  _pauseKey = std::exchange(_pauseQueued, false);
+}
+
+float Input::WheelDelta() {
+  const Input* in = Find();
+  return in ? in->_wheel : 0.0f;
+}
+
+bool Input::PauseKeyPressed() {
+  const Input* in = Find();
+  return in && in->_pauseKey;
 }
 
 void Input::TakePointerEvents() {

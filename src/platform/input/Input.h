@@ -49,6 +49,10 @@ class Input final : public HostSystem {
   // A screen point on the main camera's plane in world units; without a main camera, one
   // error line and the origin.
   static Vec3 ScreenToWorld(Vec2 screen);
+  // Mouse wheel steps this frame (positive: away from the user); the camera zooms with it.
+  static float WheelDelta();
+  // The pause key (Escape) went down in this frame.
+  static bool PauseKeyPressed();
 
   // ---- the user interface answers "is this screen point over you?" through these
   using UIHitTest = std::function<bool(Vec2 screen)>;
@@ -65,6 +69,8 @@ class Input final : public HostSystem {
   // Sets the whole touch list of the next frame as given (scripts state phases and
   // movements outright). Touches not ended carry on, stationary, in the frames after.
   void SetNextFrameTouches(std::vector<Touch> touches);
+  void QueueWheel(float steps) { _wheelQueue += steps; }
+  void QueuePauseKey() { _pauseQueued = true; }
 
   // ---- the same state on the instance
   bool Pressed() const { return _pressed; }
@@ -97,6 +103,11 @@ class Input final : public HostSystem {
   bool _hasScriptedTouches = false;
   std::vector<std::pair<int, UIHitTest>> _uiHitTests;
   int _nextHitTestId = 0;
+
+  float _wheelQueue = 0;
+  bool _pauseQueued = false;
+  float _wheel = 0;
+  bool _pauseKey = false;
 
   bool _pressed = false;
   bool _held = false;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Component.h"
+#include "Material.h"
 #include "Sprite.h"
 
 class SpriteRenderer : public Behaviour {
@@ -13,12 +14,15 @@ class SpriteRenderer : public Behaviour {
 
   ::Sprite Sprite;
   ::Color Color;
+  // Shared tint; none by default.
+  Ref<::Material> Material;
   std::string SortingLayerName = "Default";
   int32_t SortingOrder = 0;
 
   static void Describe(ClassBuilder<SpriteRenderer>& c) {
     c.Field("Sprite", &SpriteRenderer::Sprite)
         .Field("Color", &SpriteRenderer::Color)
+        .Field("Material", &SpriteRenderer::Material)
         .Field("SortingLayerName", &SpriteRenderer::SortingLayerName)
         .Field("SortingOrder", &SpriteRenderer::SortingOrder);
   }

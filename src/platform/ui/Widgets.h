@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Material.h"
 #include "Sprite.h"
 #include "UIElement.h"
 
@@ -64,11 +65,14 @@ class Text : public UIElement {
   using Base = UIElement;
   std::string Value;
   ::Color Color{1, 1, 1, 1};
+  // Shared tint, so one colour change recolours every text drawn with it; none by default.
+  Ref<::Material> Material;
   float FontSize = 32;  // canvas units
   TextAlignment Alignment = TextAlignment::Center;
   static void Describe(ClassBuilder<Text>& c) {
     c.Field("Value", &Text::Value)
         .Field("Color", &Text::Color)
+        .Field("Material", &Text::Material)
         .Field("FontSize", &Text::FontSize)
         .Field("Alignment", &Text::Alignment);
   }

@@ -1,0 +1,92 @@
+// The interface pass: every canvas, lowest sorting order first, its elements in hierarchy
+// order (parents under children, earlier siblings under later ones).
+#include <algorithm>
+#include <cmath>
+
+#include "Material.h"
+#include "RendererImpl.h"
+#include "SceneObject.h"
+#include "Widgets.h"
+
+namespace {
+struct Placed {
+  Vec2 centre;  // screen pixels
+  Vec2 size;
+  float degrees;  // clockwise on screen
+};
+
+Placed Place(const UIElement& e) {
+  const UIRect r = e.ScreenRect();
+  // Screen y grows downwards, so a turn the scene calls anticlockwise is clockwise here.
+  return {r.Center(), {r.width, r.height}, -e.Owner().Rotation().AngleZ()};
+}
+
+Vec2 Turn(Vec2 v, float degrees) {
+  const float a = degrees * DegToRad, c = std::cos(a), s = std::sin(a);
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+}  // namespace
+
+void Renderer2D::Impl::DrawInterface() {
+  Host& host = Host::Current();
+  static std::vector<Canvas*> canvases;
+  host.FindObjectsOfType(canvases);
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->SortingOrder < b->SortingOrder; });
+
+  auto fill = [this](const Placed& p, Color color) {
+    SDL_FPoint c[4];
+    const Vec2 half = p.size * 0.5f;
+    const Vec2 corners[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+    for (int i = 0; i < 4; ++i) {
+      const Vec2 v = p.centre + Turn(corners[i], p.degrees);
+      c[i] = {v.x, v.y};
+    }
+    FillQuad(c, ToSdl(color));
+  };
+
+  auto drawObject = [&](auto&& self, const SceneObject& o) -> void {
+    if (!o.ActiveInHierarchy()) return;
+    const Button* button = o.GetComponent<Button>();
+    const Color buttonTint = button && button->Enabled() ? button->CurrentColor() : Color{1, 1, 1, 1};
+    bool drewPicture = false;
+    if (const Image* img = o.GetComponent<Image>(); img && img->Enabled()) {
+      const Placed p = Place(*img);
+      const Color c = Times(img->Color, buttonTint);
+      if (img->Sprite.Empty()) fill(p, c);
+      else DrawTexture(textures->Get(img->Sprite.File, contentRoot), p.centre, p.size, p.degrees, false, false, ToSdl(c));
+      drewPicture = true;
+    }
+    if (const RawImage* raw = o.GetComponent<RawImage>(); raw && raw->Enabled()) {
+      const Placed p = Place(*raw);
+      const Color c = Times(raw->Color, buttonTint);
+      if (raw->Texture.empty()) fill(p, c);
+      else DrawTexture(textures->Get(raw->Texture, contentRoot), p.centre, p.size, p.degrees, false, false, ToSdl(c));
+      drewPicture = true;
+    }
+    // A button with no picture of its own is a plain panel in its colour.
+    if (button && button->Enabled() && !drewPicture) fill(Place(*button), buttonTint);
+    if (const Text* text = o.GetComponent<Text>(); text && text->Enabled() && !text->Value.empty()) {
+      const Canvas* canvas = text->GetCanvas();
+      const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+      const Placed p = Place(*text);
+      int w = 0, h = 0;
+      const int px = static_cast<int>(std::lround(text->FontSize * scale));
+      const int wrap = static_cast<int>(std::max(0.0f, p.size.x));
+      if (SDL_Texture* tex = texts->Get(text->Value, px, wrap, w, h)) {
+        float dx = 0;
+        if (text->Alignment == TextAlignment::Left) dx = (static_cast<float>(w) - p.size.x) * 0.5f;
+        else if (text->Alignment == TextAlignment::Right) dx = (p.size.x - static_cast<float>(w)) * 0.5f;
+        const Vec2 centre = p.centre + Turn({dx, 0}, p.degrees);
+        DrawTexture(tex, centre, {static_cast<float>(w), static_cast<float>(h)}, p.degrees, false, false,
+                    ToSdl(Times(Material::Tint(text->Color, text->Material.Get()), buttonTint)));
+      }
+    }
+    for (size_t i = 0; i < o.ChildCount(); ++i) self(self, *o.Child(i));
+  };
+
+  for (const Canvas* canvas : canvases)
+    if (canvas->IsActiveAndEnabled()) drawObject(drawObject, canvas->Owner());
+}

@@ -1,0 +1,123 @@
+// The world pass: sprites, lines and trails through the main camera, and the overlay.
+#include <algorithm>
+#include <cmath>
+
+#include "Camera.h"
+#include "LineRenderer.h"
+#include "Material.h"
+#include "Overlay.h"
+#include "RendererImpl.h"
+#include "SceneObject.h"
+#include "Screen.h"
+#include "SpriteRenderer.h"
+#include "TrailRenderer.h"
+
+namespace {
+enum class Kind { Sprite, Line, Trail };
+struct Item {
+  int layer;
+  int order;
+  size_t sequence;  // scene order breaks ties, so equal keys always draw the same way
+  Kind kind;
+  Component* component;
+};
+
+float PixelsPerUnit(const Camera& camera) {
+  return camera.OrthographicSize > 0 ? static_cast<float>(Screen::Height()) / (2 * camera.OrthographicSize) : 0;
+}
+
+Vec2 ToScreen(const Camera& camera, Vec3 world) { return camera.WorldToScreenPoint(world).XY(); }
+}  // namespace
+
+void Renderer2D::Impl::DrawWorld(Renderer2D& owner, const Camera& camera) {
+  Host& host = Host::Current();
+  static std::vector<SpriteRenderer*> sprites;
+  static std::vector<LineRenderer*> lines;
+  static std::vector<TrailRenderer*> trails;
+  static std::vector<Item> items;
+  host.FindObjectsOfType(sprites);
+  host.FindObjectsOfType(lines);
+  host.FindObjectsOfType(trails);
+  items.clear();
+  for (SpriteRenderer* s : sprites)
+    if (s->IsActiveAndEnabled() && !s->Sprite.Empty())
+      items.push_back({owner.SortingLayerIndex(s->SortingLayerName), s->SortingOrder, items.size(), Kind::Sprite, s});
+  for (LineRenderer* l : lines)
+    if (l->IsActiveAndEnabled() && l->PositionCount() >= 2)
+      items.push_back({owner.SortingLayerIndex(l->SortingLayerName), l->SortingOrder, items.size(), Kind::Line, l});
+  for (TrailRenderer* t : trails)
+    if (t->IsActiveAndEnabled() && t->PositionCount() >= 2)
+      items.push_back({owner.SortingLayerIndex(t->SortingLayerName), t->SortingOrder, items.size(), Kind::Trail, t});
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    return a.sequence < b.sequence;
+  });
+
+  const float ppu = PixelsPerUnit(camera);
+  const double now = host.GetClock().Time();
+  for (const Item& item : items) {
+    switch (item.kind) {
+      case Kind::Sprite: {
+        auto* s = static_cast<SpriteRenderer*>(item.component);
+        const SceneObject& o = s->Owner();
+        const Vec3 scale = o.LossyScale();
+        const Vec2 size{std::fabs(s->Sprite.Size.x * scale.x) * ppu, std::fabs(s->Sprite.Size.y * scale.y) * ppu};
+        // SDL turns clockwise on a y-down screen; the world turns anticlockwise.
+        DrawTexture(textures->Get(s->Sprite.File, contentRoot), ToScreen(camera, o.Position()), size,
+                    -o.Rotation().AngleZ(), scale.x < 0, scale.y < 0, ToSdl(Material::Tint(s->Color, s->Material.Get())));
+        break;
+      }
+      case Kind::Line: {
+        auto* l = static_cast<LineRenderer*>(item.component);
+        const SDL_Color c = ToSdl(l->Color);
+        const float w = std::max(1.0f, l->Width * ppu);
+        for (size_t i = 0; i + 1 < l->Positions.size(); ++i)
+          ThickLine(ToScreen(camera, l->Positions[i]), ToScreen(camera, l->Positions[i + 1]), w, c, c);
+        break;
+      }
+      case Kind::Trail: {
+        auto* t = static_cast<TrailRenderer*>(item.component);
+        const auto& pts = t->Points();
+        // Older points fade out and thin down towards the tail.
+        auto at = [&](size_t i) {
+          float life = t->Time > 0 ? 1.0f - static_cast<float>(now - pts[i].BornAt) / t->Time : 0.0f;
+          life = std::clamp(life, 0.0f, 1.0f);
+          Color c = t->Color;
+          c.a *= life;
+          return std::make_pair(ToSdl(c), std::max(1.0f, t->Width * ppu * life));
+        };
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+          auto [ca, wa] = at(i);
+          auto [cb, wb] = at(i + 1);
+          ThickLine(ToScreen(camera, pts[i].Position), ToScreen(camera, pts[i + 1].Position), (wa + wb) * 0.5f, ca, cb);
+        }
+        break;
+      }
+    }
+  }
+}
+
+void Renderer2D::Impl::DrawOverlay(const Camera* camera) {
+  const Overlay* overlay = Overlay::Find();
+  if (!overlay || !camera) return;
+  const float ppu = PixelsPerUnit(*camera);
+  for (const auto& l : overlay->Lines()) {
+    const SDL_Color c = ToSdl(l.Color);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    const Vec2 a = ToScreen(*camera, l.From), b = ToScreen(*camera, l.To);
+    SDL_RenderDrawLineF(renderer, a.x, a.y, b.x, b.y);
+  }
+  constexpr int Segments = 32;  // smooth enough for the radii the game uses
+  SDL_FPoint ring[Segments + 1];
+  for (const auto& s : overlay->Spheres()) {
+    const SDL_Color c = ToSdl(s.Color);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    const Vec2 centre = ToScreen(*camera, s.Centre);
+    for (int i = 0; i <= Segments; ++i) {
+      const float a = 2 * Pi * static_cast<float>(i) / Segments;
+      ring[i] = {centre.x + std::cos(a) * s.Radius * ppu, centre.y + std::sin(a) * s.Radius * ppu};
+    }
+    SDL_RenderDrawLinesF(renderer, ring, Segments + 1);
+  }
+}

@@ -1,0 +1,201 @@
+#include "Renderer2D.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "Camera.h"
+#include "Log.h"
+#include "RendererImpl.h"
+#include "RunStatic.h"
+#include "Screen.h"
+#include "Window.h"
+
+namespace {
+RunStatic<Renderer2D*> g_renderer{nullptr};
+
+// Content may ship its own copy of the font; the system's is the usual one.
+std::string FindFont(const std::string& contentRoot) {
+  const std::string candidates[] = {contentRoot + "/fonts/DejaVuSans-Bold.ttf",
+                                    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+  for (const auto& c : candidates) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(c, ec)) return c;
+  }
+  return {};
+}
+}  // namespace
+
+Renderer2D::Impl::~Impl() {
+  delete texts;
+  delete textures;
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (surface) SDL_FreeSurface(surface);
+  if (ownsTtf) TTF_Quit();
+}
+
+bool Renderer2D::Impl::EnsureSurface() {
+  if (surface && surface->w == Screen::Width() && surface->h == Screen::Height()) return true;
+  // A new size needs a new target; the caches belong to the old renderer.
+  delete texts;
+  delete textures;
+  texts = nullptr;
+  textures = nullptr;
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (surface) SDL_FreeSurface(surface);
+  renderer = nullptr;
+  surface = SDL_CreateRGBSurfaceWithFormat(0, Screen::Width(), Screen::Height(), 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return false;
+  renderer = SDL_CreateSoftwareRenderer(surface);
+  if (!renderer) return false;
+  textures = new TextureCache(renderer);
+  texts = new TextCache(renderer, FindFont(contentRoot));
+  return true;
+}
+
+Renderer2D::Renderer2D(Window* window) : _window(window), _impl(std::make_unique<Impl>()) {
+  g_renderer = this;
+  SetSortingLayers({std::begin(DefaultSortingLayers), std::end(DefaultSortingLayers)});
+  if (Host* host = Host::CurrentOrNull()) _impl->contentRoot = host->Options().contentRoot;
+  if (TTF_WasInit() == 0) {
+    if (TTF_Init() == 0) _impl->ownsTtf = true;
+    else Log::Error(std::string("RENDER: [SDL_ttf] cannot start: ") + TTF_GetError());
+  }
+  if (window && window->IsOpen()) {
+    auto* w = static_cast<SDL_Window*>(window->Native());
+    _impl->renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
+    if (!_impl->renderer) _impl->renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    if (!_impl->renderer) {
+      Log::Error(std::string("RENDER: [window] no renderer: ") + SDL_GetError());
+      return;
+    }
+    _impl->textures = new TextureCache(_impl->renderer);
+    _impl->texts = new TextCache(_impl->renderer, FindFont(_impl->contentRoot));
+  } else if (!_impl->EnsureSurface()) {
+    Log::Error(std::string("RENDER: [software] no renderer: ") + SDL_GetError());
+  }
+}
+
+Renderer2D::~Renderer2D() {
+  if (*g_renderer == this) g_renderer = nullptr;
+}
+
+Renderer2D* Renderer2D::Find() { return *g_renderer; }
+
+bool Renderer2D::Ready() const { return _impl->renderer != nullptr; }
+
+void Renderer2D::CaptureNextFrame(std::string pngPath) { _capturePath = std::move(pngPath); }
+
+void Renderer2D::SetSortingLayers(std::vector<std::string> names) {
+  _layers = std::move(names);
+  _unknownLayers.clear();
+}
+
+int Renderer2D::SortingLayerIndex(std::string_view name) {
+  for (size_t i = 0; i < _layers.size(); ++i)
+    if (_layers[i] == name) return static_cast<int>(i);
+  if (std::find(_unknownLayers.begin(), _unknownLayers.end(), name) == _unknownLayers.end()) {
+    _unknownLayers.emplace_back(name);
+    Log::Error("RENDER: [sorting layer '" + std::string(name) + "'] is not a sorting layer; drawn with Default");
+  }
+  return SortingLayerIndex("Default");
+}
+
+void Renderer2D::OnRender() {
+  _drawing = false;
+  const bool due = _window || _drawEveryFrame || !_capturePath.empty();
+  if (!due) return;
+  if (!_window && !_impl->EnsureSurface()) return;
+  if (!_impl->renderer) return;
+  SDL_Renderer* r = _impl->renderer;
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  const Camera* camera = Camera::Main();
+  const SDL_Color bg = ToSdl(camera ? camera->BackgroundColor : Color{0, 0, 0, 1});
+  SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+  SDL_RenderClear(r);
+  if (camera) _impl->DrawWorld(*this, *camera);
+  _impl->DrawInterface();
+  _drawing = true;
+  ++_framesDrawn;
+  // With the overlay on, the frame is finished once the overlay is drawn over it.
+  Host* host = Host::CurrentOrNull();
+  if (!host || !host->OverlayEnabled()) Finish();
+}
+
+void Renderer2D::OnOverlay() {
+  if (!_drawing) return;
+  _impl->DrawOverlay(Camera::Main());
+  Finish();
+}
+
+void Renderer2D::Finish() {
+  _drawing = false;
+  if (_impl->texts) _impl->texts->EndFrame();
+  if (!_capturePath.empty()) {
+    const std::string path = std::exchange(_capturePath, {});
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    bool ok = ReadPixels(rgba, w, h);
+    if (ok) {
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+      ok = s && IMG_SavePNG(s, path.c_str()) == 0;
+      if (s) SDL_FreeSurface(s);
+    }
+    if (!ok) {
+      ++_failedCaptures;
+      Log::Error("RENDER: [" + path + "] cannot write the screenshot: " + SDL_GetError());
+    }
+  }
+  if (_window) SDL_RenderPresent(_impl->renderer);
+}
+
+bool Renderer2D::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+  if (!_impl->renderer || _framesDrawn == 0) return false;
+  if (SDL_GetRendererOutputSize(_impl->renderer, &width, &height) != 0) return false;
+  rgba.resize(static_cast<size_t>(width) * height * 4);
+  if (_impl->surface) {
+    SDL_Surface* s = _impl->surface;
+    for (int y = 0; y < height; ++y)
+      std::memcpy(rgba.data() + static_cast<size_t>(y) * width * 4, static_cast<uint8_t*>(s->pixels) + y * s->pitch,
+                  static_cast<size_t>(width) * 4);
+    return true;
+  }
+  return SDL_RenderReadPixels(_impl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Helpers
+
+void Renderer2D::Impl::FillQuad(const SDL_FPoint (&c)[4], SDL_Color color) {
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = {c[i], color, {0, 0}};
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer, nullptr, v, 4, idx, 6);
+}
+
+void Renderer2D::Impl::ThickLine(Vec2 a, Vec2 b, float width, SDL_Color ca, SDL_Color cb) {
+  Vec2 d = (b - a).Normalized();
+  if (d == Vec2{}) return;
+  const Vec2 n{-d.y * width * 0.5f, d.x * width * 0.5f};
+  SDL_Vertex v[4] = {{{a.x + n.x, a.y + n.y}, ca, {0, 0}},
+                     {{b.x + n.x, b.y + n.y}, cb, {0, 0}},
+                     {{b.x - n.x, b.y - n.y}, cb, {0, 0}},
+                     {{a.x - n.x, a.y - n.y}, ca, {0, 0}}};
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer, nullptr, v, 4, idx, 6);
+}
+
+void Renderer2D::Impl::DrawTexture(SDL_Texture* tex, Vec2 centre, Vec2 size, float degrees, bool flipX, bool flipY,
+                                   SDL_Color tint) {
+  if (!tex) return;
+  SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(tex, tint.a);
+  const SDL_FRect dst{centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
+  int flip = SDL_FLIP_NONE;
+  if (flipX) flip |= SDL_FLIP_HORIZONTAL;
+  if (flipY) flip |= SDL_FLIP_VERTICAL;
+  SDL_RenderCopyExF(renderer, tex, nullptr, &dst, degrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Draws the frame: the world's sprites, lines and trails through the main camera, sorted by
+// sorting layer and order, then every canvas of the interface scaled with the screen, then
+// the editor overlay when it is on. It draws into a window, or, headless, with the software
+// renderer into an image of the screen's size, where it only draws the frames asked for
+// (screenshots), since nobody looks at the others.
+//
+// Add it last, after the overlay: host.AddSystem<Renderer2D>() (image) or
+// host.AddSystem<Renderer2D>(&window).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Host.h"
+
+class Window;
+
+class Renderer2D final : public HostSystem {
+ public:
+  // Draw layers back to front; a name not listed draws with "Default" (one error line each).
+  static constexpr const char* DefaultSortingLayers[] = {"Background", "Default", "Foreground", "Effects"};
+
+  explicit Renderer2D(Window* window = nullptr);
+  ~Renderer2D() override;
+  static Renderer2D* Find();
+
+  // False when SDL could not give a renderer; the game then runs without a picture.
+  bool Ready() const;
+  bool DrawsToWindow() const { return _window != nullptr; }
+
+  // Headless only: whether every frame is drawn (default: only frames with a capture due).
+  void SetDrawEveryFrame(bool on) { _drawEveryFrame = on; }
+  // Writes the next frame drawn to a PNG file once it is complete (overlay included).
+  void CaptureNextFrame(std::string pngPath);
+  bool CapturePending() const { return !_capturePath.empty(); }
+  // How many captures could not be written (each one also an error line).
+  int FailedCaptures() const { return _failedCaptures; }
+  uint64_t FramesDrawn() const { return _framesDrawn; }
+
+  void SetSortingLayers(std::vector<std::string> names);
+  int SortingLayerIndex(std::string_view name);
+
+  // The last frame drawn as RGBA bytes, row after row; false when none was drawn.
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+  void OnRender() override;
+  void OnOverlay() override;
+
+  struct Impl;
+
+ private:
+  void Finish();
+
+  Window* _window = nullptr;
+  std::unique_ptr<Impl> _impl;
+  std::vector<std::string> _layers;
+  std::vector<std::string> _unknownLayers;  // reported once each
+  std::string _capturePath;
+  bool _drawEveryFrame = false;
+  bool _drawing = false;  // this frame was drawn and is not yet finished
+  int _failedCaptures = 0;
+  uint64_t _framesDrawn = 0;
+};

@@ -1,0 +1,89 @@
+#pragma once
+// Inside the renderer: the SDL state and the caches. Included only by the renderer's own
+// source files, so SDL stays out of every header game code sees.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "Math.h"
+#include "Renderer2D.h"
+
+class Camera;
+class Canvas;
+class SceneObject;
+
+// Textures by file name, made once. A file that cannot be read is reported once and drawn
+// as a checkerboard, so a missing picture is obvious on screen and in the log.
+class TextureCache {
+ public:
+  explicit TextureCache(SDL_Renderer* r) : _renderer(r) {}
+  ~TextureCache();
+  SDL_Texture* Get(const std::string& file, const std::string& contentRoot);
+  SDL_Texture* Placeholder();
+  size_t Count() const { return _textures.size(); }
+
+ private:
+  SDL_Renderer* _renderer;
+  std::unordered_map<std::string, SDL_Texture*> _textures;
+  SDL_Texture* _placeholder = nullptr;
+};
+
+// Rendered texts by (text, pixel size), white, tinted when drawn. Entries not drawn for a
+// while are dropped, so changing captions do not pile up.
+class TextCache {
+ public:
+  // `fontPath`: a TrueType file; empty when none was found.
+  TextCache(SDL_Renderer* r, std::string fontPath) : _renderer(r), _fontPath(std::move(fontPath)) {}
+  ~TextCache();
+  // Null for an empty text or when no font could be opened (reported once).
+  SDL_Texture* Get(const std::string& text, int pixelSize, int wrapWidth, int& w, int& h);
+  void EndFrame();
+
+ private:
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    uint64_t lastUsed = 0;
+  };
+  TTF_Font* Font(int pixelSize);
+
+  SDL_Renderer* _renderer;
+  std::map<std::tuple<std::string, int, int>, Entry> _entries;
+  std::map<int, TTF_Font*> _fonts;
+  std::string _fontPath;
+  bool _fontMissing = false;
+  uint64_t _frame = 0;
+};
+
+struct Renderer2D::Impl {
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* surface = nullptr;  // headless target
+  bool ownsTtf = false;
+  TextureCache* textures = nullptr;
+  TextCache* texts = nullptr;
+  std::string contentRoot;
+
+  ~Impl();
+  // Headless: a target of the screen's current size.
+  bool EnsureSurface();
+  void DrawWorld(Renderer2D& owner, const Camera& camera);
+  void DrawInterface();
+  void DrawOverlay(const Camera* camera);
+
+  // Helpers shared by the drawing passes.
+  void FillQuad(const SDL_FPoint (&corners)[4], SDL_Color color);
+  void ThickLine(Vec2 a, Vec2 b, float width, SDL_Color ca, SDL_Color cb);
+  void DrawTexture(SDL_Texture* tex, Vec2 centre, Vec2 size, float degrees, bool flipX, bool flipY, SDL_Color tint);
+};
+
+inline SDL_Color ToSdl(Color c) {
+  auto byte = [](float v) { return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f); };
+  return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}

@@ -1,0 +1,64 @@
+#include "Log.h"
+#include "RendererImpl.h"
+
+namespace {
+// Texts not drawn for this many frames are dropped (two seconds at the target rate).
+constexpr uint64_t KeepFrames = 240;
+}
+
+TextCache::~TextCache() {
+  for (auto& [key, e] : _entries) SDL_DestroyTexture(e.texture);
+  for (auto& [size, font] : _fonts) TTF_CloseFont(font);
+}
+
+TTF_Font* TextCache::Font(int pixelSize) {
+  if (auto it = _fonts.find(pixelSize); it != _fonts.end()) return it->second;
+  if (_fontMissing) return nullptr;
+  TTF_Font* f = _fontPath.empty() ? nullptr : TTF_OpenFont(_fontPath.c_str(), pixelSize);
+  if (!f) {
+    _fontMissing = true;
+    Log::Error("RENDER: [" + (_fontPath.empty() ? std::string("fonts") : _fontPath) +
+               "] no font to draw texts with (install fonts-dejavu-core); texts are not drawn");
+    return nullptr;
+  }
+  _fonts.emplace(pixelSize, f);
+  return f;
+}
+
+SDL_Texture* TextCache::Get(const std::string& text, int pixelSize, int wrapWidth, int& w, int& h) {
+  if (text.empty() || pixelSize < 1) return nullptr;
+  auto key = std::make_tuple(text, pixelSize, wrapWidth);
+  if (auto it = _entries.find(key); it != _entries.end()) {
+    it->second.lastUsed = _frame;
+    w = it->second.w;
+    h = it->second.h;
+    return it->second.texture;
+  }
+  TTF_Font* font = Font(pixelSize);
+  if (!font) return nullptr;
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                  static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0));
+  if (!s) return nullptr;
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(_renderer, s);
+  Entry e{tex, s->w, s->h, _frame};
+  SDL_FreeSurface(s);
+  if (!tex) return nullptr;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  _entries.emplace(std::move(key), e);
+  w = e.w;
+  h = e.h;
+  return tex;
+}
+
+void TextCache::EndFrame() {
+  ++_frame;
+  if (_frame % 60 != 0) return;
+  for (auto it = _entries.begin(); it != _entries.end();) {
+    if (_frame - it->second.lastUsed > KeepFrames) {
+      SDL_DestroyTexture(it->second.texture);
+      it = _entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}

@@ -1,0 +1,45 @@
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "Log.h"
+#include "RendererImpl.h"
+
+TextureCache::~TextureCache() {
+  for (auto& [file, tex] : _textures)
+    if (tex != _placeholder) SDL_DestroyTexture(tex);
+  if (_placeholder) SDL_DestroyTexture(_placeholder);
+}
+
+SDL_Texture* TextureCache::Placeholder() {
+  if (_placeholder) return _placeholder;
+  constexpr int N = 8;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, N, N, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  auto* px = static_cast<Uint32*>(s->pixels);
+  const Uint32 magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255), black = SDL_MapRGBA(s->format, 0, 0, 0, 255);
+  for (int y = 0; y < N; ++y)
+    for (int x = 0; x < N; ++x) px[y * (s->pitch / 4) + x] = ((x / 2 + y / 2) % 2) ? magenta : black;
+  _placeholder = SDL_CreateTextureFromSurface(_renderer, s);
+  SDL_FreeSurface(s);
+  return _placeholder;
+}
+
+SDL_Texture* TextureCache::Get(const std::string& file, const std::string& contentRoot) {
+  if (auto it = _textures.find(file); it != _textures.end()) return it->second;
+  std::filesystem::path p(file);
+  if (p.is_relative()) p = std::filesystem::path(contentRoot) / p;
+  SDL_Texture* tex = nullptr;
+  if (SDL_Surface* s = IMG_Load(p.string().c_str())) {
+    tex = SDL_CreateTextureFromSurface(_renderer, s);
+    SDL_FreeSurface(s);
+  }
+  if (tex) {
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  } else {
+    Log::Error("RENDER: [" + p.string() + "] cannot load the image (" + SDL_GetError() + "); a placeholder is drawn");
+    tex = Placeholder();
+  }
+  _textures.emplace(file, tex);
+  return tex;
+}

@@ -1,0 +1,96 @@
+#include "Window.h"
+
+#include <SDL.h>
+
+#include "Host.h"
+#include "Input.h"
+#include "Log.h"
+#include "Screen.h"
+
+Window::~Window() {
+  if (_native) SDL_DestroyWindow(static_cast<SDL_Window*>(_native));
+  if (_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool Window::Open(const Options& options, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("WINDOW: [SDL] no display: ") + SDL_GetError();
+    return false;
+  }
+  _ownsVideo = true;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+  if (options.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* w = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.Width, options.Height, flags);
+  if (!w) {
+    error = std::string("WINDOW: [SDL] cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  _native = w;
+  _fullscreen = options.Fullscreen;
+  SyncScreenSize();
+  return true;
+}
+
+void Window::SyncScreenSize() {
+  int w = 0, h = 0;
+  SDL_GetWindowSizeInPixels(static_cast<SDL_Window*>(_native), &w, &h);
+  Screen::SetSize(w, h);
+}
+
+void Window::SetFullscreen(bool on) {
+  if (!_native || on == _fullscreen) return;
+  if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(_native), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Error(std::string("WINDOW: [full screen] cannot switch: ") + SDL_GetError());
+    return;
+  }
+  _fullscreen = on;
+  SyncScreenSize();
+}
+
+void Window::PumpEvents(Host& host, Input* input) {
+  SDL_Event e;
+  const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: host.Quit(); break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncScreenSize();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (input && e.button.button == SDL_BUTTON_LEFT)
+          input->QueuePointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Down : PointerAction::Up,
+                              {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        break;
+      case SDL_MOUSEMOTION:
+        if (input) input->QueuePointer(PointerAction::Move, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+        break;
+      case SDL_MOUSEWHEEL:
+        if (input) input->QueueWheel(e.wheel.preciseY);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        if (!input) break;
+        // Touch ids are 64-bit per device; fingers of one screen are told apart by finger id.
+        const int id = static_cast<int>(e.tfinger.fingerId);
+        const Vec2 p{e.tfinger.x * w, e.tfinger.y * h};
+        const TouchAction a = e.type == SDL_FINGERDOWN ? TouchAction::Down
+                              : e.type == SDL_FINGERUP ? TouchAction::Up
+                                                       : TouchAction::Move;
+        input->QueueTouch(a, id, p);
+        break;
+      }
+      case SDL_KEYDOWN: {
+        if (e.key.repeat) break;
+        const SDL_Keycode k = e.key.keysym.sym;
+        if (k == SDLK_ESCAPE && input) input->QueuePauseKey();
+        else if (k == SDLK_F1) host.SetOverlayEnabled(!host.OverlayEnabled());
+        else if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) SetFullscreen(!_fullscreen);
+        break;
+      }
+      default: break;
+    }
+  }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The game's window: opens it (resizable, 1280x720 unless told otherwise), keeps the
+// screen size in step with it, and turns its events into input: the mouse (and the first
+// finger, which the system mirrors as the mouse) as the primary pointer, touches as
+// touches, the wheel as zoom, Escape as the pause key. F1 toggles the editor overlay;
+// F11 or Alt+Enter toggles full screen.
+#include <string>
+
+class Host;
+class Input;
+
+class Window {
+ public:
+  struct Options {
+    std::string Title = "slingshot";
+    int Width = 1280;
+    int Height = 720;
+    bool Fullscreen = false;
+  };
+
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // False, with the reason in `error`, when no display can be had.
+  bool Open(const Options& options, std::string& error);
+  bool IsOpen() const { return _native != nullptr; }
+  // The SDL window, for the renderer; opaque here so SDL stays out of the headers.
+  void* Native() const { return _native; }
+
+  // Takes every waiting event: input to `input` (may be null), a close to `host.Quit()`.
+  void PumpEvents(Host& host, Input* input);
+  void SetFullscreen(bool on);
+  bool Fullscreen() const { return _fullscreen; }
+
+ private:
+  void SyncScreenSize();
+
+  void* _native = nullptr;
+  bool _fullscreen = false;
+  bool _ownsVideo = false;
+};

@@ -1,0 +1,223 @@
+// The software renderer: what lands on which pixel, in what order, and that the same frame
+// gives the same bytes.
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+
+#include "Camera.h"
+#include "LineRenderer.h"
+#include "Overlay.h"
+#include "Renderer2D.h"
+#include "Screen.h"
+#include "SpriteRenderer.h"
+#include "TestHost.h"
+#include "Widgets.h"
+
+namespace {
+
+struct OverlayDrawer : Component {
+  static constexpr const char* ClassName = "OverlayDrawerForTest";
+  std::function<void()> fn;
+  void OnDrawOverlay() override { fn(); }
+};
+
+struct Rgba {
+  int r, g, b, a;
+  bool operator==(const Rgba&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Rgba& c) {
+  return os << "(" << c.r << "," << c.g << "," << c.b << "," << c.a << ")";
+}
+
+class Renderer2DTest : public HostTest {
+ protected:
+  Renderer2DTest() {
+    host->AddSystem<Overlay>();
+    renderer = &host->AddSystem<Renderer2D>();
+    renderer->SetDrawEveryFrame(true);
+    SceneObject* cam = host->CreateObject("Main Camera");
+    cam->SetTag(Camera::MainCameraTag);
+    camera = cam->AddComponent<Camera>();
+    camera->BackgroundColor = {0, 0, 0, 1};
+  }
+
+  Rgba Pixel(int x, int y) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer->ReadPixels(px, w, h));
+    const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+    return {px[i], px[i + 1], px[i + 2], px[i + 3]};
+  }
+  // A screen pixel of a world point.
+  Rgba PixelAt(Vec3 world) {
+    Vec3 s = camera->WorldToScreenPoint(world);
+    return Pixel(static_cast<int>(s.x), static_cast<int>(s.y));
+  }
+  LineRenderer* Line(const char* name, Vec3 a, Vec3 b, Color c, const char* layer, int order) {
+    auto* l = host->CreateObject(name)->AddComponent<LineRenderer>();
+    l->Positions = {a, b};
+    l->Width = 0.5f;
+    l->Color = c;
+    l->SortingLayerName = layer;
+    l->SortingOrder = order;
+    return l;
+  }
+  Canvas* MakeCanvas() { return host->CreateObject("Canvas")->AddComponent<Canvas>(); }
+
+  Renderer2D* renderer = nullptr;
+  Camera* camera = nullptr;
+};
+
+TEST_F(Renderer2DTest, ClearsToTheCameraColourAndDrawsNothingWithoutACamera) {
+  camera->BackgroundColor = {0, 0, 1, 1};
+  Frames(1);
+  EXPECT_EQ(Pixel(10, 10), (Rgba{0, 0, 255, 255}));
+  camera->Owner().SetActive(false);
+  Frames(1);
+  EXPECT_EQ(Pixel(10, 10), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(Renderer2DTest, LayersThenOrdersDecideWhatIsOnTop) {
+  struct Case {
+    const char* layerA;
+    int orderA;
+    const char* layerB;
+    int orderB;
+    Rgba top;
+  };
+  const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255};
+  const Case cases[] = {
+      {"Default", 1, "Default", 0, red},        // higher order on top
+      {"Default", 0, "Default", 1, green},
+      {"Default", 10, "Foreground", -5, green}, // the layer comes before the order
+      {"Background", 99, "Default", 0, green},
+      {"Default", 0, "Default", 0, green},      // a tie keeps scene order: the later one on top
+  };
+  for (const Case& c : cases) {
+    auto* a = Line("A", {-2, 0, 0}, {2, 0, 0}, {1, 0, 0, 1}, c.layerA, c.orderA);
+    auto* b = Line("B", {0, -2, 0}, {0, 2, 0}, {0, 1, 0, 1}, c.layerB, c.orderB);
+    Frames(1);
+    EXPECT_EQ(PixelAt({0, 0, 0}), c.top) << c.layerA << " " << c.orderA << " vs " << c.layerB << " " << c.orderB;
+    EXPECT_EQ(PixelAt({-1.5f, 0, 0}), red);
+    host->Destroy(&a->Owner());
+    host->Destroy(&b->Owner());
+  }
+}
+
+TEST_F(Renderer2DTest, AnUnknownSortingLayerDrawsAsDefaultWithOneErrorLine) {
+  Line("A", {-2, 0, 0}, {2, 0, 0}, {1, 0, 0, 1}, "Sky", 0);
+  Frames(3);
+  EXPECT_EQ(log.errors.size(), 1u) << log.AllErrors();
+  EXPECT_TRUE(log.HasError("RENDER: [sorting layer 'Sky'] is not a sorting layer"));
+  EXPECT_EQ(PixelAt({0, 0, 0}), (Rgba{255, 0, 0, 255}));
+}
+
+TEST_F(Renderer2DTest, AMissingPictureIsOneErrorAndAPlaceholder) {
+  auto* s = host->CreateObject("Pig")->AddComponent<SpriteRenderer>();
+  s->Sprite = {"sprites/no-such-pig.png", {2, 2}};
+  Frames(3);
+  EXPECT_EQ(log.errors.size(), 1u) << log.AllErrors();
+  EXPECT_TRUE(log.HasError("no-such-pig.png] cannot load the image"));
+  // The checkerboard is magenta and black: the centre area is not the background everywhere.
+  bool magenta = false;
+  for (float x = -0.9f; x < 0.9f; x += 0.1f) magenta = magenta || PixelAt({x, 0.05f, 0}) == Rgba{255, 0, 255, 255};
+  EXPECT_TRUE(magenta);
+  EXPECT_EQ(PixelAt({1.5f, 0, 0}), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(Renderer2DTest, ButtonsShowWhenTheyAreNotInteractableAndCanvasesScaleWithTheScreen) {
+  Canvas* canvas = MakeCanvas();
+  SceneObject* o = host->CreateObject("Play", &canvas->Owner());
+  auto* button = o->AddComponent<Button>();
+  button->AnchorMin = button->AnchorMax = {0, 0};
+  button->Pivot = {0, 0};
+  button->Position = {100, 100};
+  button->Size = {200, 100};
+  button->NormalColor = {1, 1, 1, 1};
+  button->DisabledColor = {0.2f, 0.2f, 0.2f, 1};
+  Frames(1);
+  EXPECT_EQ(Pixel(150, 150), (Rgba{255, 255, 255, 255}));
+  button->Interactable = false;
+  Frames(1);
+  EXPECT_EQ(Pixel(150, 150), (Rgba{51, 51, 51, 255}));
+  // Half the reference height: every canvas unit is half a pixel.
+  Screen::SetSize(640, 360);
+  Frames(1);
+  EXPECT_EQ(Pixel(60, 60), (Rgba{51, 51, 51, 255}));
+  EXPECT_EQ(Pixel(160, 60), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(Renderer2DTest, TextsAreDrawnInTheirColourTintedByTheirMaterial) {
+  Canvas* canvas = MakeCanvas();
+  auto* material = host->CreateObject("FontMaterial")->AddComponent<Material>();
+  auto* text = host->CreateObject("Caption", &canvas->Owner())->AddComponent<Text>();
+  text->Value = "WOW";
+  text->Size = {400, 200};
+  text->FontSize = 120;
+  text->Color = {1, 1, 0, 1};
+  text->Material = material;
+  auto countTinted = [&](Rgba want) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    renderer->ReadPixels(px, w, h);
+    int n = 0;
+    for (size_t i = 0; i < px.size(); i += 4) n += Rgba{px[i], px[i + 1], px[i + 2], px[i + 3]} == want;
+    return n;
+  };
+  Frames(1);
+  if (log.HasError("no font")) GTEST_SKIP() << "no DejaVu font installed";
+  EXPECT_GT(countTinted({255, 255, 0, 255}), 200);
+  material->Color = {1, 0, 0, 1};
+  Frames(1);
+  EXPECT_EQ(countTinted({255, 255, 0, 255}), 0);
+  EXPECT_GT(countTinted({255, 0, 0, 255}), 200);
+}
+
+TEST_F(Renderer2DTest, TheOverlayIsDrawnOnlyWhenItIsOn) {
+  auto draw = [] {
+    Overlay::SetColor({0, 1, 0, 1});
+    Overlay::DrawLine({-3, 1, 0}, {3, 1, 0});
+  };
+  host->CreateObject("Drawer")->AddComponent<OverlayDrawer>()->fn = draw;
+  Frames(1);
+  EXPECT_EQ(PixelAt({0, 1, 0}), (Rgba{0, 0, 0, 255}));
+  host->SetOverlayEnabled(true);
+  Frames(1);
+  EXPECT_EQ(PixelAt({0, 1, 0}), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(Overlay::Find()->Lines().size(), 1u);
+}
+
+// The same scene in two fresh hosts gives byte-identical screenshots.
+TEST(Renderer2DCaptureTest, TheSameFrameGivesTheSameBytes) {
+  TempDir dir;
+  LogCapture log;
+  auto shoot = [&](const std::string& name) {
+    Host host;
+    host.AddSystem<Overlay>();
+    auto& r = host.AddSystem<Renderer2D>();
+    SceneObject* cam = host.CreateObject("Cam");
+    cam->SetTag(Camera::MainCameraTag);
+    cam->AddComponent<Camera>();
+    auto* l = host.CreateObject("L")->AddComponent<LineRenderer>();
+    l->Positions = {{-3, -2, 0}, {0, 1, 0}, {3, -1, 0}};
+    l->Color = {1, 0.5f, 0, 0.7f};
+    auto* t = host.CreateObject("T", host.CreateObject("Canvas"))->AddComponent<Text>();
+    t->Owner().Parent()->AddComponent<Canvas>();
+    t->Value = "SAMPLE TEXT";
+    t->Owner().SetLocalEulerAngles({0, 0, 17});
+    host.RunFrame(1.0 / 60);
+    EXPECT_EQ(r.FramesDrawn(), 0u);  // nobody asked for a picture
+    const std::string path = (dir.Path() / name).string();
+    r.CaptureNextFrame(path);
+    host.RunFrame(1.0 / 60);
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string a = shoot("a.png"), b = shoot("b.png");
+  ASSERT_GT(a.size(), 100u);
+  EXPECT_EQ(a.substr(1, 3), "PNG");
+  EXPECT_EQ(a, b);
+}
+
+}  // namespace
