@@ -6,7 +6,6 @@
 #include "GameManager.h"
 #include "LevelManager.h"
 #include "Log.h"
-#include "SettingsStore.h"
 #include "Trace.h"
 
 void GameController::Describe(ClassBuilder<GameController>& c) {
@@ -87,7 +86,7 @@ void GameController::Win() {
   LevelManager* levels = LevelManager::Instance();
   int level = levels ? levels->CurrentLevel() : 0;
   LevelSuccess(level);
-  if (SettingsStore* store = SettingsStore::Instance()) store->SetInt(LevelManager::GetLevelKey(level), 1);
+  LevelManager::SaveLevel(level);
   Trace::Event("level", {{"level", level}, {"result", "won"}});
   if (levels) levels->ChangeLevel();
   Show(GameView, false);
