@@ -11,17 +11,20 @@
 #include "Input.h"
 #include "LevelManager.h"
 #include "Log.h"
+#include "Overlay.h"
 #include "Physics2D.h"
 #include "Physics2DClasses.h"
 #include "Physics3D.h"
 #include "Physics3DClasses.h"
 #include "RenderClasses.h"
+#include "Renderer2D.h"
 #include "SandboxClasses.h"
 #include "SettingsStore.h"
 #include "SlingShot.h"
 #include "Trace.h"
 #include "Tween.h"
 #include "UISystem.h"
+#include "WindowDriver.h"
 
 void RegisterAllClasses() {
   RegisterRenderClasses();
@@ -76,6 +79,26 @@ bool GameApp::Start(std::string& error) {
     _host->AddSystem<Analytics>("");
   }
 
+  // Drawing comes last: it shows what the frame's updates left. Headless, the software
+  // renderer only runs when a picture is wanted.
+  _host->AddSystem<Overlay>();
+  if (!_options.headless) {
+    _window = std::make_unique<Window>();
+    Window::Options wo;
+    wo.Width = _options.windowWidth;
+    wo.Height = _options.windowHeight;
+    wo.Fullscreen = _options.fullscreen;
+    if (!_window->Open(wo, error)) return fail(error + "; run it with --headless");
+    _host->AddSystem<Renderer2D>(_window.get());
+  } else if (!_options.screenshot.empty() || _options.screenshotEvery > 0) {
+    auto& renderer = _host->AddSystem<Renderer2D>();
+    if (!renderer.Ready()) return fail("cannot draw headless screenshots");
+    if (_options.screenshotEvery > 0) {
+      std::error_code ec;
+      std::filesystem::create_directories(_options.screenshotDir, ec);
+    }
+  }
+
   if (!_options.input.empty()) {
     if (!_script.Load(_options.input, error)) return fail(error);
     _hasScript = true;
@@ -127,25 +150,67 @@ bool GameApp::StartLevel(int level) {
   return true;
 }
 
+bool GameApp::BeforeFrame(uint64_t frame, bool lastFrame) {
+  // A level asked for on the command line opens once the scene has had its first frame.
+  if (frame == 2 && _options.level > 0 && !StartLevel(_options.level)) return false;
+  if (_hasScript) {
+    std::string error;
+    switch (_script.Apply(frame, *Input::Find(), _hooks, error)) {
+      case InputScript::Result::Error:
+        Log::Error(error);
+        return false;
+      case InputScript::Result::Quit:
+        _host->Quit();
+        lastFrame = true;
+        break;
+      case InputScript::Result::Continue: break;
+    }
+  }
+  if (Renderer2D* renderer = _host->GetSystem<Renderer2D>()) {
+    if (_options.screenshotEvery > 0 && frame % _options.screenshotEvery == 0) {
+      char name[32];
+      std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(frame));
+      renderer->CaptureNextFrame((std::filesystem::path(_options.screenshotDir) / name).string());
+    }
+    // A second capture of the same frame to another file is not possible, so the last
+    // frame's own file wins over the series.
+    if (lastFrame && !_options.screenshot.empty()) renderer->CaptureNextFrame(_options.screenshot);
+  }
+  return true;
+}
+
 int GameApp::RunHeadless() {
-  Input* input = Input::Find();
-  InputScript::Hooks hooks = MakeHooks();
+  _hooks = MakeHooks();
   uint64_t ran = 0;
   for (; ran < _options.frames && !_host->QuitRequested(); ++ran) {
-    // A level asked for on the command line opens once the scene has had its first frame.
-    if (ran == 1 && _options.level > 0 && !StartLevel(_options.level)) return 1;
-    if (_hasScript) {
-      std::string error;
-      switch (_script.Apply(_host->GetClock().FrameCount() + 1, *input, hooks, error)) {
-        case InputScript::Result::Error:
-          Log::Error(error);
-          return 1;
-        case InputScript::Result::Quit: _host->Quit(); break;
-        case InputScript::Result::Continue: break;
-      }
-    }
+    if (!BeforeFrame(_host->GetClock().FrameCount() + 1, ran + 1 == _options.frames)) return 1;
     _host->RunFrame(_options.dt);
   }
+  PrintSummary(ran);
+  return _errors == 0 ? 0 : 1;
+}
+
+int GameApp::RunWindowed() {
+  _hooks = MakeHooks();
+  const uint64_t limit = _options.framesGiven ? _options.frames : 0;
+  struct Context {
+    GameApp* app;
+    uint64_t limit;
+    bool failed;
+  } ctx{this, limit, false};
+  WindowDriver driver(*_host, *_window);
+  const uint64_t ran = driver.Run(limit, [](void* c, uint64_t frame) {
+    auto* x = static_cast<Context*>(c);
+    if (!x->app->BeforeFrame(frame, x->limit != 0 && frame == x->limit)) {
+      x->failed = true;
+      x->app->_host->Quit();
+    }
+  }, &ctx);
+  PrintSummary(ran);
+  return ctx.failed ? 1 : 0;
+}
+
+void GameApp::PrintSummary(uint64_t ran) {
   size_t objects = 0, components = 0;
   std::function<void(const SceneObject&)> count = [&](const SceneObject& o) {
     ++objects;
@@ -159,5 +224,4 @@ int GameApp::RunHeadless() {
   std::printf("slingshot: %zu objects, %zu components, %zu routines running, %d error lines\n", objects, components,
               _host->Routines().Count(), _errors);
   std::printf("slingshot: scene digest %016llx\n", static_cast<unsigned long long>(SceneDigest(*_host)));
-  return _errors == 0 ? 0 : 1;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The program around the game: builds the host with every facility the game uses, loads the
-// scene, and runs it headless with an optional input script and trace.
+// scene, and runs it in a window or headless with an optional input script, trace and
+// screenshots.
 #include <memory>
 #include <string>
 
 #include "AppOptions.h"
 #include "Host.h"
 #include "InputScript.h"
+#include "Window.h"
 
 // Makes every component class known to content.
 void RegisterAllClasses();
@@ -21,6 +23,8 @@ class GameApp {
   bool Start(std::string& error);
   // Runs the frames; returns the process exit code (0, or 1 after an error line).
   int RunHeadless();
+  // Runs in the window opened by Start, until it is closed or --frames ran out.
+  int RunWindowed();
 
   Host& GetHost() { return *_host; }
   int ErrorLines() const { return _errors; }
@@ -29,10 +33,15 @@ class GameApp {
   InputScript::Hooks MakeHooks();
   // Opens a level as if it had been selected on its map and confirmed.
   bool StartLevel(int level);
+  // Scripted input and screenshots due at the start of `frame`; false to stop the run.
+  bool BeforeFrame(uint64_t frame, bool lastFrame);
+  void PrintSummary(uint64_t ran);
 
   AppOptions _options;
   std::unique_ptr<Host> _host;
+  std::unique_ptr<Window> _window;  // destroyed after the host, whose renderer draws into it
   InputScript _script;
+  InputScript::Hooks _hooks;
   bool _hasScript = false;
   int _errors = 0;
   int _logSink = 0;
