@@ -1,0 +1,108 @@
+#pragma once
+// HTTP requests that never block the frame: libcurl's multi interface is driven once a frame
+// and every completion is delivered on the main thread, to a callback or to a routine that
+// awaits the request:
+//
+//   HttpRequest request{.Method = "POST", .Url = url, .Body = json};
+//   HttpResponse answer = co_await HttpClient::Fetch(std::move(request));
+//   if (!answer.Succeeded()) Log::Error("BANNER: [" + url + "] " + answer.Error);
+//
+// Outside input is bounded: only http and https (also after redirects, which are limited),
+// connect and total timeouts, a cap on the body and, for images, on their size in pixels.
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Host.h"
+#include "Routine.h"
+#include "TextureRegistry.h"
+
+enum class HttpOutcome {
+  Pending,
+  Success,
+  ConnectionError,  // the server was not reached, or the answer was refused (bad scheme, cap)
+  ProtocolError,    // the server answered with an HTTP error status (400 and above)
+};
+
+struct HttpRequest {
+  std::string Method = "GET";
+  std::string Url;
+  std::string Body;
+  std::vector<std::pair<std::string, std::string>> Headers;
+  // Decode the answer into a texture of the registry.
+  bool DownloadTexture = false;
+};
+
+struct HttpResponse {
+  HttpOutcome Outcome = HttpOutcome::Pending;
+  long Status = 0;      // the HTTP status, 0 when none came
+  std::string Error;    // why it failed, empty on success
+  std::string Body;     // the answer's body as text (empty for texture downloads)
+  Texture2D Texture;    // the decoded picture of a texture download
+  bool Succeeded() const { return Outcome == HttpOutcome::Success; }
+};
+
+struct HttpLimits {
+  long ConnectTimeoutMs = 5000;
+  long TotalTimeoutMs = 15000;
+  int MaxRedirects = 3;
+  size_t MaxBodyBytes = 1u << 20;  // 1 MiB: our answers are a few hundred bytes, icons a few KiB
+  int MaxImageSide = 1024;         // pixels; an icon is drawn at 256 at the most
+};
+
+// One request in flight, shared by the client and whoever waits for it.
+class HttpOperation {
+ public:
+  bool Done() const { return _response.Outcome != HttpOutcome::Pending; }
+  const HttpResponse& Response() const { return _response; }
+
+ private:
+  friend class HttpClient;
+  HttpResponse _response;
+  std::function<void(const HttpResponse&)> _callback;
+};
+using HttpHandle = std::shared_ptr<HttpOperation>;
+
+class HttpClient : public HostSystem {
+ public:
+  explicit HttpClient(HttpLimits limits = {});
+  ~HttpClient() override;
+
+  // The running host's client, or null.
+  static HttpClient* Instance();
+
+  // Starts the request; `done` runs on the main thread when it ends. Without a client in the
+  // host the request ends at once as a connection error.
+  static HttpHandle Send(HttpRequest request, std::function<void(const HttpResponse&)> done = {});
+
+  // co_await Fetch(request) resumes the routine on the frame the answer is in.
+  struct Awaiter {
+    HttpHandle operation;
+    bool await_ready() const noexcept { return operation->Done(); }
+    void await_suspend(std::coroutine_handle<> h) const {
+      routine_detail::WaitUntil(h, [op = operation] { return op->Done(); });
+    }
+    HttpResponse await_resume() const { return operation->Response(); }
+  };
+  static Awaiter Fetch(HttpRequest request) { return Awaiter{Send(std::move(request))}; }
+
+  const HttpLimits& Limits() const { return _limits; }
+  size_t InFlight() const;
+
+  // Moves the transfers on and delivers what ended; never waits for the network.
+  void OnInput() override;
+  void OnAfterUpdate() override;
+
+ private:
+  struct Impl;
+  HttpHandle Start(HttpRequest request, std::function<void(const HttpResponse&)> done);
+  static void Finish(const HttpHandle& op, const HttpRequest& request, HttpResponse response);
+  void Pump();
+
+  HttpLimits _limits;
+  std::unique_ptr<Impl> _impl;
+};

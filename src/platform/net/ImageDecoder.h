@@ -1,0 +1,12 @@
+#pragma once
+// Turns downloaded image bytes (PNG, JPEG, ...) into RGBA pixels, refusing pictures wider or
+// taller than a cap before their pixels are allocated where the format says its size up front.
+#include <string>
+#include <string_view>
+
+#include "TextureRegistry.h"
+
+namespace ImageDecoder {
+// False with `error` set when the bytes are no picture or one over `maxSide` pixels a side.
+bool Decode(std::string_view bytes, int maxSide, TexturePixels& out, std::string& error);
+}  // namespace ImageDecoder
