@@ -1,0 +1,166 @@
+#include "AudioUtility.h"
+
+#include "AppRuntime.h"
+#include "Camera.h"
+#include "Clock.h"
+#include "Log.h"
+#include "ObjectPooler.h"
+#include "RandomPick.h"
+#include "SceneObject.h"
+
+namespace {
+// The playlist looks whether its source has stopped this often, in seconds of game time.
+constexpr float PlaylistPoll = 0.1f;
+
+Vec3 ListenerPosition() {
+  if (const Camera* cam = Camera::Main()) return cam->Owner().Position();
+  Log::Error("AUDIO: [AudioUtility] there is no main camera to place the sound at; it plays at the origin");
+  return {};
+}
+
+bool CheckList(const std::vector<AudioClip>& clips, const char* what) {
+  if (!clips.empty()) return true;
+  Log::Error(std::string("AUDIO: [AudioUtility.") + what + "] the list of clips is empty; nothing plays");
+  return false;
+}
+}  // namespace
+
+void AudioUtility::OnCreate() {
+  _music = GetComponent<AudioSource>();
+  if (AudioSource* m = _music.Get()) m->Loop = true;
+}
+
+AudioSource* AudioUtility::TakeSoundObject(Vec3 position, SceneObject*& go) {
+  go = nullptr;
+  ObjectPooler* pool = ObjectPooler::Instance();
+  if (!pool) {
+    Log::Error("AUDIO: [AudioUtility] the scene has no object pool for \"AudioPool\" sound objects; the sound is skipped");
+    return nullptr;
+  }
+  pool->Instantiate(AudioObjectName, position, go);
+  if (!go) return nullptr;  // the pool said why
+  auto* source = go->GetComponent<AudioSource>();
+  if (!source) {
+    Log::Error("AUDIO: [" + go->Path() + "] a sound object without an AudioSource; the sound is skipped");
+    go->SetActive(false);
+  }
+  return source;
+}
+
+void AudioUtility::FreeAfter(SceneObject* go, float seconds) {
+  Ref<SceneObject> object = go;
+  AppRuntime::Invoke([object] {
+    if (SceneObject* o = object.Get()) o->SetActive(false);
+  }, seconds);
+}
+
+void AudioUtility::PlayClip(const AudioClip& clip, bool loop) { PlayClip(clip, ListenerPosition(), clip.GetLength(), loop); }
+
+void AudioUtility::PlayClip(const AudioClip& clip, Vec3 position, bool loop) {
+  PlayClip(clip, position, clip.GetLength(), loop);
+}
+
+void AudioUtility::PlayClip(const AudioClip& clip, float duration, bool loop) {
+  PlayClip(clip, ListenerPosition(), duration, loop);
+}
+
+void AudioUtility::PlayClip(const AudioClip& clip, Vec3 position, float duration, bool loop) {
+  SceneObject* go = nullptr;
+  AudioSource* source = TakeSoundObject(position, go);
+  if (!source) return;
+  source->Clip = clip;
+  source->Loop = loop;
+  source->Play();
+  if (!loop) FreeAfter(go, duration);
+}
+
+void AudioUtility::PlayClipDelayed(const AudioClip& clip, float delay) {
+  Ref<AudioUtility> self = this;
+  AppRuntime::Invoke([self, clip] {
+    if (AudioUtility* u = self.Get()) u->PlayClip(clip, false);
+  }, delay);
+}
+
+void AudioUtility::PlayRandomClip(const std::vector<AudioClip>& clips) { PlayRandom(clips, nullptr); }
+
+void AudioUtility::PlayRandomClip(const std::vector<AudioClip>& clips, float duration) { PlayRandom(clips, &duration); }
+
+void AudioUtility::PlayRandom(const std::vector<AudioClip>& clips, const float* duration) {
+  if (!CheckList(clips, "PlayRandomClip")) return;
+  // The object is taken before the draw.
+  SceneObject* go = nullptr;
+  AudioSource* source = TakeSoundObject(ListenerPosition(), go);
+  if (!source) return;
+  _lastPlayedClip = RandomPick::OtherThan(clips, _lastPlayedClip);
+  source->Clip = _lastPlayedClip;
+  source->Loop = false;
+  source->Play();
+  FreeAfter(go, duration ? *duration : _lastPlayedClip.GetLength());
+}
+
+void AudioUtility::ChangeMusic(const AudioClip& clip, AudioSource* source) {
+  // A running fade is left alone: two fades on one source both step it until they end.
+  StartRoutine(CrossFade(clip, source && !source->IsDestroyed() ? Ref<AudioSource>(source) : Ref<AudioSource>()));
+}
+
+void AudioUtility::ChangeMusicRandom(const std::vector<AudioClip>& clips, AudioSource* source) {
+  if (!CheckList(clips, "ChangeMusicRandom")) return;
+  _lastPlayedMusicClip = RandomPick::OtherThan(clips, _lastPlayedMusicClip);
+  ChangeMusic(_lastPlayedMusicClip, source);
+}
+
+void AudioUtility::PlaySequential(const std::vector<AudioClip>& clips, AudioSource* source) {
+  if (!source) {
+    Log::Error("AUDIO: [AudioUtility.PlaySequential] no audio source to play the list on");
+    return;
+  }
+  if (!CheckList(clips, "PlaySequential")) return;
+  StartRoutine(Playlist(clips, source));
+}
+
+Routine AudioUtility::CrossFade(AudioClip to, Ref<AudioSource> on) {
+  Ref<AudioSource> target = on.Get() ? on : _music;
+  float level = MusicVolume;
+  if (target.Get() && !target.Get()->Clip.Empty()) {
+    // The last volume set is the last positive level, not 0.
+    while (level > 0) {
+      if (!target.Get()) co_return;
+      target.Get()->SetVolume(level);
+      level -= Time::RealDeltaTime();
+      co_await NextFrame{};
+    }
+  }
+  AudioSource* source = target.Get();
+  if (!source) co_return;
+  // A new clip starts from its beginning, as assigning a clip to a playing source would.
+  source->Stop();
+  source->Clip = to;
+  if (to.Empty()) co_return;
+  level = 0;
+  if (!source->IsPlaying()) source->Play();
+  while (level < MusicVolume) {
+    if (!target.Get()) co_return;
+    target.Get()->SetVolume(level);
+    level += Time::RealDeltaTime();
+    co_await NextFrame{};
+  }
+  if (AudioSource* s = target.Get()) s->SetVolume(MusicVolume);
+}
+
+Routine AudioUtility::Playlist(std::vector<AudioClip> clips, Ref<AudioSource> source) {
+  AudioClip last;
+  for (;;) {
+    AudioSource* s = source.Get();
+    if (!s || !s->Owner().ActiveInHierarchy()) co_return;
+    if (!s->IsPlaying()) {
+      last = RandomPick::OtherThan(clips, last);
+      s->Clip = last;
+      s->Play();
+    }
+    co_await WaitForSeconds{PlaylistPoll};
+  }
+}
+
+void AudioUtility::Mute() { AudioListener::SetVolume(0); }
+
+void AudioUtility::UnMute() { AudioListener::SetVolume(1.0f); }

@@ -1,0 +1,62 @@
+#pragma once
+// The one place that plays sound: sound effects on pooled sound objects ("AudioPool", each
+// with an audio source), music on its own source with a cross-fade, random picks that do
+// not repeat the previous one, a random playlist, and muting everything at once. It makes
+// itself on first use under "AutoSingletons", so music carries on across scenes.
+#include <vector>
+
+#include "AudioSource.h"
+#include "AutoSingleton.h"
+#include "Math.h"
+#include "Routine.h"
+
+class AudioUtility : public AutoSingleton<AudioUtility> {
+ public:
+  static constexpr const char* ClassName = "AudioUtility";
+  using Base = Behaviour;
+  // Full music volume: where a cross-fade starts and ends.
+  static constexpr float MusicVolume = 1.0f;
+  static constexpr const char* AudioObjectName = "AudioPool";
+
+  // At the main camera's position, for the clip's length.
+  void PlayClip(const AudioClip& clip, bool loop);
+  void PlayClip(const AudioClip& clip, Vec3 position, bool loop);
+  // At the main camera's position, for `duration` seconds.
+  void PlayClip(const AudioClip& clip, float duration, bool loop);
+  // A non-looping sound's object goes back to the pool after `duration` seconds of game
+  // time, cutting off a longer clip; a looping one keeps playing and stays taken.
+  void PlayClip(const AudioClip& clip, Vec3 position, float duration, bool loop);
+  void PlayClipDelayed(const AudioClip& clip, float delay);
+  // A random clip other than the one either form chose last.
+  void PlayRandomClip(const std::vector<AudioClip>& clips);
+  void PlayRandomClip(const std::vector<AudioClip>& clips, float duration);
+  // Cross-fades `source` (null or destroyed: the music source) to `clip` (empty: fade out
+  // and stop), on real time.
+  void ChangeMusic(const AudioClip& clip, AudioSource* source = nullptr);
+  // The same with a random clip other than the last music picked.
+  void ChangeMusicRandom(const std::vector<AudioClip>& clips, AudioSource* source = nullptr);
+  // A random playlist on `source`: a new clip whenever it stops by itself.
+  void PlaySequential(const std::vector<AudioClip>& clips, AudioSource* source);
+
+  static void Mute();
+  static void UnMute();
+
+  AudioSource* Music() const { return _music.Get(); }
+
+  void OnCreate() override;
+
+  static void Describe(ClassBuilder<AudioUtility>& c) { c.Requires<AudioSource>(); }
+
+ private:
+  // The taken sound object's source, or null (the reason already logged).
+  AudioSource* TakeSoundObject(Vec3 position, SceneObject*& go);
+  void FreeAfter(SceneObject* go, float seconds);
+  // `duration` null: the drawn clip's length.
+  void PlayRandom(const std::vector<AudioClip>& clips, const float* duration);
+  Routine CrossFade(AudioClip to, Ref<AudioSource> on);
+  static Routine Playlist(std::vector<AudioClip> clips, Ref<AudioSource> source);
+
+  Ref<AudioSource> _music;
+  AudioClip _lastPlayedClip;       // by either form of PlayRandomClip
+  AudioClip _lastPlayedMusicClip;  // by ChangeMusicRandom
+};
