@@ -14,7 +14,10 @@
 #include "Level.h"
 #include "LevelButton.h"
 #include "LevelManager.h"
+#include "MlgAnim.h"
+#include "MlgEffect.h"
 #include "MlgManager.h"
+#include "MlgText.h"
 #include "ParallaxScrolling.h"
 #include "Physics2DClasses.h"
 #include "RenderClasses.h"
@@ -45,6 +48,9 @@ void RegisterGameClasses() {
   ClassRegistry::Of<Tutorial>();
   ClassRegistry::Of<UnlockLevels>();
   ClassRegistry::Of<MlgManager>();
+  ClassRegistry::Of<MlgAnim>();
+  ClassRegistry::Of<MlgEffect>();
+  ClassRegistry::Of<MlgText>();
   ClassRegistry::Of<BackgroundController>();
   ClassRegistry::Of<ParallaxScrolling>();
   ClassRegistry::Of<SlingShot>();

@@ -1,11 +1,14 @@
 #include "MlgManager.h"
 
 #include "AppRuntime.h"
+#include "AudioUtility.h"
 #include "Clock.h"
 #include "ExtensionMethods.h"
 #include "Log.h"
+#include "MlgText.h"
 #include "ObjectPooler.h"
 #include "Random.h"
+#include "RandomPick.h"
 #include "SceneObject.h"
 
 namespace {
@@ -27,6 +30,9 @@ void MlgManager::OnCreate() {
 
 void MlgManager::OnTargetDestroyed(std::string_view objectTag, Vec3 pos) {
   HitmarkEffect(pos);
+  // A scene without a caption display simply shows none.
+  if (MlgText* captions = MlgText::Instance())
+    captions->ShowMlgText(captions->GetRandomText(captions->Texts.DestroyTarget));
   if (_canPlayEffect && objectTag == "Pig") {
     RandomEffect();
     _canPlayEffect = false;
@@ -38,15 +44,22 @@ void MlgManager::OnTargetDestroyed(std::string_view objectTag, Vec3 pos) {
   }
 }
 
-void MlgManager::HitmarkEffect(Vec3 pos) { PlacePooled("Hitmark", pos); }
+void MlgManager::HitmarkEffect(Vec3 pos) {
+  if (AudioUtility* audio = AudioUtility::Instance()) audio->PlayClip(HitmarkSound, false);
+  PlacePooled("Hitmark", pos);
+}
 
 void MlgManager::SpawnParticles(Vec3 pos) { PlacePooled("Smoke", pos); }
 
-void MlgManager::ShootEffect() {}
+void MlgManager::ShootEffect() {
+  if (AudioUtility* audio = AudioUtility::Instance()) audio->PlayClip(ShootSound, false);
+}
 
 void MlgManager::RandomEffect() {
   const float delay = Random::Range(EffectDelayMin, EffectDelayMax);
   ExtensionMethods::Invoke(this, &MlgManager::PlayRandomEffect, delay);
+  // The sound bite starts now; the picture follows after the delay.
+  if (AudioUtility* audio = AudioUtility::Instance()) audio->PlayRandomClip(HitClips);
 }
 
 void MlgManager::PlayRandomEffect() {
@@ -55,10 +68,7 @@ void MlgManager::PlayRandomEffect() {
     return;
   }
   // Never the same effect twice in a row, as long as there is another one to take.
-  bool another = false;
-  for (const auto& e : Effects) another = another || !(e == _lastPlayedEffect);
-  Ref<SceneObject> pick = ExtensionMethods::RandomObject(Effects);
-  while (another && pick == _lastPlayedEffect) pick = ExtensionMethods::RandomObject(Effects);
+  Ref<SceneObject> pick = RandomPick::OtherThan(Effects, _lastPlayedEffect);
   SceneObject* effect = pick.Get();
   if (!effect) {
     Log::Error("MLG: [" + LogName() + "] an entry of Effects is not set; no full-screen effect is shown");

@@ -1,11 +1,13 @@
 #pragma once
-// Dresses gameplay events in meme effects: a hit marker wherever a brick or pig is
-// destroyed, for a pig now and then a full-screen effect shortly after, and a smoke puff
-// where a destroyed object is removed. Hit markers and smoke are pooled ("Hitmark",
-// "Smoke"); each template ends itself, which gives the copy back to the pool.
+// Dresses gameplay events in meme effects: a hit marker, its sound and a caption wherever
+// a brick or pig is destroyed, for a pig now and then a sound bite at once and a
+// full-screen effect shortly after, the throw sound, and a smoke puff where a destroyed
+// object is removed. Hit markers and smoke are pooled ("Hitmark", "Smoke"); each template
+// ends itself, which gives the copy back to the pool.
 #include <string_view>
 #include <vector>
 
+#include "AudioClip.h"
 #include "RunStatic.h"
 #include "SceneObject.h"
 
@@ -16,13 +18,16 @@ class MlgManager : public Behaviour {
 
   // The full-screen effect objects; each starts inactive and ends itself.
   std::vector<Ref<SceneObject>> Effects;
+  std::vector<AudioClip> HitClips;  // sound bites; one plays when a pig triggers an effect
+  AudioClip HitmarkSound;           // every destroyed target
+  AudioClip ShootSound;             // every throw
 
   // The scene's effect manager: the last one created.
   static MlgManager* Instance() { return _instance->Get(); }
 
   void OnTargetDestroyed(std::string_view objectTag, Vec3 pos);
   void SpawnParticles(Vec3 pos);
-  // A bird left the slingshot; its sound comes with the audio utility.
+  // A bird left the slingshot.
   void ShootEffect();
   void HitmarkEffect(Vec3 pos);
   void RandomEffect();
@@ -34,7 +39,11 @@ class MlgManager : public Behaviour {
   void OnCreate() override;
 
   static void Describe(ClassBuilder<MlgManager>& c) {
-    c.Field("Effects", &MlgManager::Effects).Method("PlayRandomEffect", &MlgManager::PlayRandomEffect);
+    c.Field("Effects", &MlgManager::Effects)
+        .Field("HitClips", &MlgManager::HitClips)
+        .Field("HitmarkSound", &MlgManager::HitmarkSound)
+        .Field("ShootSound", &MlgManager::ShootSound)
+        .Method("PlayRandomEffect", &MlgManager::PlayRandomEffect);
   }
 
  private:

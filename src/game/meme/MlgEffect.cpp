@@ -1,0 +1,10 @@
+#include "MlgEffect.h"
+
+#include "SceneObject.h"
+
+void MlgEffect::OnEnable() { Invoke("Deactivate", EffectTime); }
+
+// A stale end must not cut the next showing short.
+void MlgEffect::OnDisable() { CancelInvoke(); }
+
+void MlgEffect::Deactivate() { Owner().SetActive(false); }

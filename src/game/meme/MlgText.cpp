@@ -1,0 +1,64 @@
+#include "MlgText.h"
+
+#include "Log.h"
+#include "ObjectPooler.h"
+#include "Random.h"
+#include "RandomPick.h"
+#include "Trace.h"
+#include "Widgets.h"
+
+namespace {
+constexpr const char* CaptionPoolName = "MLGTEXT";
+}
+
+void MlgText::OnCreate() { _instance = this; }
+
+void MlgText::OnUpdate() {
+  if (Material* m = FontMaterial.Get()) m->Color = FontColor;
+}
+
+std::string MlgText::GetRandomText(const std::vector<std::string>& texts) {
+  if (texts.empty()) {
+    Log::Error("MLG: [" + LogName() + "] GetRandomText: the list of texts is empty");
+    return {};
+  }
+  _lastShownText = RandomPick::OtherThan(texts, _lastShownText);
+  return _lastShownText;
+}
+
+void MlgText::ShowMlgText(const std::vector<std::string>& texts) {
+  std::string pick = GetRandomText(texts);
+  if (!texts.empty()) ShowMlgText(pick);  // an empty list was reported and shows nothing
+}
+
+void MlgText::ShowMlgText(const std::string& sampleText) {
+  ObjectPooler* pool = ObjectPooler::Instance();
+  SceneObject* caption = pool ? pool->Instantiate(CaptionPoolName) : nullptr;
+  if (!caption) {
+    if (!pool) Log::Error("MLG: [" + LogName() + "] the scene has no object pool for captions");
+    return;
+  }
+  caption->SetParent(ParentCanvas.Get(), false);
+  caption->SetLocalScale({1, 1, 1});
+  // Draw order is fixed: angle, then x, then y.
+  const float angle = Random::Range(-MaxRotation, MaxRotation);
+  caption->SetLocalRotation(Quat::AngleAxis(angle, {0, 0, 1}));
+  const float x = Random::Range(-X, X);
+  const float y = Random::Range(-Y, Y);
+  caption->SetLocalPosition({x, y, 0});
+  // The interface lays elements out from their own position, with y down the screen.
+  if (auto* element = caption->GetComponent<UIElement>()) element->Position = {x, -y};
+  if (Text* text = caption->GetComponentInChildren<Text>()) {
+    text->Value = sampleText;
+  } else {
+    Log::Error("MLG: [" + caption->Path() + "] a caption without a Text; it shows nothing");
+  }
+  Trace::Event("caption", {{"text", sampleText}});
+  StartRoutine(RemoveText(caption));
+}
+
+Routine MlgText::RemoveText(Ref<SceneObject> text) {
+  const float wait = TextTime;
+  co_await WaitForSeconds{wait};
+  if (SceneObject* t = text.Get()) t->SetActive(false);
+}

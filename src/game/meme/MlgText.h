@@ -1,0 +1,59 @@
+#pragma once
+// Short captions shown at random places and tilts over the game view, each removed after
+// a fixed time. Captions are pooled copies of "MLGTEXT" placed under ParentCanvas; their
+// shared material takes FontColor every frame, so all captions on screen change colour at
+// once. Picks never repeat the text picked just before, whichever list it came from.
+#include <string>
+#include <vector>
+
+#include "Material.h"
+#include "MlgTexts.h"
+#include "RunStatic.h"
+#include "SceneObject.h"
+
+class MlgText : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "MlgText";
+  using Base = Behaviour;
+
+  MlgTexts Texts;
+  ::Color FontColor{0, 0, 0, 1};
+  Ref<Material> FontMaterial;
+  Ref<SceneObject> ParentCanvas;
+  float TextTime = 1.75f;    // seconds a caption stays
+  float MaxRotation = 30;    // degrees, either way
+  float X = 60;              // view units, either way from the canvas's origin
+  float Y = 250;
+
+  // The scene's caption display: the last one created.
+  static MlgText* Instance() { return _instance->Get(); }
+
+  void ShowMlgText(const std::vector<std::string>& texts);
+  // Shows `sampleText` as it is; the pick memory is left alone.
+  void ShowMlgText(const std::string& sampleText);
+  // A random text of the list other than the last one picked (an empty list: one error
+  // line and an empty text).
+  std::string GetRandomText(const std::vector<std::string>& texts);
+  // Waits TextTime (as it is now), then gives the caption back to the pool.
+  Routine RemoveText(Ref<SceneObject> text);
+
+  const std::string& LastShownText() const { return _lastShownText; }
+
+  void OnCreate() override;
+  void OnUpdate() override;
+
+  static void Describe(ClassBuilder<MlgText>& c) {
+    c.Field("Texts", &MlgText::Texts)
+        .Field("FontColor", &MlgText::FontColor)
+        .Field("FontMaterial", &MlgText::FontMaterial)
+        .Field("ParentCanvas", &MlgText::ParentCanvas)
+        .Field("TextTime", &MlgText::TextTime)
+        .Field("MaxRotation", &MlgText::MaxRotation)
+        .Field("X", &MlgText::X)
+        .Field("Y", &MlgText::Y);
+  }
+
+ private:
+  static inline RunStatic<Ref<MlgText>> _instance{};
+  std::string _lastShownText;
+};
