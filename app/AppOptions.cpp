@@ -17,6 +17,7 @@ const char* const AppUsage =
     "  --level N           start in level N, as if it had been selected and confirmed\n"
     "  --input SCRIPT      drive the pointer from a JSON Lines script\n"
     "  --trace FILE        write what happens, one JSON object a line\n"
+    "  --config FILE       the services configuration (JSON); without one the game plays offline\n"
     "  --overlay           run with the editor overlay on (F1 in the window)\n"
     "  --screenshot FILE   write the last frame as PNG\n"
     "  --screenshot-every N DIR\n"
@@ -99,7 +100,7 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       double d = std::strtod(v, &end);
       if (!end || *end != '\0' || !(d > 0) || d > 10) return bad(v, "a number of seconds above 0 and at most 10");
       o.dt = d;
-    } else if (a == "--data-dir" || a == "--scene" || a == "--input" || a == "--trace" ||
+    } else if (a == "--data-dir" || a == "--scene" || a == "--input" || a == "--trace" || a == "--config" ||
                a == "--screenshot") {
       const char* v = value(a == "--data-dir" ? "a folder" : "a file name");
       if (!v) return 2;
@@ -108,6 +109,7 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       else if (a == "--scene") o.scene = v;
       else if (a == "--input") o.input = v;
       else if (a == "--screenshot") o.screenshot = v;
+      else if (a == "--config") o.config = v;
       else o.trace = v;
     } else {
       std::fprintf(stderr, "slingshot: unknown option '%s'\n%s", argv[i], AppUsage);

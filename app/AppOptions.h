@@ -14,6 +14,7 @@ struct AppOptions {
   int level = 0;  // 0: start on the start screen
   std::string input;
   std::string trace;
+  std::string config;  // the services configuration; empty: offline
   bool overlay = false;
   std::string screenshot;        // the last frame, as PNG
   uint64_t screenshotEvery = 0;  // with screenshotDir: every Nth frame, as PNG

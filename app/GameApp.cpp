@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Analytics.h"
+#include "AppServices.h"
 #include "Animation.h"
 #include "DataDirectory.h"
 #include "GameClasses.h"
@@ -19,6 +20,7 @@
 #include "RenderClasses.h"
 #include "Renderer2D.h"
 #include "SandboxClasses.h"
+#include "ServicesClasses.h"
 #include "SettingsStore.h"
 #include "SlingShot.h"
 #include "Trace.h"
@@ -34,6 +36,7 @@ void RegisterAllClasses() {
   RegisterPhysics3DClasses();
   RegisterGameClasses();
   RegisterSandboxClasses();
+  RegisterServicesClasses();
 }
 
 GameApp::GameApp(AppOptions options) : _options(std::move(options)) {
@@ -70,14 +73,17 @@ bool GameApp::Start(std::string& error) {
   _host->AddSystem<Physics3D>();
   _host->AddSystem<Tween>();
   std::string dataDir = DataDirectory::Resolve(_options.dataDir);
+  std::string spool;
   if (DataDirectory::Ensure(dataDir)) {
+    spool = (std::filesystem::path(dataDir) / "analytics.jsonl").string();
     _host->AddSystem<SettingsStore>((std::filesystem::path(dataDir) / "settings.db").string());
-    _host->AddSystem<Analytics>((std::filesystem::path(dataDir) / "analytics.jsonl").string());
+    _host->AddSystem<Analytics>(spool);
   } else {
     // The game still plays; progress lives in memory for this run.
     _host->AddSystem<SettingsStore>(":memory:");
     _host->AddSystem<Analytics>("");
   }
+  AddServiceSystems(*_host, _options.config, spool, _options.headless);
 
   // Drawing comes last: it shows what the frame's updates left. Headless, the software
   // renderer only runs when a picture is wanted.

@@ -26,6 +26,7 @@
 #include "UISystem.h"
 #include "UnlockLevels.h"
 #include "UtilsClasses.h"
+#include "VisibleColliders.h"
 
 void RegisterGameClasses() {
   RegisterUtilsClasses();
@@ -54,4 +55,5 @@ void RegisterGameClasses() {
   ClassRegistry::Of<BackgroundController>();
   ClassRegistry::Of<ParallaxScrolling>();
   ClassRegistry::Of<SlingShot>();
+  ClassRegistry::Of<VisibleColliders>();
 }

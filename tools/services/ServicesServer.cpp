@@ -16,6 +16,8 @@ bool ServicesServer::Start(int port) {
   Stop();
   _impl->server = std::make_unique<httplib::Server>();
   ServicesRoutes::Install(*this, *_impl->server);
+  // One request a connection: a stop then never waits for an idle keep-alive to time out.
+  _impl->server->set_keep_alive_max_count(1);
   if (port == 0) {
     port = _impl->server->bind_to_any_port("127.0.0.1");
     if (port <= 0) return false;
@@ -31,6 +33,8 @@ bool ServicesServer::Run(int port) {
   Stop();
   _impl->server = std::make_unique<httplib::Server>();
   ServicesRoutes::Install(*this, *_impl->server);
+  // One request a connection: a stop then never waits for an idle keep-alive to time out.
+  _impl->server->set_keep_alive_max_count(1);
   if (!_impl->server->bind_to_port("127.0.0.1", port)) return false;
   _port = port;
   return _impl->server->listen_after_bind();

@@ -1,0 +1,121 @@
+#include "AnalyticsUpload.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+
+#include "HttpClient.h"
+#include "Log.h"
+
+namespace fs = std::filesystem;
+
+AnalyticsUpload::AnalyticsUpload(Options options)
+    : _options(std::move(options)), _stateFile(_options.SpoolFile + ".sent"), _retry(_options.FirstRetrySeconds) {
+  LoadState();
+  std::error_code ec;
+  uint64_t size = fs::exists(_options.SpoolFile, ec) ? fs::file_size(_options.SpoolFile, ec) : 0;
+  if (size < _offset) {
+    // The spool was replaced behind our back: what is in it now has never been sent.
+    _offset = 0;
+    ++_generation;
+    SaveState();
+  } else if (size > 0 && size == _offset) {
+    // Everything was accepted: start the spool afresh so it does not grow for ever. This runs
+    // before the first event of the run is written.
+    fs::resize_file(_options.SpoolFile, 0, ec);
+    if (!ec) {
+      _offset = 0;
+      ++_generation;
+      SaveState();
+    }
+  }
+}
+
+AnalyticsUpload* AnalyticsUpload::Instance() {
+  Host* host = Host::CurrentOrNull();
+  return host ? host->GetSystem<AnalyticsUpload>() : nullptr;
+}
+
+void AnalyticsUpload::LoadState() {
+  std::ifstream in(_stateFile);
+  if (in >> _install >> _generation >> _offset) return;
+  std::random_device device;
+  std::ostringstream id;
+  id << std::hex << device() << device();
+  _install = id.str();
+  _generation = 0;
+  _offset = 0;
+  SaveState();
+}
+
+bool AnalyticsUpload::SaveState() {
+  std::string temp = _stateFile + ".tmp";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return false;
+  std::string text = _install + " " + std::to_string(_generation) + " " + std::to_string(_offset) + "\n";
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
+  ok = std::fclose(f) == 0 && ok;
+  std::error_code ec;
+  if (ok) fs::rename(temp, _stateFile, ec);
+  if (!ok || ec) {
+    Log::Error("ANALYTICS: [" + _stateFile + "] cannot record what the collector accepted; it may be sent again");
+    return false;
+  }
+  return true;
+}
+
+void AnalyticsUpload::OnAfterUpdate() {
+  double now = Host::Current().GetClock().RealTime();
+  if (_inFlight || now < _nextAttempt) return;
+  _nextAttempt = now + _options.PollSeconds;
+  std::ifstream in(_options.SpoolFile, std::ios::binary);
+  if (!in || !in.seekg(static_cast<std::streamoff>(_offset))) return;
+  nlohmann::json events = nlohmann::json::array();
+  uint64_t end = _offset;
+  std::string line;
+  while (events.size() < _options.BatchSize && std::getline(in, line)) {
+    if (in.eof()) break;  // a line still being written has no newline yet; it waits
+    end += line.size() + 1;
+    auto event = nlohmann::json::parse(line, nullptr, false);
+    if (event.is_object()) events.push_back(std::move(event));
+    else Log::Error("ANALYTICS: [" + _options.SpoolFile + " at byte " + std::to_string(end - line.size() - 1) +
+                    "] not an event; skipped");
+  }
+  if (end == _offset) return;
+  if (events.empty()) {  // only unreadable lines: step over them
+    _offset = end;
+    SaveState();
+    return;
+  }
+  nlohmann::json body{{"batch", _install + ":" + std::to_string(_generation) + ":" + std::to_string(_offset)},
+                      {"events", std::move(events)}};
+  _inFlight = true;
+  HttpRequest request{.Method = "POST", .Url = _options.CollectorUrl, .Body = body.dump(),
+                      .Headers = {{"Content-Type", "application/json"}}};
+  HttpClient::Send(std::move(request), [this, end](const HttpResponse& r) { Sent(end, r.Succeeded(), r.Error); });
+}
+
+void AnalyticsUpload::Sent(uint64_t end, bool ok, const std::string& error) {
+  _inFlight = false;
+  double now = Host::Current().GetClock().RealTime();
+  if (!ok) {
+    // One line when the collector starts failing, not one per retry.
+    if (!_failing) Log::Error("ANALYTICS: [" + _options.CollectorUrl + "] upload failed, events kept: " + error);
+    _failing = true;
+    _nextAttempt = now + _retry;
+    _retry = std::min(_retry * 2, _options.MaxRetrySeconds);
+    return;
+  }
+  if (_failing) Log::Info("ANALYTICS: [" + _options.CollectorUrl + "] uploads go through again");
+  _failing = false;
+  _retry = _options.FirstRetrySeconds;
+  _offset = end;
+  ++_accepted;
+  SaveState();
+  _nextAttempt = now;  // more may be waiting
+}

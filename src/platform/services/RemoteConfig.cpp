@@ -1,0 +1,173 @@
+#include "RemoteConfig.h"
+
+#include <nlohmann/json.hpp>
+
+#include "HttpClient.h"
+#include "Log.h"
+
+namespace {
+using nlohmann::json;
+
+json ToJson(const AttributeRecord& record) {
+  json out = json::object();
+  for (const auto& [key, value] : record)
+    std::visit(
+        [&out, &k = key](const auto& v) {
+          using V = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<V, std::monostate>) out[k] = nullptr;
+          else out[k] = v;
+        },
+        value);
+  return out;
+}
+
+// The answer as a JSON object, or an error text.
+std::string ParseObject(const std::string& body, json& out) {
+  out = json::parse(body, nullptr, false);
+  if (out.is_discarded()) return "the answer is not JSON";
+  if (!out.is_object()) return "the answer is not a JSON object";
+  return {};
+}
+
+std::string StringMember(const json& j, const char* key, std::string& out) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_string()) return std::string("the answer has no text '") + key + "'";
+  out = it->get<std::string>();
+  return {};
+}
+}  // namespace
+
+// ---- RuntimeConfig
+
+bool RuntimeConfig::GetBool(std::string_view key, bool fallback) const {
+  auto it = _values.find(key);
+  return it != _values.end() && std::holds_alternative<bool>(it->second) ? std::get<bool>(it->second) : fallback;
+}
+
+std::string RuntimeConfig::GetString(std::string_view key, std::string fallback) const {
+  auto it = _values.find(key);
+  return it != _values.end() && std::holds_alternative<std::string>(it->second) ? std::get<std::string>(it->second)
+                                                                                 : fallback;
+}
+
+double RuntimeConfig::GetFloat(std::string_view key, double fallback) const {
+  auto it = _values.find(key);
+  return it != _values.end() && std::holds_alternative<double>(it->second) ? std::get<double>(it->second) : fallback;
+}
+
+int RuntimeConfig::GetInt(std::string_view key, int fallback) const {
+  double d = GetFloat(key, fallback);
+  return d >= -2147483648.0 && d <= 2147483647.0 ? static_cast<int>(d) : fallback;
+}
+
+// ---- RemoteConfig
+
+RemoteConfig::RemoteConfig(std::string endpoint) : _endpoint(std::move(endpoint)) {
+  while (!_endpoint.empty() && _endpoint.back() == '/') _endpoint.pop_back();
+}
+
+RemoteConfig* RemoteConfig::Instance() {
+  Host* host = Host::CurrentOrNull();
+  return host ? host->GetSystem<RemoteConfig>() : nullptr;
+}
+
+void RemoteConfig::Request(const std::string& path, std::string body, const char* step,
+                           std::function<std::string(const std::string&)> accept,
+                           std::function<void(const std::string& error)> done) {
+  std::string url = _endpoint + path;
+  if (_endpoint.empty()) {
+    done(std::string("REMOTE: [") + step + "] no services endpoint is configured");
+    return;
+  }
+  HttpRequest request{.Method = "POST", .Url = url, .Body = std::move(body), .Headers = {{"Content-Type", "application/json"}}};
+  if (!_token.empty()) request.Headers.emplace_back("Authorization", "Bearer " + _token);
+  HttpClient::Send(std::move(request), [this, url, step, accept = std::move(accept), done = std::move(done)](const HttpResponse& r) {
+    if (r.Outcome == HttpOutcome::ConnectionError) _unreachable = true;
+    std::string error = r.Succeeded() ? accept(r.Body) : r.Error;
+    done(error.empty() ? error : std::string("REMOTE: [") + step + " " + url + "] " + error);
+  });
+}
+
+RemoteConfig::Task RemoteConfig::Post(const std::string& path, std::string body, const char* step,
+                                      std::function<std::string(const std::string&)> accept) {
+  Task task{std::make_shared<Task::State>()};
+  Request(path, std::move(body), step, std::move(accept), [state = task.state](const std::string& error) {
+    state->error = error;
+    state->done = true;
+  });
+  return task;
+}
+
+RemoteConfig::Task RemoteConfig::InitializeAsync(const InitializationOptions& options) {
+  std::string environment = options.EnvironmentName;
+  return Post("/v1/init", json{{"environment", environment}}.dump(), "initialisation",
+              [this, environment](const std::string& body) {
+                json j;
+                std::string error = ParseObject(body, j);
+                std::string project;
+                if (error.empty()) error = StringMember(j, "projectId", project);
+                if (!error.empty()) return error;
+                _initialized = true;
+                _environment = environment;
+                return std::string();
+              });
+}
+
+RemoteConfig::Task RemoteConfig::SignInAnonymouslyAsync() {
+  if (!_initialized) {
+    Task task{std::make_shared<Task::State>()};
+    task.state->done = true;
+    task.state->error = "REMOTE: [sign-in] the services are not initialised";
+    return task;
+  }
+  return Post("/v1/auth/anonymous", "{}", "sign-in", [this](const std::string& body) {
+    json j;
+    std::string error = ParseObject(body, j);
+    std::string player, token;
+    if (error.empty()) error = StringMember(j, "playerId", player);
+    if (error.empty()) error = StringMember(j, "token", token);
+    if (!error.empty()) return error;
+    _playerId = player;
+    _token = token;
+    return std::string();
+  });
+}
+
+void RemoteConfig::FetchConfigs(const AttributeRecord& user, const AttributeRecord& app) {
+  RemoteConfigStatus::Set(RemoteRequestStatus::Pending);
+  if (_endpoint.empty()) {
+    // Playing without services is a normal way to play, not an error.
+    Log::Info("REMOTE: [fetch] no services endpoint is configured; remote settings keep their defaults");
+    RemoteConfigStatus::Set(RemoteRequestStatus::Failed);
+    return;
+  }
+  if (!IsSignedIn()) {
+    Log::Error("REMOTE: [fetch " + _endpoint + "] not signed in: the services could not be initialised");
+    RemoteConfigStatus::Set(RemoteRequestStatus::Failed);
+    return;
+  }
+  json body{{"environment", _environment}, {"user", ToJson(user)}, {"app", ToJson(app)}};
+  RuntimeConfig* target = &_appConfig;
+  auto accept = [target](const std::string& answer) {
+    json j;
+    std::string error = ParseObject(answer, j);
+    if (!error.empty()) return error;
+    auto it = j.find("config");
+    if (it == j.end() || !it->is_object()) return std::string("the answer has no object 'config'");
+    RuntimeConfig config;
+    for (const auto& [key, value] : it->items()) {
+      if (value.is_boolean()) config.Set(key, value.get<bool>());
+      else if (value.is_number()) config.Set(key, value.get<double>());
+      else if (value.is_string()) config.Set(key, value.get<std::string>());
+      // Nulls, lists and objects have no typed read; they are left out.
+    }
+    *target = std::move(config);
+    return std::string();
+  };
+  Request("/v1/config", body.dump(), "fetch", accept, [this](const std::string& error) {
+    ConfigResponse response{error.empty() ? RemoteRequestStatus::Success : RemoteRequestStatus::Failed, error};
+    RemoteConfigStatus::Set(response.Status);
+    if (!error.empty()) Log::Error(error);
+    else FetchCompleted.Raise(response);
+  });
+}

@@ -1,0 +1,64 @@
+#include "StoreKit.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "Log.h"
+#include "Trace.h"
+
+extern char** environ;
+
+StoreKit::StoreKit(StoreSettings settings, bool headless) : _settings(std::move(settings)), _headless(headless) {}
+
+StoreKit* StoreKit::Instance() {
+  Host* host = Host::CurrentOrNull();
+  return host ? host->GetSystem<StoreKit>() : nullptr;
+}
+
+bool StoreKit::IsValidId(std::string_view id) {
+  if (id.empty() || id.size() > 255) return false;
+  return std::all_of(id.begin(), id.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+  });
+}
+
+std::string StoreKit::ApplicationId() {
+  StoreKit* kit = Instance();
+  return kit ? kit->_settings.GameId : std::string();
+}
+
+bool StoreKit::OpenStorePage(std::string_view id) {
+  StoreKit* kit = Instance();
+  if (!kit) {
+    Log::Error("STORE: [open] no store kit in this host");
+    return false;
+  }
+  return kit->Open(id);
+}
+
+bool StoreKit::Open(std::string_view id) {
+  if (!IsValidId(id)) {
+    Log::Error("STORE: [open] '" + std::string(id) + "' is not a store identifier (letters, digits, '_' and '.')");
+    return false;
+  }
+  Trace::Event("store", {{"id", id}});
+  _opened.emplace_back(id);
+  if (_headless) return true;
+  std::string url = _settings.PageUrl + std::string(id);
+  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
+  if (rc != 0) {
+    Log::Error("STORE: [" + url + "] cannot start xdg-open: " + std::strerror(rc));
+    return false;
+  }
+  _children.push_back(pid);
+  return true;
+}
+
+void StoreKit::OnAfterUpdate() {
+  std::erase_if(_children, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}

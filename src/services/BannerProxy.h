@@ -1,0 +1,70 @@
+#pragma once
+// The cross-promotion banner: asks the banner endpoint which of our games to promote, fetches
+// its icon, tells the subscribers and shows the banner view; opening it opens the promoted
+// game's store page. The last banner received is kept for the rest of the run.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Component.h"
+#include "Event.h"
+#include "RunStatic.h"
+#include "SceneObject.h"
+#include "TextureRegistry.h"
+
+// The endpoint's answer; a member it leaves out stays unset.
+struct BannerData {
+  std::optional<std::string> name;
+  std::optional<std::string> iconUrl;
+  std::optional<std::string> packageId;
+};
+
+// What is posted to the endpoint, written in this order.
+struct RequestForm {
+  std::string platform;
+  std::optional<std::string> gameId;
+};
+
+struct BannerConfig {
+  std::optional<std::string> GameId;                          // this game's store identifier
+  std::function<void(const std::string& id)> OpenStoreLink;  // opens a store page
+};
+
+using BannerUpdate = std::function<void(const Texture2D& icon, const std::string& name)>;
+
+class BannerProxy : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "BannerProxy";
+  using Base = Behaviour;
+  static constexpr const char* Platform = "Android";
+  static constexpr const char* TagBanner = "Banner";
+
+  Ref<SceneObject> Banner;  // the banner view
+  std::string Url;          // the banner endpoint
+
+  static BannerProxy* Instance() { return _instance->Get(); }
+  static inline RunStatic<BannerConfig> Config{};
+  static inline RunStatic<Event<const Texture2D&, const std::string&>> BannerUpdated{};
+  // A banner is held (this run).
+  static bool IsCached() { return *_banner != nullptr; }
+  static const BannerData* Held() { return _banner->get(); }
+
+  void CacheBanner();
+  void Open();
+  Routine GetBanner();
+  Routine SetBanner(std::shared_ptr<const BannerData> banner);
+
+  void OnCreate() override;
+  void OnStart() override;
+
+  static void Describe(ClassBuilder<BannerProxy>& c) {
+    c.Field("Banner", &BannerProxy::Banner).Field("Url", &BannerProxy::Url).Method("Open", &BannerProxy::Open);
+  }
+
+ private:
+  void ShowBanner(bool show);
+
+  static inline RunStatic<Ref<BannerProxy>> _instance{};
+  static inline RunStatic<std::shared_ptr<const BannerData>> _banner{};
+};

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the services' component classes so that content can name them.
+void RegisterServicesClasses();

@@ -1,0 +1,126 @@
+#include "MlgMasterRace.h"
+#include "RemoteConfigStatus.h"
+#include "ServicesScene.h"
+
+namespace {
+class RemoteManagerTest : public ServicesTest {
+ protected:
+  bool Settled() {
+    return RunUntil([&] {
+      auto s = RemoteConfigStatus::Latest();
+      return (s == RemoteRequestStatus::Success || s == RemoteRequestStatus::Failed) &&
+             HttpClient::Instance()->InFlight() == 0;
+    });
+  }
+};
+
+TEST_F(RemoteManagerTest, AppliesTheRemoteSwitchAndBannerAddressThenShowsTheBanner) {
+  BuildScene();
+  EXPECT_EQ(RemoteConfigStatus::Latest(), RemoteRequestStatus::None);
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(RunUntil([&] { return server.CountRequests("/icon.png") == 1 && HttpClient::Instance()->InFlight() == 0; }));
+  Frames(1);
+  EXPECT_EQ(RemoteConfigStatus::Latest(), RemoteRequestStatus::Success);
+  EXPECT_TRUE(MlgMasterRace::MlgEnabled);
+  EXPECT_EQ(proxy->Url, Url("/banner"));
+  EXPECT_EQ(label->Value, "POCKET CASTLES");
+  EXPECT_FALSE(icon->Texture.empty());
+  EXPECT_NE(TextureRegistry::Find(icon->Texture), nullptr);
+  EXPECT_TRUE(bannerView->ActiveSelf());
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+  EXPECT_EQ(Count("remote", "\"status\":\"pending\""), 1u);
+  EXPECT_EQ(Count("remote", "\"status\":\"success\""), 1u);
+
+  // The fetch names the environment and carries both attribute records.
+  for (const auto& r : server.Requests()) {
+    if (r.Path != "/remote/v1/config") continue;
+    EXPECT_EQ(r.Body, R"({"app":{"bannerUrl":null,"mlg":false},"environment":"production","user":{}})");
+  }
+  EXPECT_EQ(server.CountRequests("/remote/v1/init"), 1u);
+  EXPECT_EQ(server.CountRequests("/remote/v1/auth/anonymous"), 1u);
+}
+
+TEST_F(RemoteManagerTest, MissingKeysGiveTheDefaults) {
+  server.SetRemoteConfig(nlohmann::json::object({{"other", 3}}));
+  MlgMasterRace::MlgEnabled = true;  // what an earlier scene may have left
+  BuildScene(Url("/banner"));
+  ASSERT_TRUE(Settled());
+  Frames(2);
+  EXPECT_FALSE(MlgMasterRace::MlgEnabled);
+  EXPECT_EQ(proxy->Url, "");
+  EXPECT_EQ(RemoteManager::CachedConfig()->GetInt("other"), 3);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(RemoteManagerTest, ALaterSceneLoadAppliesTheCachedConfigurationWithoutAFetch) {
+  BuildScene();
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(RunUntil([&] { return server.CountRequests("/icon.png") == 1 && HttpClient::Instance()->InFlight() == 0; }));
+  host->UnloadScene();
+  Frames(1);
+  MlgMasterRace::MlgEnabled = false;
+  BuildScene();
+  Frames(1);  // the start step of the new scene
+  EXPECT_TRUE(MlgMasterRace::MlgEnabled);
+  EXPECT_EQ(proxy->Url, Url("/banner"));
+  ASSERT_TRUE(RunUntil([&] { return server.CountRequests("/banner") == 2 && HttpClient::Instance()->InFlight() == 0; }));
+  RunFor(0.05);
+  EXPECT_EQ(server.CountRequests("/remote/v1/config"), 1u);
+  EXPECT_EQ(server.CountRequests("/remote/v1/init"), 1u);
+}
+
+TEST_F(RemoteManagerTest, AFailedInitialisationMakesNoFetch) {
+  server.SetFault("init", {FaultKind::HttpError, 500});
+  BuildScene();
+  ASSERT_TRUE(RunUntil([&] { return !log.errors.empty(); }));
+  RunFor(0.1);
+  EXPECT_EQ(server.CountRequests("/remote/v1/config"), 0u);
+  EXPECT_EQ(server.CountRequests("/remote/v1/auth/anonymous"), 0u);
+  EXPECT_EQ(RemoteConfigStatus::Latest(), RemoteRequestStatus::None);
+  EXPECT_FALSE(MlgMasterRace::MlgEnabled);
+  ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
+  EXPECT_NE(log.errors[0].find("REMOTE: [initialisation"), std::string::npos) << log.errors[0];
+}
+
+struct BadConfig {
+  const char* name;
+  Fault fault;
+};
+
+TEST_F(RemoteManagerTest, ABadFetchAnswerIsOneErrorAndLeavesTheSwitchOff) {
+  const BadConfig cases[] = {{"garbage JSON", {FaultKind::BadJson}},
+                             {"a JSON array", {FaultKind::JsonArray}},
+                             {"a body over the cap", {FaultKind::Oversized}},
+                             {"an HTTP error", {FaultKind::HttpError, 502}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.Clear();
+    server.SetFault("config", c.fault);
+    if (!manager) {
+      BuildScene();
+      ASSERT_TRUE(Settled());
+    } else {
+      // Later rounds fetch again by hand, signed in from the first.
+      RemoteConfig::Instance()->FetchConfigs({}, {});
+      ASSERT_TRUE(Settled());
+    }
+    EXPECT_EQ(RemoteConfigStatus::Latest(), RemoteRequestStatus::Failed);
+    EXPECT_FALSE(MlgMasterRace::MlgEnabled);
+    EXPECT_EQ(log.errors.size(), 1u) << log.AllErrors();
+  }
+}
+
+class OfflineTest : public ServicesTest {
+ protected:
+  OfflineTest() : ServicesTest(false) {}
+};
+
+TEST_F(OfflineTest, WithoutAnEndpointTheGamePlaysOfflineWithoutErrors) {
+  BuildScene();
+  Frames(10);
+  EXPECT_EQ(RemoteConfigStatus::Latest(), RemoteRequestStatus::Failed);
+  EXPECT_FALSE(MlgMasterRace::MlgEnabled);
+  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+}  // namespace
