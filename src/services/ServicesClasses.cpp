@@ -1,5 +1,6 @@
 #include "ServicesClasses.h"
 
+#include "AdManager.h"
 #include "BannerProxy.h"
 #include "GameClasses.h"
 #include "RemoteManager.h"
@@ -8,6 +9,7 @@
 void RegisterServicesClasses() {
   RegisterGameClasses();
   RegisterServicesPlatformClasses();
+  ClassRegistry::Of<AdManager>();
   ClassRegistry::Of<BannerProxy>();
   ClassRegistry::Of<RemoteManager>();
 }

@@ -14,15 +14,20 @@
 #include "Trace.h"
 
 class ServicesTest : public LoopbackTest {
+ public:
+  static AdsSettings QuickAds() {
+    AdsSettings ads;
+    ads.LoadSeconds = 0.2f;
+    return ads;
+  }
+
  protected:
-  explicit ServicesTest(bool online = true) {
+  explicit ServicesTest(bool online = true, AdsSettings ads = QuickAds()) {
     RegisterServicesClasses();
     Trace::OpenSink([this](std::string_view line) { trace.emplace_back(line); });
     host->AddSystem<HttpClient>();
     host->AddSystem<RemoteConfig>(online ? Url("/remote") : "");
     host->AddSystem<StoreKit>(StoreSettings{}, true);
-    AdsSettings ads;
-    ads.LoadSeconds = 0.2f;
     host->AddSystem<AdsSdk>(ads, true);
     host->AddSystem<MainThreadQueue>();
     host->AddSystem<Analytics>("");
