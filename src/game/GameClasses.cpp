@@ -17,6 +17,7 @@
 #include "MlgAnim.h"
 #include "MlgEffect.h"
 #include "MlgManager.h"
+#include "MlgMasterRace.h"
 #include "MlgText.h"
 #include "ParallaxScrolling.h"
 #include "Physics2DClasses.h"
@@ -52,6 +53,7 @@ void RegisterGameClasses() {
   ClassRegistry::Of<MlgAnim>();
   ClassRegistry::Of<MlgEffect>();
   ClassRegistry::Of<MlgText>();
+  ClassRegistry::Of<MlgMasterRace>();
   ClassRegistry::Of<BackgroundController>();
   ClassRegistry::Of<ParallaxScrolling>();
   ClassRegistry::Of<SlingShot>();

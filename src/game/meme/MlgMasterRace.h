@@ -2,8 +2,22 @@
 // The switch between the real meme pictures and their fake substitutes. The class-wide flag
 // is set from the remote settings once they arrive and is false until then in every run;
 // damaged bricks and pigs show their damaged look only while it is true.
+//
+// On a switched object the component gives its sprite or interface image the real or the
+// fake picture every frame and hides the object when it belongs only to the other mode;
+// until the remote configuration service has answered successfully it does nothing, so
+// every object shows what the scene gave it.
 #include "Component.h"
 #include "RunStatic.h"
+#include "SpriteRenderer.h"
+#include "Widgets.h"
+
+// A pair of pictures for one object; either may be left unset.
+struct MlgContent {
+  Sprite Real;
+  Sprite Fake;
+  static void Describe(RecordBuilder<MlgContent>& r) { r.Field("Real", &MlgContent::Real).Field("Fake", &MlgContent::Fake); }
+};
 
 class MlgMasterRace : public Behaviour {
  public:
@@ -13,5 +27,24 @@ class MlgMasterRace : public Behaviour {
   // true: real content; false: fake content.
   static inline RunStatic<bool> MlgEnabled{false};
 
+  // Shown in the real mode only, unless IsFakeObject is set too (then always shown).
+  bool IsObjectOnly = false;
+  // A fake substitute: hidden in the real mode, unless IsObjectOnly is set too.
+  bool IsFakeObject = false;
+  MlgContent Content;
+
   static bool IsReal();
+
+  void OnCreate() override;
+  void OnUpdate() override;
+
+  static void Describe(ClassBuilder<MlgMasterRace>& c) {
+    c.Field("IsObjectOnly", &MlgMasterRace::IsObjectOnly)
+        .Field("IsFakeObject", &MlgMasterRace::IsFakeObject)
+        .Field("Content", &MlgMasterRace::Content);
+  }
+
+ private:
+  Ref<Image> _objectImage;
+  Ref<SpriteRenderer> _objectSprite;
 };
