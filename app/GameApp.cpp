@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Analytics.h"
+#include "AudioMixer.h"
 #include "AppServices.h"
 #include "Animation.h"
 #include "DataDirectory.h"
@@ -96,6 +97,8 @@ bool GameApp::Start(std::string& error) {
     wo.Fullscreen = _options.fullscreen;
     if (!_window->Open(wo, error)) return fail(error + "; run it with --headless");
     _host->AddSystem<Renderer2D>(_window.get());
+    // Headless runs keep the sources' state on the clock alone; here they are heard too.
+    _host->AddSystem<AudioMixer>();
   } else if (!_options.screenshot.empty() || _options.screenshotEvery > 0) {
     auto& renderer = _host->AddSystem<Renderer2D>();
     if (!renderer.Ready()) return fail("cannot draw headless screenshots");

@@ -35,7 +35,7 @@ struct AudioMixer::Impl {
 AudioMixer::AudioMixer() : _impl(std::make_unique<Impl>()) {
   if (Host* host = Host::CurrentOrNull()) _impl->contentRoot = host->Options().contentRoot;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(48000, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    Log::Error(std::string("AUDIO: [SDL_mixer] no sound device (") + SDL_GetError() + "); the game plays silent");
+    Log::Info(std::string("AUDIO: [SDL_mixer] no sound device (") + SDL_GetError() + "); the game plays silent");
     return;
   }
   Mix_Init(MIX_INIT_OGG);
