@@ -218,6 +218,10 @@ void Physics2D::SetGravity(Vec2 gravity) {
     if (b->b2) b->b2->SetAwake(true);  // a sleeping body would not feel the change
 }
 
+bool Physics2D::SleepingAllowed() const { return _impl->world.GetAllowSleeping(); }
+
+void Physics2D::SetSleepingAllowed(bool allowed) { _impl->world.SetAllowSleeping(allowed); }
+
 void Physics2D::OnFixedStep(float step) {
   _impl->Sync();
   _impl->ApplyForces();

@@ -37,6 +37,10 @@ class Physics2D final : public HostSystem {
   // Units per second squared.
   Vec2 Gravity() const { return _gravity; }
   void SetGravity(Vec2 gravity);
+  // Whether bodies that have come to rest stop being simulated until something wakes them.
+  // On by default; off keeps every body awake (for measuring the full cost of a step).
+  bool SleepingAllowed() const;
+  void SetSleepingAllowed(bool allowed);
 
   // The collider containing the point, among those whose object's layer is in the mask.
   // When several do, the one that joined the world last (a pooled bird over the scenery).

@@ -1,0 +1,20 @@
+#pragma once
+// The tower-collapse workload in plain Box2D: bodies created in file order, stepped at the
+// workload's step and iterations, nothing else. The yardstick for the host's cost.
+#include <memory>
+
+#include "TowerWorkload.h"
+
+class PlainTowerWorld {
+ public:
+  PlainTowerWorld(const TowerWorkload& workload, bool sleeping);
+  ~PlainTowerWorld();
+  void Step();
+  // The sum of x + y over every dynamic body.
+  double Checksum() const;
+  int AwakeCount() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+};
