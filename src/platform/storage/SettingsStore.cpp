@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "Log.h"
@@ -12,14 +13,25 @@ bool IsCorruption(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
+
+// SQLite's message, with the system's reason where there is one ("disk I/O error" alone does
+// not tell a full disk from a failing one).
+std::string ErrorText(sqlite3* db) {
+  std::string text = sqlite3_errmsg(db);
+  if (int err = sqlite3_system_errno(db)) text += std::string(" (") + std::strerror(err) + ")";
+  return text;
+}
 }  // namespace
 
 SettingsStore::SettingsStore(std::string file) : _file(std::move(file)) {
-  if (Open()) return;
+  // One error line for a store that cannot be used, naming why: the player sees one cause.
+  std::string why;
+  if (Open(why)) return;
   CloseDb();
-  if (!_setAside.empty() && Open()) return;  // a fresh file where the corrupt one was
+  if (!_setAside.empty() && Open(why)) return;  // a fresh file where the corrupt one was
   CloseDb();
-  Log::Error("SETTINGS: [" + _file + "] progress of this run is kept in memory only and will not be saved");
+  Log::Error("SETTINGS: [" + _file + "] " + (why.empty() ? std::string("the store cannot be used") : why) +
+             "; progress of this run is kept in memory only and will not be saved");
 }
 
 SettingsStore::~SettingsStore() { CloseDb(); }
@@ -36,10 +48,10 @@ void SettingsStore::CloseDb() {
   _db = nullptr;
 }
 
-bool SettingsStore::Open() {
+bool SettingsStore::Open(std::string& why) {
   int rc = sqlite3_open_v2(_file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
-    Log::Error("SETTINGS: [" + _file + "] cannot open the store: " + (_db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc)));
+    why = "cannot open the store: " + (_db ? ErrorText(_db) : std::string(sqlite3_errstr(rc)));
     return false;
   }
   // FULL: a commit is on disk (journal and database) before the write returns.
@@ -53,32 +65,32 @@ bool SettingsStore::Open() {
   }
   sqlite3_finalize(check);
   if (IsCorruption(rc) || (rc == SQLITE_ROW && verdict != "ok")) {
-    MoveAside(verdict.empty() ? sqlite3_errstr(rc) : verdict);
+    why = MoveAside(verdict.empty() ? sqlite3_errstr(rc) : verdict);
     return false;
   }
   rc = sqlite3_exec(_db, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
                     nullptr, nullptr, nullptr);
   if (IsCorruption(rc)) {
-    MoveAside(sqlite3_errmsg(_db));
+    why = MoveAside(sqlite3_errmsg(_db));
     return false;
   }
   if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_READONLY) {
-    Log::Error("SETTINGS: [" + _file + "] cannot prepare the store: " + sqlite3_errmsg(_db));
+    why = "cannot prepare the store: " + ErrorText(_db);
     return false;
   }
-  if (!LoadAll()) return false;
+  if (!LoadAll(why)) return false;
   rc = sqlite3_prepare_v2(_db,
                           "INSERT INTO settings (key, value) VALUES (?1, ?2) "
                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                           -1, &_write, nullptr);
   if (rc != SQLITE_OK) {
-    Log::Error("SETTINGS: [" + _file + "] cannot prepare writes: " + sqlite3_errmsg(_db));
+    why = "cannot prepare writes: " + ErrorText(_db);
     return false;
   }
   return true;
 }
 
-bool SettingsStore::LoadAll() {
+bool SettingsStore::LoadAll(std::string& why) {
   sqlite3_stmt* read = nullptr;
   int rc = sqlite3_prepare_v2(_db, "SELECT key, value FROM settings", -1, &read, nullptr);
   while (rc == SQLITE_OK && (rc = sqlite3_step(read)) == SQLITE_ROW) {
@@ -94,14 +106,14 @@ bool SettingsStore::LoadAll() {
   if (rc == SQLITE_DONE || rc == SQLITE_OK) return true;
   if (IsCorruption(rc)) {
     _values.clear();
-    MoveAside(sqlite3_errstr(rc));
+    why = MoveAside(sqlite3_errstr(rc));
   } else {
-    Log::Error("SETTINGS: [" + _file + "] cannot read the store: " + sqlite3_errstr(rc));
+    why = std::string("cannot read the store: ") + sqlite3_errstr(rc);
   }
   return false;
 }
 
-void SettingsStore::MoveAside(const std::string& why) {
+std::string SettingsStore::MoveAside(const std::string& why) {
   CloseDb();
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -112,15 +124,15 @@ void SettingsStore::MoveAside(const std::string& why) {
   }
   fs::rename(_file, target, ec);
   if (ec) {
-    Log::Error("SETTINGS: [" + _file + "] the store is corrupt (" + why + ") and cannot be moved aside: " + ec.message());
     _setAside.clear();
-    return;
+    return "the store is corrupt (" + why + ") and cannot be moved aside: " + ec.message();
   }
   // A journal left beside a corrupt file belongs to it, not to the fresh one.
   fs::rename(_file + "-journal", target + "-journal", ec);
   _setAside = target;
   Log::Error("SETTINGS: [" + _file + "] the store is corrupt (" + why + "); kept aside as " + target +
              " and starting afresh");
+  return {};
 }
 
 int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
@@ -143,11 +155,31 @@ void SettingsStore::SetInt(std::string_view key, int value) {
     if (rc != SQLITE_DONE && !_writeFailed) {
       // Once: the reason does not change from one write to the next.
       _writeFailed = true;
-      Log::Error("SETTINGS: [" + _file + "] cannot save '" + std::string(key) + "': " + sqlite3_errmsg(_db) +
+      Log::Error("SETTINGS: [" + _file + "] cannot save '" + std::string(key) + "': " + ErrorText(_db) +
                  "; progress of this run is kept in memory only");
     } else if (rc == SQLITE_DONE) {
       _writeFailed = false;
     }
   }
   Trace::Event("settings", {{"key", key}, {"value", value}});
+}
+
+std::string SettingsStore::IntegrityCheck(const std::string& file) {
+  sqlite3* db = nullptr;
+  std::string verdict;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    verdict = db ? sqlite3_errmsg(db) : "cannot open";
+  } else {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    while (rc == SQLITE_OK && sqlite3_step(check) == SQLITE_ROW) {
+      const unsigned char* line = sqlite3_column_text(check, 0);
+      if (!verdict.empty()) verdict += "; ";
+      verdict += line ? reinterpret_cast<const char*>(line) : "?";
+    }
+    if (rc != SQLITE_OK || verdict.empty()) verdict = sqlite3_errmsg(db);
+    sqlite3_finalize(check);
+  }
+  sqlite3_close(db);
+  return verdict;
 }

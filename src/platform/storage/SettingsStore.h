@@ -30,12 +30,16 @@ class SettingsStore : public HostSystem {
   const std::string& File() const { return _file; }
   // Where a corrupt file was moved, if one was.
   const std::string& SetAside() const { return _setAside; }
+  // SQLite's full integrity check of the file at `file`: "ok", or what is wrong with it.
+  static std::string IntegrityCheck(const std::string& file);
 
  private:
-  bool Open();
-  bool LoadAll();
+  // False with `why` set, unless the failure was already told (a corrupt file moved aside).
+  bool Open(std::string& why);
+  bool LoadAll(std::string& why);
   void CloseDb();
-  void MoveAside(const std::string& why);
+  // Empty once it is moved and said so; else why it could not be.
+  std::string MoveAside(const std::string& why);
 
   std::string _file;
   std::string _setAside;
