@@ -1,0 +1,298 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/game.json: every screen of the game, both episode maps, the
+playing field, the pools and the scenery. The levels themselves live in
+content/levels/NNN.json (written by levels.py, tuned by hand) and are included by name.
+
+Run from the repository root:  python3 tools/scenegen/scenegen.py
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+EPISODES = 2
+EPISODE_LEVELS = 25
+
+# The playing field, in metres. The ground's top is y = 0; the slingshot stands at x = 0.
+WAIT = (0.0, 2.2)
+SPAWN = (-1.5, 0.3)
+THROW_SPEED = 8.0  # launch speed = ThrowSpeed x pull^2: 8.8 m/s at the shortest throw, 18 at the longest
+CAMERA = (9.0, 5.0, -10.0)
+CAMERA_SIZE = 8.0
+
+
+def sprite(name, size=None):
+    s = {"File": "sprites/%s.png" % name}
+    if size is not None:
+        s["Size"] = list(size)
+    return s
+
+
+def clip(folder, name):
+    return {"File": "%s/%s.wav" % (folder, name)}
+
+
+def obj(name, components=None, children=None, **keys):
+    o = {"name": name}
+    o.update(keys)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def text(name, value, size, font=28, pos=(0, 0), **extra):
+    c = {"type": "Text", "Value": value, "FontSize": font, "Position": list(pos), "Size": list(size)}
+    c.update(extra)
+    return obj(name, [c])
+
+
+def button(name, pos, size, target, method, label, argument=None, picture="ui_button", anchor=None, font=28):
+    action = {"Target": target, "Method": method}
+    if argument is not None:
+        action["Argument"] = argument
+    b = {"type": "Button", "Position": list(pos), "Size": list(size), "OnClick": [action]}
+    img = {"type": "Image", "Sprite": sprite(picture), "Position": list(pos), "Size": list(size)}
+    if anchor is not None:
+        for c in (b, img):
+            c["AnchorMin"] = list(anchor)
+            c["AnchorMax"] = list(anchor)
+    children = [text("Label", label, size, font)] if label else None
+    return obj(name, [b, img], children)
+
+
+def full_view(extra=None, color=None, picture=None):
+    comps = [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}]
+    if color is not None or picture is not None:
+        img = {"type": "Image", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}
+        if color is not None:
+            img["Color"] = list(color)
+        if picture is not None:
+            img["Sprite"] = sprite(picture)
+        comps.append(img)
+    return comps + (extra or [])
+
+
+def popup_clips():
+    # The panel's own content slides in from below and fades, on real time.
+    return {"type": "Animation", "Clips": [
+        {"Name": "ShowPopup", "Tracks": [
+            {"Target": "Panel", "Property": "UIPositionY", "Keys": [[0, 500], [0.3, 0]]},
+            {"Target": "", "Property": "Alpha", "Keys": [[0, 0], [0.3, 1]]}]},
+        {"Name": "HidePopup", "Tracks": [
+            {"Target": "Panel", "Property": "UIPositionY", "Keys": [[0, 0], [0.25, 500]]},
+            {"Target": "", "Property": "Alpha", "Keys": [[0, 1], [0.25, 0]]}]}]}
+
+
+def popup(name, children):
+    comps = full_view([popup_clips(), {"type": "FadePanel"}], color=(0, 0, 0, 0.55))
+    panel = obj("Panel", [{"type": "Image", "Sprite": sprite("ui_panel"), "Size": [620, 420]}], children)
+    return obj(name, comps, [panel], active=False)
+
+
+def bird_template(name, kind, picture, radius=0.28):
+    return obj(name, [
+        {"type": "SpriteRenderer", "Sprite": sprite(picture, (radius * 2.2, radius * 2.2)), "SortingLayerName": "Foreground"},
+        {"type": "CircleCollider2D", "Radius": radius, "Friction": 0.6},
+        {"type": "TrailRenderer", "Time": 0.6, "Width": 0.16, "Color": [1, 1, 1, 0.7]},
+        {"type": "Rigidbody2D", "IsBullet": True, "AngularDrag": 2, "Mass": 1.2},
+        {"type": "AudioSource", "Clip": clip("sounds", "shot")},
+        {"type": "Bird", "Type": kind, "BirdColliderRadiusBig": 0.6},
+    ], tag="Bird", position=[SPAWN[0], SPAWN[1]])
+
+
+def effect_template(name, picture, seconds, size):
+    return obj(name, [
+        {"type": "SpriteRenderer", "Sprite": sprite(picture, size), "SortingLayerName": "Foreground", "SortingOrder": 5},
+        {"type": "MlgEffect", "EffectTime": seconds},
+    ], active=False)
+
+
+def templates():
+    return [
+        bird_template("MtnDew", "Default", "bird_mtndew"),
+        bird_template("Sanic", "SpeedUp", "bird_sanic"),
+        bird_template("Nuke", "Bomb", "bird_nuke", 0.32),
+        bird_template("Doritos", "Cluster", "bird_doritos"),
+        bird_template("Cluster", "ClusterReplica", "bird_cluster", 0.18),
+        effect_template("EXPLOSION", "explosion", 0.8, (5, 5)),
+        effect_template("Hitmark", "hitmarker", 0.4, (1.2, 1.2)),
+        effect_template("Smoke", "smoke", 0.7, (1.5, 1.5)),
+        obj("Score", [{"type": "Text", "Value": "+5000", "FontSize": 30, "Color": [1, 0.9, 0.2, 1], "Size": [200, 50]},
+                      {"type": "MlgEffect", "EffectTime": 1.0}], active=False),
+        obj("MLGTEXT", [{"type": "Text", "Value": "", "FontSize": 44, "Size": [600, 80]}], active=False),
+        obj("AudioPool", [{"type": "AudioSource"}], active=False),
+    ]
+
+
+def pools():
+    # Buffers: the most birds of a kind a level gives, the copies of two splits in flight,
+    # and effects for a tower coming down at once; the pool grows when a level needs more.
+    sizes = [("MtnDew", 4), ("Sanic", 4), ("Nuke", 3), ("Doritos", 3), ("Cluster", 6), ("EXPLOSION", 4),
+             ("Score", 12), ("Hitmark", 12), ("Smoke", 12), ("MLGTEXT", 6), ("AudioPool", 12)]
+    return obj("Pool", [{"type": "ObjectPooler",
+                         "ObjectTemplates": [{"Template": "template:" + n, "Buffer": b} for n, b in sizes]}])
+
+
+def slingshot():
+    x, y = WAIT
+    band = lambda n: obj(n, [{"type": "LineRenderer", "Width": 0.1, "Color": [0.35, 0.18, 0.08], "SortingLayerName": "Foreground"}])
+    return obj("Slingshot", [{
+        "type": "SlingShot",
+        "LeftSlingshotOrigin": "Slingshot/LeftOrigin", "RightSlingshotOrigin": "Slingshot/RightOrigin",
+        "SlingshotLineRenderer1": "Slingshot/Band1", "SlingshotLineRenderer2": "Slingshot/Band2",
+        "TrajectoryLineRenderer": "Slingshot/Trajectory", "BirdWaitPosition": "Slingshot/WaitPosition",
+        "ThrowSpeed": THROW_SPEED, "MaxPull": 1.5}], [
+        obj("Back", [{"type": "SpriteRenderer", "Sprite": sprite("slingshot_back", (1.2, 2.6)), "SortingOrder": -1}], position=[x, 1.2]),
+        obj("Front", [{"type": "SpriteRenderer", "Sprite": sprite("slingshot_front", (1.2, 2.6)), "SortingLayerName": "Foreground", "SortingOrder": 2}], position=[x, 1.2]),
+        obj("LeftOrigin", position=[x - 0.35, y]),
+        obj("RightOrigin", position=[x + 0.35, y]),
+        obj("WaitPosition", position=[x, y]),
+        band("Band1"), band("Band2"),
+        obj("Trajectory", [{"type": "LineRenderer", "Width": 0.06, "Color": [1, 1, 1, 0.6], "SortingLayerName": "Foreground"}]),
+    ])
+
+
+def backgrounds():
+    # Each episode's sky stands still with the camera; far and near layers lag behind it.
+    layers = []
+    for e in range(1, EPISODES + 1):
+        kids = [
+            obj("Sky", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_sky" % e, (60, 20)), "SortingLayerName": "Background", "SortingOrder": 0},
+                        {"type": "ParallaxScrolling", "ParallaxFactor": 1}], position=[CAMERA[0], 6]),
+            obj("Far", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_far" % e, (70, 10)), "SortingLayerName": "Background", "SortingOrder": 1},
+                        {"type": "ParallaxScrolling", "ParallaxFactor": 1.6}], position=[CAMERA[0], 4]),
+            obj("Near", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_near" % e, (80, 6)), "SortingLayerName": "Background", "SortingOrder": 2},
+                         {"type": "ParallaxScrolling", "ParallaxFactor": 3}], position=[CAMERA[0], 2.5]),
+        ]
+        layers.append(obj("Episode%d" % e, None, kids, active=False))
+    records = [{"Episode": e, "Background": ["Backgrounds/Episode%d" % e]} for e in range(1, EPISODES + 1)]
+    return obj("Backgrounds", [{"type": "BackgroundController", "Episodes": records}], layers)
+
+
+def level_map(e):
+    first = (e - 1) * EPISODE_LEVELS
+    buttons = []
+    for i in range(EPISODE_LEVELS):
+        n = first + i + 1
+        col, row = i % 5, i // 5
+        pos = (-320 + col * 160, -170 + row * 105)
+        b = button(str(n), pos, (120, 88), "Canvas/Map%d/%d" % (e, n), "SelectLevel", str(n), picture="ui_button_small", font=34)
+        b["components"][0]["DisabledColor"] = [0.35, 0.35, 0.4, 0.9]
+        b["components"].append({"type": "LevelButton"})
+        buttons.append(b)
+    title = text("Title", "EPISODE %d" % e, (700, 80), 56, (0, -290))
+    return obj("Map%d" % e, full_view(color=(1, 1, 1, 1), picture="bg_ep%d_sky" % e), [title] + buttons, active=False)
+
+
+def canvas():
+    start = obj("StartView", full_view(color=(1, 1, 1, 1), picture="bg_ep1_sky"), [
+        obj("Logo", [{"type": "Image", "Sprite": sprite("logo"), "Position": [0, -170], "Size": [640, 240]}]),
+        button("Episode1", (-170, 120), (280, 100), "Game", "Play", "EPISODE 1", 1),
+        button("Episode2", (170, 120), (280, 100), "Game", "Play", "EPISODE 2", 2),
+        button("Tutorial", (0, 250), (220, 70), "Canvas/Tutorial", "SetActive", "HOW TO", True, font=24),
+    ])
+    maps = [level_map(e) for e in range(1, EPISODES + 1)]
+    home = button("MapReturn", (90, 50), (140, 64), "Game", "ReturnHome", "HOME", anchor=(0, 0), font=26)
+    home["active"] = False
+    game_view = obj("GameView", full_view(), [
+        button("PauseBtn", (-70, 60), (88, 88), "Game", "Pause", "", picture="ui_pause", anchor=(1, 0)),
+    ], active=False)
+    confirm = popup("Confirm", [
+        text("Question", "", (560, 80), 44, (0, -90)),
+        button("Play", (-130, 90), (220, 90), "LevelManager", "PlayLevel", "PLEY"),
+        button("Close", (130, 90), (220, 90), "LevelManager", "CloseView", "NOPE"),
+    ])
+    pause = popup("PauseView", [
+        text("Title", "PAUSED", (500, 80), 52, (0, -120)),
+        button("Resume", (0, 0), (280, 84), "Game", "UnPause", "RESUME"),
+        button("Leave", (0, 110), (280, 84), "Game", "LeaveLevel", "LEAVE"),
+    ])
+    result = lambda name, title, kids: obj(name, full_view(), [
+        obj("Panel", [{"type": "Image", "Sprite": sprite("ui_panel"), "Size": [620, 420]}],
+            [text("Text", title, (560, 100), 64, (0, -110))] + kids)], active=False)
+    stars = [obj("Star%d" % i, [{"type": "Image", "Sprite": sprite("ui_star"), "Position": [(i - 1) * 110, -10], "Size": [90, 90]}]) for i in range(3)]
+    game_over = obj("GameOver", full_view(color=(0, 0, 0, 0.5)), [
+        result("Win", "YOU WIN", stars + [button("Next", (0, 120), (260, 84), "Game", "NextLevel", "NEXT")]),
+        result("Lose", "YOU LOSE", [
+            button("Retry", (-140, 100), (240, 84), "Game", "RetryLevel", "RETRY"),
+            button("Next", (140, 100), (240, 84), "Game", "NextLevel", "MAP")]),
+    ], active=False)
+    # Full-screen effects: real and fake pictures, each ended by its own timer.
+    fx = []
+    for i in range(1, 5):
+        fx.append(obj("Fx%d" % i, [{"type": "Image", "Sprite": sprite("fx_%d" % i), "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0], "Color": [1, 1, 1, 0.85]},
+                                   {"type": "MlgEffect", "EffectTime": 1.5}], active=False))
+    effects = obj("Effects", [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}], fx)
+    captions = obj("Captions", [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}])
+    # The tutorial's video is a flip-book of frames of a known length; while it plays, the
+    # start screen's buttons are out of the way.
+    tutorial = obj("Tutorial", full_view([
+        {"type": "VideoPlayer", "Clip": {"File": "sprites/tutorial/frame_000.png", "Length": 6.0}},
+        {"type": "Tutorial", "Delay": 1.0, "UiObjects": ["Canvas/StartView"]},
+    ], color=(0, 0, 0, 0.85), picture="tutorial/frame_000"), [
+        text("Caption", "PULL, AIM, LET GO. TAP IN FLIGHT.", (900, 60), 34, (0, 280))], active=False)
+    return obj("Canvas", [{"type": "Canvas", "ReferenceWidth": 1280, "ReferenceHeight": 720}],
+               [start] + maps + [home, game_view, captions, effects, confirm, pause, game_over, tutorial])
+
+
+def levels():
+    episodes = []
+    for e in range(1, EPISODES + 1):
+        first = (e - 1) * EPISODE_LEVELS
+        kids = [{"include": "../levels/%03d.json" % n} for n in range(first + 1, first + EPISODE_LEVELS + 1)]
+        episodes.append(obj("Episode%d" % e, None, kids))
+    return obj("Levels", None, episodes)
+
+
+def scene():
+    music = [{"Episode": e, "Music": [clip("music", "ep%d_a" % e), clip("music", "ep%d_b" % e)]} for e in range(1, EPISODES + 1)]
+    controller = {
+        "type": "GameController", "Maps": ["Canvas/Map%d" % e for e in range(1, EPISODES + 1)],
+        "GameView": "Canvas/GameView", "MapReturnBtn": "Canvas/MapReturn", "StartView": "Canvas/StartView",
+        "GameOver": "Canvas/GameOver", "WinView": "Canvas/GameOver/Win", "LoseView": "Canvas/GameOver/Lose",
+        "PauseView": "Canvas/PauseView", "PauseBtn": "Canvas/GameView/PauseBtn",
+    }
+    if "--music" in sys.argv:  # once the controller plays music
+        controller["LevelMusic"] = clip("music", "map")
+        controller["GameMusic"] = music
+    objects = [
+        obj("Main Camera", [{"type": "Camera", "OrthographicSize": CAMERA_SIZE, "BackgroundColor": [0.55, 0.8, 0.95]},
+                            {"type": "CameraController"}], tag="MainCamera", position=list(CAMERA)),
+        obj("Game", [controller]),
+        obj("LevelManager", [{"type": "LevelManager", "LevelsRoot": "Levels", "ConfirmationView": "Canvas/Confirm",
+                              "ConfirmationText": "Canvas/Confirm/Panel/Question"}]),
+        pools(),
+        obj("Effects", [{"type": "MlgManager",
+                         "Effects": ["Canvas/Effects/Fx%d" % i for i in range(1, 5)],
+                         "HitClips": [clip("sounds", "bite_%d" % i) for i in range(1, 5)],
+                         "HitmarkSound": clip("sounds", "hitmarker"), "ShootSound": clip("sounds", "shot")},
+                        {"type": "MlgText", "ParentCanvas": "Canvas/Captions", "FontColor": [1, 0.95, 0.2, 1]}]),
+        obj("Explosion", [{"type": "Explosion", "Radius": 3.5, "Power": 250, "UpForce": 1}]),
+        obj("BirdManager", [{"type": "BirdManager", "BirdSpawn": "BirdManager/BirdSpawn"}],
+            [obj("BirdSpawn", position=list(SPAWN))]),
+        slingshot(),
+        backgrounds(),
+        obj("Ground", [{"type": "BoxCollider2D", "Size": [140, 1], "Friction": 0.8},
+                       {"type": "SpriteRenderer", "Sprite": sprite("ground", (140, 1.2)), "SortingOrder": 3}], position=[30, -0.5]),
+        # Whatever falls off the field's ends drops into the kill zone.
+        obj("KillZone", [{"type": "BoxCollider2D", "Size": [260, 2], "IsTrigger": True}, {"type": "Destroyer"}], position=[30, -8]),
+        obj("Bounds", None, [obj("TopLeft", position=[-6, 14]), obj("BottomRight", position=[40, -1])]),
+        levels(),
+        canvas(),
+    ]
+    return {"comment": "The game: two episodes of 25 levels. Written by tools/scenegen/scenegen.py; the levels are content/levels/NNN.json.",
+            "templates": templates(), "objects": objects}
+
+
+def main():
+    out = os.path.join(ROOT, "content", "scenes", "game.json")
+    with open(out, "w") as f:
+        json.dump(scene(), f, indent=1)
+        f.write("\n")
+    print("wrote", os.path.relpath(out, ROOT))
+
+
+if __name__ == "__main__":
+    main()
