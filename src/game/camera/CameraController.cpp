@@ -1,7 +1,165 @@
 #include "CameraController.h"
 
-#include "SceneObject.h"
+#include <algorithm>
+#include <limits>
+#include <string>
 
-void CameraController::OnCreate() { _instance = Ref<CameraController>(this); }
+#include "Camera.h"
+#include "Clock.h"
+#include "GameController.h"
+#include "GameManager.h"
+#include "Input.h"
+#include "Log.h"
+#include "SlingShot.h"
+
+namespace {
+constexpr float Infinity = std::numeric_limits<float>::infinity();
+
+// A marker's x, or the open side when the marker is unset.
+float BoundX(const Ref<SceneObject>& marker, float open) {
+  const SceneObject* m = marker.Get();
+  return m ? m->Position().x : open;
+}
+}  // namespace
+
+void CameraController::OnCreate() {
+  _instance = Ref<CameraController>(this);
+  // Until the first throw, the camera comes back to where the level put it.
+  StartingPosition = Owner().Position();
+}
+
+void CameraController::OnStart() {
+  if (!ViewCamera())
+    Log::Error("CAMERA: [" + LogName() + "] no Camera on this object: the view is neither moved nor zoomed");
+  if (MinZoom > MaxZoom)
+    Log::Error("CAMERA: [" + LogName() + "] MinZoom " + std::to_string(MinZoom) + " exceeds MaxZoom " +
+               std::to_string(MaxZoom) + ": zooming keeps to MaxZoom");
+  if (!TopLeftBounds || !BottomRightBounds)
+    Log::Info("CAMERA: [" + LogName() + "] a bound marker is unset: the view is not held on that side");
+}
 
 void CameraController::SetPosition() { StartingPosition = Owner().Position(); }
+
+Camera* CameraController::ViewCamera() const { return Owner().GetComponent<Camera>(); }
+
+void CameraController::OnUpdate() {
+  // Before the tweens of this frame: while the game tweens the camera back, the tween has the
+  // last word and the player sees the camera return.
+  Follow();
+  if (InputAllowed()) {
+    HandleTouch();
+    WheelZoom();
+  }
+  ConstraintCamera();
+}
+
+void CameraController::Follow() {
+  if (!IsFollowing) return;
+  const SceneObject* bird = BirdToFollow.Get();
+  if (!bird) {
+    IsFollowing = false;
+    return;
+  }
+  // A deactivated bird is still followed at its last position.
+  const float b = std::clamp(bird->Position().x, BoundX(TopLeftBounds, -Infinity), BoundX(BottomRightBounds, Infinity));
+  SceneObject& self = Owner();
+  self.SetPosition({std::max(self.Position().x, b), StartingPosition.y, StartingPosition.z});
+}
+
+bool CameraController::InputAllowed() {
+  const SlingShot* slingshot = SlingShot::Instance();
+  if (!slingshot || slingshot->SlingshotState != SlingshotState::Idle) return false;
+  if (GameManager::CurrentGameState() != GameState::Playing) return false;
+  const GameController* controller = GameController::Instance();
+  return !controller || !controller->IsPaused();
+}
+
+void CameraController::HandleTouch() {
+  // Touches over buttons and panels count like any other: the view moves under them too.
+  const int count = Input::TouchCount();
+  if (count == 2) TouchZoom();
+  else if (count == 1) TouchPan();
+}
+
+void CameraController::TouchPan() {
+  if (Time::SinceStart() - _timeDragEnded < PanDelayAfterPinch) return;
+  const Camera* camera = ViewCamera();
+  if (!camera) return;
+  const Touch touch = Input::GetTouch(0);
+  const Vec3 screen{touch.Position.x, touch.Position.y, 0};
+  if (touch.Phase == TouchPhase::Began) {
+    _previousWorldPos = camera->ScreenToWorldPoint(screen);
+  } else if (touch.Phase == TouchPhase::Moved) {
+    Pan(screen);
+    _previousWorldPos = camera->ScreenToWorldPoint(screen);
+  }
+}
+
+void CameraController::Pan(Vec3 position) {
+  const Camera* camera = ViewCamera();
+  if (!camera) return;
+  // The world point under the finger stays under it; vertical movement is ignored.
+  const Vec3 w = camera->ScreenToWorldPoint(position);
+  SceneObject& self = Owner();
+  self.SetPosition(self.Position() - Vec3{w.x - _previousWorldPos.x, 0, 0});
+}
+
+void CameraController::TouchZoom() {
+  const Touch t0 = Input::GetTouch(0);
+  const Touch t1 = Input::GetTouch(1);
+  if (t0.Phase == TouchPhase::Ended || t1.Phase == TouchPhase::Ended) _timeDragEnded = Time::SinceStart();
+  const float before = Vec2::Distance(t0.Position - t0.DeltaPosition, t1.Position - t1.DeltaPosition);
+  const float now = Vec2::Distance(t0.Position, t1.Position);
+  // Fingers coming closer zoom out.
+  Zoom((before - now) * PinchZoomSpeed);
+}
+
+void CameraController::WheelZoom() {
+  const float steps = Input::WheelDelta();
+  if (steps != 0) Zoom(-steps * WheelZoomSpeed);
+}
+
+void CameraController::Zoom(float delta) {
+  Camera* camera = ViewCamera();
+  if (!camera) return;
+  if (delta > 0 && GetConstraint() > MaxZoom) return;
+  camera->OrthographicSize += delta;
+  LimitSize();
+}
+
+void CameraController::LimitSize() {
+  Camera* camera = ViewCamera();
+  if (!camera) return;
+  // MaxZoom is applied last, so it wins over a larger MinZoom.
+  camera->OrthographicSize = std::min(std::max(camera->OrthographicSize, MinZoom), MaxZoom);
+}
+
+float CameraController::GetConstraint() const {
+  const float cx = Owner().Position().x;
+  const Camera* camera = ViewCamera();
+  if (!camera) return cx;
+  const float h = camera->OrthographicSize * camera->Aspect();
+  const float left = BoundX(TopLeftBounds, -Infinity);
+  const float right = BoundX(BottomRightBounds, Infinity);
+  // The left bound is tested first: a view wider than the level keeps to it unless the
+  // camera is right of it.
+  if (cx < left + h) return left + h;
+  if (cx > right - h) return right - h;
+  return cx;
+}
+
+void CameraController::ConstraintCamera() {
+  if (!ViewCamera()) return;
+  SceneObject& self = Owner();
+  const Vec3 p = self.Position();
+  self.SetPosition({std::min(GetConstraint(), MaxZoom), p.y, p.z});
+  ScaleSprites();
+}
+
+void CameraController::ScaleSprites() {
+  SceneObject* animations = Animations.Get();
+  const Camera* camera = ViewCamera();
+  if (!animations || !camera) return;
+  const float size = camera->OrthographicSize;
+  animations->SetLocalScale({size * camera->Aspect() / AnimationsHalfWidth, size / AnimationsHalfHeight, 0});
+}

@@ -1,18 +1,45 @@
 #pragma once
-// Moves the game's camera: it sits on the main camera's object. This holds what the throw
-// uses of it: the position recorded at the throw, and which bird to follow; following, panning
-// and zooming join it with the camera's own work.
+// Moves the game's camera: it sits on the main camera's object. It follows the thrown bird to
+// the right, lets the player pan sideways with one finger and zoom with two (or the mouse
+// wheel) while a bird waits on the slingshot, keeps the view inside the level's horizontal
+// bounds and scales the full-screen effect container with the view. The game switches the
+// following on and off and tweens the camera back to StartingPosition after each throw.
 #include "Component.h"
 #include "Math.h"
 #include "RunStatic.h"
 #include "SceneObject.h"
+
+class Camera;
 
 class CameraController : public Behaviour {
  public:
   static constexpr const char* ClassName = "CameraController";
   using Base = Behaviour;
 
-  // The camera's position at the last throw, where it returns to afterwards.
+  // Screen pixels of pinch per world unit of view size.
+  static constexpr float PinchZoomSpeed = 0.01f;
+  // View size, in world units, per mouse wheel step; a step away from the user zooms in.
+  static constexpr float WheelZoomSpeed = 0.5f;
+  // After a finger of a pinch is lifted, the finger left on the screen does not pan for
+  // this long, so the end of a pinch does not jerk the view.
+  static constexpr float PanDelayAfterPinch = 0.25f;  // seconds
+  // The effect container has scale 1 at this view: size 6.75 at 16:9.
+  static constexpr float AnimationsHalfWidth = 12.0f;
+  static constexpr float AnimationsHalfHeight = 6.75f;
+
+  // Smallest and largest orthographic size. MaxZoom also caps the camera's x: levels choose
+  // it to serve both.
+  float MinZoom = 3;
+  float MaxZoom = 10;
+  // Only the markers' x is used: the level's left and right bounds. An unset marker leaves
+  // that side open.
+  Ref<SceneObject> TopLeftBounds;
+  Ref<SceneObject> BottomRightBounds;
+  // The container of the full-screen effects, scaled with the view.
+  Ref<SceneObject> Animations;
+
+  // The camera's position at the last throw (its position at creation before the first),
+  // where it returns to afterwards; the following keeps its y and z.
   Vec3 StartingPosition;
   bool IsFollowing = false;
   // The bird, or cluster copy, the camera follows.
@@ -24,7 +51,38 @@ class CameraController : public Behaviour {
   void SetPosition();
 
   void OnCreate() override;
+  void OnStart() override;
+  void OnUpdate() override;
+
+  static void Describe(ClassBuilder<CameraController>& c) {
+    c.Field("MinZoom", &CameraController::MinZoom)
+        .Field("MaxZoom", &CameraController::MaxZoom)
+        .Field("TopLeftBounds", &CameraController::TopLeftBounds)
+        .Field("BottomRightBounds", &CameraController::BottomRightBounds)
+        .Field("Animations", &CameraController::Animations);
+  }
 
  private:
+  void Follow();
+  void HandleTouch();
+  void TouchPan();
+  void Pan(Vec3 position);
+  void TouchZoom();
+  void WheelZoom();
+  // Changes the view size by `delta`, within MinZoom and MaxZoom; a zoom out is refused
+  // while the view is held against the bounds beyond the MaxZoom cap.
+  void Zoom(float delta);
+  void LimitSize();
+  void ConstraintCamera();
+  // The camera x that keeps the view inside the bounds.
+  float GetConstraint() const;
+  void ScaleSprites();
+  // Whether the player may move the view now: a bird waits on the slingshot in play.
+  static bool InputAllowed();
+  Camera* ViewCamera() const;
+
+  Vec3 _previousWorldPos;
+  float _timeDragEnded = 0;
+
   static inline RunStatic<Ref<CameraController>> _instance{};
 };
