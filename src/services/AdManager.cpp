@@ -5,6 +5,7 @@
 #include "AppRuntime.h"
 #include "AudioUtility.h"
 #include "MainThreadQueue.h"
+#include "Trace.h"
 
 void AdManager::OnCreate() { _instance = Ref<AdManager>(this); }
 
@@ -21,6 +22,7 @@ void AdManager::OnDestroy() {
 }
 
 void AdManager::ShowInterstitial(float delay) {
+  Trace::Event("ad", {{"call", "ShowInterstitial"}, {"delay", delay}});
   AppRuntime::Invoke(
       [] {
         AdsSdk* sdk = AdsSdk::Instance();

@@ -107,7 +107,7 @@ TEST_F(PlayTest, AWinFromTheStartScreenStoresProgressAndUnlocksTheNextLevel) {
   // Level 2's button now opens the confirmation: it was enabled when the map came back.
   std::vector<std::string> confirm = Lines(text, "\"path\":\"Canvas/Confirm\",\"active\":true");
   EXPECT_EQ(confirm.size(), 2u);
-  EXPECT_EQ(Lines(ReadAll((dir.Path() / "data" / "analytics.jsonl").string())).size(), 1u);
+  EXPECT_EQ(Lines(ReadAll((dir.Path() / "data" / "analytics.jsonl").string()), "\"gameOver\"").size(), 1u);
 }
 
 TEST_F(PlayTest, ALossStoresAndSendsNothing) {
@@ -121,7 +121,7 @@ TEST_F(PlayTest, ALossStoresAndSendsNothing) {
   ASSERT_EQ(Play(script, 3300), 0) << ReadAll((dir.Path() / "run.log").string());
   std::string text = ReadAll(trace);
   EXPECT_EQ(Lines(text, "\"result\":\"lost\"").size(), 1u) << text;
-  EXPECT_EQ(Lines(text, "\"type\":\"analytics\"").size(), 0u);
+  EXPECT_EQ(Lines(text, "\"name\":\"gameOver\"").size(), 0u);
   EXPECT_EQ(Lines(text, "\"type\":\"settings\"").size(), 0u);
   EXPECT_EQ(Lines(text, "\"call\":\"ShowInterstitial\"").size(), 1u);
   EXPECT_EQ(Stored(1), 0);

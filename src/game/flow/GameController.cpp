@@ -1,10 +1,13 @@
 #include "GameController.h"
 
+#include "AdManager.h"
 #include "Analytics.h"
+#include "AudioUtility.h"
 #include "BackgroundController.h"
 #include "FadePanel.h"
 #include "GameManager.h"
 #include "LevelManager.h"
+#include "MlgText.h"
 #include "Log.h"
 #include "Trace.h"
 
@@ -19,6 +22,8 @@ void GameController::Describe(ClassBuilder<GameController>& c) {
       .Field("LoseView", &GameController::LoseView)
       .Field("PauseView", &GameController::PauseView)
       .Field("PauseBtn", &GameController::PauseBtn)
+      .Field("LevelMusic", &GameController::LevelMusic)
+      .Field("GameMusic", &GameController::GameMusic)
       .Method("Play", &GameController::Play)
       .Method("OpenLevel", &GameController::OpenLevel)
       .Method("Win", &GameController::Win)
@@ -47,6 +52,18 @@ void GameController::OnStart() {
   Show(GameView, false);
   Show(PauseBtn, false);
   Show(StartView, true);
+  ChangeToLevelMusic();
+}
+
+void GameController::ChangeToLevelMusic() {
+  if (AudioUtility* audio = AudioUtility::Instance()) audio->ChangeMusic(LevelMusic);
+}
+
+const std::vector<AudioClip>& GameController::GetCurrentEpisodeMusic() const {
+  static const std::vector<AudioClip> none;
+  for (const ::GameMusic& record : GameMusic)
+    if (record.Episode == _currentEpisode) return record.Music;
+  return none;
 }
 
 void GameController::Play(int episode) {
@@ -72,6 +89,14 @@ void GameController::OpenLevel() {
   if (GameManager* gm = _gameManager.Get()) {
     gm->SetEnabled(true);
     gm->StartGame();
+  }
+  if (MlgText* captions = MlgText::Instance()) captions->ShowMlgText(captions->Texts.StartGame);
+  const std::vector<AudioClip>& music = GetCurrentEpisodeMusic();
+  if (music.empty()) {
+    // Silence is no reason to stop the level; say so, in case the music was forgotten.
+    Log::Info("GAME: [" + Owner().Path() + "] episode " + std::to_string(_currentEpisode) + " has no music");
+  } else if (AudioUtility* audio = AudioUtility::Instance()) {
+    audio->ChangeMusicRandom(music);
   }
   if (BackgroundController* backgrounds = BackgroundController::Instance()) {
     LevelManager* levels = LevelManager::Instance();
@@ -109,9 +134,7 @@ void GameController::Lose() {
 }
 
 void GameController::RequestInterstitial() {
-  // The advertising service answers this once it is part of the game; until then the
-  // request is only traced.
-  Trace::Event("ad", {{"call", "ShowInterstitial"}, {"delay", 1.0}});
+  if (AdManager* ads = AdManager::Instance()) ads->ShowInterstitial(1.0f);
 }
 
 void GameController::RetryLevel() {
@@ -125,6 +148,7 @@ void GameController::NextLevel() {
   Show(WinView, false);
   Show(LoseView, false);
   ActivateLevels(true);
+  ChangeToLevelMusic();
 }
 
 void GameController::ShowPausePanel(bool show) {
@@ -159,6 +183,7 @@ void GameController::LeaveLevel() {
   _isPaused = false;
   if (GameManager* gm = _gameManager.Get()) gm->EndGame();
   if (LevelManager* levels = LevelManager::Instance()) levels->ChangeLevel();
+  ChangeToLevelMusic();
 }
 
 void GameController::ShowPauseBtn(bool show) { Show(PauseBtn, show); }

@@ -5,11 +5,19 @@
 // slingshot and the camera consult. The game state machine lives on the same object.
 #include <vector>
 
+#include "AudioClip.h"
 #include "Component.h"
 #include "RunStatic.h"
 #include "SceneObject.h"
 
 class GameManager;
+
+// The pieces of music that may play during one episode's levels.
+struct GameMusic {
+  int32_t Episode = 0;
+  std::vector<AudioClip> Music;  // at least two, since a level never repeats the last piece
+  static void Describe(RecordBuilder<GameMusic>& r) { r.Field("Episode", &GameMusic::Episode).Field("Music", &GameMusic::Music); }
+};
 
 class GameController : public Behaviour {
  public:
@@ -25,6 +33,8 @@ class GameController : public Behaviour {
   Ref<SceneObject> LoseView;
   Ref<SceneObject> PauseView;  // carries a FadePanel
   Ref<SceneObject> PauseBtn;
+  AudioClip LevelMusic;  // the start screen's and the maps' music
+  std::vector<::GameMusic> GameMusic;
 
   static GameController* Instance() { return _instance->Get(); }
 
@@ -49,6 +59,8 @@ class GameController : public Behaviour {
   void LeaveLevel();
   void ShowPauseBtn(bool show);
   static void LevelSuccess(int level);
+  // The music of the current episode's levels; empty when the episode has none.
+  const std::vector<AudioClip>& GetCurrentEpisodeMusic() const;
 
   void OnCreate() override;
   void OnStart() override;
@@ -58,7 +70,8 @@ class GameController : public Behaviour {
  private:
   static void Show(const Ref<SceneObject>& object, bool show);
   void ShowPausePanel(bool show);
-  void RequestInterstitial();
+  static void RequestInterstitial();
+  void ChangeToLevelMusic();
 
   static inline RunStatic<Ref<GameController>> _instance{};
   Ref<GameManager> _gameManager;
