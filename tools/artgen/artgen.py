@@ -330,6 +330,7 @@ def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
     s = lambda name: os.path.join(root, "sprites", name)
     a = lambda name: os.path.join(root, "sounds", name)
+    m = lambda name: os.path.join(root, "music", name)
     bird(s("bird-mtndew.png"), rgb("#3fbf3f"), rgb("#c8f0a0"))
     bird(s("bird-sanic.png"), rgb("#2f6fe0"), rgb("#f0d8a8"), crest=rgb("#2456b0"))
     bird(s("bird-nuke.png"), rgb("#303030"), rgb("#f0d020"), stripes=rgb("#f0d020"))
@@ -353,16 +354,17 @@ def main():
     shades(s("fx-shades.png"))
     button(s("button.png"))
 
-    write_wav(a("hitmark.wav"), mix(tone(1800, 0.06, "square", 0.35, release=0.04), noise(0.08, 0.4, 1, low=0.8)))
-    write_wav(a("shoot.wav"), mix(noise(0.4, 0.6, 2, low=0.08), tone(300, 0.4, "sine", 0.2, slide=900)))
-    write_wav(a("bite1.wav"), mix(tone(466, 0.8, "saw", 0.25, release=0.2), tone(587, 0.8, "saw", 0.2, release=0.2),
-                                   tone(698, 0.8, "saw", 0.2, release=0.2)))
-    write_wav(a("bite2.wav"), tone(880, 0.9, "square", 0.3, release=0.3, slide=-500))
+    # Names and lengths as the test scene gives them.
+    write_wav(a("hitmarker.wav"), mix(tone(1800, 0.06, "square", 0.35, release=0.04), noise(0.2, 0.4, 1, low=0.8)))
+    write_wav(a("shot.wav"), mix(noise(0.4, 0.6, 2, low=0.08), tone(300, 0.4, "sine", 0.2, slide=900)))
+    write_wav(a("hit_1.wav"), mix(tone(466, 0.3, "saw", 0.25, release=0.1), tone(587, 0.3, "saw", 0.2, release=0.1),
+                                   tone(698, 0.3, "saw", 0.2, release=0.1)))
+    write_wav(a("hit_2.wav"), tone(880, 0.3, "square", 0.3, release=0.1, slide=-900))
     write_wav(a("explosion.wav"), noise(0.9, 0.9, 4, low=0.05))
-    write_wav(a("music-map.wav"), song([0, 4, 7, 12, 7, 4, 0, None, 5, 9, 12, 17, 12, 9, 5, None] * 2, 0.18, "tri", 10))
-    write_wav(a("music-level1.wav"), song([0, 3, 7, 10, 12, 10, 7, 3, -2, 2, 5, 9, 10, 9, 5, 2] * 2, 0.15, "square", 20))
-    write_wav(a("music-level2.wav"), song([7, 7, 10, 12, 7, 7, 5, 3, 0, 0, 3, 5, 7, 5, 3, 2] * 2, 0.15, "saw", 30))
-
+    tune = lambda notes, shape, seed: song(notes * 4, 12.0 / (len(notes) * 4), shape, seed)  # 12 s each
+    write_wav(m("map.wav"), tune([0, 4, 7, 12, 7, 4, 0, None, 5, 9, 12, 17, 12, 9, 5, None], "tri", 10))
+    write_wav(m("ep1_a.wav"), tune([0, 3, 7, 10, 12, 10, 7, 3, -2, 2, 5, 9, 10, 9, 5, 2], "square", 20))
+    write_wav(m("ep1_b.wav"), tune([7, 7, 10, 12, 7, 7, 5, 3, 0, 0, 3, 5, 7, 5, 3, 2], "saw", 30))
 
 if __name__ == "__main__":
     main()
