@@ -28,6 +28,19 @@ void Canvas::Fill(const Shape& s, const Paint& paint, float opacity) {
   }
 }
 
+void Canvas::Erase(const Shape& s) {
+  const int x0 = std::max(0, static_cast<int>(std::floor(s.Box.MinX - 1)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(s.Box.MinY - 1)));
+  const int x1 = std::min(_width - 1, static_cast<int>(std::ceil(s.Box.MaxX + 1)));
+  const int y1 = std::min(_height - 1, static_cast<int>(std::ceil(s.Box.MaxY + 1)));
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      const float keep = 1.0f - std::clamp(0.5f - s.Distance({x + 0.5f, y + 0.5f}), 0.0f, 1.0f);
+      Px& d = _px[static_cast<size_t>(y) * _width + x];
+      d = {d.R * keep, d.G * keep, d.B * keep, d.A * keep};
+    }
+}
+
 void Canvas::Draw(const Shape& s, const Paint& fill, Rgba outline, float outlineWidth) {
   Fill(Grow(s, outlineWidth), Solid(outline));
   Fill(s, fill);

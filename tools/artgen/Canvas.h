@@ -18,6 +18,8 @@ class Canvas {
   // Paints the shape over what is there, with a one-pixel anti-aliased edge; `opacity`
   // scales the paint's alpha.
   void Fill(const Shape& s, const Paint& paint, float opacity = 1.0f);
+  // Clears what lies under the shape (edges partly), for bites out of a silhouette.
+  void Erase(const Shape& s);
   // The cartoon look: the shape grown by `outlineWidth` in `outline`, then the shape.
   void Draw(const Shape& s, const Paint& fill, Rgba outline, float outlineWidth);
   // Paints `src` scaled by `scale` with its top left at (x, y), bilinear.

@@ -81,3 +81,9 @@ void Burst(Canvas& c, V2 centre, float radius, int rays, Rgba a, Rgba b, float t
     c.Fill(Intersect(wedge, Circle(centre, radius)), Solid(a));
   }
 }
+
+void Cloud(Canvas& c, V2 at, float s) {
+  const Shape cloud = Union({Circle(at, 30 * s), Circle(at + V2{32 * s, 6 * s}, 24 * s), Circle(at + V2{-32 * s, 8 * s}, 22 * s),
+                             RoundBox(at + V2{0, 16 * s}, {52 * s, 14 * s}, 14 * s)});
+  c.Draw(cloud, Linear(at + V2{0, -30 * s}, Hex(0xffffff), at + V2{0, 30 * s}, Hex(0xd6ecff)), Hex(0x8fb8dc), 3 * s);
+}

@@ -25,3 +25,5 @@ void Caption(Canvas& c, const std::string& text, V2 centre, float cell, const Pa
              float outline = -1);
 // Rays of a sunburst from `centre`, alternating the two colours.
 void Burst(Canvas& c, V2 centre, float radius, int rays, Rgba a, Rgba b, float turn = 0);
+// A fluffy cloud of three puffs on a flat base; `s` = 1 is about 110 pixels wide.
+void Cloud(Canvas& c, V2 at, float s = 1.0f);

@@ -63,17 +63,20 @@ Shape Lettering(const std::string& text, V2 centre, float cell, float degrees) {
             const int cx = static_cast<int>(std::floor(q.X / cell)), cy = static_cast<int>(std::floor(q.Y / cell));
             // Outlines reach a few cells at most; look no farther than that.
             constexpr int Look = 3;
+            auto filled = [&](int x, int y) { return x >= 0 && y >= 0 && x < gridW && y < Rows && g[y * gridW + x]; };
+            // Inside, the depth is the distance to the nearest empty square, so the seams
+            // between neighbouring squares are as solid as their middles.
+            const bool inside = filled(cx, cy);
             float d = Look * cell;
-            for (int y = std::max(0, cy - Look); y <= std::min(Rows - 1, cy + Look); ++y) {
-              for (int x = std::max(0, cx - Look); x <= std::min(gridW - 1, cx + Look); ++x) {
-                if (!g[y * gridW + x]) continue;
-                // Squares a hair larger than their cell merge with their neighbours.
-                const float hx = std::abs(q.X - (x + 0.5f) * cell) - cell * 0.52f;
-                const float hy = std::abs(q.Y - (y + 0.5f) * cell) - cell * 0.52f;
-                const float out = Length({std::max(hx, 0.0f), std::max(hy, 0.0f)});
-                d = std::min(d, out + std::min(std::max(hx, hy), 0.0f));
+            for (int y = cy - Look; y <= cy + Look; ++y) {
+              for (int x = cx - Look; x <= cx + Look; ++x) {
+                if (filled(x, y) == inside) continue;
+                const float hx = std::abs(q.X - (x + 0.5f) * cell) - cell * 0.5f;
+                const float hy = std::abs(q.Y - (y + 0.5f) * cell) - cell * 0.5f;
+                d = std::min(d, Length({std::max(hx, 0.0f), std::max(hy, 0.0f)}));
               }
             }
+            if (inside) d = -d;
             return d;
           },
           {centre.X - reach, centre.Y - reach, centre.X + reach, centre.Y + reach}};

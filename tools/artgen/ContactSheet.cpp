@@ -1,0 +1,38 @@
+#include "ContactSheet.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Cartoon.h"
+
+namespace {
+constexpr int Tile = 160, Label = 22, Columns = 10, Pad = 6;
+}
+
+Canvas ContactSheet(const std::vector<SheetItem>& items) {
+  const int rows = static_cast<int>((items.size() + Columns - 1) / Columns);
+  Canvas sheet(Columns * Tile, rows * (Tile + Label));
+  sheet.Fill(RoundBox(sheet.Centre(), sheet.Centre(), 0), Solid(Hex(0x2b2d3a)));
+  for (size_t i = 0; i < items.size(); ++i) {
+    const float x = static_cast<float>(i % Columns) * Tile, y = static_cast<float>(i / Columns) * (Tile + Label);
+    // A checkerboard shows what is transparent.
+    for (int cy = 0; cy < 8; ++cy)
+      for (int cx = 0; cx < 8; ++cx) {
+        const float cell = (Tile - 2.0f * Pad) / 8;
+        const V2 c{x + Pad + (cx + 0.5f) * cell, y + Pad + (cy + 0.5f) * cell};
+        sheet.Fill(RoundBox(c, {cell / 2, cell / 2}, 0), Solid((cx + cy) % 2 ? Hex(0x9a9aa8) : Hex(0xc8c8d2)));
+      }
+    const Canvas& p = items[i].Picture;
+    const float inner = Tile - 2.0f * Pad;
+    const float scale = std::min(inner / p.Width(), inner / p.Height());
+    sheet.Blit(p, x + Pad + (inner - p.Width() * scale) / 2, y + Pad + (inner - p.Height() * scale) / 2, scale);
+    // Names in block letters, shrunk to fit the tile.
+    std::string name = items[i].Name.substr(0, items[i].Name.size() - 4);
+    if (auto slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    for (char& ch : name)
+      ch = ch == '_' ? '-' : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const float cell = std::min(2.0f, (Tile - 8.0f) / std::max(1.0f, LetteringWidth(name, 1.0f)));
+    sheet.Fill(Lettering(name, {x + Tile / 2.0f, y + Tile + Label / 2.0f - 2}, cell), Solid(Hex(0xffffff)));
+  }
+  return sheet;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// All sprites on one picture, each in a tile on a checkerboard with its name under it.
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+
+struct SheetItem {
+  std::string Name;
+  Canvas Picture;
+};
+
+Canvas ContactSheet(const std::vector<SheetItem>& items);

@@ -1,0 +1,133 @@
+// The interface: buttons, panels, icons, episode cards and the logo. Buttons are glossy
+// pills with the same ink as the world, so menus and play look like one game.
+#include <cmath>
+
+#include "Cartoon.h"
+#include "Sprites.h"
+
+namespace {
+void Button(Canvas& c, const Shape& s, Rgba top, Rgba bottom, float outline) {
+  const Bounds b = s.Box;
+  c.Fill(Translate(Grow(s, outline), {0, outline}), Solid(Hex(0x000000, 0.3f)));
+  c.Draw(s, Linear({0, b.MinY}, top, {0, b.MaxY}, bottom), Ink(), outline);
+  const float h = b.MaxY - b.MinY;
+  c.Fill(Intersect(Grow(s, -outline * 0.6f), Translate(Grow(s, -outline * 0.6f), {0, -h * 0.5f})), Solid(Hex(0xffffff)),
+         0.3f);
+}
+
+Canvas Wide() {
+  Canvas c(256, 96);
+  Button(c, RoundBox({128, 44}, {118, 36}, 30), Hex(0x8aee4a), Hex(0x2f9a1a), 5);
+  return c;
+}
+
+// A round button with an icon drawn by `icon` in white on it.
+Canvas RoundButton(Rgba top, Rgba bottom, void (*icon)(Canvas&, V2)) {
+  Canvas c(96, 96);
+  Button(c, Circle({48, 45}, 38), top, bottom, 5);
+  if (icon) icon(c, {48, 45});
+  return c;
+}
+
+void Icon(Canvas& c, const Shape& s) { c.Draw(s, Solid(Hex(0xffffff)), Ink(), 3); }
+
+void PauseIcon(Canvas& c, V2 m) { Icon(c, Union(RoundBox(m + V2{-9, 0}, {5, 16}, 2), RoundBox(m + V2{9, 0}, {5, 16}, 2))); }
+void PlayIcon(Canvas& c, V2 m) { Icon(c, Grow(Polygon({m + V2{-10, -16}, m + V2{16, 0}, m + V2{-10, 16}}), 2)); }
+void NextIcon(Canvas& c, V2 m) {
+  Icon(c, Union(Grow(Polygon({m + V2{-16, -14}, m + V2{4, 0}, m + V2{-16, 14}}), 2),
+                Grow(Polygon({m + V2{0, -14}, m + V2{20, 0}, m + V2{0, 14}}), 2)));
+}
+void RetryIcon(Canvas& c, V2 m) {
+  Icon(c, Union(Arc(m, 15, 7, 60, 330), Polygon({m + V2{4, -26}, m + V2{20, -14}, m + V2{2, -4}})));
+}
+void HomeIcon(Canvas& c, V2 m) {
+  Icon(c, Union(Polygon({m + V2{0, -20}, m + V2{20, -2}, m + V2{-20, -2}}), RoundBox(m + V2{0, 8}, {13, 11}, 2)));
+  c.Fill(RoundBox(m + V2{0, 12}, {4, 7}, 1), Solid(Ink()));
+}
+void BackIcon(Canvas& c, V2 m) {
+  Icon(c, Union(Grow(Polygon({m + V2{-18, 0}, m + V2{0, -16}, m + V2{0, 16}}), 2), RoundBox(m + V2{6, 0}, {12, 5}, 2)));
+}
+
+Canvas Panel() {
+  Canvas c(512, 384);
+  const Shape s = RoundBox({256, 188}, {240, 172}, 34);
+  c.Fill(Translate(Grow(s, 7), {0, 8}), Solid(Hex(0x000000, 0.3f)));
+  c.Draw(s, Linear({0, 16}, Hex(0xfff6dc), {0, 360}, Hex(0xf2d9a4)), Ink(), 7);
+  c.Fill(Subtract(Grow(s, -10), Grow(s, -16)), Solid(Hex(0xd9a860)));
+  // A header band for the panel's title.
+  c.Fill(Intersect(Grow(s, -16), RoundBox({256, 44}, {240, 28}, 0)), Solid(Hex(0xffc23a)));
+  return c;
+}
+
+Canvas Lock() {
+  Canvas c(96, 96);
+  c.Draw(Arc({48, 40}, 18, 8, 0, 180), Solid(Hex(0xc8ccd8)), Ink(), 4);
+  c.Draw(RoundBox({48, 60}, {28, 22}, 6), Linear({0, 38}, Hex(0xffd84a), {0, 82}, Hex(0xd08a10)), Ink(), 5);
+  c.Fill(Union(Circle({48, 56}, 6), RoundBox({48, 66}, {2.5f, 8}, 1)), Solid(Ink()));
+  return c;
+}
+
+Canvas StarIcon(bool filled) {
+  Canvas c(96, 96);
+  const Shape s = Grow(Star({48, 50}, 5, 40, 18), 2);
+  if (filled) {
+    c.Draw(s, Linear({0, 10}, Hex(0xfff27a), {0, 90}, Hex(0xffa31a)), Ink(), 5);
+    Gloss(c, {38, 36}, 9, 5);
+  } else {
+    c.Draw(s, Solid(Hex(0x6a6a80)), Ink(), 5);
+  }
+  return c;
+}
+
+Canvas Card(int episode) {
+  Canvas c(256, 320);
+  const Shape s = RoundBox({128, 156}, {116, 146}, 24);
+  c.Fill(Translate(Grow(s, 6), {0, 7}), Solid(Hex(0x000000, 0.3f)));
+  const bool first = episode == 1;
+  c.Draw(s,
+         first ? Linear({0, 10}, Hex(0x5ec8ff), {0, 300}, Hex(0xd8f4ff))
+               : Bands({0, 10}, {0, 300}, {Hex(0x2a0b4a), Hex(0x8a2a9a), Hex(0xff6f91)}),
+         Ink(), 6);
+  // A small scene of the episode: its ground, a tower and a pig.
+  const Shape inner = Grow(s, -3);
+  c.Fill(Intersect(RoundBox({128, 270}, {130, 40}, 0), inner), Solid(first ? Hex(0x5fb83a) : Hex(0x4a1a6a)));
+  if (!first) c.Fill(Circle({128, 150}, 60), Linear({0, 90}, Hex(0xfff27a), {0, 210}, Hex(0xff3f9a)), 0.9f);
+  DrawWoodBrick(c, {150, 200}, {10, 30}, 0);
+  DrawWoodBrick(c, {200, 200}, {10, 30}, 0);
+  DrawWoodBrick(c, {175, 162}, {38, 9}, 0);
+  DrawPig(c, {175, 212}, 0.32f, true, false);
+  DrawBirdMtnDew(c, {70, 130}, 0.6f);
+  Caption(c, std::to_string(episode), {128, 50}, 9, Solid(Hex(0xffffff)));
+  return c;
+}
+
+Canvas Logo() {
+  Canvas c(768, 256);
+  const V2 m{444, 112};
+  Burst(c, m, 124, 18, Hex(0xfff27a, 0.9f), Hex(0xffa31a, 0.8f), 4);
+  c.Fill(Grow(Lettering("SLINGSHOT", m, 11, -4), 20), Bands({0, 40}, {0, 190}, {Hex(0xff3a3a), Hex(0xffa31a), Hex(0x3ab4ff)}));
+  Caption(c, "SLINGSHOT", m, 11, Linear({0, 75}, Hex(0xffffff), {0, 150}, Hex(0xffe04a)), -4, 8);
+  Caption(c, "MEME BIRDS VS PIGS", m + V2{10, 86}, 4.5f, Solid(Hex(0x7affd8)), -4);
+  DrawBirdMtnDew(c, {84, 132}, 1.15f);
+  return c;
+}
+}  // namespace
+
+void AddInterface(SpriteList& out) {
+  out.push_back({"ui_button.png", "256 x 96 canvas pixels (wide text button)", Wide});
+  out.push_back({"ui_button_small.png", "96 x 96 canvas pixels (level number button)",
+                 [] { return RoundButton(Hex(0x5ab4ff), Hex(0x1a5ac8), nullptr); }});
+  out.push_back({"ui_pause.png", "96 x 96 canvas pixels", [] { return RoundButton(Hex(0xffc23a), Hex(0xe0741a), PauseIcon); }});
+  out.push_back({"ui_play.png", "96 x 96 canvas pixels", [] { return RoundButton(Hex(0x8aee4a), Hex(0x2f9a1a), PlayIcon); }});
+  out.push_back({"ui_next.png", "96 x 96 canvas pixels", [] { return RoundButton(Hex(0x8aee4a), Hex(0x2f9a1a), NextIcon); }});
+  out.push_back({"ui_retry.png", "96 x 96 canvas pixels", [] { return RoundButton(Hex(0xffc23a), Hex(0xe0741a), RetryIcon); }});
+  out.push_back({"ui_home.png", "96 x 96 canvas pixels", [] { return RoundButton(Hex(0x5ab4ff), Hex(0x1a5ac8), HomeIcon); }});
+  out.push_back({"ui_back.png", "96 x 96 canvas pixels", [] { return RoundButton(Hex(0xff6a6a), Hex(0xc81a2a), BackIcon); }});
+  out.push_back({"ui_panel.png", "512 x 384 canvas pixels (pause, confirmation and result panels)", Panel});
+  out.push_back({"ui_lock.png", "96 x 96 canvas pixels, over a locked level button", Lock});
+  out.push_back({"ui_star.png", "96 x 96 canvas pixels (a won level)", [] { return StarIcon(true); }});
+  out.push_back({"ui_star_empty.png", "96 x 96 canvas pixels (a level not won yet)", [] { return StarIcon(false); }});
+  out.push_back({"ui_card_ep1.png", "256 x 320 canvas pixels (episode 1 on the start screen)", [] { return Card(1); }});
+  out.push_back({"ui_card_ep2.png", "256 x 320 canvas pixels (episode 2 on the start screen)", [] { return Card(2); }});
+  out.push_back({"logo.png", "768 x 256 canvas pixels (start screen title)", Logo});
+}

@@ -1,0 +1,12 @@
+#include "Sprites.h"
+
+SpriteList AllSprites() {
+  SpriteList all;
+  AddBirds(all);
+  AddTargets(all);
+  AddScenery(all);
+  AddEffects(all);
+  AddInterface(all);
+  AddTutorial(all);
+  return all;
+}

@@ -1,0 +1,71 @@
+// artgen: draws every sprite of the game into content/sprites/ and its manifest, and
+// optionally a contact sheet of them all. Same input, same bytes: nothing here reads the
+// clock or an unseeded random source.
+//
+//   artgen --out content/sprites [--sheet docs/art-contact-sheet.png] [--only NAME]
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ContactSheet.h"
+#include "Sprites.h"
+
+namespace {
+int Usage() {
+  std::fprintf(stderr, "usage: artgen --out DIR [--sheet FILE.png] [--only FILE.png]\n");
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string outDir, sheetPath, only;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) return Usage();
+    if (arg == "--out") outDir = argv[++i];
+    else if (arg == "--sheet") sheetPath = argv[++i];
+    else if (arg == "--only") only = argv[++i];
+    else return Usage();
+  }
+  if (outDir.empty()) return Usage();
+
+  const SpriteList sprites = AllSprites();
+  std::vector<SheetItem> drawn;
+  std::ofstream manifest;
+  if (only.empty()) {
+    std::filesystem::create_directories(outDir);
+    manifest.open(outDir + "/MANIFEST.md", std::ios::binary);
+    manifest << "# Sprites\n\nDrawn by `tools/artgen` (regenerate with `cmake --build BUILD --target content-assets`).\n"
+                "Paths are relative to `content/`, as scene files name them. World sizes are in metres at\n"
+                "128 pixels per metre; screen pictures are sized for a 1280 x 720 canvas.\n\n"
+                "| file | pixels | shown at |\n|---|---|---|\n";
+  }
+  int failures = 0;
+  for (const SpriteEntry& e : sprites) {
+    if (!only.empty() && e.File != only) continue;
+    const Canvas c = e.Draw();
+    const std::filesystem::path path = std::filesystem::path(outDir) / e.File;
+    std::filesystem::create_directories(path.parent_path());
+    std::string error;
+    if (!SavePng(c, path.string(), error)) {
+      std::fprintf(stderr, "ARTGEN: [%s] cannot write: %s\n", path.string().c_str(), error.c_str());
+      ++failures;
+      continue;
+    }
+    if (manifest.is_open())
+      manifest << "| `sprites/" << e.File << "` | " << c.Width() << " x " << c.Height() << " | " << e.Intended << " |\n";
+    if (!sheetPath.empty()) drawn.push_back({e.File, c});
+  }
+  if (!sheetPath.empty()) {
+    std::string error;
+    if (!SavePng(ContactSheet(drawn), sheetPath, error)) {
+      std::fprintf(stderr, "ARTGEN: [%s] cannot write: %s\n", sheetPath.c_str(), error.c_str());
+      ++failures;
+    }
+  }
+  SDL_Quit();
+  return failures == 0 ? 0 : 1;
+}
