@@ -2,7 +2,10 @@
 // tower-collapse workload. Both worlds run in the same process, one step each in turn (the
 // one that goes first changes every step), so that a noisy machine slows both alike.
 //
-//   bench_tower_collapse [--runs N] [--steps N] [--dir DIR] [FILE...]
+//   bench_tower_collapse [--runs N] [--steps N] [--sleep on|off|both] [--dir DIR]
+//                        [--profile plain|host] [FILE...]
+//
+// --profile runs only one of the worlds, --runs times over, for a profiler to look at.
 //
 // For each file, awake (sleeping off) and with sleeping on: the median time of a step of
 // each world over the run, their ratio, and the median over the steps in which every plain
@@ -62,6 +65,11 @@ RunFigures TimeOnce(const TowerWorkload& w, bool sleeping, int steps) {
   return {Median(p), Median(h), Median(pa), Median(ha), static_cast<int>(pa.size())};
 }
 
+template <class World>
+void FinalSteps(World& world, int steps) {
+  for (int i = 0; i < steps; ++i) world.Step();
+}
+
 // Steps both to the end; the first step after which their checksums differ, or 0.
 int FirstDifference(PlainTowerWorld& plain, HostTowerScene& host, int steps) {
   int first = 0;
@@ -86,10 +94,17 @@ int main(int argc, char** argv) {
   int runs = 5, steps = 0;
   std::string dir = std::string(SLINGSHOT_SOURCE_DIR) + "/bench/tower";
   std::vector<std::string> files;
+  std::vector<bool> sleepModes = {false, true};
+  std::string profile;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, IntArg(i, argc, argv));
     else if (!std::strcmp(argv[i], "--steps")) steps = IntArg(i, argc, argv);
     else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc) dir = argv[++i];
+    else if (!std::strcmp(argv[i], "--profile") && i + 1 < argc) profile = argv[++i];
+    else if (!std::strcmp(argv[i], "--sleep") && i + 1 < argc) {
+      const std::string mode = argv[++i];
+      sleepModes = mode == "on" ? std::vector<bool>{true} : mode == "off" ? std::vector<bool>{false} : sleepModes;
+    }
     else files.push_back(argv[i]);
   }
   if (files.empty()) files = {"tower_collapse_4.txt", "tower_collapse_40.txt"};
@@ -107,7 +122,24 @@ int main(int argc, char** argv) {
       return 1;
     }
     const int n = steps > 0 ? steps : w.Steps;
-    for (bool sleeping : {false, true}) {
+    if (!profile.empty()) {
+      for (bool sleeping : sleepModes) {
+        const auto t0 = WallClock::now();
+        for (int run = 0; run < runs; ++run) {
+          if (profile == "plain") {
+            PlainTowerWorld world(w, sleeping);
+            FinalSteps(world, n);
+          } else {
+            HostTowerScene world(w, sleeping, TowerDamage::Unbreakable);
+            FinalSteps(world, n);
+          }
+        }
+        std::printf("%s %s sleep %s: %.2f us a step\n", profile.c_str(), name.c_str(), sleeping ? "on" : "off",
+                    Micros(t0, WallClock::now()) / (runs * n));
+      }
+      continue;
+    }
+    for (bool sleeping : sleepModes) {
       std::vector<double> p, h, r, pa, ha, ra;
       for (int run = 0; run < runs; ++run) {
         RunFigures f = TimeOnce(w, sleeping, n);
@@ -119,7 +151,7 @@ int main(int argc, char** argv) {
       if (!pa.empty()) std::printf(" %12.2f %12.2f %7.3f", Median(pa), Median(ha), Median(ra));
       std::printf("\n");
     }
-    for (bool sleeping : {false, true}) {
+    for (bool sleeping : sleepModes) {
       PlainTowerWorld plain(w, sleeping);
       HostTowerScene host(w, sleeping, TowerDamage::Off);
       const int first = FirstDifference(plain, host, n);

@@ -41,8 +41,12 @@ void Physics2D::Impl::BuildBody(Body2DProxy& proxy) {
   ApplySettings(proxy);
 }
 
-void Physics2D::Impl::ApplySettings(Body2DProxy& proxy) {
+bool Physics2D::Impl::ApplySettings(Body2DProxy& proxy) {
   Rigidbody2D& body = *proxy.body;
+  if (body.IsKinematic == proxy.kinematic && body.IsBullet == proxy.bullet && body.FreezeRotation == proxy.fixedRotation &&
+      body.GravityScale == proxy.gravityScale && body.Drag == proxy.drag && body.AngularDrag == proxy.angularDrag &&
+      body.Mass == proxy.mass)
+    return false;
   b2Body& b = *proxy.b2;
   if (body.IsKinematic != proxy.kinematic) {
     // Box2D forgets the mass and the summed forces on a change of type; ours are kept.
@@ -56,10 +60,12 @@ void Physics2D::Impl::ApplySettings(Body2DProxy& proxy) {
   if (body.Drag != proxy.drag) b.SetLinearDamping(proxy.drag = body.Drag);
   if (body.AngularDrag != proxy.angularDrag) b.SetAngularDamping(proxy.angularDrag = body.AngularDrag);
   if (body.Mass != proxy.mass) proxy.massDirty = true;
+  return true;
 }
 
 void Physics2D::Impl::ApplyMass(Body2DProxy& proxy) {
   proxy.massDirty = false;
+  changed = true;
   proxy.mass = proxy.body->Mass;
   b2Body& b = *proxy.b2;
   b.ResetMassData();
@@ -102,6 +108,7 @@ void Physics2D::Impl::BuildCollider(Collider2DProxy& proxy) {
   }
   BuildFixtures2D(proxy, *target);
   proxy.built = true;
+  changed = true;
 }
 
 void Physics2D::Impl::DestroyFixtures(Collider2DProxy& proxy) {
@@ -130,6 +137,7 @@ bool Physics2D::Impl::ColliderChanged(Collider2DProxy& proxy) {
 void Physics2D::Impl::Sync() {
   if (membershipDirty) {
     membershipDirty = false;
+    changed = true;
     for (auto& b : bodies)
       if (!b->b2) BuildBody(*b);
     for (auto& c : colliders)
@@ -140,7 +148,7 @@ void Physics2D::Impl::Sync() {
   }
   for (auto& p : bodies) {
     Body2DProxy& proxy = *p;
-    ApplySettings(proxy);
+    changed |= ApplySettings(proxy);
     SceneObject& owner = proxy.body->Owner();
     if (owner.Position() != proxy.syncedPosition || owner.Rotation() != proxy.syncedRotation) {
       proxy.syncedPosition = owner.Position();
@@ -148,6 +156,7 @@ void Physics2D::Impl::Sync() {
       proxy.b2->SetTransform(ToB2(proxy.syncedPosition.XY()), proxy.syncedRotation.AngleZ() * DegToRad);
       proxy.b2->SetAwake(true);
       proxy.written = proxy.b2->GetTransform();
+      changed = true;
     }
   }
   for (auto& p : colliders) {
@@ -163,6 +172,7 @@ void Physics2D::Impl::Sync() {
       proxy.syncedPosition = owner.Position();
       proxy.syncedRotation = owner.Rotation();
       proxy.staticBody->SetTransform(ToB2(proxy.syncedPosition.XY()), proxy.syncedRotation.AngleZ() * DegToRad);
+      changed = true;
     }
   }
   for (auto& b : bodies)
@@ -177,6 +187,12 @@ void Physics2D::Impl::ApplyForces() {
     body._force = {};
     body._torque = 0;
   }
+}
+
+bool Physics2D::Impl::AnyAwake() const {
+  for (const auto& p : bodies)
+    if (p->b2->IsAwake()) return true;
+  return false;
 }
 
 void Physics2D::Impl::WriteBack() {
@@ -214,19 +230,28 @@ Physics2D* Physics2D::Find() {
 void Physics2D::SetGravity(Vec2 gravity) {
   _gravity = gravity;
   _impl->world.SetGravity(ToB2(gravity));
+  _impl->changed = true;
   for (auto& b : _impl->bodies)
     if (b->b2) b->b2->SetAwake(true);  // a sleeping body would not feel the change
 }
 
 bool Physics2D::SleepingAllowed() const { return _impl->world.GetAllowSleeping(); }
 
-void Physics2D::SetSleepingAllowed(bool allowed) { _impl->world.SetAllowSleeping(allowed); }
+void Physics2D::SetSleepingAllowed(bool allowed) {
+  _impl->world.SetAllowSleeping(allowed);
+  _impl->changed = true;
+}
 
 void Physics2D::OnFixedStep(float step) {
   _impl->Sync();
   _impl->ApplyForces();
-  _impl->world.Step(step, VelocityIterations, PositionIterations);
-  _impl->WriteBack();
+  // With every body asleep and nothing changed, Box2D's step would leave the world as it
+  // is (forces wake the bodies they act on), so a settled scene does not pay for one.
+  if (_impl->changed || _impl->AnyAwake()) {
+    _impl->world.Step(step, VelocityIterations, PositionIterations);
+    _impl->WriteBack();
+  }
+  _impl->changed = false;
   _impl->Deliver();
 }
 
@@ -272,6 +297,7 @@ void Physics2D::Leave(Collider2D& collider) {
   Collider2DProxy* proxy = collider._proxy;
   if (!proxy) return;
   _impl->DestroyFixtures(*proxy);
+  _impl->changed = true;
   collider._proxy = nullptr;
   std::erase_if(_impl->colliders, [proxy](const auto& p) { return p.get() == proxy; });
 }
@@ -289,6 +315,7 @@ Vec2 Physics2D::BodyVelocity(const Rigidbody2D& body) const {
 
 void Physics2D::SetBodyVelocity(Rigidbody2D& body, Vec2 velocity) {
   if (b2Body* b = body._proxy->b2) b->SetLinearVelocity(ToB2(velocity));
+  _impl->changed = true;
 }
 
 float Physics2D::BodyAngularVelocity(const Rigidbody2D& body) const {
@@ -298,4 +325,5 @@ float Physics2D::BodyAngularVelocity(const Rigidbody2D& body) const {
 
 void Physics2D::SetBodyAngularVelocity(Rigidbody2D& body, float degreesPerSecond) {
   if (b2Body* b = body._proxy->b2) b->SetAngularVelocity(degreesPerSecond * DegToRad);
+  _impl->changed = true;
 }

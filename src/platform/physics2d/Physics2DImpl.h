@@ -97,6 +97,9 @@ struct Physics2D::Impl {
   uint64_t nextSequence = 1;
   uint64_t queryStamp = 0;
   bool membershipDirty = false;
+  // Something changed since the last step that the next step must see, even if every body
+  // sleeps (a body built or moved, fixtures rebuilt, a setting or mass applied).
+  bool changed = false;
   Shape2D scratch;
   std::vector<b2Fixture*> found;
   std::vector<Collider2DProxy*> foundProxies;
@@ -105,13 +108,15 @@ struct Physics2D::Impl {
 
   void Sync();
   void BuildBody(Body2DProxy& proxy);
-  void ApplySettings(Body2DProxy& proxy);
+  // Whether it changed anything.
+  bool ApplySettings(Body2DProxy& proxy);
   void ApplyMass(Body2DProxy& proxy);
   void BuildCollider(Collider2DProxy& proxy);
   void DestroyFixtures(Collider2DProxy& proxy);
   bool ColliderChanged(Collider2DProxy& proxy);
   Body2DProxy* BodyFor(const Collider2D& collider) const;
   void ApplyForces();
+  bool AnyAwake() const;
   void WriteBack();
   void Deliver();
 };
