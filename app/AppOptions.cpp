@@ -13,7 +13,7 @@ const char* const AppUsage =
     "  --seed N            seed of the random generator (default 1)\n"
     "  --data-dir DIR      where progress and analytics are kept\n"
     "                      (default $XDG_DATA_HOME/slingshot or ~/.local/share/slingshot)\n"
-    "  --scene FILE        the scene to run (default content/scenes/sandbox.json)\n"
+    "  --scene FILE        the scene to run (default content/scenes/game.json)\n"
     "  --level N           start in level N, as if it had been selected and confirmed\n"
     "  --input SCRIPT      drive the pointer from a JSON Lines script\n"
     "  --trace FILE        write what happens, one JSON object a line\n"
@@ -24,6 +24,11 @@ const char* const AppUsage =
     "                      write every Nth frame as PNG into DIR (frame-000120.png)\n"
     "  --window WxH        the window's size (default 1280x720)\n"
     "  --fullscreen        start in full screen (F11 or Alt+Enter switches)\n"
+    "  --validate-levels   play every level headless and prove it winnable; prints a table\n"
+    "  --jobs N            processes for --validate-levels (default: one per core)\n"
+    "  --levels LIST       the levels to validate or play, like 1,5,26-28 (default: all)\n"
+    "  --demo              the built-in player plays levels 1 to 3 (or --levels) headless and\n"
+    "                      writes screenshots (every 30 frames, or --screenshot-every N DIR)\n"
     "  --help              this text\n"
     "  --version           the version\n";
 
@@ -31,6 +36,24 @@ namespace {
 bool WholeNumber(std::string_view text, uint64_t max, uint64_t& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size() && out <= max;
+}
+// "1,5,26-28": levels from 1, ranges ascending.
+bool LevelList(std::string_view text, std::vector<int>& out) {
+  out.clear();
+  while (!text.empty()) {
+    const size_t comma = text.find(',');
+    std::string_view item = text.substr(0, comma);
+    const size_t dash = item.find('-');
+    uint64_t first = 0, last = 0;
+    if (!WholeNumber(item.substr(0, dash), 1000000, first) || first == 0) return false;
+    last = first;
+    if (dash != std::string_view::npos && (!WholeNumber(item.substr(dash + 1), 1000000, last) || last < first)) return false;
+    for (uint64_t n = first; n <= last; ++n) out.push_back(static_cast<int>(n));
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+    if (text.empty()) return false;
+  }
+  return !out.empty();
 }
 }  // namespace
 
@@ -56,6 +79,22 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       return 0;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--validate-levels") {
+      o.validateLevels = true;
+      o.headless = true;
+    } else if (a == "--demo") {
+      o.demo = true;
+      o.headless = true;
+    } else if (a == "--jobs") {
+      const char* v = value("a number of processes");
+      if (!v) return 2;
+      uint64_t n = 0;
+      if (!WholeNumber(v, 1024, n) || n == 0) return bad(v, "a number of processes from 1 to 1024");
+      o.jobs = static_cast<int>(n);
+    } else if (a == "--levels") {
+      const char* v = value("a list of levels like 1,5,26-28");
+      if (!v) return 2;
+      if (!LevelList(v, o.levels)) return bad(v, "a list of levels like 1,5,26-28");
     } else if (a == "--overlay") {
       o.overlay = true;
     } else if (a == "--fullscreen") {

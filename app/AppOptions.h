@@ -2,6 +2,7 @@
 // The command line of the slingshot program.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct AppOptions {
   bool headless = false;
@@ -10,7 +11,7 @@ struct AppOptions {
   double dt = 1.0 / 60.0;
   uint64_t seed = 1;
   std::string dataDir;  // empty: the default data folder
-  std::string scene = "content/scenes/sandbox.json";
+  std::string scene = "content/scenes/game.json";
   int level = 0;  // 0: start on the start screen
   std::string input;
   std::string trace;
@@ -22,6 +23,10 @@ struct AppOptions {
   bool fullscreen = false;
   int windowWidth = 1280;
   int windowHeight = 720;
+  bool validateLevels = false;  // prove the scene's levels winnable, then stop
+  bool demo = false;            // the built-in player plays levels headless, with screenshots
+  int jobs = 0;                 // worker processes of the validation; 0: one per core
+  std::vector<int> levels;      // the levels to validate or play; empty: all (the demo: 1 to 3)
 };
 
 extern const char* const AppUsage;

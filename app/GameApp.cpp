@@ -188,6 +188,12 @@ bool GameApp::BeforeFrame(uint64_t frame, bool lastFrame) {
   return true;
 }
 
+bool GameApp::StepFrame() {
+  if (!BeforeFrame(_host->GetClock().FrameCount() + 1, false)) return false;
+  _host->RunFrame(_options.dt);
+  return true;
+}
+
 int GameApp::RunHeadless() {
   _hooks = MakeHooks();
   uint64_t ran = 0;

@@ -26,6 +26,10 @@ class GameApp {
   // Runs in the window opened by Start, until it is closed or --frames ran out.
   int RunWindowed();
 
+  // One headless frame as RunHeadless runs it (the --level start, screenshots, then the
+  // frame); for drivers that decide each frame's input themselves. False to stop.
+  bool StepFrame();
+
   Host& GetHost() { return *_host; }
   int ErrorLines() const { return _errors; }
 

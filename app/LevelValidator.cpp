@@ -1,0 +1,475 @@
+#include "LevelValidator.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "Bird.h"
+#include "BirdManager.h"
+#include "GameApp.h"
+#include "GameController.h"
+#include "GameManager.h"
+#include "Health.h"
+#include "Input.h"
+#include "LevelManager.h"
+#include "Log.h"
+#include "Screen.h"
+#include "SlingShot.h"
+
+namespace {
+// Game time a throw may take from its release to the next bird or the level's end: the
+// settle rule alone waits 7 s, the camera's return and the next bird's walk add a few.
+constexpr double ThrowSeconds = 40;
+// Game time to wait for a bird to reach the slingshot.
+constexpr double BirdSeconds = 15;
+
+bool Shown(const Ref<SceneObject>& view) {
+  const SceneObject* o = view.Get();
+  return o && o->ActiveInHierarchy();
+}
+
+// A bird waits on the slingshot, ready to be pulled.
+bool BirdReady() {
+  const SlingShot* s = SlingShot::Instance();
+  return s && s->IsActiveAndEnabled() && s->SlingshotState == SlingshotState::Idle && s->BirdToThrow.Get() &&
+         GameManager::CurrentGameState() == GameState::Playing;
+}
+
+// Taps land low on the field, clear of the pause button and the captions.
+Vec2 TapPoint() { return {Screen::Width() * 0.5f, Screen::Height() * 0.9f}; }
+// Frames between taps that should bring the first bird: the confirmation panel may still be
+// fading out over the field, and a tap on it does not count.
+constexpr uint64_t RetapFrames = 10;
+}  // namespace
+
+LevelValidator::Outcome LevelValidator::Play(int level, const std::vector<Throw>& plan,
+                                             std::vector<std::string>* birdTypes, const AppOptions* options) {
+  ++_attempts;
+  AppOptions o = options ? *options : _base;
+  o.headless = true;
+  o.level = level;
+  o.input.clear();
+  o.trace.clear();
+  Outcome out;
+  GameApp app(o);
+  std::string error;
+  if (!app.Start(error)) {
+    out.Stuck = true;
+    return out;
+  }
+  Host& host = app.GetHost();
+  Input* input = Input::Find();
+  const uint64_t throwFrames = static_cast<uint64_t>(ThrowSeconds / o.dt);
+  const uint64_t birdFrames = static_cast<uint64_t>(BirdSeconds / o.dt);
+
+  enum class Phase { Open, WaitBird, Pull, Fly };
+  Phase phase = Phase::Open;
+  uint64_t frame = 0, phaseFrame = 0;
+  size_t next = 0;  // the throw of the plan to make next
+  int pullStep = 0;
+  bool upPending = false;  // a tap's release, due in the frame after its press
+  std::vector<SceneObject*> pigs;
+  auto enter = [&](Phase p) {
+    phase = p;
+    phaseFrame = frame;
+  };
+  for (;;) {
+    if (upPending) {
+      input->QueuePointer(PointerAction::Up, TapPoint());
+      upPending = false;
+    }
+    if (!app.StepFrame()) {
+      out.Stuck = true;
+      return out;
+    }
+    ++frame;
+    const GameController* controller = GameController::Instance();
+    if (!controller) {
+      out.Stuck = true;
+      return out;
+    }
+    if (Shown(controller->WinView) || Shown(controller->LoseView)) {
+      out.Ended = true;
+      out.Won = Shown(controller->WinView);
+      if (out.Won) out.PigsLeft = 0, out.PigHealthLeft = 0;
+      return out;
+    }
+    // Counted before the level's end takes its content away.
+    host.FindAllWithTag("Pig", pigs);
+    out.PigsLeft = static_cast<int>(pigs.size());
+    out.PigHealthLeft = 0;
+    for (const SceneObject* p : pigs)
+      if (const Health* h = p->GetComponent<Health>()) out.PigHealthLeft += std::max(0.0f, h->StartHealth);
+
+    const uint64_t inPhase = frame - phaseFrame;
+    switch (phase) {
+      case Phase::Open:
+        if (GameManager::CurrentGameState() == GameState::Start && frame > 2) {
+          if (birdTypes) {
+            birdTypes->clear();
+            if (BirdManager* birds = BirdManager::Instance())
+              for (const Ref<SceneObject>& b : birds->GetCurrentLevelBirds())
+                if (const Bird* bird = b.Get() ? b.Get()->GetComponent<Bird>() : nullptr)
+                  birdTypes->push_back(EnumNames<BirdType>::Names[static_cast<int>(bird->Type)]);
+          }
+          // The first tap on the field brings the first bird.
+          input->QueuePointer(PointerAction::Down, TapPoint());
+          upPending = true;
+          enter(Phase::WaitBird);
+        } else if (inPhase > birdFrames) {
+          out.Stuck = true;
+          return out;
+        }
+        break;
+      case Phase::WaitBird:
+        if (GameManager::CurrentGameState() == GameState::Start && inPhase % RetapFrames == 0) {
+          input->QueuePointer(PointerAction::Down, TapPoint());
+          upPending = true;
+        }
+        if (BirdReady()) {
+          if (next == plan.size()) return out;
+          input->QueuePointerAtWorld(PointerAction::Down, SlingShot::Instance()->BirdToThrow.Get()->Position().XY());
+          pullStep = 0;
+          enter(Phase::Pull);
+        } else if (inPhase > birdFrames) {
+          out.Stuck = true;
+          return out;
+        }
+        break;
+      case Phase::Pull: {
+        const SlingShot* s = SlingShot::Instance();
+        const Vec2 target = s->BirdWaitPosition.Get()->Position().XY() + plan[next].Pull;
+        ++pullStep;
+        if (pullStep <= 2) {
+          input->QueuePointerAtWorld(PointerAction::Move, target);
+        } else if (pullStep == 3) {
+          input->QueuePointerAtWorld(PointerAction::Up, target);
+        } else if (s->SlingshotState == SlingshotState::BirdFlying) {
+          ++next;
+          ++out.Thrown;
+          enter(Phase::Fly);
+        } else if (pullStep > 6) {
+          Log::Error("VALIDATOR: [level " + std::to_string(level) + "] the pull did not take the bird");
+          out.Stuck = true;
+          return out;
+        }
+        break;
+      }
+      case Phase::Fly: {
+        const int tap = plan[next - 1].TapFrames;
+        if (tap >= 0 && inPhase == static_cast<uint64_t>(tap)) {
+          input->QueuePointer(PointerAction::Down, TapPoint());
+          upPending = true;
+        }
+        if (BirdReady()) {
+          if (next == plan.size()) return out;
+          enter(Phase::WaitBird);
+        } else if (inPhase > throwFrames) {
+          out.Stuck = true;
+          return out;
+        }
+        break;
+      }
+    }
+  }
+}
+
+std::vector<LevelValidator::Throw> LevelValidator::Candidates(const std::string& birdType) {
+  // Pull lengths above the slingshot's 1.0 throw threshold up to its 1.5 maximum; launch
+  // angles from a flat shot to a high lob.
+  static const float Pulls[] = {1.06f, 1.16f, 1.26f, 1.36f, 1.46f};
+  static const float Degrees[] = {-5, 5, 15, 25, 35, 45, 55, 65};
+  // Taps for the birds with a tap ability: early, mid-flight, late (frames at 60 per second).
+  static const int Taps[] = {20, 40, 65};
+  const bool taps = birdType == "SpeedUp" || birdType == "Cluster";
+  std::vector<Throw> out;
+  for (float d : Pulls)
+    for (float deg : Degrees) {
+      const float a = deg * 3.14159265f / 180.0f;
+      const Vec2 pull{-d * std::cos(a), -d * std::sin(a)};
+      if (!taps) {
+        out.push_back({pull, -1});
+        continue;
+      }
+      for (int t : Taps) out.push_back({pull, t});
+    }
+  return out;
+}
+
+namespace {
+// Better result first: a win, then fewer pigs, then less health left in them.
+bool Better(const LevelValidator::Outcome& a, const LevelValidator::Outcome& b) {
+  if (a.Stuck != b.Stuck) return !a.Stuck;
+  if (a.Won != b.Won) return a.Won;
+  if (a.PigsLeft != b.PigsLeft) return a.PigsLeft < b.PigsLeft;
+  return a.PigHealthLeft < b.PigHealthLeft - 0.01f;
+}
+}  // namespace
+
+bool LevelValidator::SearchFrom(int level, std::vector<Throw> prefix, const std::vector<std::string>& types,
+                                std::vector<Throw>& plan, int& birdsNeeded) {
+  plan = prefix;
+  while (prefix.size() < types.size()) {
+    Outcome best;
+    best.Stuck = true;
+    Throw bestThrow;
+    for (const Throw& c : Candidates(types[prefix.size()])) {
+      prefix.push_back(c);
+      const Outcome o = Play(level, prefix);
+      prefix.pop_back();
+      if (o.Won) {
+        prefix.push_back(c);
+        plan = prefix;
+        birdsNeeded = static_cast<int>(prefix.size());
+        return true;
+      }
+      if (Better(o, best)) {
+        best = o;
+        bestThrow = c;
+      }
+    }
+    // Nothing ended the level; this bird's best throw stays and the next bird is searched.
+    if (best.Stuck || best.Ended) break;
+    prefix.push_back(bestThrow);
+    plan = prefix;
+  }
+  return false;
+}
+
+LevelValidator::Report LevelValidator::Validate(int level) {
+  Report r;
+  r.Level = level;
+  std::vector<std::string> types;
+  const Outcome probe = Play(level, {}, &types);
+  r.BirdsGiven = static_cast<int>(types.size());
+  if (probe.Stuck || types.empty()) return r;
+
+  struct First {
+    Throw throw_;
+    Outcome outcome;
+  };
+  std::vector<First> firsts;
+  for (const Throw& c : Candidates(types[0])) {
+    firsts.push_back({c, Play(level, {c})});
+    if (firsts.back().outcome.Won) {
+      ++r.FirstThrowWins;
+      if (r.BirdsNeeded == 0) {
+        r.BirdsNeeded = 1;
+        r.Plan = {c};
+      }
+    }
+  }
+  r.FirstThrows = static_cast<int>(firsts.size());
+  if (r.BirdsNeeded == 1 || types.size() == 1) return r;
+  std::stable_sort(firsts.begin(), firsts.end(), [](const First& a, const First& b) { return Better(a.outcome, b.outcome); });
+  // The most promising first throws, each followed bird by bird.
+  constexpr size_t Followed = 3;
+  for (size_t i = 0; i < firsts.size() && i < Followed; ++i) {
+    if (firsts[i].outcome.Stuck || firsts[i].outcome.Ended) break;
+    std::vector<Throw> plan;
+    int needed = 0;
+    if (SearchFrom(level, {firsts[i].throw_}, types, plan, needed)) {
+      if (r.BirdsNeeded == 0 || needed < r.BirdsNeeded) {
+        r.BirdsNeeded = needed;
+        r.Plan = plan;
+      }
+      if (needed == 2) break;  // no other first throw can do better
+    } else if (r.Plan.empty()) {
+      r.Plan = plan;
+    }
+  }
+  return r;
+}
+
+int LevelValidator::LevelCount() {
+  AppOptions o = _base;
+  o.headless = true;
+  o.level = 0;
+  GameApp app(o);
+  std::string error;
+  if (!app.Start(error)) return -1;
+  app.StepFrame();
+  const LevelManager* levels = LevelManager::Instance();
+  return levels ? levels->GetNumberOfLevels() : -1;
+}
+
+namespace {
+struct Worker {
+  pid_t pid;
+  int level;
+  int fd;
+};
+
+std::string TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "slingshot-levels-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return {};
+  return pattern;
+}
+
+std::vector<int> LevelsToRun(const AppOptions& options, int count) {
+  std::vector<int> out;
+  for (int n : options.levels)
+    if (n <= count) out.push_back(n);
+  if (options.levels.empty())
+    for (int n = 1; n <= count; ++n) out.push_back(n);
+  return out;
+}
+
+// One line a report: level, given, needed, first throws, wins, attempts, then the plan.
+std::string Encode(const LevelValidator::Report& r, int attempts) {
+  std::string s = std::to_string(r.Level) + " " + std::to_string(r.BirdsGiven) + " " + std::to_string(r.BirdsNeeded) + " " +
+                  std::to_string(r.FirstThrows) + " " + std::to_string(r.FirstThrowWins) + " " + std::to_string(attempts);
+  char buf[64];
+  for (const auto& t : r.Plan) {
+    std::snprintf(buf, sizeof buf, " %.3f,%.3f,%d", t.Pull.x, t.Pull.y, t.TapFrames);
+    s += buf;
+  }
+  return s + "\n";
+}
+
+bool Decode(const std::string& line, LevelValidator::Report& r, int& attempts) {
+  std::istringstream in(line);
+  if (!(in >> r.Level >> r.BirdsGiven >> r.BirdsNeeded >> r.FirstThrows >> r.FirstThrowWins >> attempts)) return false;
+  std::string t;
+  while (in >> t) {
+    LevelValidator::Throw th;
+    if (std::sscanf(t.c_str(), "%f,%f,%d", &th.Pull.x, &th.Pull.y, &th.TapFrames) == 3) r.Plan.push_back(th);
+  }
+  return true;
+}
+
+// Validates the levels in worker processes, at most `jobs` at a time (the host is one per
+// process); the reports come back through a pipe each.
+std::vector<LevelValidator::Report> ValidateInParallel(const AppOptions& base, const std::vector<int>& levels, int jobs) {
+  std::vector<LevelValidator::Report> reports;
+  std::vector<Worker> running;
+  size_t next = 0;
+  auto finish = [&](pid_t pid) {
+    for (size_t i = 0; i < running.size(); ++i) {
+      if (running[i].pid != pid) continue;
+      std::string text;
+      char buf[4096];
+      for (ssize_t n; (n = read(running[i].fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+      close(running[i].fd);
+      LevelValidator::Report r;
+      int attempts = 0;
+      if (!Decode(text, r, attempts)) r.Level = running[i].level;  // the worker died: not won
+      reports.push_back(r);
+      running.erase(running.begin() + static_cast<long>(i));
+      return;
+    }
+  };
+  while (next < levels.size() || !running.empty()) {
+    while (next < levels.size() && static_cast<int>(running.size()) < jobs) {
+      int fds[2];
+      if (pipe(fds) != 0) break;
+      const int level = levels[next++];
+      std::fflush(stdout);
+      const pid_t pid = fork();
+      if (pid == 0) {
+        close(fds[0]);
+        Log::SetStderr(false);  // the attempts' own lines would drown the table
+        AppOptions o = base;
+        o.dataDir = (std::filesystem::path(base.dataDir) / std::to_string(level)).string();
+        LevelValidator v(o);
+        const std::string line = Encode(v.Validate(level), v.Attempts());
+        const ssize_t w = write(fds[1], line.data(), line.size());
+        _exit(w == static_cast<ssize_t>(line.size()) ? 0 : 1);
+      }
+      close(fds[1]);
+      if (pid < 0) {
+        close(fds[0]);
+        break;
+      }
+      running.push_back({pid, level, fds[0]});
+    }
+    int status = 0;
+    const pid_t done = waitpid(-1, &status, 0);
+    if (done <= 0) break;
+    finish(done);
+  }
+  std::sort(reports.begin(), reports.end(), [](const auto& a, const auto& b) { return a.Level < b.Level; });
+  return reports;
+}
+
+AppOptions ValidationBase(const AppOptions& options, std::string& temp) {
+  AppOptions base = options;
+  base.headless = true;
+  base.screenshot.clear();
+  base.screenshotEvery = 0;
+  temp = TempFolder();
+  base.dataDir = temp;
+  return base;
+}
+}  // namespace
+
+int RunLevelValidation(const AppOptions& options) {
+  std::string temp;
+  AppOptions base = ValidationBase(options, temp);
+  if (temp.empty()) {
+    std::fprintf(stderr, "slingshot: cannot make a temporary folder for the validation\n");
+    return 1;
+  }
+  const int count = LevelValidator(base).LevelCount();
+  if (count <= 0) {
+    std::fprintf(stderr, "slingshot: %s has no levels to validate\n", options.scene.c_str());
+    return 1;
+  }
+  const int jobs = options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+  const std::vector<int> levels = LevelsToRun(options, count);
+  std::printf("validating %zu levels of %s on %d processes\n", levels.size(), options.scene.c_str(), jobs);
+  const std::vector<LevelValidator::Report> reports = ValidateInParallel(base, levels, jobs);
+  std::error_code ec;
+  std::filesystem::remove_all(temp, ec);
+
+  // The difficulty figure: the fewest birds the search needed, less the share of searched
+  // first throws that win the level outright; it grows as levels get harder.
+  std::printf("%6s %6s %7s %11s %11s  %s\n", "level", "birds", "needed", "first wins", "difficulty", "result");
+  int failed = 0;
+  for (const auto& r : reports) {
+    const bool won = r.BirdsNeeded > 0 && r.BirdsNeeded <= r.BirdsGiven;
+    failed += !won;
+    char needed[16];
+    std::snprintf(needed, sizeof needed, "%d", r.BirdsNeeded);
+    const double difficulty = won ? r.BirdsNeeded - r.Share() : r.BirdsGiven + 1.0;
+    std::printf("%6d %6d %7s %10.1f%% %11.2f  %s\n", r.Level, r.BirdsGiven, won ? needed : "-", 100.0 * r.Share(),
+                difficulty, won ? "won" : "NOT WON");
+  }
+  std::printf("%zu levels, %d won, %d not won\n", reports.size(), static_cast<int>(reports.size()) - failed, failed);
+  return failed == 0 && reports.size() == levels.size() ? 0 : 1;
+}
+
+int RunDemo(const AppOptions& options) {
+  std::string temp;
+  AppOptions base = ValidationBase(options, temp);
+  if (temp.empty()) return 1;
+  std::vector<int> levels = options.levels;
+  if (levels.empty()) levels = {1, 2, 3};
+  const std::string shots = options.screenshotDir.empty() ? "demo" : options.screenshotDir;
+  int failed = 0;
+  for (int level : levels) {
+    LevelValidator player(base);
+    std::printf("demo: level %d: looking for a way to win...\n", level);
+    std::fflush(stdout);
+    const LevelValidator::Report r = player.Validate(level);
+    AppOptions show = base;
+    show.screenshotEvery = options.screenshotEvery > 0 ? options.screenshotEvery : 30;
+    char folder[32];
+    std::snprintf(folder, sizeof folder, "level-%03d", level);
+    show.screenshotDir = (std::filesystem::path(shots) / folder).string();
+    const LevelValidator::Outcome o = player.Play(level, r.Plan, nullptr, &show);
+    failed += !o.Won;
+    std::printf("demo: level %d %s with %d of %d birds; screenshots in %s\n", level, o.Won ? "won" : "lost", o.Thrown,
+                r.BirdsGiven, std::filesystem::absolute(show.screenshotDir).string().c_str());
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(temp, ec);
+  return failed == 0 ? 0 : 1;
+}

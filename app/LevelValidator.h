@@ -1,0 +1,64 @@
+#pragma once
+// Proves levels winnable by playing them headless with the real game: each attempt is a fresh
+// program state that opens the level as --level does and throws a planned sequence of pulls
+// (with taps in flight for the birds that have a tap ability). The search goes bird by bird
+// over a grid of pulls, keeping the best result of each bird before trying the next.
+#include <string>
+#include <vector>
+
+#include "AppOptions.h"
+#include "Math.h"
+
+class LevelValidator {
+ public:
+  struct Throw {
+    Vec2 Pull;           // world offset from the wait position at release
+    int TapFrames = -1;  // frames after the release of the one tap; -1: no tap
+  };
+  struct Outcome {
+    bool Won = false;
+    bool Ended = false;   // the level was won or lost
+    bool Stuck = false;   // a throw never settled, or a bird never came
+    int PigsLeft = 0;
+    float PigHealthLeft = 0;
+    int Thrown = 0;       // throws made
+  };
+  struct Report {
+    int Level = 0;
+    int BirdsGiven = 0;
+    int BirdsNeeded = 0;     // 0: not won by the search
+    int FirstThrows = 0;     // first throws searched
+    int FirstThrowWins = 0;  // of those, how many won the level with the best follow-up found
+    std::vector<Throw> Plan; // the winning throws (the best found when not won)
+    double Share() const { return FirstThrows ? double(FirstThrowWins) / FirstThrows : 0; }
+  };
+
+  // `base` gives the scene, seed, frame time and data folder of every attempt.
+  explicit LevelValidator(AppOptions base) : _base(std::move(base)) {}
+
+  Report Validate(int level);
+  // Plays `plan` in `level` from a fresh start; `birdTypes`, when given, receives the
+  // level's birds (their type names) in throw order.
+  Outcome Play(int level, const std::vector<Throw>& plan, std::vector<std::string>* birdTypes = nullptr,
+               const AppOptions* options = nullptr);
+  // The grid of first throws searched for a bird of the given kind.
+  static std::vector<Throw> Candidates(const std::string& birdType);
+  // The number of levels in the scene, or -1 when it cannot be loaded.
+  int LevelCount();
+
+  int Attempts() const { return _attempts; }
+
+ private:
+  // The best follow-up found from `prefix`; fills `plan` and says whether it wins.
+  bool SearchFrom(int level, std::vector<Throw> prefix, const std::vector<std::string>& types, std::vector<Throw>& plan,
+                  int& birdsNeeded);
+
+  AppOptions _base;
+  int _attempts = 0;
+};
+
+// `slingshot --validate-levels [--jobs N]`: validates every level of the scene, in parallel
+// worker processes, prints the table and returns the exit code (1 when a level is not won).
+int RunLevelValidation(const AppOptions& options);
+// `slingshot --demo`: the built-in player plays the first levels headless, with screenshots.
+int RunDemo(const AppOptions& options);

@@ -1,0 +1,131 @@
+// The level validator: the level lists it takes, a level it proves winnable by a plan that
+// wins again when replayed, and a level no throw can win, which fails the run.
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "AppOptions.h"
+#include "LevelValidator.h"
+#include "TestHost.h"
+
+namespace {
+const std::string TestScene = std::string(SLINGSHOT_SOURCE_DIR) + "/content/scenes/test.json";
+
+int Parse(std::vector<const char*> args, AppOptions& o) {
+  args.insert(args.begin(), "slingshot");
+  testing::internal::CaptureStderr();
+  const int code = ParseAppOptions(static_cast<int>(args.size()), args.data(), o);
+  testing::internal::GetCapturedStderr();
+  return code;
+}
+
+TEST(LevelValidatorOptionsTest, LevelListsAndJobs) {
+  struct Case {
+    const char* list;
+    std::vector<int> levels;  // empty: refused
+  };
+  const Case cases[] = {
+      {"7", {7}},       {"1,5,26-28", {1, 5, 26, 27, 28}}, {"3-3", {3}}, {"0", {}},  {"5-2", {}},
+      {"1,,2", {}},     {"1,", {}},                         {"a", {}},    {"-4", {}}, {"2-", {}},
+  };
+  for (const Case& c : cases) {
+    AppOptions o;
+    const int code = Parse({"--validate-levels", "--levels", c.list}, o);
+    if (c.levels.empty()) {
+      EXPECT_EQ(code, 2) << c.list;
+    } else {
+      EXPECT_EQ(code, -1) << c.list;
+      EXPECT_EQ(o.levels, c.levels) << c.list;
+      EXPECT_TRUE(o.validateLevels && o.headless);
+    }
+  }
+  AppOptions o;
+  EXPECT_EQ(Parse({"--validate-levels", "--jobs", "3"}, o), -1);
+  EXPECT_EQ(o.jobs, 3);
+  EXPECT_EQ(Parse({"--jobs", "0"}, o), 2);
+}
+
+class LevelValidatorTest : public ::testing::Test {
+ protected:
+  AppOptions Base(const std::string& scene) {
+    AppOptions o;
+    o.headless = true;
+    o.scene = scene;
+    o.dataDir = (dir.Path() / "data").string();
+    return o;
+  }
+  // The test scene with its level 1 holding one bird and one pig that contacts cannot hurt,
+  // too heavy to be pushed off the ground.
+  std::string UnwinnableScene() {
+    std::ifstream in(TestScene);
+    nlohmann::json scene = nlohmann::json::parse(in);
+    for (auto& root : scene["objects"]) {
+      if (root["name"] != "Levels") continue;
+      nlohmann::json& level = root["children"][0]["children"][0];
+      level["components"] = nlohmann::json::array({{{"type", "Level"}, {"MtnDews", 1}}});
+      level["children"] = nlohmann::json::array({{{"name", "Pig1"},
+                                                  {"tag", "Pig"},
+                                                  {"position", {6.75, -1.1}},
+                                                  {"components",
+                                                   {{{"type", "Rigidbody2D"}, {"Mass", 80}},
+                                                    {{"type", "CircleCollider2D"}, {"Radius", 0.4}},
+                                                    {{"type", "Health"}, {"Destroyable", false}}}}}});
+    }
+    return dir.Write("unwinnable.json", scene.dump(1));
+  }
+  TempDir dir;
+};
+
+TEST_F(LevelValidatorTest, AWinnableLevelGivesAPlanThatWinsAgain) {
+  LogCapture quiet;
+  LevelValidator v(Base(TestScene));
+  EXPECT_EQ(v.LevelCount(), 3);
+  const LevelValidator::Report r = v.Validate(1);
+  EXPECT_EQ(r.BirdsGiven, 3);
+  ASSERT_GE(r.BirdsNeeded, 1);
+  EXPECT_LE(r.BirdsNeeded, r.BirdsGiven);
+  ASSERT_EQ(static_cast<int>(r.Plan.size()), r.BirdsNeeded);
+  EXPECT_EQ(r.FirstThrows, static_cast<int>(LevelValidator::Candidates("Default").size()));
+  // Every attempt starts afresh, so the plan found wins when played once more.
+  const LevelValidator::Outcome again = v.Play(1, r.Plan);
+  EXPECT_TRUE(again.Won);
+  EXPECT_EQ(again.Thrown, r.BirdsNeeded);
+}
+
+TEST_F(LevelValidatorTest, ALevelNoThrowWinsFailsTheRun) {
+  LogCapture quiet;
+  const std::string scene = UnwinnableScene();
+  LevelValidator v(Base(scene));
+  const LevelValidator::Report r = v.Validate(1);
+  EXPECT_EQ(r.BirdsGiven, 1);
+  EXPECT_EQ(r.BirdsNeeded, 0);
+  EXPECT_EQ(r.FirstThrowWins, 0);
+
+  AppOptions o = Base(scene);
+  o.validateLevels = true;
+  o.levels = {1, 2};
+  o.jobs = 2;
+  testing::internal::CaptureStdout();
+  const int code = RunLevelValidation(o);
+  const std::string table = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(table.find("NOT WON"), std::string::npos) << table;
+  EXPECT_NE(table.find("2 levels, 1 won, 1 not won"), std::string::npos) << table;
+}
+
+TEST(LevelValidatorCandidatesTest, TapBirdsGetTapsAndEveryPullThrows) {
+  const auto plain = LevelValidator::Candidates("Bomb");
+  const auto taps = LevelValidator::Candidates("Cluster");
+  EXPECT_EQ(LevelValidator::Candidates("SpeedUp").size(), taps.size());
+  EXPECT_GT(taps.size(), plain.size());
+  for (const auto& t : plain) EXPECT_EQ(t.TapFrames, -1);
+  for (const auto& t : taps) EXPECT_GE(t.TapFrames, 0);
+  // The slingshot throws only beyond a pull of 1.0 and holds the bird within 1.5.
+  for (const auto& t : taps) {
+    const float d = std::sqrt(t.Pull.x * t.Pull.x + t.Pull.y * t.Pull.y);
+    EXPECT_GT(d, 1.0f);
+    EXPECT_LE(d, 1.5f);
+  }
+}
+}  // namespace
