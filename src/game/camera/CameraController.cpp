@@ -82,17 +82,19 @@ void CameraController::HandleTouch() {
 }
 
 void CameraController::TouchPan() {
-  if (Time::SinceStart() - _timeDragEnded < PanDelayAfterPinch) return;
   const Camera* camera = ViewCamera();
   if (!camera) return;
   const Touch touch = Input::GetTouch(0);
   const Vec3 screen{touch.Position.x, touch.Position.y, 0};
-  if (touch.Phase == TouchPhase::Began) {
-    _previousWorldPos = camera->ScreenToWorldPoint(screen);
-  } else if (touch.Phase == TouchPhase::Moved) {
-    Pan(screen);
-    _previousWorldPos = camera->ScreenToWorldPoint(screen);
-  }
+  const uint64_t frame = Time::Now().FrameCount();
+  // Only a point taken in the frame before is a base for the move: after a pinch, extra
+  // fingers or frames without input, the finger now first may be another one or have
+  // travelled, and panning from an old point would jerk the view.
+  const bool fresh = _previousWorldFrame + 1 == frame;
+  const bool held = Time::SinceStart() - _timeDragEnded < PanDelayAfterPinch;
+  if (touch.Phase == TouchPhase::Moved && fresh && !held) Pan(screen);
+  _previousWorldPos = camera->ScreenToWorldPoint(screen);
+  _previousWorldFrame = frame;
 }
 
 void CameraController::Pan(Vec3 position) {

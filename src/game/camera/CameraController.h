@@ -4,6 +4,8 @@
 // wheel) while a bird waits on the slingshot, keeps the view inside the level's horizontal
 // bounds and scales the full-screen effect container with the view. The game switches the
 // following on and off and tweens the camera back to StartingPosition after each throw.
+#include <cstdint>
+
 #include "Component.h"
 #include "Math.h"
 #include "RunStatic.h"
@@ -82,6 +84,7 @@ class CameraController : public Behaviour {
   Camera* ViewCamera() const;
 
   Vec3 _previousWorldPos;
+  uint64_t _previousWorldFrame = UINT64_MAX;  // the frame _previousWorldPos was taken in; none yet
   float _timeDragEnded = 0;
 
   static inline RunStatic<Ref<CameraController>> _instance{};
