@@ -6,81 +6,17 @@
 // the allocations of each of the next frames are counted.
 //
 //   bench_frame_alloc [--warm N] [--frames N] [--objects N] [--where N] [--scene FILE]
-#include <execinfo.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "HeadlessDriver.h"
 #include "Host.h"
 #include "Log.h"
 #include "ObjectPooler.h"
 #include "SandboxClasses.h"
-
-// ---------------------------------------------------------------------------------------
-// Counting allocator
-
-namespace {
-bool g_counting = false;   // only allocations inside measured frames count
-bool g_inReport = false;   // the call-stack printer must not count or report itself
-uint64_t g_allocations = 0;
-uint64_t g_bytes = 0;
-int g_whereLeft = 0;       // call stacks still to print (--where)
-
-void ReportWhere(size_t size) {
-  g_inReport = true;
-  void* frames[32];
-  int depth = backtrace(frames, 32);
-  char line[96];
-  int n = std::snprintf(line, sizeof line, "--- allocation of %zu bytes in frame; call stack:\n", size);
-  (void)!write(STDERR_FILENO, line, static_cast<size_t>(n));
-  backtrace_symbols_fd(frames, depth, STDERR_FILENO);  // writes without allocating
-  g_inReport = false;
-}
-
-void* Allocate(size_t size, size_t alignment) {
-  if (g_counting && !g_inReport) {
-    ++g_allocations;
-    g_bytes += size;
-    if (g_whereLeft > 0) {
-      --g_whereLeft;
-      ReportWhere(size);
-    }
-  }
-  if (size == 0) size = 1;
-  void* p = alignment <= alignof(std::max_align_t) ? std::malloc(size)
-                                                    : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-}  // namespace
-
-void* operator new(size_t size) { return Allocate(size, 0); }
-void* operator new[](size_t size) { return Allocate(size, 0); }
-void* operator new(size_t size, std::align_val_t a) { return Allocate(size, static_cast<size_t>(a)); }
-void* operator new[](size_t size, std::align_val_t a) { return Allocate(size, static_cast<size_t>(a)); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size, 0);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 // ---------------------------------------------------------------------------------------
 // Components that do nothing, and ones that keep their routines and calls cycling
@@ -158,23 +94,23 @@ constexpr double FrameSeconds = 1.0 / 60.0;
 
 Result Measure(Host& host, const Settings& s) {
   Result r;
-  const uint64_t start = g_allocations;
-  const int where = g_whereLeft;
-  g_whereLeft = 0;  // call stacks are for the measured frames
-  g_counting = true;
+  const uint64_t start = AllocationCounter::Allocations();
+  const int where = AllocationCounter::StacksLeft();
+  AllocationCounter::PrintStacks(0);  // call stacks are for the measured frames
+  AllocationCounter::SetCounting(true);
   HeadlessDriver(host, FrameSeconds).Run(static_cast<uint64_t>(s.warm));
-  g_counting = false;
-  g_whereLeft = where;
-  r.warmAllocations = g_allocations - start;
+  AllocationCounter::SetCounting(false);
+  AllocationCounter::PrintStacks(where);
+  r.warmAllocations = AllocationCounter::Allocations() - start;
   for (int i = 0; i < s.frames; ++i) {
-    const uint64_t before = g_allocations;
-    const uint64_t bytesBefore = g_bytes;
-    g_counting = true;
+    const uint64_t before = AllocationCounter::Allocations();
+    const uint64_t bytesBefore = AllocationCounter::Bytes();
+    AllocationCounter::SetCounting(true);
     host.RunFrame(FrameSeconds);
-    g_counting = false;
-    const uint64_t n = g_allocations - before;
+    AllocationCounter::SetCounting(false);
+    const uint64_t n = AllocationCounter::Allocations() - before;
     r.allocations += n;
-    r.bytes += g_bytes - bytesBefore;
+    r.bytes += AllocationCounter::Bytes() - bytesBefore;
     r.worstFrame = n > r.worstFrame ? n : r.worstFrame;
     r.framesAllocating += n > 0;
   }
@@ -234,7 +170,7 @@ bool ParseArgs(int argc, char** argv, Settings& s) {
     if (a == "--warm") s.warm = n;
     else if (a == "--frames" && n > 0) s.frames = n;
     else if (a == "--objects") s.objects = n;
-    else if (a == "--where") g_whereLeft = n;
+    else if (a == "--where") AllocationCounter::PrintStacks(n);
     else {
       std::fprintf(stderr, "bench_frame_alloc: unknown option or bad value '%s %s'\n", a.c_str(), v);
       return false;
@@ -250,9 +186,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_frame_alloc [--warm N] [--frames N] [--objects N] [--where N] [--scene FILE]\n");
     return 2;
   }
-  // The first backtrace loads the unwinder, which allocates; do it before anything counts.
-  void* probe[1];
-  backtrace(probe, 1);
   RegisterSandboxClasses();
 
   std::printf("heap allocations per frame after %d warm-up frames, over %d frames of %.4f s\n", s.warm, s.frames,

@@ -1,0 +1,177 @@
+// bench_level: level 1 of the test scene played headless by the real program, twice in one
+// run: thrown, won, the advert closed, back to the map, opened and won again. For each play, from the frame
+// after the first tap to the frame of its result: how many times faster than real time it
+// ran, and the heap allocations of each frame. The second play is the steady one: pools,
+// free lists and vector capacities are warm from the first.
+//
+//   bench_level [--runs N] [--where N] [--scene FILE]
+//
+// --where N prints the call stacks of the first N allocations of the second play to stderr.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "GameApp.h"
+#include "GameManager.h"
+
+namespace {
+using WallClock = std::chrono::steady_clock;
+
+// A flat throw wins level 1; the interstitial advert that follows a second after the result
+// is closed, the win screen's Next leads to the map, and level 1 is opened again and won
+// the same way.
+const char* Script =
+    "{\"frame\":12,\"tap\":true}\n"
+    "{\"frame\":200,\"pull\":[-1.1,0]}\n"
+    "{\"frame\":204,\"release\":true}\n"
+    "{\"frame\":840,\"click\":\"HouseAdvert/Panel/Close\"}\n"
+    "{\"frame\":850,\"click\":\"Canvas/GameOver/Win/Next\"}\n"
+    "{\"frame\":854,\"click\":\"Canvas/Map1/1\"}\n"
+    "{\"frame\":857,\"click\":\"Canvas/Confirm/Play\"}\n"
+    "{\"frame\":860,\"tap\":true}\n"
+    "{\"frame\":1048,\"pull\":[-1.1,0]}\n"
+    "{\"frame\":1052,\"release\":true}\n";
+constexpr uint64_t FrameLimit = 2000;  // far more than both plays take
+
+struct Play {
+  uint64_t firstFrame = 0, frames = 0;
+  double gameSeconds = 0, wallSeconds = 0;
+  uint64_t allocations = 0, bytes = 0, worstFrame = 0, framesAllocating = 0;
+  bool won = false;
+};
+
+// Watches the game's state at the start of every frame (it runs after the input system):
+// a play starts when a bird is first brought to the slingshot and ends with Won or Lost.
+class LevelProbe final : public HostSystem {
+ public:
+  LevelProbe(Host& host, int where) : _host(host), _where(where) {}
+  std::vector<Play> plays;
+
+  void OnInput() override {
+    const uint64_t allocations = AllocationCounter::Allocations(), bytes = AllocationCounter::Bytes();
+    const auto now = WallClock::now();
+    if (_playing) {
+      Play& p = plays.back();
+      const uint64_t n = allocations - _allocations;
+      p.allocations += n;
+      p.bytes += bytes - _bytes;
+      p.worstFrame = std::max(p.worstFrame, n);
+      p.framesAllocating += n > 0;
+      ++p.frames;
+    }
+    _allocations = allocations, _bytes = bytes;
+    const GameState state = GameManager::CurrentGameState();
+    if (!_playing && state == GameState::BirdMovingToSlingshot && _last != state) {
+      _playing = true;
+      plays.push_back({});
+      plays.back().firstFrame = _host.GetClock().FrameCount() + 1;
+      _gameStart = _host.GetClock().Time();
+      _wallStart = now;
+      if (plays.size() == 2) AllocationCounter::PrintStacks(_where);
+    } else if (_playing && (state == GameState::Won || state == GameState::Lost)) {
+      _playing = false;
+      Play& p = plays.back();
+      p.won = state == GameState::Won;
+      p.gameSeconds = _host.GetClock().Time() - _gameStart;
+      p.wallSeconds = std::chrono::duration<double>(now - _wallStart).count();
+      AllocationCounter::PrintStacks(0);
+      if (plays.size() == 2) _host.Quit();
+    }
+    _last = state;
+  }
+
+ private:
+  Host& _host;
+  int _where;
+  bool _playing = false;
+  GameState _last = GameState::Start;
+  uint64_t _allocations = 0, _bytes = 0;
+  double _gameStart = 0;
+  WallClock::time_point _wallStart;
+};
+
+std::vector<Play> PlayTwice(const std::string& scene, const std::filesystem::path& dir, int where) {
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  AppOptions o;
+  o.headless = true;
+  o.scene = scene;
+  o.level = 1;
+  o.frames = FrameLimit;
+  o.dataDir = (dir / "data").string();
+  o.input = (dir / "play.jsonl").string();
+  std::ofstream(o.input) << Script;
+  GameApp app(o);
+  std::string error;
+  if (!app.Start(error)) {
+    std::fprintf(stderr, "bench_level: %s\n", error.c_str());
+    std::exit(1);
+  }
+  auto& probe = app.GetHost().AddSystem<LevelProbe>(app.GetHost(), where);
+  // The program's summary lines are not this benchmark's output.
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  if (std::FILE* null = std::fopen("/dev/null", "w")) dup2(fileno(null), STDOUT_FILENO), std::fclose(null);
+  AllocationCounter::SetCounting(true);
+  app.RunHeadless();
+  AllocationCounter::SetCounting(false);
+  std::fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  return probe.plays;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 5, where = 0;
+  std::string scene = std::string(SLINGSHOT_SOURCE_DIR) + "/content/scenes/test.json";
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--where") && i + 1 < argc) where = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--scene") && i + 1 < argc) scene = argv[++i];
+    else {
+      std::fprintf(stderr, "usage: bench_level [--runs N] [--where N] [--scene FILE]\n");
+      return 2;
+    }
+  }
+  const auto dir = std::filesystem::temp_directory_path() / ("bench_level." + std::to_string(getpid()));
+  std::vector<double> speed[2];
+  std::vector<Play> last;
+  for (int run = 0; run < runs; ++run) {
+    last = PlayTwice(scene, dir, run == 0 ? where : 0);
+    if (last.size() < 2 || !last[0].won || !last[1].won) {
+      std::fprintf(stderr, "bench_level: the script did not win level 1 twice (%zu plays)\n", last.size());
+      return 1;
+    }
+    for (int k = 0; k < 2; ++k) speed[k].push_back(last[k].gameSeconds / last[k].wallSeconds);
+  }
+  std::filesystem::remove_all(dir);
+  std::printf("level 1 of %s, headless at 1/60 s a frame, %d runs; from the frame after the first tap to the result\n",
+              scene.c_str(), runs);
+  std::printf("%-12s %7s %10s %14s %12s %12s %8s %9s\n", "play", "frames", "game s", "x real time", "allocs/frame",
+              "bytes/frame", "worst", "frames>0");
+  const char* names[2] = {"first", "second"};
+  for (int k = 0; k < 2; ++k) {
+    const Play& p = last[k];
+    std::printf("%-12s %7llu %10.2f %14.0f %12.3f %12.1f %8llu %9llu\n", names[k],
+                static_cast<unsigned long long>(p.frames), p.gameSeconds, Median(speed[k]),
+                static_cast<double>(p.allocations) / static_cast<double>(p.frames),
+                static_cast<double>(p.bytes) / static_cast<double>(p.frames), static_cast<unsigned long long>(p.worstFrame),
+                static_cast<unsigned long long>(p.framesAllocating));
+  }
+  return 0;
+}
