@@ -36,8 +36,11 @@ UIElement* UISystem::HitIn(const SceneObject& object, Vec2 screen) const {
 
 UIElement* UISystem::HitTest(Vec2 screen) const {
   Host::Current().FindObjectsOfType(_canvases);
-  std::stable_sort(_canvases.begin(), _canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->SortingOrder > b->SortingOrder; });
+  // Highest order first, equal orders as found: an insertion sort, stable like
+  // std::stable_sort but without the buffer that takes from the heap on every pointer press.
+  for (size_t i = 1; i < _canvases.size(); ++i)
+    for (size_t j = i; j > 0 && _canvases[j - 1]->SortingOrder < _canvases[j]->SortingOrder; --j)
+      std::swap(_canvases[j - 1], _canvases[j]);
   for (const Canvas* canvas : _canvases) {
     if (!canvas->IsActiveAndEnabled()) continue;
     if (UIElement* hit = HitIn(canvas->Owner(), screen)) return hit;
