@@ -16,12 +16,13 @@ bool HasOtherThan(const List& list, const T& last) {
   return false;
 }
 
+// The element itself, not a copy: a pick of a caption or a clip allocates nothing.
 template <class List, class T>
-auto OtherThan(List& list, const T& last) {
+const auto& OtherThan(List& list, const T& last) {
   const bool another = HasOtherThan(list, last);
-  auto pick = ExtensionMethods::RandomObject(list);
-  while (another && pick == last) pick = ExtensionMethods::RandomObject(list);
-  return pick;
+  const auto* pick = &ExtensionMethods::RandomObject(list);
+  while (another && *pick == last) pick = &ExtensionMethods::RandomObject(list);
+  return *pick;
 }
 
 }  // namespace RandomPick
