@@ -1,6 +1,8 @@
 #include "InputScript.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -10,10 +12,15 @@
 namespace {
 using Json = nlohmann::json;
 
+// A number that fits a float: 1e300 would be undefined behaviour when narrowed.
+bool IsFloat(const Json& j) {
+  return j.is_number() && std::fabs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 // Reads [x, y] (or x and y keys) from a line; `what` names it in errors.
 bool ReadPoint(const Json& line, Vec2& out, bool& world, std::string& why) {
   if (auto w = line.find("world"); w != line.end()) {
-    if (!w->is_array() || w->size() != 2 || !(*w)[0].is_number() || !(*w)[1].is_number()) {
+    if (!w->is_array() || w->size() != 2 || !IsFloat((*w)[0]) || !IsFloat((*w)[1])) {
       why = "\"world\" must be [x, y]";
       return false;
     }
@@ -22,7 +29,7 @@ bool ReadPoint(const Json& line, Vec2& out, bool& world, std::string& why) {
     return true;
   }
   auto x = line.find("x"), y = line.find("y");
-  if (x == line.end() || y == line.end() || !x->is_number() || !y->is_number()) {
+  if (x == line.end() || y == line.end() || !IsFloat(*x) || !IsFloat(*y)) {
     why = "a pointer action needs numbers \"x\" and \"y\" or \"world\":[x, y]";
     return false;
   }
@@ -50,17 +57,20 @@ bool ReadTouches(const Json& list, std::vector<Touch>& out, std::string& why) {
     auto num = [&](const char* key, float& v, bool required) {
       auto it = t.find(key);
       if (it == t.end()) return !required;
-      if (!it->is_number()) return false;
+      if (!IsFloat(*it)) return false;
       v = it->get<float>();
       return true;
     };
-    float id = 0;
-    if (!num("id", id, true) || !num("x", touch.Position.x, true) || !num("y", touch.Position.y, true) ||
+    auto id = t.find("id");
+    const bool idFits = id != t.end() && id->is_number_integer() &&
+                        id->get<int64_t>() >= std::numeric_limits<int>::min() &&
+                        id->get<int64_t>() <= std::numeric_limits<int>::max();
+    if (!idFits || !num("x", touch.Position.x, true) || !num("y", touch.Position.y, true) ||
         !num("dx", touch.DeltaPosition.x, false) || !num("dy", touch.DeltaPosition.y, false)) {
-      why = "a touch needs numbers \"id\", \"x\", \"y\" and may have \"dx\", \"dy\"";
+      why = "a touch needs a whole number \"id\" and numbers \"x\", \"y\" and may have \"dx\", \"dy\"";
       return false;
     }
-    touch.FingerId = static_cast<int>(id);
+    touch.FingerId = static_cast<int>(id->get<int64_t>());
     auto phase = t.find("phase");
     bool known = false;
     if (phase != t.end() && phase->is_string()) {
@@ -110,7 +120,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
     Json line;
     try {
       line = Json::parse(raw);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // parse errors, and numbers out of range ("1e999")
       return fail(std::string("not valid JSON: ") + e.what());
     }
     if (!line.is_object()) return fail("each line must be a JSON object");
@@ -122,7 +132,10 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
     a.line = number;
     std::string why;
     int actions = 0;
-    for (const auto& [key, value] : line.items()) {
+    for (const auto& item : line.items()) {
+      // Named references, not a structured binding: clang 14 cannot capture those in lambdas.
+      const std::string& key = item.key();
+      const auto& value = item.value();
       if (key == "frame" || key == "x" || key == "y" || key == "world") continue;
       ++actions;
       if (key == "pointer") {
@@ -139,7 +152,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
         a.kind = Kind::Click;
         a.path = value.get<std::string>();
       } else if (key == "pull") {
-        if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
+        if (!value.is_array() || value.size() != 2 || !IsFloat(value[0]) || !IsFloat(value[1]))
           return fail("\"pull\" is a world offset [dx, dy]");
         a.kind = Kind::Pull;
         a.point = {value[0].get<float>(), value[1].get<float>()};

@@ -369,7 +369,10 @@ SceneObject* Host::Instantiate(const SceneObject& source, SceneObject* parent) {
   const Vec3 scale = source.LossyScale();
   std::unique_ptr<SceneObject> owned = CloneTree(source, ctx, pairs);
   // Settings are copied once every copy exists, so references inside the tree can follow.
-  for (auto [from, to] : pairs) {
+  // Plain names, not a structured binding: clang 14 (the fuzz build) cannot capture those.
+  for (const auto& pair : pairs) {
+    const Component* from = pair.first;
+    Component* to = pair.second;
     from->_class->ForEachField([&](const FieldInfo& f, const ClassInfo& declaring) {
       f.Copy(declaring.Cast(from), declaring.Cast(to), ctx);
     });

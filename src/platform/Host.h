@@ -132,6 +132,13 @@ class Host {
   const std::string& SceneFile() const { return _sceneFile; }
   // Raised after a scene has been loaded and activated.
   Event<> SceneLoaded;
+  // Objects a scene file produced, not yet part of the scene (public so
+  // that SceneLoader::LoadText can be fed from memory by fuzzers and tests).
+  struct StagedScene {
+    std::string file;
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    std::vector<std::unique_ptr<SceneObject>> templates;
+  };
 
   // ---- routines and delayed calls (components use these through their own methods)
   RoutineScheduler& Routines() { return _routines; }
@@ -156,12 +163,6 @@ class Host {
     uint64_t since;
     uint64_t sequence;
     bool cancelled;
-  };
-  // Objects a scene file produced, not yet part of the scene.
-  struct StagedScene {
-    std::string file;
-    std::vector<std::unique_ptr<SceneObject>> roots;
-    std::vector<std::unique_ptr<SceneObject>> templates;
   };
 
   void PropagateActive(SceneObject& object, bool active);

@@ -26,7 +26,7 @@ bool Parse(const std::string& text, Json& out, std::string& why) {
   try {
     out = Json::parse(text);
     return true;
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // parse errors, and numbers out of range ("1e999")
     why = e.what();
     return false;
   }

@@ -56,6 +56,11 @@ TEST(InputScriptTest, BadLinesNameTheirLine) {
   };
   const Case cases[] = {
       {"{\"frame\":1,\"tap\":true}\nnot json", "s.jsonl:2] not valid JSON"},
+      {"{\"frame\":1,\"pull\":[1e999,0]}", "s.jsonl:1] not valid JSON"},
+      {"{\"frame\":1,\"pull\":[1e300,0]}", "\"pull\" is a world offset"},
+      {"{\"frame\":1,\"pointer\":\"down\",\"x\":-1e39,\"y\":2}", "needs numbers \"x\" and \"y\""},
+      {"{\"frame\":1,\"touches\":[{\"id\":333333333333330,\"phase\":\"began\",\"x\":1,\"y\":1}]}", "a whole number \"id\""},
+      {"{\"frame\":1,\"touches\":[{\"id\":0.5,\"phase\":\"began\",\"x\":1,\"y\":1}]}", "a whole number \"id\""},
       {"{\"tap\":true}", ":1] each line needs a \"frame\""},
       {"{\"frame\":0,\"tap\":true}", "a whole number from 1"},
       {"{\"frame\":1}", "exactly one action"},

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -10,15 +12,61 @@ uint32_t BigEndian32(const unsigned char* p) {
   return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-// PNG names its size in the first chunk; reading it first keeps a small file that claims a
-// huge picture from costing a huge allocation.
-bool PngSize(std::string_view bytes, uint32_t& width, uint32_t& height) {
+uint32_t BigEndian16(const unsigned char* p) { return (uint32_t(p[0]) << 8) | p[1]; }
+uint32_t LittleEndian16(const unsigned char* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8); }
+uint32_t LittleEndian32(const unsigned char* p) { return LittleEndian16(p) | (LittleEndian16(p + 2) << 16); }
+
+// The formats we read, each with the size its header claims. Reading it first keeps a small
+// file that claims a huge picture from costing a huge allocation in the decoder; a format
+// whose size cannot be read up front is not decoded at all: SDL_image would otherwise try
+// loaders such as TGA's, which take any bytes and trust the size in them, and its GIF loader
+// hunts past damaged data for any later image header (a 150-byte GIF cost 2.5 GB).
+struct Claim {
+  const char* type = nullptr;  // SDL_image's name for the loader
+  uint32_t width = 0, height = 0;
+};
+
+bool PngSize(const unsigned char* p, size_t n, Claim& c) {
   static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (bytes.size() < 24 || std::memcmp(bytes.data(), signature, 8) != 0) return false;
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  if (std::memcmp(p + 12, "IHDR", 4) != 0) return false;
-  width = BigEndian32(p + 16);
-  height = BigEndian32(p + 20);
+  if (n < 24 || std::memcmp(p, signature, 8) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0) return false;
+  c = {"PNG", BigEndian32(p + 16), BigEndian32(p + 20)};
+  return true;
+}
+
+bool JpegSize(const unsigned char* p, size_t n, Claim& c) {
+  if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
+  for (size_t i = 2; i + 4 <= n;) {
+    if (p[i] != 0xFF) return false;
+    const unsigned char marker = p[i + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++i;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length follows
+      i += 2;
+      continue;
+    }
+    const size_t length = BigEndian16(p + i + 2);
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (i + 9 > n) return false;
+      c = {"JPG", BigEndian16(p + i + 7), BigEndian16(p + i + 5)};
+      return true;
+    }
+    if (length < 2) return false;
+    i += 2 + length;
+  }
+  return false;
+}
+
+bool BmpSize(const unsigned char* p, size_t n, Claim& c) {
+  if (n < 26 || p[0] != 'B' || p[1] != 'M') return false;
+  if (LittleEndian32(p + 14) == 12) {  // the old OS/2 header: 16-bit sizes
+    c = {"BMP", LittleEndian16(p + 18), LittleEndian16(p + 20)};
+    return true;
+  }
+  const int64_t w = int32_t(LittleEndian32(p + 18)), h = int32_t(LittleEndian32(p + 22));  // negative: top-down
+  c = {"BMP", uint32_t(std::min<int64_t>(w < 0 ? -w : w, UINT32_MAX)), uint32_t(std::min<int64_t>(h < 0 ? -h : h, UINT32_MAX))};
   return true;
 }
 
@@ -33,13 +81,18 @@ bool ImageDecoder::Decode(std::string_view bytes, int maxSide, TexturePixels& ou
     error = "empty image";
     return false;
   }
-  uint32_t w = 0, h = 0;
-  if (PngSize(bytes, w, h) && (w > uint32_t(maxSide) || h > uint32_t(maxSide))) {
-    error = TooLarge(w, h, maxSide);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  Claim claim;
+  if (!PngSize(p, bytes.size(), claim) && !JpegSize(p, bytes.size(), claim) && !BmpSize(p, bytes.size(), claim)) {
+    error = "not a readable image: neither PNG, JPEG nor BMP with its size in its header";
+    return false;
+  }
+  if (claim.width > uint32_t(maxSide) || claim.height > uint32_t(maxSide)) {
+    error = TooLarge(claim.width, claim.height, maxSide);
     return false;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  SDL_Surface* surface = rw ? IMG_LoadTyped_RW(rw, 1, claim.type) : nullptr;
   if (!surface) {
     error = std::string("not a readable image: ") + IMG_GetError();
     return false;

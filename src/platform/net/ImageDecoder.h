@@ -1,5 +1,5 @@
 #pragma once
-// Turns downloaded image bytes (PNG, JPEG, ...) into RGBA pixels, refusing pictures wider or
+// Turns downloaded image bytes (PNG, JPEG or BMP) into RGBA pixels, refusing pictures wider or
 // taller than a cap before their pixels are allocated where the format says its size up front.
 #include <string>
 #include <string_view>

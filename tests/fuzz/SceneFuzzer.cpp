@@ -1,0 +1,34 @@
+// Scene and level files: any bytes give either a staged scene or one error line, never a
+// crash, a leak or a half-built scene.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "GameApp.h"
+#include "Host.h"
+#include "Log.h"
+#include "SceneLoader.h"
+
+namespace {
+Host& FuzzHost() {
+  // One host for the whole run: loading stages objects without adding them to the scene.
+  static std::unique_ptr<Host> host = [] {
+    Log::SetStderr(false);
+    RegisterAllClasses();
+    return std::make_unique<Host>(HostOptions{});
+  }();
+  return *host;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Host& host = FuzzHost();
+  Host::StagedScene staged;
+  std::string error;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  bool ok = SceneLoader::LoadText(host, text, "fuzz.json", staged, error);
+  // The contract: failure always names what went wrong.
+  if (!ok && error.empty()) __builtin_trap();
+  return 0;
+}
