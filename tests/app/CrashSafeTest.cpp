@@ -41,7 +41,10 @@ std::string Key(int level) {
 }
 
 // From the start screen through every level of the episode, each won with one flat throw and
-// left with its Next button: three writes of progress spread over the run.
+// left with its Next button: three writes of progress spread over the run. The Next button
+// is pressed well after the win (about 720 frames from the tap) and after the interstitial
+// that follows it has closed itself (shown a second after the win, for three seconds).
+constexpr int LevelFrames = 1100;
 std::string WinEveryLevel() {
   std::string script = "{\"frame\":3,\"click\":\"Canvas/StartView/Episode1\"}\n";
   int base = 3;
@@ -56,11 +59,11 @@ std::string WinEveryLevel() {
     script += at(9) + "\"tap\":true}\n";
     script += at(197) + "\"pull\":[-1.1,0]}\n";
     script += at(201) + "\"release\":true}\n";
-    base += 717;
+    base += LevelFrames;
   }
   return script;
 }
-constexpr int WinEveryLevelFrames = 2200;
+constexpr int WinEveryLevelFrames = 3 + Levels * (LevelFrames + 4);
 
 class CrashSafeTest : public ::testing::Test {
  protected:
