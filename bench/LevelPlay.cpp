@@ -22,6 +22,7 @@
 #include "AllocationCounter.h"
 #include "GameApp.h"
 #include "GameManager.h"
+#include "QuietStdout.h"
 
 namespace {
 using WallClock = std::chrono::steady_clock;
@@ -117,16 +118,12 @@ std::vector<Play> PlayTwice(const std::string& scene, const std::filesystem::pat
     std::exit(1);
   }
   auto& probe = app.GetHost().AddSystem<LevelProbe>(app.GetHost(), where);
-  // The program's summary lines are not this benchmark's output.
-  std::fflush(stdout);
-  const int saved = dup(STDOUT_FILENO);
-  if (std::FILE* null = std::fopen("/dev/null", "w")) dup2(fileno(null), STDOUT_FILENO), std::fclose(null);
-  AllocationCounter::SetCounting(true);
-  app.RunHeadless();
-  AllocationCounter::SetCounting(false);
-  std::fflush(stdout);
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
+  {
+    QuietStdout quiet;
+    AllocationCounter::SetCounting(true);
+    app.RunHeadless();
+    AllocationCounter::SetCounting(false);
+  }
   return probe.plays;
 }
 

@@ -1,0 +1,23 @@
+#include "QuietStdout.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+QuietStdout::QuietStdout() {
+  std::fflush(stdout);
+  _saved = dup(STDOUT_FILENO);
+  const int null = open("/dev/null", O_WRONLY);
+  if (null >= 0) {
+    dup2(null, STDOUT_FILENO);
+    close(null);
+  }
+}
+
+QuietStdout::~QuietStdout() {
+  std::fflush(stdout);
+  if (_saved < 0) return;
+  dup2(_saved, STDOUT_FILENO);
+  close(_saved);
+}
