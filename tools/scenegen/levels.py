@@ -126,7 +126,7 @@ def designs():
     # Episode 1 ---------------------------------------------------------------------------
     # 1-5: the plain bird.
     add((2, 0, 0, 0), lambda l: (l.pig(12, 0), l.brick("wood", 13.2, 0, 0.4, 1.2)))
-    add((2, 0, 0, 0), lambda l: (l.wall(12.5, 1.4, "wood"), l.pig(13.6, 0), l.pig(15.5, 0)))
+    add((2, 0, 0, 0), lambda l: (l.wall(12.5, 1.4, "wood"), l.pig(13.5, 0), l.pig(14.4, 0)))
     add((3, 0, 0, 0), lambda l: l.tower(14, 1, ["wood"]))
     add((3, 0, 0, 0), lambda l: (l.tower(13, 1, ["wood"]), l.tower(16, 1, ["glass"])))
     add((3, 0, 0, 0), lambda l: l.tower(15, 2, ["wood", "glass"]))

@@ -7,7 +7,6 @@ Run from the repository root:  python3 tools/scenegen/scenegen.py
 """
 import json
 import os
-import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 EPISODES = 2
@@ -254,12 +253,14 @@ def scene():
         "GameOver": "Canvas/GameOver", "WinView": "Canvas/GameOver/Win", "LoseView": "Canvas/GameOver/Lose",
         "PauseView": "Canvas/PauseView", "PauseBtn": "Canvas/GameView/PauseBtn",
     }
-    if "--music" in sys.argv:  # once the controller plays music
-        controller["LevelMusic"] = clip("music", "map")
-        controller["GameMusic"] = music
+    controller["LevelMusic"] = clip("music", "map")
+    controller["GameMusic"] = music
     objects = [
         obj("Main Camera", [{"type": "Camera", "OrthographicSize": CAMERA_SIZE, "BackgroundColor": [0.55, 0.8, 0.95]},
-                            {"type": "CameraController"}], tag="MainCamera", position=list(CAMERA)),
+                            # MaxZoom caps both the view's size and the camera's x.
+                            {"type": "CameraController", "MinZoom": 5, "MaxZoom": 12, "TopLeftBounds": "Bounds/TopLeft",
+                             "BottomRightBounds": "Bounds/BottomRight"}],
+            tag="MainCamera", position=list(CAMERA)),
         obj("Game", [controller]),
         obj("LevelManager", [{"type": "LevelManager", "LevelsRoot": "Levels", "ConfirmationView": "Canvas/Confirm",
                               "ConfirmationText": "Canvas/Confirm/Panel/Question"}]),
@@ -269,7 +270,7 @@ def scene():
                          "HitClips": [clip("sounds", "bite_%d" % i) for i in range(1, 5)],
                          "HitmarkSound": clip("sounds", "hitmarker"), "ShootSound": clip("sounds", "shot")},
                         {"type": "MlgText", "ParentCanvas": "Canvas/Captions", "FontColor": [1, 0.95, 0.2, 1]}]),
-        obj("Explosion", [{"type": "Explosion", "Radius": 3.5, "Power": 250, "UpForce": 1}]),
+        obj("Explosion", [{"type": "Explosion", "Radius": 2.5, "Power": 250, "UpForce": 1}]),
         obj("BirdManager", [{"type": "BirdManager", "BirdSpawn": "BirdManager/BirdSpawn"}],
             [obj("BirdSpawn", position=list(SPAWN))]),
         slingshot(),
