@@ -131,7 +131,9 @@ bool Physics2D::Impl::ColliderChanged(Collider2DProxy& proxy) {
     return true;
   if (!proxy.attached) return c.Owner().LossyScale() != proxy.frameScale;
   const SceneObject& frame = proxy.attached->body->Owner();
-  return frame.LossyScale() != proxy.frameScale || !(RelativePoseOf(c.Owner(), frame) == proxy.relative);
+  if (frame.LossyScale() != proxy.frameScale) return true;
+  // A collider on the body's own object has no transforms in between: nothing to compose.
+  return &c.Owner() != &frame && !(RelativePoseOf(c.Owner(), frame) == proxy.relative);
 }
 
 void Physics2D::Impl::Sync() {
@@ -175,17 +177,21 @@ void Physics2D::Impl::Sync() {
       changed = true;
     }
   }
-  for (auto& b : bodies)
-    if (b->massDirty) ApplyMass(*b);
 }
 
-void Physics2D::Impl::ApplyForces() {
+void Physics2D::Impl::ApplyMassAndForces() {
   for (auto& p : bodies) {
+    if (p->massDirty) ApplyMass(*p);
     Rigidbody2D& body = *p->body;
-    if (body._force != Vec2{}) p->b2->ApplyForceToCenter(ToB2(body._force), true);
-    if (body._torque != 0) p->b2->ApplyTorque(body._torque, true);
-    body._force = {};
-    body._torque = 0;
+    // Written only when set, so that a body nobody pushes is only read.
+    if (body._force != Vec2{}) {
+      p->b2->ApplyForceToCenter(ToB2(body._force), true);
+      body._force = {};
+    }
+    if (body._torque != 0) {
+      p->b2->ApplyTorque(body._torque, true);
+      body._torque = 0;
+    }
   }
 }
 
@@ -244,7 +250,7 @@ void Physics2D::SetSleepingAllowed(bool allowed) {
 
 void Physics2D::OnFixedStep(float step) {
   _impl->Sync();
-  _impl->ApplyForces();
+  _impl->ApplyMassAndForces();
   // With every body asleep and nothing changed, Box2D's step would leave the world as it
   // is (forces wake the bodies they act on), so a settled scene does not pay for one.
   if (_impl->changed || _impl->AnyAwake()) {

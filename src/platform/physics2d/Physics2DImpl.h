@@ -115,7 +115,8 @@ struct Physics2D::Impl {
   void DestroyFixtures(Collider2DProxy& proxy);
   bool ColliderChanged(Collider2DProxy& proxy);
   Body2DProxy* BodyFor(const Collider2D& collider) const;
-  void ApplyForces();
+  // Before a step, after Sync: masses changed by settings or colliders, then the forces.
+  void ApplyMassAndForces();
   bool AnyAwake() const;
   void WriteBack();
   void Deliver();
