@@ -40,20 +40,12 @@ Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
   return {SafeDiv(r.x, _localScale.x), SafeDiv(r.y, _localScale.y), SafeDiv(r.z, _localScale.z)};
 }
 
-Vec3 SceneObject::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
-
 void SceneObject::SetPosition(Vec3 world) {
   _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
 }
 
-Quat SceneObject::Rotation() const { return _parent ? (_parent->Rotation() * _localRotation).Normalized() : _localRotation; }
-
 void SceneObject::SetRotation(Quat world) {
   _localRotation = (_parent ? _parent->Rotation().Inverse() * world : world).Normalized();
-}
-
-Vec3 SceneObject::LossyScale() const {
-  return _parent ? Vec3::Scale(_parent->LossyScale(), _localScale) : _localScale;
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {

@@ -41,14 +41,16 @@ class SceneObject final : public Object {
   Vec3 LocalScale() const { return _localScale; }
   void SetLocalScale(Vec3 s) { _localScale = s; }
 
-  Vec3 Position() const;
+  // Inline: the 2D world and the settle scan read the poses of every body each step, and
+  // most objects are roots.
+  Vec3 Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
   void SetPosition(Vec3 world);
-  Quat Rotation() const;
+  Quat Rotation() const { return _parent ? (_parent->Rotation() * _localRotation).Normalized() : _localRotation; }
   void SetRotation(Quat world);
   Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
   void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
   // World scale, ignoring the shear a rotated parent with uneven scale would add.
-  Vec3 LossyScale() const;
+  Vec3 LossyScale() const { return _parent ? Vec3::Scale(_parent->LossyScale(), _localScale) : _localScale; }
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
 
@@ -78,8 +80,16 @@ class SceneObject final : public Object {
   Component* AddComponent(const ClassInfo& cls);
   template <class T>
   T* GetComponent() const {
-    for (const auto& c : _components)
+    for (const auto& c : _components) {
+      // A component of exactly that class needs no dynamic_cast (the common case, and the
+      // one the settle scan asks for every body each frame).
+      if constexpr (requires { T::ClassName; })
+        if (c->_class == &ClassRegistry::Of<T>()) {
+          if (!c->_destroyed) return static_cast<T*>(c.get());
+          continue;
+        }
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyed) return t;
+    }
     return nullptr;
   }
   Component* GetComponent(const ClassInfo& cls) const;
