@@ -65,7 +65,9 @@ void Cracks(Canvas& c, const Shape& clip, V2 start, uint64_t seed, int branches,
 
 void Caption(Canvas& c, const std::string& text, V2 centre, float cell, const Paint& fill, float degrees,
              float outline) {
-  const float w = outline < 0 ? cell * 0.9f : outline;
+  // Over a cell wide, the ink closes the one- and two-square gaps inside letters, which
+  // would otherwise show as slivers.
+  const float w = outline < 0 ? cell * 1.1f : outline;
   const Shape s = Lettering(text, centre, cell, degrees);
   // A drop shadow under the outline lifts the letters off busy backgrounds.
   c.Fill(Translate(Grow(s, w), {cell * 0.4f, cell * 0.5f}), Solid(Hex(0x000000, 0.35f)));

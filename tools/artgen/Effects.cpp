@@ -74,9 +74,9 @@ Canvas Wow(bool fake) {
     const float a0 = 15.0f * i, a1 = a0 + 9;
     c.Fill(Polygon({m, m + Rotate({520, 0}, a0), m + Rotate({520, 0}, a1)}), Solid(rainbow[i % 6]), 0.75f);
   }
-  Caption(c, "WOW", m + V2{0, -10}, 28, Linear(m + V2{0, -110}, Hex(0xfff27a), m + V2{0, 90}, Hex(0xff7a1a)), -10, 12);
-  Caption(c, "SUCH PIG", m + V2{150, 124}, 7, Solid(Hex(0xffffff)), 8);
-  Caption(c, "VERY BOOM", m + V2{-140, -132}, 7, Solid(Hex(0x7affd8)), -12);
+  Caption(c, "WOW", m + V2{0, -6}, 22, Linear(m + V2{0, -110}, Hex(0xfff27a), m + V2{0, 90}, Hex(0xff7a1a)), -10, 12);
+  Caption(c, "SUCH PIG", m + V2{140, 128}, 6, Solid(Hex(0xffffff)), 8);
+  Caption(c, "VERY BOOM", m + V2{-120, -135}, 6, Solid(Hex(0x7affd8)), -12);
   return c;
 }
 
@@ -117,7 +117,7 @@ Canvas Scope(bool fake) {
   c.Draw(Union(std::move(cross)), Solid(Hex(0x111111)), Hex(0xff3a3a), 3);
   c.Fill(Circle(m, 6), Solid(Hex(0xff2a2a)));
   Caption(c, "360", m + V2{-150, -110}, 14, Solid(Hex(0xff3a3a)), -14);
-  Caption(c, "NO SCOPE!!", m + V2{100, 124}, 8, Solid(Hex(0xffffff)), 10);
+  Caption(c, "NO SCOPE!!", m + V2{110, 128}, 6, Solid(Hex(0xffffff)), 10);
   return c;
 }
 
@@ -144,7 +144,7 @@ Canvas Combo(bool fake) {
   c.Draw(Ellipse(m + V2{0, -40}, 34, 18), Solid(Hex(0xffffff)), Ink(), 4);
   c.Fill(Circle(m + V2{0, -40}, 11), Solid(Hex(0x1a6aff)));
   c.Fill(Circle(m + V2{0, -40}, 5), Solid(Ink()));
-  Caption(c, "x3 COMBO", m + V2{0, 150}, 9, Solid(Hex(0xff4fd8)), -4);
+  Caption(c, "x3 COMBO", m + V2{0, 140}, 7, Solid(Hex(0xff4fd8)), -4);
   return c;
 }
 }  // namespace

@@ -10,20 +10,27 @@
 namespace {
 constexpr float Pi = std::numbers::pi_v<float>;
 
+using Waves = std::vector<std::pair<int, float>>;  // (whole cycles across, amplitude in pixels)
+
 // A hill line across the width made of whole sine cycles, so it tiles.
-float Ridge(float x, float width, float base, std::initializer_list<std::pair<int, float>> waves, float phase) {
+float Ridge(float x, float width, float base, const Waves& waves, float phase) {
   float y = base;
   int i = 0;
   for (auto [cycles, amp] : waves) y += amp * std::sin(2 * Pi * cycles * x / width + phase * (++i));
   return y;
 }
 
-Shape RidgeShape(int width, int height, float base, std::initializer_list<std::pair<int, float>> waves, float phase) {
-  std::vector<V2> pts;
-  for (int x = -4; x <= width + 4; x += 4) pts.push_back({static_cast<float>(x), Ridge(static_cast<float>(x), width, base, waves, phase)});
-  pts.push_back({width + 4.0f, height + 4.0f});
-  pts.push_back({-4.0f, height + 4.0f});
-  return Polygon(std::move(pts));
+// Everything below a ridge line, as a distance: the height difference over the slope's
+// length, exact enough for a one-pixel edge and far cheaper than a polygon of the line.
+Shape RidgeShape(int width, int height, float base, const Waves& waves, float phase) {
+  float reach = 0;
+  for (auto [cycles, amp] : waves) reach += std::abs(amp);
+  auto ridge = [=](float x) { return Ridge(x, static_cast<float>(width), base, waves, phase); };
+  return {[ridge](V2 p) {
+            const float slope = ridge(p.X + 0.5f) - ridge(p.X - 0.5f);
+            return (ridge(p.X) - p.Y) / std::sqrt(1 + slope * slope);
+          },
+          {0, base - reach, static_cast<float>(width), static_cast<float>(height)}};
 }
 
 Canvas Ground() {

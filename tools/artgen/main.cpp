@@ -5,10 +5,14 @@
 //   artgen --out content/sprites [--sheet docs/art-contact-sheet.png] [--only NAME]
 #include <SDL.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "ContactSheet.h"
 #include "Sprites.h"
@@ -32,7 +36,22 @@ int main(int argc, char** argv) {
   }
   if (outDir.empty()) return Usage();
 
-  const SpriteList sprites = AllSprites();
+  SpriteList sprites = AllSprites();
+  if (!only.empty())
+    std::erase_if(sprites, [&](const SpriteEntry& e) { return e.File != only; });
+
+  // Sprites are independent: draw them on every core, then write them in list order so
+  // the output never depends on which thread finished first.
+  std::vector<std::optional<Canvas>> pictures(sprites.size());
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  for (unsigned t = 0; t < threads; ++t)
+    workers.emplace_back([&] {
+      for (size_t i; (i = next++) < sprites.size();) pictures[i].emplace(sprites[i].Draw());
+    });
+  for (std::thread& w : workers) w.join();
+
   std::vector<SheetItem> drawn;
   std::ofstream manifest;
   if (only.empty()) {
@@ -44,9 +63,9 @@ int main(int argc, char** argv) {
                 "| file | pixels | shown at |\n|---|---|---|\n";
   }
   int failures = 0;
-  for (const SpriteEntry& e : sprites) {
-    if (!only.empty() && e.File != only) continue;
-    const Canvas c = e.Draw();
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    const SpriteEntry& e = sprites[i];
+    const Canvas& c = *pictures[i];
     const std::filesystem::path path = std::filesystem::path(outDir) / e.File;
     std::filesystem::create_directories(path.parent_path());
     std::string error;
