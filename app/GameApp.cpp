@@ -102,10 +102,10 @@ bool GameApp::Start(std::string& error) {
   } else if (!_options.screenshot.empty() || _options.screenshotEvery > 0) {
     auto& renderer = _host->AddSystem<Renderer2D>();
     if (!renderer.Ready()) return fail("cannot draw headless screenshots");
-    if (_options.screenshotEvery > 0) {
-      std::error_code ec;
-      std::filesystem::create_directories(_options.screenshotDir, ec);
-    }
+  }
+  if (_options.screenshotEvery > 0) {
+    std::error_code ec;
+    std::filesystem::create_directories(_options.screenshotDir, ec);
   }
 
   if (!_options.input.empty()) {

@@ -59,6 +59,10 @@ void Trace::Close() {
   s.sink = nullptr;
 }
 
+void Trace::Flush() {
+  if (std::FILE* f = State().file) std::fflush(f);
+}
+
 bool Trace::IsOpen() {
   const TraceState& s = State();
   return s.file || s.sink;

@@ -39,6 +39,9 @@ class Trace {
   // Sends each line to `sink` instead (tests).
   static void OpenSink(Sink sink);
   static void Close();
+  // Hands buffered lines of the trace file to the system, so that another process can
+  // follow a live run (the window loop does so once a frame).
+  static void Flush();
   static bool IsOpen();
 
   static void Event(std::string_view type, std::initializer_list<Field> fields);

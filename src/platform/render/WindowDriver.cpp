@@ -4,6 +4,7 @@
 
 #include "Host.h"
 #include "Input.h"
+#include "Trace.h"
 #include "Window.h"
 
 uint64_t WindowDriver::Run(uint64_t maxFrames, BeforeFrame beforeFrame, void* context) {
@@ -17,6 +18,7 @@ uint64_t WindowDriver::Run(uint64_t maxFrames, BeforeFrame beforeFrame, void* co
     if (_host.QuitRequested()) break;
     if (beforeFrame) beforeFrame(context, _host.GetClock().FrameCount() + 1);
     _host.RunFrame(frameSeconds);
+    Trace::Flush();
     ++ran;
 
     const int fps = _host.GetClock().TargetFrameRate();

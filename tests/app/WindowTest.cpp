@@ -1,0 +1,195 @@
+// The real program in a window on a virtual X display, played with real X input events
+// from the start screen to a won level, and the screenshot it writes read back. Skipped when
+// Xvfb or xdotool is missing.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Camera.h"
+#include "ChildProcess.h"
+#include "GameApp.h"
+#include "SlingShot.h"
+#include "TestHost.h"
+#include "UIElement.h"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+const std::string Scene = std::string(SLINGSHOT_SOURCE_DIR) + "/content/scenes/test.json";
+
+bool OnPath(const char* program) {
+  const std::string cmd = std::string("command -v ") + program + " > /dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Where things are on a 1280x720 screen: the same scene loaded headless in this process.
+struct Layout {
+  Vec2 episode, level1, play, bird, pulled;
+};
+Layout Measure(const fs::path& data) {
+  LogCapture quiet;
+  AppOptions o;
+  o.headless = true;
+  o.scene = Scene;
+  o.level = 1;
+  o.dataDir = data.string();
+  GameApp app(o);
+  std::string error;
+  EXPECT_TRUE(app.Start(error)) << error;
+  Host& host = app.GetHost();
+  auto centre = [&](const char* path) {
+    SceneObject* obj = host.FindAny(path);
+    return obj ? obj->GetComponent<UIElement>()->ScreenRect().Center() : Vec2{};
+  };
+  Layout l{centre("Canvas/StartView/Episode1"), centre("Canvas/Map1/1"), centre("Canvas/Confirm/Play"), {}, {}};
+  for (int i = 0; i < 5; ++i) host.RunFrame(1.0 / 60);
+  const Camera* cam = Camera::Main();
+  const SlingShot* sling = SlingShot::Instance();
+  const SceneObject* waitAt = sling->BirdWaitPosition.Get();
+  const Vec3 wait = waitAt ? waitAt->Position() : sling->Owner().Position();
+  l.bird = cam->WorldToScreenPoint(wait).XY();
+  l.pulled = cam->WorldToScreenPoint(wait + Vec3{-1.1f, 0, 0}).XY();
+  return l;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (_game > 0) kill(_game, SIGKILL), ChildProcess::Wait(_game);
+    if (_xvfb > 0) kill(_xvfb, SIGTERM), ChildProcess::Wait(_xvfb);
+    unsetenv("DISPLAY");
+  }
+  bool StartDisplay() {
+    const int number = 70 + getpid() % 200;
+    _display = ":" + std::to_string(number);
+    ChildProcess x;
+    x.program = "/usr/bin/Xvfb";
+    x.args = {_display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+    x.outputFile = (dir.Path() / "xvfb.log").string();
+    _xvfb = x.Start();
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (int i = 0; i < 100; ++i) {
+      struct stat st;
+      if (stat(socket.c_str(), &st) == 0) {
+        setenv("DISPLAY", _display.c_str(), 1);
+        return true;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+  void X(const std::string& args) {
+    const std::string cmd = "DISPLAY=" + _display + " xdotool " + args + " > /dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+  void Click(Vec2 p) {
+    MoveTo(p);
+    std::this_thread::sleep_for(100ms);
+    X("click 1");
+  }
+  // Waits until the trace holds `needle` `count` times, for up to `seconds` of real time.
+  bool AwaitCount(const std::string& needle, size_t count, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      const std::string text = ReadAll(dir.Path() / "trace.jsonl");
+      size_t n = 0;
+      for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+      if (n >= count) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+  bool Await(const std::string& needle, int seconds) { return AwaitCount(needle, 1, seconds); }
+  void MoveTo(Vec2 p) { X("mousemove " + std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y))); }
+  void Drag(Vec2 from, Vec2 to) {
+    MoveTo(from);
+    std::this_thread::sleep_for(100ms);
+    X("mousedown 1");
+    for (int step = 1; step <= 10; ++step) {
+      MoveTo(from + (to - from) * (step / 10.0f));
+      std::this_thread::sleep_for(30ms);
+    }
+    X("mouseup 1");
+  }
+
+  TempDir dir;
+  std::string _display;
+  pid_t _xvfb = -1;
+  pid_t _game = -1;
+};
+
+TEST_F(WindowTest, TheMouseWinsALevelFromTheStartScreenAndTheWindowWritesScreenshots) {
+  if (!fs::exists("/usr/bin/Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup)";
+  const Layout at = Measure(dir.Path() / "measure");
+  ASSERT_TRUE(StartDisplay()) << ReadAll(dir.Path() / "xvfb.log");
+
+  ChildProcess game;
+  game.program = SLINGSHOT_PROGRAM;
+  game.args = {"--scene", Scene, "--data-dir", (dir.Path() / "data").string(), "--trace",
+               (dir.Path() / "trace.jsonl").string(), "--screenshot-every", "30", (dir.Path() / "shots").string()};
+  game.outputFile = (dir.Path() / "game.log").string();
+  // Pictures and sounds are found from the project's folder, as when a player starts it.
+  const fs::path here = fs::current_path();
+  fs::current_path(SLINGSHOT_SOURCE_DIR);
+  _game = game.Start();
+  fs::current_path(here);
+  X("search --sync --onlyvisible --name slingshot");
+  ASSERT_TRUE(Await("\"path\":\"Canvas/StartView\",\"active\":true", 10)) << ReadAll(dir.Path() / "game.log");
+
+  Click(at.episode);
+  ASSERT_TRUE(Await("\"path\":\"Canvas/Map1\",\"active\":true", 10));
+  Click(at.level1);
+  ASSERT_TRUE(Await("\"path\":\"Canvas/Confirm\",\"active\":true", 10));
+  std::this_thread::sleep_for(500ms);  // the panel fades in
+  Click(at.play);
+  ASSERT_TRUE(Await("\"path\":\"Canvas/GameView\",\"active\":true", 10));
+  Click({640, 600});  // a tap brings the first bird up
+  // Pull each bird back by hand and let go, until the level is won. A real frame loop
+  // samples the hand at its own moments, so one throw may fall short of the pig.
+  bool won = false;
+  for (int bird = 1; bird <= 3 && !won; ++bird) {
+    ASSERT_TRUE(AwaitCount("\"state\":\"Playing\"", bird, 40)) << ReadAll(dir.Path() / "trace.jsonl");
+    std::this_thread::sleep_for(300ms);
+    Drag(at.bird, at.pulled);
+    won = Await("\"result\":\"won\"", 25);
+  }
+  EXPECT_TRUE(won) << ReadAll(dir.Path() / "trace.jsonl");
+  X("key Escape");
+
+  // The screenshots are the window's frames: full size, and not one flat colour.
+  kill(_game, SIGTERM);
+  ChildProcess::Wait(_game);
+  _game = -1;
+  std::vector<std::string> shots;
+  for (const auto& e : fs::directory_iterator(dir.Path() / "shots")) shots.push_back(e.path().string());
+  std::sort(shots.begin(), shots.end());
+  ASSERT_GT(shots.size(), 10u);
+  // The last file may have been cut short by the kill; the one before it is whole.
+  const std::string png = ReadAll(shots[shots.size() - 2]);
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  auto be32 = [&](size_t at) {
+    return (static_cast<uint8_t>(png[at]) << 24) | (static_cast<uint8_t>(png[at + 1]) << 16) |
+           (static_cast<uint8_t>(png[at + 2]) << 8) | static_cast<uint8_t>(png[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 1280u);
+  EXPECT_EQ(be32(20), 720u);
+  EXPECT_GT(png.size(), 20000u);  // a picture, not an empty frame
+}
+
+}  // namespace
