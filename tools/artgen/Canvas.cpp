@@ -11,34 +11,33 @@ void Canvas::Over(int x, int y, Px s) {
   d = {s.R + d.R * k, s.G + d.G * k, s.B + d.B * k, s.A + d.A * k};
 }
 
-void Canvas::Fill(const Shape& s, const Paint& paint, float opacity) {
-  const int x0 = std::max(0, static_cast<int>(std::floor(s.Box.MinX - 1)));
-  const int y0 = std::max(0, static_cast<int>(std::floor(s.Box.MinY - 1)));
-  const int x1 = std::min(_width - 1, static_cast<int>(std::ceil(s.Box.MaxX + 1)));
-  const int y1 = std::min(_height - 1, static_cast<int>(std::ceil(s.Box.MaxY + 1)));
-  for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x) {
-      const V2 p{x + 0.5f, y + 0.5f};
-      const float cover = std::clamp(0.5f - s.Distance(p), 0.0f, 1.0f);
-      if (cover <= 0) continue;
-      const Rgba c = paint(p);
-      const float a = std::clamp(c.A * cover * opacity, 0.0f, 1.0f);
-      Over(x, y, {c.R * a, c.G * a, c.B * a, a});
-    }
-  }
-}
-
-void Canvas::Erase(const Shape& s) {
+template <typename F>
+void Canvas::Cover(const Shape& s, F&& f) {
   const int x0 = std::max(0, static_cast<int>(std::floor(s.Box.MinX - 1)));
   const int y0 = std::max(0, static_cast<int>(std::floor(s.Box.MinY - 1)));
   const int x1 = std::min(_width - 1, static_cast<int>(std::ceil(s.Box.MaxX + 1)));
   const int y1 = std::min(_height - 1, static_cast<int>(std::ceil(s.Box.MaxY + 1)));
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) {
-      const float keep = 1.0f - std::clamp(0.5f - s.Distance({x + 0.5f, y + 0.5f}), 0.0f, 1.0f);
-      Px& d = _px[static_cast<size_t>(y) * _width + x];
-      d = {d.R * keep, d.G * keep, d.B * keep, d.A * keep};
+      const float cover = std::clamp(0.5f - s.Distance({x + 0.5f, y + 0.5f}), 0.0f, 1.0f);
+      if (cover > 0) f(x, y, cover);
     }
+}
+
+void Canvas::Fill(const Shape& s, const Paint& paint, float opacity) {
+  Cover(s, [&](int x, int y, float cover) {
+    const Rgba c = paint({x + 0.5f, y + 0.5f});
+    const float a = std::clamp(c.A * cover * opacity, 0.0f, 1.0f);
+    Over(x, y, {c.R * a, c.G * a, c.B * a, a});
+  });
+}
+
+void Canvas::Erase(const Shape& s) {
+  Cover(s, [&](int x, int y, float cover) {
+    Px& d = _px[static_cast<size_t>(y) * _width + x];
+    const float keep = 1.0f - cover;
+    d = {d.R * keep, d.G * keep, d.B * keep, d.A * keep};
+  });
 }
 
 void Canvas::Draw(const Shape& s, const Paint& fill, Rgba outline, float outlineWidth) {

@@ -35,6 +35,9 @@ class Canvas {
     float R = 0, G = 0, B = 0, A = 0;
   };
   void Over(int x, int y, Px src);
+  // Calls f(x, y, coverage) for every pixel the shape covers at all.
+  template <typename F>
+  void Cover(const Shape& s, F&& f);
   Px Sample(float x, float y) const;
 
   int _width, _height;

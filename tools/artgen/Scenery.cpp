@@ -124,8 +124,9 @@ Canvas Ep2Sky() {
 
 Canvas Ep2Far() {
   Canvas c(1024, 256);
-  // Triangle mountains with a neon grid, repeated four times across the width.
-  for (int k = 0; k < 4; ++k) {
+  // Triangle mountains with a neon grid, repeated four times across the width; the
+  // repeats just outside the picture supply the halves that cross its edges, so it tiles.
+  for (int k = -1; k <= 4; ++k) {
     const float x = k * 256.0f;
     for (auto [dx, h, w] : {std::tuple{60.0f, 150.0f, 120.0f}, {180.0f, 110.0f, 100.0f}, {256.0f, 130.0f, 90.0f}}) {
       const V2 peak{x + dx, 256 - h};

@@ -13,9 +13,11 @@ const V2 SlingBase{70, 162};
 const V2 Rest{69, 92};
 const V2 Pulled = Rest + V2{-30, 16};
 
+// A pointing hand whose fingertip is at `tip`, reaching in from the lower left so that it
+// does not hide the bird it holds.
 void Hand(Canvas& c, V2 tip, bool pressing) {
-  const V2 palm = tip + V2{12, 16};
-  const Shape hand = Union({Circle(palm, 10), Capsule(palm, tip, 4), Capsule(palm + V2{4, -4}, palm + V2{12, -8}, 3.5f)});
+  const V2 palm = tip + V2{-12, 14};
+  const Shape hand = Union({Circle(palm, 10), Capsule(palm, tip, 4), Capsule(palm + V2{-4, -6}, palm + V2{2, -14}, 3.5f)});
   if (pressing) c.Fill(Circle(tip, 7), Solid(Hex(0xffffff)), 0.5f);
   c.Draw(hand, Solid(Hex(0xffe2c4)), Ink(), 2.5f);
 }
@@ -57,7 +59,7 @@ Canvas Frame(int f) {
       c.Fill(Circle(q, 2), Solid(Hex(0xffffff)), 0.9f);
     }
   }
-  if (f < hit) DrawBirdMtnDew(c, bird, 0.22f);
+  if (f < hit) DrawBirdMtnDew(c, bird, 0.3f);
   c.Fill(Capsule(frontTip, pouch, 2), Solid(Hex(0x5a2e1a)));
   DrawSlingshotFrame(c, SlingBase, 0.35f, true);
   if (f >= hit) {
@@ -68,7 +70,7 @@ Canvas Frame(int f) {
   if (f < ReleaseFrame) {
     const V2 start{170, 60};
     const V2 tip = f < PressFrame ? start + (Rest - start) * (f / float(PressFrame)) : bird;
-    Hand(c, tip + V2{2, 2}, f >= PressFrame);
+    Hand(c, tip + V2{-8, 3}, f >= PressFrame);
   }
   Caption(c, f < ReleaseFrame ? "PULL BACK" : (f < hit ? "LET GO!" : "BOOM!"), {W / 2.0f, 20}, 2.6f,
           Solid(Hex(0xfff27a)));
