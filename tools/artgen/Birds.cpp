@@ -125,13 +125,14 @@ void AddBirds(SpriteList& out) {
   auto bird = [](void (*draw)(Canvas&, V2, float), int size, float scale) {
     return [=] {
       Canvas c(size, size);
-      draw(c, {size * 0.47f, size * 0.56f}, scale);
+      // The body's centre is the picture's centre, where the object's collider sits.
+      draw(c, c.Centre(), scale);
       return c;
     };
   };
-  out.push_back({"bird_mtndew.png", "0.6 x 0.6 m (body 0.5 m across)", bird(DrawBirdMtnDew, 128, 1.0f)});
-  out.push_back({"bird_sanic.png", "0.6 x 0.6 m (body 0.5 m across)", bird(DrawSanic, 128, 1.0f)});
-  out.push_back({"bird_nuke.png", "0.6 x 0.6 m (body 0.5 m across)", bird(DrawNuke, 128, 1.0f)});
-  out.push_back({"bird_doritos.png", "0.6 x 0.6 m (body 0.5 m across)", bird(DrawDoritos, 128, 1.0f)});
-  out.push_back({"bird_cluster.png", "0.3 x 0.3 m (a third of the chip bird's size)", bird(DrawDoritos, 64, 0.5f)});
+  out.push_back({"bird_mtndew.png", "0.9 x 0.9 m (body 0.5 m across: a collider of radius 0.25)", bird(DrawBirdMtnDew, 144, 1.0f)});
+  out.push_back({"bird_sanic.png", "0.9 x 0.9 m (body 0.5 m across: a collider of radius 0.25)", bird(DrawSanic, 144, 1.0f)});
+  out.push_back({"bird_nuke.png", "0.9 x 0.9 m (body 0.5 m across: a collider of radius 0.25)", bird(DrawNuke, 144, 1.0f)});
+  out.push_back({"bird_doritos.png", "0.9 x 0.9 m (body 0.5 m across: a collider of radius 0.25)", bird(DrawDoritos, 144, 1.0f)});
+  out.push_back({"bird_cluster.png", "0.45 x 0.45 m (body 0.25 m across: a collider of radius 0.125)", bird(DrawDoritos, 72, 0.5f)});
 }

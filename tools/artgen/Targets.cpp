@@ -176,14 +176,14 @@ void AddTargets(SpriteList& out) {
   auto pig = [](bool shades, bool damaged) {
     return [=] {
       Canvas c(128, 128);
-      DrawPig(c, {64, 70}, 1.0f, shades, damaged);
+      DrawPig(c, c.Centre(), 1.0f, shades, damaged);  // body centre on the collider's
       return c;
     };
   };
-  out.push_back({"pig.png", "0.8 x 0.8 m (round body, collider radius 0.4)", pig(true, false)});
-  out.push_back({"pig_damaged.png", "0.8 x 0.8 m", pig(true, true)});
-  out.push_back({"fake_pig.png", "0.8 x 0.8 m (fake picture of pig.png)", pig(false, false)});
-  out.push_back({"fake_pig_damaged.png", "0.8 x 0.8 m (fake picture of pig_damaged.png)", pig(false, true)});
+  out.push_back({"pig.png", "1.0 x 1.0 m (body 0.8 m across: a collider of radius 0.4)", pig(true, false)});
+  out.push_back({"pig_damaged.png", "1.0 x 1.0 m", pig(true, true)});
+  out.push_back({"fake_pig.png", "1.0 x 1.0 m (fake picture of pig.png)", pig(false, false)});
+  out.push_back({"fake_pig_damaged.png", "1.0 x 1.0 m (fake picture of pig_damaged.png)", pig(false, true)});
   const char* brick = "1.0 x 0.5 m (any box: stretched to the collider, turned by the object)";
   out.push_back({"brick_wood.png", brick, [] { return Wood(false); }});
   out.push_back({"brick_wood_damaged.png", brick, [] { return Wood(true); }});

@@ -58,8 +58,9 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(outDir);
     manifest.open(outDir + "/MANIFEST.md", std::ios::binary);
     manifest << "# Sprites\n\nDrawn by `tools/artgen` (regenerate with `cmake --build BUILD --target content-assets`).\n"
-                "Paths are relative to `content/`, as scene files name them. World sizes are in metres at\n"
-                "128 pixels per metre; screen pictures are sized for a 1280 x 720 canvas.\n\n"
+                "Paths are relative to `content/`, as scene files name them. \"Shown at\" is the size to give\n"
+                "the sprite (its `Sprite.Size`), in metres for the world, chosen so that the drawn body\n"
+                "fills the collider named; screen pictures are sized for a 1280 x 720 canvas.\n\n"
                 "| file | pixels | shown at |\n|---|---|---|\n";
   }
   int failures = 0;
