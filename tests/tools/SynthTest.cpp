@@ -1,12 +1,12 @@
 // The synthesiser's pieces: WAV files the game can measure, note names, loops that wrap
 // their tails round to the start, and the shipped music's lengths and seams.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "AudioClip.h"
 #include "Clips.h"
@@ -37,7 +37,9 @@ TEST(Wav, SamplesBeyondFullScaleAreClippedNotWrapped) {
   std::ifstream f(path, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(f)), {});
   ASSERT_EQ(bytes.size(), 44u + 6u);
-  auto sample = [&](int i) { return static_cast<int16_t>(static_cast<uint8_t>(bytes[44 + 2 * i]) | (bytes[45 + 2 * i] << 8)); };
+  auto sample = [&](int i) {
+    return static_cast<int16_t>(static_cast<uint8_t>(bytes[44 + 2 * i]) | (bytes[45 + 2 * i] << 8));
+  };
   EXPECT_EQ(sample(0), 32767);
   EXPECT_EQ(sample(1), -32767);
   EXPECT_EQ(sample(2), 16384);
@@ -55,7 +57,7 @@ TEST(Sequencer, NoteNames) {
     const char* Name;
     float Hz;
   } cases[] = {{"A4", 440.0f}, {"C4", 261.626f}, {"A#4", 466.164f}, {"Bb3", 233.082f}, {"C2", 65.406f},
-               {"H4", 0}, {"C", 0}, {"Cx4", 0}, {"", 0}, {".", 0}};
+               {"H4", 0},      {"C", 0},         {"Cx4", 0},        {"", 0},           {".", 0}};
   for (const auto& c : cases) EXPECT_NEAR(NoteHz(c.Name), c.Hz, 0.01f) << c.Name;
 }
 

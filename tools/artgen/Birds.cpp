@@ -46,8 +46,8 @@ void DrawSanic(Canvas& c, V2 centre, float s) {
   for (int i = 0; i < 3; ++i) {
     const V2 root = centre + Rotate({-18 * s, 0}, -25.0f + 28.0f * i);
     const V2 tip = centre + Rotate({-58 * s, 0}, -32.0f + 30.0f * i);
-    spikes.push_back(Polygon({root + Rotate({0, -14 * s}, -25.0f + 28.0f * i), tip,
-                              root + Rotate({0, 14 * s}, -25.0f + 28.0f * i)}));
+    spikes.push_back(Polygon(
+        {root + Rotate({0, -14 * s}, -25.0f + 28.0f * i), tip, root + Rotate({0, 14 * s}, -25.0f + 28.0f * i)}));
   }
   const Shape body = Union(std::move(spikes));
   Body(c, body, centre, s, Hex(0x5aa0ff), Hex(0x1c3fc4), Hex(0xffd9a8));
@@ -87,7 +87,8 @@ void DrawDoritos(Canvas& c, V2 centre, float s) {
   c.Draw(body, Linear(a, Hex(0xffd24a), centre + V2{0, 36 * s}, Hex(0xf07a1a)), Ink(), BirdOutline * s);
   for (int i = 0; i < 4; ++i) {
     const float y = centre.Y + (-22 + 14 * i) * s;
-    c.Fill(Intersect(Arc({centre.X, y + 40 * s}, 40 * s, 2.2f * s, 60, 120), Grow(body, -4 * s)), Solid(Hex(0xd8581a)), 0.5f);
+    c.Fill(Intersect(Arc({centre.X, y + 40 * s}, 40 * s, 2.2f * s, 60, 120), Grow(body, -4 * s)), Solid(Hex(0xd8581a)),
+           0.5f);
   }
   Rng rng(77);
   for (int i = 0; i < 22; ++i) {
@@ -116,8 +117,9 @@ void DrawBirdMtnDew(Canvas& c, V2 centre, float s) {
   const V2 bubbles[] = {{-22, 8}, {-14, -2}, {-26, -8}, {-8, 16}};
   const float sizes[] = {4, 3, 2.5f, 2};
   for (int i = 0; i < 4; ++i)
-    c.Fill(Subtract(Circle(centre + bubbles[i] * s, sizes[i] * s), Circle(centre + bubbles[i] * s, (sizes[i] - 1.3f) * s)),
-           Solid(Hex(0xffffff)), 0.85f);
+    c.Fill(
+        Subtract(Circle(centre + bubbles[i] * s, sizes[i] * s), Circle(centre + bubbles[i] * s, (sizes[i] - 1.3f) * s)),
+        Solid(Hex(0xffffff)), 0.85f);
   Face(c, centre, s, 0.7f);
 }
 
@@ -130,9 +132,14 @@ void AddBirds(SpriteList& out) {
       return c;
     };
   };
-  out.push_back({"bird_mtndew.png", "0.9 x 0.9 m (body 0.5 m across: a collider of radius 0.25)", bird(DrawBirdMtnDew, 144, 1.0f)});
-  out.push_back({"bird_sanic.png", "0.9 x 0.9 m (body 0.5 m across: a collider of radius 0.25)", bird(DrawSanic, 144, 1.0f)});
-  out.push_back({"bird_nuke.png", "0.9 x 0.9 m (body 0.5 m across: a collider of radius 0.25)", bird(DrawNuke, 144, 1.0f)});
-  out.push_back({"bird_doritos.png", "0.9 x 0.9 m (body 0.5 m across: a collider of radius 0.25)", bird(DrawDoritos, 144, 1.0f)});
-  out.push_back({"bird_cluster.png", "0.45 x 0.45 m (body 0.25 m across: a collider of radius 0.125)", bird(DrawDoritos, 72, 0.5f)});
+  out.push_back({"bird_mtndew.png", "0.9 x 0.9 m (body 0.5 m across: a collider of radius 0.25)",
+                 bird(DrawBirdMtnDew, 144, 1.0f)});
+  out.push_back(
+      {"bird_sanic.png", "0.9 x 0.9 m (body 0.5 m across: a collider of radius 0.25)", bird(DrawSanic, 144, 1.0f)});
+  out.push_back(
+      {"bird_nuke.png", "0.9 x 0.9 m (body 0.5 m across: a collider of radius 0.25)", bird(DrawNuke, 144, 1.0f)});
+  out.push_back(
+      {"bird_doritos.png", "0.9 x 0.9 m (body 0.5 m across: a collider of radius 0.25)", bird(DrawDoritos, 144, 1.0f)});
+  out.push_back({"bird_cluster.png", "0.45 x 0.45 m (body 0.25 m across: a collider of radius 0.125)",
+                 bird(DrawDoritos, 72, 0.5f)});
 }

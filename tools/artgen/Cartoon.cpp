@@ -31,12 +31,15 @@ void Shades(Canvas& c, V2 left, V2 right, float size, float degrees) {
     parts.push_back(RoundBox(eye, {s * 1.1f, s * 0.45f}, s * 0.05f, degrees));
     parts.push_back(RoundBox(eye + Rotate({0, s * 0.45f}, degrees), {s * 0.75f, s * 0.3f}, s * 0.05f, degrees));
   }
-  parts.push_back(RoundBox(mid + Rotate({0, -s * 0.25f}, degrees), {Length(right - left) * 0.5f, s * 0.18f}, 0, degrees));
+  parts.push_back(
+      RoundBox(mid + Rotate({0, -s * 0.25f}, degrees), {Length(right - left) * 0.5f, s * 0.18f}, 0, degrees));
   const Shape glasses = Union(parts);
   c.Draw(glasses, Solid(Hex(0x111111)), Hex(0xffffff, 0.0f), 0);
   for (V2 eye : {left, right}) {
-    c.Fill(RoundBox(eye + Rotate({-s * 0.55f, -s * 0.15f}, degrees), {s * 0.16f, s * 0.16f}, 0, degrees), Solid(Hex(0xffffff)));
-    c.Fill(RoundBox(eye + Rotate({-s * 0.22f, s * 0.15f}, degrees), {s * 0.16f, s * 0.16f}, 0, degrees), Solid(Hex(0xffffff)));
+    c.Fill(RoundBox(eye + Rotate({-s * 0.55f, -s * 0.15f}, degrees), {s * 0.16f, s * 0.16f}, 0, degrees),
+           Solid(Hex(0xffffff)));
+    c.Fill(RoundBox(eye + Rotate({-s * 0.22f, s * 0.15f}, degrees), {s * 0.16f, s * 0.16f}, 0, degrees),
+           Solid(Hex(0xffffff)));
   }
 }
 
@@ -85,7 +88,8 @@ void Burst(Canvas& c, V2 centre, float radius, int rays, Rgba a, Rgba b, float t
 }
 
 void Cloud(Canvas& c, V2 at, float s) {
-  const Shape cloud = Union({Circle(at, 30 * s), Circle(at + V2{32 * s, 6 * s}, 24 * s), Circle(at + V2{-32 * s, 8 * s}, 22 * s),
-                             RoundBox(at + V2{0, 16 * s}, {52 * s, 14 * s}, 14 * s)});
+  const Shape cloud =
+      Union({Circle(at, 30 * s), Circle(at + V2{32 * s, 6 * s}, 24 * s), Circle(at + V2{-32 * s, 8 * s}, 22 * s),
+             RoundBox(at + V2{0, 16 * s}, {52 * s, 14 * s}, 14 * s)});
   c.Draw(cloud, Linear(at + V2{0, -30 * s}, Hex(0xffffff), at + V2{0, 30 * s}, Hex(0xd6ecff)), Hex(0x8fb8dc), 3 * s);
 }

@@ -29,8 +29,7 @@ Canvas ContactSheet(const std::vector<SheetItem>& items) {
     // Names in block letters, shrunk to fit the tile.
     std::string name = items[i].Name.substr(0, items[i].Name.size() - 4);
     if (auto slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
-    for (char& ch : name)
-      ch = ch == '_' ? '-' : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (char& ch : name) ch = ch == '_' ? '-' : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     const float cell = std::min(2.0f, (Tile - 8.0f) / std::max(1.0f, LetteringWidth(name, 1.0f)));
     sheet.Fill(Lettering(name, {x + Tile / 2.0f, y + Tile + Label / 2.0f - 2}, cell), Solid(Hex(0xffffff)));
   }

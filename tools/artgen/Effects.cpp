@@ -65,7 +65,8 @@ Canvas Wow(bool fake) {
   const V2 m = c.Centre();
   if (fake) {
     Burst(c, m, 150, 20, Hex(0xfff0b0, 0.8f), Hex(0xffd0e8, 0.7f), 5);
-    for (int i = 0; i < 5; ++i) c.Draw(Circle(m + Rotate({118, 0}, 72.0f * i), 16), Solid(Hex(0xffffff)), Hex(0xff8fc8), 3);
+    for (int i = 0; i < 5; ++i)
+      c.Draw(Circle(m + Rotate({118, 0}, 72.0f * i), 16), Solid(Hex(0xffffff)), Hex(0xff8fc8), 3);
     Caption(c, "NICE", m, 18, Linear(m + V2{0, -60}, Hex(0xffffff), m + V2{0, 60}, Hex(0xffb0d8)), -6);
     return c;
   }
@@ -86,7 +87,8 @@ Canvas GoodGame(bool fake) {
   if (fake) {
     // Round reading glasses and a polite remark.
     for (float side : {-1.0f, 1.0f})
-      c.Draw(Subtract(Circle(m + V2{side * 70, -40}, 52), Circle(m + V2{side * 70, -40}, 42)), Solid(Hex(0xc87a2a)), Ink(), 4);
+      c.Draw(Subtract(Circle(m + V2{side * 70, -40}, 52), Circle(m + V2{side * 70, -40}, 42)), Solid(Hex(0xc87a2a)),
+             Ink(), 4);
     c.Draw(Arc(m + V2{0, -30}, 22, 9, 30, 150), Solid(Hex(0xc87a2a)), Ink(), 4);
     Caption(c, "GOOD GAME", m + V2{0, 90}, 11, Solid(Hex(0xffffff)));
     return c;

@@ -31,7 +31,9 @@ Canvas RoundButton(Rgba top, Rgba bottom, void (*icon)(Canvas&, V2)) {
 
 void Icon(Canvas& c, const Shape& s) { c.Draw(s, Solid(Hex(0xffffff)), Ink(), 3); }
 
-void PauseIcon(Canvas& c, V2 m) { Icon(c, Union(RoundBox(m + V2{-9, 0}, {5, 16}, 2), RoundBox(m + V2{9, 0}, {5, 16}, 2))); }
+void PauseIcon(Canvas& c, V2 m) {
+  Icon(c, Union(RoundBox(m + V2{-9, 0}, {5, 16}, 2), RoundBox(m + V2{9, 0}, {5, 16}, 2)));
+}
 void PlayIcon(Canvas& c, V2 m) { Icon(c, Grow(Polygon({m + V2{-10, -16}, m + V2{16, 0}, m + V2{-10, 16}}), 2)); }
 void NextIcon(Canvas& c, V2 m) {
   Icon(c, Union(Grow(Polygon({m + V2{-16, -14}, m + V2{4, 0}, m + V2{-16, 14}}), 2),
@@ -105,7 +107,8 @@ Canvas Logo() {
   Canvas c(768, 256);
   const V2 m{444, 112};
   Burst(c, m, 124, 18, Hex(0xfff27a, 0.9f), Hex(0xffa31a, 0.8f), 4);
-  c.Fill(Grow(Lettering("SLINGSHOT", m, 11, -4), 20), Bands({0, 40}, {0, 190}, {Hex(0xff3a3a), Hex(0xffa31a), Hex(0x3ab4ff)}));
+  c.Fill(Grow(Lettering("SLINGSHOT", m, 11, -4), 20),
+         Bands({0, 40}, {0, 190}, {Hex(0xff3a3a), Hex(0xffa31a), Hex(0x3ab4ff)}));
   Caption(c, "SLINGSHOT", m, 11, Linear({0, 75}, Hex(0xffffff), {0, 150}, Hex(0xffe04a)), -4, 8);
   Caption(c, "MEME BIRDS VS PIGS", m + V2{10, 86}, 4.5f, Solid(Hex(0x7affd8)), -4);
   DrawBirdMtnDew(c, {84, 132}, 1.15f);
@@ -117,12 +120,18 @@ void AddInterface(SpriteList& out) {
   out.push_back({"ui_button.png", "256 x 96 canvas pixels (wide text button)", Wide});
   out.push_back({"ui_button_small.png", "96 x 96 canvas pixels (level number button)",
                  [] { return RoundButton(Hex(0x5ab4ff), Hex(0x1a5ac8), nullptr); }});
-  out.push_back({"ui_pause.png", "96 x 96 canvas pixels", [] { return RoundButton(Hex(0xffc23a), Hex(0xe0741a), PauseIcon); }});
-  out.push_back({"ui_play.png", "96 x 96 canvas pixels", [] { return RoundButton(Hex(0x8aee4a), Hex(0x2f9a1a), PlayIcon); }});
-  out.push_back({"ui_next.png", "96 x 96 canvas pixels", [] { return RoundButton(Hex(0x8aee4a), Hex(0x2f9a1a), NextIcon); }});
-  out.push_back({"ui_retry.png", "96 x 96 canvas pixels", [] { return RoundButton(Hex(0xffc23a), Hex(0xe0741a), RetryIcon); }});
-  out.push_back({"ui_home.png", "96 x 96 canvas pixels", [] { return RoundButton(Hex(0x5ab4ff), Hex(0x1a5ac8), HomeIcon); }});
-  out.push_back({"ui_back.png", "96 x 96 canvas pixels", [] { return RoundButton(Hex(0xff6a6a), Hex(0xc81a2a), BackIcon); }});
+  out.push_back(
+      {"ui_pause.png", "96 x 96 canvas pixels", [] { return RoundButton(Hex(0xffc23a), Hex(0xe0741a), PauseIcon); }});
+  out.push_back(
+      {"ui_play.png", "96 x 96 canvas pixels", [] { return RoundButton(Hex(0x8aee4a), Hex(0x2f9a1a), PlayIcon); }});
+  out.push_back(
+      {"ui_next.png", "96 x 96 canvas pixels", [] { return RoundButton(Hex(0x8aee4a), Hex(0x2f9a1a), NextIcon); }});
+  out.push_back(
+      {"ui_retry.png", "96 x 96 canvas pixels", [] { return RoundButton(Hex(0xffc23a), Hex(0xe0741a), RetryIcon); }});
+  out.push_back(
+      {"ui_home.png", "96 x 96 canvas pixels", [] { return RoundButton(Hex(0x5ab4ff), Hex(0x1a5ac8), HomeIcon); }});
+  out.push_back(
+      {"ui_back.png", "96 x 96 canvas pixels", [] { return RoundButton(Hex(0xff6a6a), Hex(0xc81a2a), BackIcon); }});
   out.push_back({"ui_panel.png", "512 x 384 canvas pixels (pause, confirmation and result panels)", Panel});
   out.push_back({"ui_lock.png", "96 x 96 canvas pixels, over a locked level button", Lock});
   out.push_back({"ui_star.png", "96 x 96 canvas pixels (a won level)", [] { return StarIcon(true); }});

@@ -60,7 +60,9 @@ uint64_t Rng::Next() {
   return z ^ (z >> 31);
 }
 float Rng::Range(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Next() >> 40) / 16777216.0f; }
-int Rng::Int(int lo, int hiExclusive) { return lo + static_cast<int>(Next() % static_cast<uint64_t>(hiExclusive - lo)); }
+int Rng::Int(int lo, int hiExclusive) {
+  return lo + static_cast<int>(Next() % static_cast<uint64_t>(hiExclusive - lo));
+}
 
 namespace {
 float Lattice(int x, int y, uint32_t seed) {

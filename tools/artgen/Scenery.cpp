@@ -177,12 +177,19 @@ void DrawSlingshotFrame(Canvas& c, V2 base, float s, bool frontOnly) {
   const V2 fork = base + V2{0, -100 * s};
   if (!frontOnly) {
     const Shape back = Union(Capsule(base, fork, 13 * s), Capsule(fork, base + V2{30 * s, -210 * s}, 11 * s));
-    c.Draw(back, Linear(base + V2{-13 * s, 0}, Shade(wood, 0.1f), base + V2{13 * s, 0}, Shade(wood, -0.35f)), Ink(), 5 * s);
+    // Grain runs along the stem: noise stretched up and down.
+    c.Draw(back,
+           Streaks(Linear(base + V2{-13 * s, 0}, Shade(wood, 0.1f), base + V2{13 * s, 0}, Shade(wood, -0.35f)), 17,
+                   5 * s, 70 * s, 0.3f),
+           Ink(), 5 * s);
     c.Draw(RoundBox(base + V2{30 * s, -196 * s}, {13 * s, 7 * s}, 3 * s, 17), Solid(leather), Ink(), 3 * s);
     return;
   }
   const Shape front = Capsule(fork + V2{0, 6 * s}, base + V2{-34 * s, -208 * s}, 11 * s);
-  c.Draw(front, Linear(fork + V2{-10 * s, 0}, Shade(wood, 0.25f), fork + V2{10 * s, 0}, Shade(wood, -0.2f)), Ink(), 5 * s);
+  c.Draw(front,
+         Streaks(Linear(fork + V2{-10 * s, 0}, Shade(wood, 0.25f), fork + V2{10 * s, 0}, Shade(wood, -0.2f)), 18, 5 * s,
+                 70 * s, 0.3f),
+         Ink(), 5 * s);
   c.Draw(RoundBox(base + V2{-33 * s, -194 * s}, {13 * s, 7 * s}, 3 * s, -17), Solid(leather), Ink(), 3 * s);
   c.Fill(Capsule(fork + V2{-6 * s, -4 * s}, base + V2{-36 * s, -172 * s}, 2.5f * s), Solid(Hex(0xffffff)), 0.35f);
 }
@@ -196,7 +203,8 @@ void AddScenery(SpriteList& out) {
     };
   };
   out.push_back({"slingshot_back.png", "1.0 x 2.0 m; the stem and back arm, drawn behind the bird", sling(false)});
-  out.push_back({"slingshot_front.png", "1.0 x 2.0 m, same pivot as the back; the front arm, drawn over the bird", sling(true)});
+  out.push_back(
+      {"slingshot_front.png", "1.0 x 2.0 m, same pivot as the back; the front arm, drawn over the bird", sling(true)});
   out.push_back({"ground.png", "4 x 1 m, repeats sideways; grass top at 0.2 m from the top edge", Ground});
   out.push_back({"bg_ep1_sky.png", "40 x 20 m, fixed behind everything (episode 1)", Ep1Sky});
   out.push_back({"bg_ep1_far.png", "40 x 10 m, repeats sideways; far parallax layer (episode 1)", Ep1Far});

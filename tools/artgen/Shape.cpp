@@ -115,8 +115,8 @@ Shape Union(std::vector<Shape> parts) {
 }
 
 Shape Intersect(Shape a, Shape b) {
-  const Bounds box{std::max(a.Box.MinX, b.Box.MinX), std::max(a.Box.MinY, b.Box.MinY),
-                   std::min(a.Box.MaxX, b.Box.MaxX), std::min(a.Box.MaxY, b.Box.MaxY)};
+  const Bounds box{std::max(a.Box.MinX, b.Box.MinX), std::max(a.Box.MinY, b.Box.MinY), std::min(a.Box.MaxX, b.Box.MaxX),
+                   std::min(a.Box.MaxY, b.Box.MaxY)};
   return {[da = std::move(a.Distance), db = std::move(b.Distance)](V2 p) { return std::max(da(p), db(p)); }, box};
 }
 

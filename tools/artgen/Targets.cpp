@@ -78,7 +78,8 @@ Canvas Glass(bool damaged) {
     std::vector<Shape> rays;
     for (int i = 0; i < 9; ++i) {
       const float a = i * 40.0f + rng.Range(-12, 12);
-      const V2 mid = hit + Rotate({rng.Range(12, 20), 0}, a), end = hit + Rotate({rng.Range(34, 60), 0}, a + rng.Range(-8, 8));
+      const V2 mid = hit + Rotate({rng.Range(12, 20), 0}, a),
+               end = hit + Rotate({rng.Range(34, 60), 0}, a + rng.Range(-8, 8));
       rays.push_back(Capsule(hit, mid, 1.3f));
       rays.push_back(Capsule(mid, end, 1.0f));
     }
@@ -119,7 +120,8 @@ Canvas Tnt(bool damaged) {
 void PigEars(Canvas& c, V2 centre, float s, Rgba fill) {
   for (float side : {-1.0f, 1.0f}) {
     const V2 base = centre + V2{side * 28 * s, -38 * s};
-    const Shape ear = Grow(Polygon({base + V2{-12 * s, 6 * s}, base + V2{side * 10 * s, -16 * s}, base + V2{12 * s, 6 * s}}), 4 * s);
+    const Shape ear =
+        Grow(Polygon({base + V2{-12 * s, 6 * s}, base + V2{side * 10 * s, -16 * s}, base + V2{12 * s, 6 * s}}), 4 * s);
     c.Draw(ear, Solid(fill), Ink(), 5 * s);
     c.Fill(Grow(Polygon({base + V2{-5 * s, 4 * s}, base + V2{side * 6 * s, -8 * s}, base + V2{5 * s, 4 * s}}), 1 * s),
            Solid(Hex(0x4f9a22)));
@@ -165,7 +167,8 @@ void DrawPig(Canvas& c, V2 centre, float s, bool shades, bool damaged) {
   }
   if (damaged) {
     const V2 plaster = centre + V2{22 * s, -34 * s};
-    const Shape strip = Union(RoundBox(plaster, {15 * s, 5 * s}, 3 * s, 35), RoundBox(plaster, {15 * s, 5 * s}, 3 * s, -35));
+    const Shape strip =
+        Union(RoundBox(plaster, {15 * s, 5 * s}, 3 * s, 35), RoundBox(plaster, {15 * s, 5 * s}, 3 * s, -35));
     c.Draw(strip, Solid(Hex(0xf3d2a2)), Ink(), 2.5f * s);
     Cracks(c, body, centre + V2{-36 * s, 26 * s}, 51, 2, 22 * s, 1.6f * s, Hex(0x2d5a12));
     c.Fill(Arc(centre + V2{0, 36 * s}, 8 * s, 3 * s, 30, 150), Solid(Ink()));

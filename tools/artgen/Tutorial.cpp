@@ -17,7 +17,8 @@ const V2 Pulled = Rest + V2{-30, 16};
 // does not hide the bird it holds.
 void Hand(Canvas& c, V2 tip, bool pressing) {
   const V2 palm = tip + V2{-12, 14};
-  const Shape hand = Union({Circle(palm, 10), Capsule(palm, tip, 4), Capsule(palm + V2{-4, -6}, palm + V2{2, -14}, 3.5f)});
+  const Shape hand =
+      Union({Circle(palm, 10), Capsule(palm, tip, 4), Capsule(palm + V2{-4, -6}, palm + V2{2, -14}, 3.5f)});
   if (pressing) c.Fill(Circle(tip, 7), Solid(Hex(0xffffff)), 0.5f);
   c.Draw(hand, Solid(Hex(0xffe2c4)), Ink(), 2.5f);
 }

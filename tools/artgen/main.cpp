@@ -29,16 +29,19 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();
-    if (arg == "--out") outDir = argv[++i];
-    else if (arg == "--sheet") sheetPath = argv[++i];
-    else if (arg == "--only") only = argv[++i];
-    else return Usage();
+    if (arg == "--out")
+      outDir = argv[++i];
+    else if (arg == "--sheet")
+      sheetPath = argv[++i];
+    else if (arg == "--only")
+      only = argv[++i];
+    else
+      return Usage();
   }
   if (outDir.empty()) return Usage();
 
   SpriteList sprites = AllSprites();
-  if (!only.empty())
-    std::erase_if(sprites, [&](const SpriteEntry& e) { return e.File != only; });
+  if (!only.empty()) std::erase_if(sprites, [&](const SpriteEntry& e) { return e.File != only; });
 
   // Sprites are independent: draw them on every core, then write them in list order so
   // the output never depends on which thread finished first.
@@ -57,11 +60,12 @@ int main(int argc, char** argv) {
   if (only.empty()) {
     std::filesystem::create_directories(outDir);
     manifest.open(outDir + "/MANIFEST.md", std::ios::binary);
-    manifest << "# Sprites\n\nDrawn by `tools/artgen` (regenerate with `cmake --build BUILD --target content-assets`).\n"
-                "Paths are relative to `content/`, as scene files name them. \"Shown at\" is the size to give\n"
-                "the sprite (its `Sprite.Size`), in metres for the world, chosen so that the drawn body\n"
-                "fills the collider named; screen pictures are sized for a 1280 x 720 canvas.\n\n"
-                "| file | pixels | shown at |\n|---|---|---|\n";
+    manifest
+        << "# Sprites\n\nDrawn by `tools/artgen` (regenerate with `cmake --build BUILD --target content-assets`).\n"
+           "Paths are relative to `content/`, as scene files name them. \"Shown at\" is the size to give\n"
+           "the sprite (its `Sprite.Size`), in metres for the world, chosen so that the drawn body\n"
+           "fills the collider named; screen pictures are sized for a 1280 x 720 canvas.\n\n"
+           "| file | pixels | shown at |\n|---|---|---|\n";
   }
   int failures = 0;
   for (size_t i = 0; i < sprites.size(); ++i) {
@@ -76,7 +80,8 @@ int main(int argc, char** argv) {
       continue;
     }
     if (manifest.is_open())
-      manifest << "| `sprites/" << e.File << "` | " << c.Width() << " x " << c.Height() << " | " << e.Intended << " |\n";
+      manifest << "| `sprites/" << e.File << "` | " << c.Width() << " x " << c.Height() << " | " << e.Intended
+               << " |\n";
     if (!sheetPath.empty()) drawn.push_back({e.File, c});
   }
   if (!sheetPath.empty()) {

@@ -14,7 +14,7 @@ struct Chord {
   const char* Notes;  // three notes joined by '+', "C4+E4+G4"
 };
 enum class BassLine { Bounce, Drive, Halves };  // eighths over two octaves, eighths on one, two notes a bar
-enum class Harmony { Arpeggio, Held };           // sixteenths up and down the chord, or the chord held a bar
+enum class Harmony { Arpeggio, Held };          // sixteenths up and down the chord, or the chord held a bar
 
 struct Kit {
   const char* Kick = "";
@@ -98,8 +98,9 @@ Samples Ep1A() {
   s.Bass = ChipBass;
   s.Chords_ = ChipArp;
   s.Lead = ChipLead;
-  s.Melody = "E5 - G5 - C6 - G5 E5  D5 - B4 - G4 - . D5  C5 - E5 - A5 - G5 E5  F5 - E5 - C5 - . .  "
-             "E5 G5 C6 G5 E5 G5 C6 -  B5 - G5 - D5 - G5 -  A5 - F5 - C5 - F5 A5  G5 - - - D5 - B4 -";
+  s.Melody =
+      "E5 - G5 - C6 - G5 E5  D5 - B4 - G4 - . D5  C5 - E5 - A5 - G5 E5  F5 - E5 - C5 - . .  "
+      "E5 G5 C6 G5 E5 G5 C6 -  B5 - G5 - D5 - G5 -  A5 - F5 - C5 - F5 A5  G5 - - - D5 - B4 -";
   s.Drums = {"x...x...x...x...", "....x.......x..o", "x.o.x.o.x.o.x.oo"};
   return Render(s);
 }
@@ -113,8 +114,9 @@ Samples Ep1B() {
   s.Lead = ChipLead;
   s.Lead.Shape = Wave::Triangle;
   s.Lead.Volume = 0.4f;
-  s.Melody = "B4 D5 G5 - D5 B4 D5 -  E5 - G5 - E5 - B4 -  C5 E5 G5 - E5 C5 E5 -  D5 - F#5 - A5 - F#5 -  "
-             "G5 - B5 - A5 G5 D5 -  E5 G5 B5 - G5 - E5 -  E5 - C5 - G4 - C5 E5  D5 - - - A4 - D5 -";
+  s.Melody =
+      "B4 D5 G5 - D5 B4 D5 -  E5 - G5 - E5 - B4 -  C5 E5 G5 - E5 C5 E5 -  D5 - F#5 - A5 - F#5 -  "
+      "G5 - B5 - A5 G5 D5 -  E5 G5 B5 - G5 - E5 -  E5 - C5 - G4 - C5 E5  D5 - - - A4 - D5 -";
   s.Drums = {"x.......x.x.....", "....x.......x...", "..x...x...x...x.", Drum::Clap, 0.7f, 0.3f, 0.22f};
   s.EchoSeconds = 0.375f, s.EchoFeedback = 0.3f, s.EchoWet = 0.25f;
   return Render(s);
@@ -129,8 +131,9 @@ Samples Map() {
   s.Chords_ = {Wave::Saw, 0.5f, {0.4f, 0.5f, 0.6f, 0.6f}, 0.12f, 900, 0, 10};
   s.Style = Harmony::Held;
   s.Lead = {Wave::Triangle, 0.5f, {0.003f, 0.3f, 0.15f, 0.2f}, 0.45f, 0, 0, 0};
-  s.Melody = "A4 - C5 - F5 - - -  E5 - D5 - A4 - - -  D5 - F5 - Bb5 - A5 -  G5 - - - E5 - - -  "
-             "F5 - A5 - C6 - A5 -  F5 - E5 - D5 - - -  D5 - C5 - Bb4 - D5 -  C5 - - - - - . .";
+  s.Melody =
+      "A4 - C5 - F5 - - -  E5 - D5 - A4 - - -  D5 - F5 - Bb5 - A5 -  G5 - - - E5 - - -  "
+      "F5 - A5 - C6 - A5 -  F5 - E5 - D5 - - -  D5 - C5 - Bb4 - D5 -  C5 - - - - - . .";
   s.Drums.Hat = "..o...o...o...x.";
   s.Drums.HatVolume = 0.12f;
   s.EchoSeconds = 0.857f, s.EchoFeedback = 0.35f, s.EchoWet = 0.3f;
@@ -148,8 +151,9 @@ Samples Ep2A() {
   s.Chords_ = SynthPad;
   s.Style = Harmony::Held;
   s.Lead = SynthLead;
-  s.Melody = "E5 - - - A5 - G5 E5  F5 - - - C5 - - -  E5 - G5 - C6 - B5 G5  D5 - - - - - . .  "
-             "A5 - C6 - B5 - A5 -  A5 - G5 - F5 - C5 -  E5 - G5 - E5 - C5 -  B4 - D5 - G5 - - -";
+  s.Melody =
+      "E5 - - - A5 - G5 E5  F5 - - - C5 - - -  E5 - G5 - C6 - B5 G5  D5 - - - - - . .  "
+      "A5 - C6 - B5 - A5 -  A5 - G5 - F5 - C5 -  E5 - G5 - E5 - C5 -  B4 - D5 - G5 - - -";
   s.Drums = {"x.......x.......", "....x.......x...", "x.x.x.x.x.x.x.x.", Drum::Snare, 0.8f, 0.45f, 0.12f};
   s.EchoSeconds = 0.459f, s.EchoFeedback = 0.4f, s.EchoWet = 0.35f;
   return Render(s);
@@ -165,9 +169,10 @@ Samples Ep2B() {
   s.Chords_ = SynthPad;
   s.Style = Harmony::Held;
   s.Lead = SynthLead;
-  s.Melody = "E5 - B4 - E5 G5 F#5 E5  G5 - E5 - C5 - E5 -  D5 - B4 - G4 - B4 D5  F#5 - - - A5 - F#5 -  "
-             "B5 - G5 - E5 - G5 B5  C6 - B5 - G5 - E5 -  D6 - B5 - G5 - B5 -  A5 - - - F#5 - D5 -  "
-             "E6 - - - B5 - G5 -  E5 - G5 - C6 - - -  B5 - A5 - G5 - D5 -  F#5 - - - - - . .";
+  s.Melody =
+      "E5 - B4 - E5 G5 F#5 E5  G5 - E5 - C5 - E5 -  D5 - B4 - G4 - B4 D5  F#5 - - - A5 - F#5 -  "
+      "B5 - G5 - E5 - G5 B5  C6 - B5 - G5 - E5 -  D6 - B5 - G5 - B5 -  A5 - - - F#5 - D5 -  "
+      "E6 - - - B5 - G5 -  E5 - G5 - C6 - - -  B5 - A5 - G5 - D5 -  F#5 - - - - - . .";
   s.Drums = SynthKit;
   s.EchoSeconds = 0.306f, s.EchoFeedback = 0.3f, s.EchoWet = 0.25f;
   return Render(s);

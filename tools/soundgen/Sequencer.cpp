@@ -10,8 +10,10 @@ float NoteHz(const std::string& name) {
   if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') return 0;
   int semi = semis[name[0] - 'A'];
   size_t i = 1;
-  if (name[i] == '#') ++semi, ++i;
-  else if (name[i] == 'b') --semi, ++i;
+  if (name[i] == '#')
+    ++semi, ++i;
+  else if (name[i] == 'b')
+    --semi, ++i;
   if (i >= name.size() || name[i] < '0' || name[i] > '9') return 0;
   const int midi = 12 * (name[i] - '0' + 1) + semi;
   return 440.0f * std::pow(2.0f, (midi - 69) / 12.0f);
@@ -71,7 +73,9 @@ void Loop::Drums(Drum kind, const std::string& pattern, int stepsPerBeat, float 
   if (pattern.empty()) return;
   Samples hit;
   switch (kind) {
-    case Drum::Kick: hit = Sweep(Wave::Sine, 160, 42, 0.3f, 0.12f, 1.0f); break;
+    case Drum::Kick:
+      hit = Sweep(Wave::Sine, 160, 42, 0.3f, 0.12f, 1.0f);
+      break;
     case Drum::Snare:
       hit = NoiseBurst(7, 9000, 2500, 0.22f, 0.06f, 1.2f);
       MixInto(hit, Sweep(Wave::Triangle, 240, 170, 0.12f, 0.04f, 0.6f));
@@ -91,8 +95,10 @@ void Loop::Drums(Drum kind, const std::string& pattern, int stepsPerBeat, float 
   const size_t steps = _buffer.size() / step;
   for (size_t i = 0; i < steps; ++i) {
     const char c = pattern[i % pattern.size()];
-    if (c == 'x') Add(i * step, hit, volume);
-    else if (c == 'o') Add(i * step, hit, volume * 0.45f);
+    if (c == 'x')
+      Add(i * step, hit, volume);
+    else if (c == 'o')
+      Add(i * step, hit, volume * 0.45f);
   }
 }
 

@@ -11,9 +11,9 @@ struct Instrument {
   float Duty = 0.5f;
   Envelope Env;
   float Volume = 0.3f;
-  float Cutoff = 0;     // Hz of a low-pass on each note; 0 for none
-  float Vibrato = 0;    // semitones of a 5 Hz wobble that sets in after 0.15 s
-  float Detune = 0;     // cents of a second voice, for a thicker sound; 0 for none
+  float Cutoff = 0;   // Hz of a low-pass on each note; 0 for none
+  float Vibrato = 0;  // semitones of a 5 Hz wobble that sets in after 0.15 s
+  float Detune = 0;   // cents of a second voice, for a thicker sound; 0 for none
 };
 
 enum class Drum { Kick, Snare, Hat, Clap };

@@ -15,25 +15,29 @@ Samples Layers(std::initializer_list<Samples> parts, float peak, float fadeOut) 
 
 Samples Shot() {
   // A rubber band let go: a falling twang over a rush of air.
-  return Layers({Sweep(Wave::Triangle, 520, 150, 0.38f, 0.12f, 0.7f), NoiseBurst(21, 7000, 700, 0.38f, 0.11f, 0.5f)}, 0.8f,
-                0.03f);
+  return Layers({Sweep(Wave::Triangle, 520, 150, 0.38f, 0.12f, 0.7f), NoiseBurst(21, 7000, 700, 0.38f, 0.11f, 0.5f)},
+                0.8f, 0.03f);
 }
 
 Samples Hitmarker() {
   // A dry, bright tick: short enough to stack when several targets go at once.
-  return Layers({Sweep(Wave::Square, 2700, 2300, 0.07f, 0.014f, 0.5f, 0.35f), NoiseBurst(22, 12000, 8000, 0.04f, 0.006f, 0.6f)},
-                0.7f, 0.01f);
+  return Layers(
+      {Sweep(Wave::Square, 2700, 2300, 0.07f, 0.014f, 0.5f, 0.35f), NoiseBurst(22, 12000, 8000, 0.04f, 0.006f, 0.6f)},
+      0.7f, 0.01f);
 }
 
 Samples Hit(int kind) {
   if (kind == 1)  // wood: a hollow knock
-    return Layers({Sweep(Wave::Sine, 230, 110, 0.3f, 0.06f, 0.9f), NoiseBurst(31, 3000, 500, 0.25f, 0.04f, 0.6f)}, 0.8f, 0.02f);
+    return Layers({Sweep(Wave::Sine, 230, 110, 0.3f, 0.06f, 0.9f), NoiseBurst(31, 3000, 500, 0.25f, 0.04f, 0.6f)}, 0.8f,
+                  0.02f);
   if (kind == 2)  // stone: a gritty crack
-    return Layers({NoiseBurst(32, 8000, 1200, 0.35f, 0.08f, 1.0f), Sweep(Wave::Square, 140, 70, 0.2f, 0.05f, 0.35f, 0.3f)},
-                  0.8f, 0.02f);
+    return Layers(
+        {NoiseBurst(32, 8000, 1200, 0.35f, 0.08f, 1.0f), Sweep(Wave::Square, 140, 70, 0.2f, 0.05f, 0.35f, 0.3f)}, 0.8f,
+        0.02f);
   // glass: a high ring of partials that are no harmonic series
   auto ring = [](float hz) { return Sweep(Wave::Sine, hz, hz * 0.98f, 0.45f, 0.12f, 0.25f); };
-  return Layers({ring(2310), ring(3170), ring(4150), ring(5320), NoiseBurst(33, 10000, 4000, 0.1f, 0.02f, 0.5f)}, 0.8f, 0.02f);
+  return Layers({ring(2310), ring(3170), ring(4150), ring(5320), NoiseBurst(33, 10000, 4000, 0.1f, 0.02f, 0.5f)}, 0.8f,
+                0.02f);
 }
 
 // A short melody of (note, beats) at `bpm`, notes not wrapping: for the sound bites.
@@ -113,13 +117,12 @@ Samples Explosion() {
                 0.9f, 0.2f);
 }
 
-Samples Pop() {
-  return Layers({Sweep(Wave::Sine, 380, 1300, 0.09f, 0.03f, 0.9f)}, 0.7f, 0.01f);
-}
+Samples Pop() { return Layers({Sweep(Wave::Sine, 380, 1300, 0.09f, 0.03f, 0.9f)}, 0.7f, 0.01f); }
 
 Samples Click() {
-  return Layers({Sweep(Wave::Square, 1800, 1500, 0.035f, 0.008f, 0.4f, 0.4f), NoiseBurst(51, 9000, 9000, 0.02f, 0.004f, 0.4f)},
-                0.6f, 0.005f);
+  return Layers(
+      {Sweep(Wave::Square, 1800, 1500, 0.035f, 0.008f, 0.4f, 0.4f), NoiseBurst(51, 9000, 9000, 0.02f, 0.004f, 0.4f)},
+      0.6f, 0.005f);
 }
 }  // namespace
 

@@ -7,10 +7,14 @@
 float Oscillator(Wave w, double phase, float duty) {
   const double f = phase - std::floor(phase);
   switch (w) {
-    case Wave::Sine: return static_cast<float>(std::sin(2 * std::numbers::pi * f));
-    case Wave::Square: return f < duty ? 1.0f : -1.0f;
-    case Wave::Saw: return static_cast<float>(2 * f - 1);
-    case Wave::Triangle: return static_cast<float>(f < 0.5 ? 4 * f - 1 : 3 - 4 * f);
+    case Wave::Sine:
+      return static_cast<float>(std::sin(2 * std::numbers::pi * f));
+    case Wave::Square:
+      return f < duty ? 1.0f : -1.0f;
+    case Wave::Saw:
+      return static_cast<float>(2 * f - 1);
+    case Wave::Triangle:
+      return static_cast<float>(f < 0.5 ? 4 * f - 1 : 3 - 4 * f);
   }
   return 0;
 }
