@@ -4,6 +4,8 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "Camera.h"
 #include "LineRenderer.h"
@@ -12,6 +14,7 @@
 #include "Screen.h"
 #include "SpriteRenderer.h"
 #include "TestHost.h"
+#include "Trace.h"
 #include "Widgets.h"
 
 namespace {
@@ -186,6 +189,26 @@ TEST_F(Renderer2DTest, TheOverlayIsDrawnOnlyWhenItIsOn) {
   Frames(1);
   EXPECT_EQ(PixelAt({0, 1, 0}), (Rgba{0, 255, 0, 255}));
   EXPECT_EQ(Overlay::Find()->Lines().size(), 1u);
+}
+
+TEST_F(Renderer2DTest, TheOverlayTracesWhatItDrewOnlyWhenThatChanges) {
+  std::vector<std::string> trace;
+  Trace::OpenSink([&](std::string_view line) {
+    if (line.find("\"type\":\"overlay\"") != std::string_view::npos) trace.emplace_back(line);
+  });
+  int lines = 1;
+  host->CreateObject("Drawer")->AddComponent<OverlayDrawer>()->fn = [&] {
+    for (int i = 0; i < lines; ++i) Overlay::DrawLine({0, 0, 0}, {1, 1, 0});
+    Overlay::DrawWireSphere({0, 0, 0}, 1);
+  };
+  host->SetOverlayEnabled(true);
+  Frames(3);
+  lines = 2;
+  Frames(2);
+  Trace::Close();
+  ASSERT_EQ(trace.size(), 2u);
+  EXPECT_NE(trace[0].find("\"lines\":1,\"spheres\":1"), std::string::npos) << trace[0];
+  EXPECT_NE(trace[1].find("\"lines\":2,\"spheres\":1"), std::string::npos) << trace[1];
 }
 
 // The same scene in two fresh hosts gives byte-identical screenshots.
