@@ -1,0 +1,274 @@
+#include "SoakPlayer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "GameController.h"
+#include "GameManager.h"
+#include "Input.h"
+#include "Log.h"
+#include "ObjectPooler.h"
+#include "Rigidbody2D.h"
+#include "Screen.h"
+#include "SlingShot.h"
+#include "UIElement.h"
+#include "Widgets.h"
+
+namespace {
+// Frames between two presses on the interface: panels fade in and out over a few frames, and
+// a press on a fading panel does not count.
+constexpr uint64_t ClickGap = 12;
+// Game time in which something must change on screen or in the game; far beyond the 7 s
+// settle rule, the camera's return and the advert that follows a level.
+constexpr double StuckSeconds = 90;
+
+long ResidentKiB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * 4;  // 4 KiB pages on the machines we run on
+}
+
+// What keeps a level from settling: the bodies still moving, with where they are.
+std::string MovingBodies() {
+  std::string out;
+  std::vector<SceneObject*> found;
+  for (const char* tag : {"Bird", "Pig", "Brick"}) {
+    Host::Current().FindAllWithTag(tag, found);
+    for (const SceneObject* o : found) {
+      const Rigidbody2D* body = o->GetComponent<Rigidbody2D>();
+      if (!body || body->Velocity().SqrMagnitude() < GameManager::MinVelocity) continue;
+      char line[160];
+      std::snprintf(line, sizeof line, "; %s at (%.2f, %.2f) moving (%.2f, %.2f)", o->Path().c_str(), o->Position().x,
+                    o->Position().y, body->Velocity().x, body->Velocity().y);
+      out += line;
+    }
+  }
+  return out;
+}
+
+bool BirdReady() {
+  const SlingShot* s = SlingShot::Instance();
+  return s && s->IsActiveAndEnabled() && s->SlingshotState == SlingshotState::Idle && s->BirdToThrow.Get() &&
+         GameManager::CurrentGameState() == GameState::Playing;
+}
+}  // namespace
+
+SoakPlayer::SoakPlayer(AppOptions options, uint64_t seed, int levels, int reportEvery)
+    : _options(std::move(options)), _app(_options), _random(seed), _levels(levels), _reportEvery(reportEvery) {}
+
+bool SoakPlayer::Shown(std::string_view path) const {
+  const SceneObject* o = Host::Current().Find(path);
+  return o && o->ActiveInHierarchy();
+}
+
+bool SoakPlayer::Click(std::string_view path) {
+  const SceneObject* o = Host::Current().Find(path);
+  const UIElement* e = o && o->ActiveInHierarchy() ? o->GetComponent<UIElement>() : nullptr;
+  if (!e) return false;
+  const Vec2 at = e->ScreenRect().Center();
+  Input::Find()->QueuePointer(PointerAction::Down, at);
+  _upPending = true;
+  _upAt = at;
+  _quietUntil = _frame + ClickGap;
+  return true;
+}
+
+void SoakPlayer::OnScreens() {
+  if (_frame < _quietUntil || Shown("HouseAdvert/Panel")) return;  // the advert closes itself headless
+  if (Shown("Canvas/PauseView")) {
+    if (Click("Canvas/PauseView/Leave")) ++_window.Leaves;
+  } else if (Shown("Canvas/GameOver/Win")) {
+    Click("Canvas/GameOver/Win/Next");
+  } else if (Shown("Canvas/GameOver/Lose")) {
+    // Most losses are retried, as players do; the rest go back to the map. Once enough
+    // levels were started, none more is.
+    if (_started < _levels && Chance(0.7)) {
+      if (Click("Canvas/GameOver/Lose/Retry")) ++_started;
+    } else {
+      Click("Canvas/GameOver/Lose/Next");
+    }
+  } else if (Shown("Canvas/Confirm")) {
+    if (_started < _levels && Click("Canvas/Confirm/Play")) ++_started;
+  } else if (Shown("Canvas/StartView")) {
+    Click("Canvas/StartView/Episode1");
+  } else if (Shown("Canvas/Map1")) {
+    std::vector<std::string> open;
+    for (int level = 1; level <= 25; ++level) {
+      const std::string path = "Canvas/Map1/" + std::to_string(level);
+      const SceneObject* o = Host::Current().Find(path);
+      const Button* b = o ? o->GetComponent<Button>() : nullptr;
+      if (b && b->Interactable && o->ActiveInHierarchy()) open.push_back(path);
+    }
+    if (!open.empty()) Click(open[std::uniform_int_distribution<size_t>(0, open.size() - 1)(_random)]);
+  } else if (Shown("Canvas/GameView") && GameManager::CurrentGameState() == GameState::Start) {
+    // The first tap brings the first bird; low on the field, clear of the pause button.
+    Input::Find()->QueuePointer(PointerAction::Down, {Screen::Width() * 0.5f, Screen::Height() * 0.9f});
+    _upPending = true;
+    _upAt = {Screen::Width() * 0.5f, Screen::Height() * 0.9f};
+    _quietUntil = _frame + ClickGap;
+  } else if (BirdReady()) {
+    OnBirdReady();
+  }
+}
+
+void SoakPlayer::OnBirdReady() {
+  // Now and then the player gives up on a level from the pause panel.
+  if (Chance(0.04) && Click("Canvas/GameView/PauseBtn")) return;
+  // Pulls from a little under the throw threshold (a bird that does not fly) to the
+  // maximum, at angles from a flat shot to a high lob.
+  const float length = Uniform(0.9f, 1.5f), angle = Uniform(-10.0f, 70.0f) * 3.14159265f / 180.0f;
+  _pull = {-length * std::cos(angle), -length * std::sin(angle)};
+  _tapAt = Chance(0.5) ? static_cast<int>(Uniform(5, 80)) : -1;
+  Input::Find()->QueuePointerAtWorld(PointerAction::Down, SlingShot::Instance()->BirdToThrow.Get()->Position().XY());
+  _pullStep = 0;
+  _phase = Phase::Pull;
+  _phaseFrame = _frame;
+}
+
+bool SoakPlayer::Step() {
+  if (_upPending) {
+    Input::Find()->QueuePointer(PointerAction::Up, _upAt);
+    _upPending = false;
+  }
+  const auto begin = std::chrono::steady_clock::now();
+  if (!_app.StepFrame()) return false;
+  _frameMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+  ++_frame;
+
+  switch (_phase) {
+    case Phase::Screens:
+    case Phase::WaitBird:
+      OnScreens();
+      break;
+    case Phase::Pull: {
+      const SlingShot* s = SlingShot::Instance();
+      const Vec2 target = s->BirdWaitPosition.Get()->Position().XY() + _pull;
+      ++_pullStep;
+      if (_pullStep <= 2) {
+        Input::Find()->QueuePointerAtWorld(PointerAction::Move, target);
+      } else if (_pullStep == 3) {
+        Input::Find()->QueuePointerAtWorld(PointerAction::Up, target);
+      } else {
+        // Flying, or a pull too short to throw that put the bird back.
+        _phase = s->SlingshotState == SlingshotState::BirdFlying ? Phase::Fly : Phase::Screens;
+        _phaseFrame = _frame;
+      }
+      break;
+    }
+    case Phase::Fly:
+      if (_tapAt >= 0 && _frame - _phaseFrame == static_cast<uint64_t>(_tapAt)) {
+        Input::Find()->QueuePointer(PointerAction::Down, {Screen::Width() * 0.5f, Screen::Height() * 0.9f});
+        _upPending = true;
+        _upAt = {Screen::Width() * 0.5f, Screen::Height() * 0.9f};
+      }
+      // Past the tap's moment the screens take over again: the next bird, or the level's end
+      // (the slingshot stays in its flying state when the last bird was thrown).
+      if (_frame - _phaseFrame > static_cast<uint64_t>(std::max(_tapAt, 0)) + 2) _phase = Phase::Screens;
+      break;
+  }
+  return true;
+}
+
+void SoakPlayer::EndWindow() {
+  std::vector<double>& f = _frameMicros;
+  _window.Frames = f.size();
+  if (!f.empty()) {
+    double sum = 0;
+    for (double m : f) sum += m;
+    _window.MeanFrameMicros = sum / f.size();
+    std::sort(f.begin(), f.end());
+    _window.P99FrameMicros = f[f.size() * 99 / 100];
+    _window.MaxFrameMicros = f.back();
+  }
+  _window.ResidentKiB = ResidentKiB();
+  _window.PooledObjects = 0;
+  if (const ObjectPooler* pooler = ObjectPooler::Instance())
+    for (size_t i = 0; i < pooler->ObjectTemplates.size(); ++i) _window.PooledObjects += pooler->PooledObjects(i).size();
+  _window.SceneObjects = 0;
+  std::function<void(const SceneObject&)> count = [&](const SceneObject& o) {
+    ++_window.SceneObjects;
+    for (size_t i = 0; i < o.ChildCount(); ++i) count(*o.Child(i));
+  };
+  for (const auto& root : Host::Current().Roots()) count(*root);
+  Print(_window);
+  _windows.push_back(_window);
+  _window = {};
+  _window.FirstLevel = _windows.back().LastLevel + 1;
+  f.clear();
+}
+
+bool SoakPlayer::Run() {
+  std::string error;
+  if (!_app.Start(error)) return false;
+  _window.FirstLevel = 1;
+  uint64_t lastChange = 0;
+  GameState lastState = GameManager::CurrentGameState();
+  bool inLevel = false;     // the game view has shown since the last level started
+  bool hungBefore = false;  // the pause panel was already tried since the last change
+  for (;;) {
+    const int before = _started;
+    if (!Step()) return false;
+    const GameState state = GameManager::CurrentGameState();
+    if (state != lastState) {
+      _window.Wins += state == GameState::Won;
+      _window.Losses += state == GameState::Lost;
+    }
+    if (state != lastState || _started != before) {
+      lastChange = _frame;
+      hungBefore = false;
+    }
+    lastState = state;
+    if ((_frame - lastChange) * _options.dt > StuckSeconds && !hungBefore && Shown("Canvas/GameView")) {
+      // A level that never settles (a bird that left the field past the ends of the kill
+      // zone falls for ever) cannot be left: the pause button hides while a bird flies. A
+      // player would restart the game; the soak loads the scene again, and counts it.
+      Log::Info("SOAK: [level " + std::to_string(_started) + "] the level does not settle" + MovingBodies());
+      ++_window.Hung;
+      hungBefore = true;
+      _phase = Phase::Screens;
+      lastChange = _frame;
+      Host::Current().LoadScene(std::filesystem::absolute(_options.scene).string());
+    } else if ((_frame - lastChange) * _options.dt > StuckSeconds) {
+      std::string shown;
+      for (const char* view : {"Canvas/StartView", "Canvas/Map1", "Canvas/Confirm", "Canvas/GameView", "Canvas/PauseView",
+                               "Canvas/GameOver/Win", "Canvas/GameOver/Lose", "HouseAdvert/Panel"})
+        if (Shown(view)) shown += std::string(shown.empty() ? "" : ", ") + view;
+      const SlingShot* s = SlingShot::Instance();
+      Log::Error("SOAK: [level " + std::to_string(_started) + "] nothing happened for " +
+                 std::to_string(static_cast<int>(StuckSeconds)) + " s of game time; game state " +
+                 EnumNames<GameState>::Names[static_cast<int>(state)] + ", slingshot " +
+                 (s ? EnumNames<SlingshotState>::Names[static_cast<int>(s->SlingshotState)] : "none") + ", showing " +
+                 (shown.empty() ? "nothing" : shown) + MovingBodies());
+      return false;
+    }
+    if (_started != before) {
+      inLevel = false;
+      // A window closes as the first level after it starts, so each holds whole levels.
+      if (_started > 1 && (_started - 1) % _reportEvery == 0) {
+        _window.LastLevel = _started - 1;
+        EndWindow();
+      }
+    }
+    const bool inGame = Shown("Canvas/GameView");
+    if (inGame) inLevel = true;
+    if (_started >= _levels && inLevel && !inGame && _phase == Phase::Screens) break;
+  }
+  _window.LastLevel = _started;
+  EndWindow();
+  return _app.ErrorLines() == 0;
+}
+
+void SoakPlayer::Print(const Window& w) {
+  std::printf("soak: levels %4d-%4d  frames %7llu  frame us mean %7.1f p99 %7.1f max %8.1f  rss %7ld KiB  pooled %4zu"
+              "  objects %4zu  won %3d lost %3d left %3d hung %d\n",
+              w.FirstLevel, w.LastLevel, static_cast<unsigned long long>(w.Frames), w.MeanFrameMicros,
+              w.P99FrameMicros, w.MaxFrameMicros, w.ResidentKiB, w.PooledObjects, w.SceneObjects, w.Wins, w.Losses,
+              w.Leaves, w.Hung);
+  std::fflush(stdout);
+}
