@@ -63,9 +63,12 @@ void Renderer2D::Impl::DrawWorld(Renderer2D& owner, const Camera& camera) {
         const SceneObject& o = s->Owner();
         const Vec3 scale = o.LossyScale();
         const Vec2 size{std::fabs(s->Sprite.Size.x * scale.x) * ppu, std::fabs(s->Sprite.Size.y * scale.y) * ppu};
+        SDL_Texture* tex = textures->Get(s->Sprite.File, contentRoot);
+        const SDL_Color tint = ToSdl(Material::Tint(s->Color, s->Material.Get()));
         // SDL turns clockwise on a y-down screen; the world turns anticlockwise.
-        DrawTexture(textures->Get(s->Sprite.File, contentRoot), ToScreen(camera, o.Position()), size,
-                    -o.Rotation().AngleZ(), scale.x < 0, scale.y < 0, ToSdl(Material::Tint(s->Color, s->Material.Get())));
+        const float degrees = -o.Rotation().AngleZ();
+        if (s->Tiled) DrawTiled(tex, ToScreen(camera, o.Position()), size, degrees, tint);
+        else DrawTexture(tex, ToScreen(camera, o.Position()), size, degrees, scale.x < 0, scale.y < 0, tint);
         break;
       }
       case Kind::Line: {
@@ -95,6 +98,24 @@ void Renderer2D::Impl::DrawWorld(Renderer2D& owner, const Camera& camera) {
         break;
       }
     }
+  }
+}
+
+void Renderer2D::Impl::DrawTiled(SDL_Texture* tex, Vec2 centre, Vec2 size, float degrees, SDL_Color tint) {
+  int tw = 0, th = 0;
+  if (!tex || SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || th == 0 || size.y <= 0) return;
+  const float tile = size.y * static_cast<float>(tw) / static_cast<float>(th);  // pixels
+  if (tile < 1) return;
+  SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(tex, tint.a);
+  const float a = degrees * DegToRad;
+  const Vec2 along{std::cos(a), std::sin(a)};
+  for (float from = -size.x * 0.5f; from < size.x * 0.5f - 0.01f; from += tile) {
+    const float width = std::min(tile, size.x * 0.5f - from);
+    const SDL_Rect src{0, 0, std::max(1, static_cast<int>(tw * width / tile + 0.5f)), th};
+    const Vec2 c = centre + along * (from + width * 0.5f);
+    const SDL_FRect dst{c.x - width * 0.5f, c.y - size.y * 0.5f, width, size.y};
+    SDL_RenderCopyExF(renderer, tex, &src, &dst, degrees, nullptr, SDL_FLIP_NONE);
   }
 }
 

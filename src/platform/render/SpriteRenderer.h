@@ -18,12 +18,16 @@ class SpriteRenderer : public Behaviour {
   Ref<::Material> Material;
   std::string SortingLayerName = "Default";
   int32_t SortingOrder = 0;
+  // Repeats the picture across the width at its own proportions for the drawn height
+  // (ground, far hills) instead of stretching it; the last copy is cut at the edge.
+  bool Tiled = false;
 
   static void Describe(ClassBuilder<SpriteRenderer>& c) {
     c.Field("Sprite", &SpriteRenderer::Sprite)
         .Field("Color", &SpriteRenderer::Color)
         .Field("Material", &SpriteRenderer::Material)
         .Field("SortingLayerName", &SpriteRenderer::SortingLayerName)
-        .Field("SortingOrder", &SpriteRenderer::SortingOrder);
+        .Field("SortingOrder", &SpriteRenderer::SortingOrder)
+        .Field("Tiled", &SpriteRenderer::Tiled);
   }
 };

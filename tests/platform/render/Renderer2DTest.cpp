@@ -129,6 +129,22 @@ TEST_F(Renderer2DTest, AMissingPictureIsOneErrorAndAPlaceholder) {
   EXPECT_EQ(PixelAt({1.5f, 0, 0}), (Rgba{0, 0, 0, 255}));
 }
 
+TEST_F(Renderer2DTest, ATiledSpriteRepeatsAtItsOwnProportionsInsteadOfStretching) {
+  // The placeholder is square with four checker columns: stretched over 4 x 1 units a
+  // column is a unit wide; tiled, each unit holds a whole copy.
+  auto* s = host->CreateObject("Ground")->AddComponent<SpriteRenderer>();
+  s->Sprite = {"sprites/missing-ground.png", {4, 1}};
+  const float y = 0.1f;
+  Frames(1);
+  EXPECT_EQ(PixelAt({-1.9f, y, 0}), PixelAt({-1.6f, y, 0}));
+  s->Tiled = true;
+  Frames(1);
+  EXPECT_NE(PixelAt({-1.9f, y, 0}), PixelAt({-1.6f, y, 0}));
+  EXPECT_EQ(PixelAt({-1.9f, y, 0}), PixelAt({-0.9f, y, 0}));
+  EXPECT_EQ(PixelAt({-1.6f, y, 0}), PixelAt({1.4f, y, 0}));
+  EXPECT_EQ(PixelAt({2.2f, y, 0}), (Rgba{0, 0, 0, 255}));  // nothing past the width
+}
+
 TEST_F(Renderer2DTest, ButtonsShowWhenTheyAreNotInteractableAndCanvasesScaleWithTheScreen) {
   Canvas* canvas = MakeCanvas();
   SceneObject* o = host->CreateObject("Play", &canvas->Owner());
