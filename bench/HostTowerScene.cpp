@@ -77,7 +77,7 @@ HostTowerScene::HostTowerScene(const TowerWorkload& workload, bool sleeping, Tow
     bird->OnThrow();
     bird->GetComponent<Rigidbody2D>()->SetVelocity(launch);
     // A thrown bird leaves 3 s after coming to rest; the plain projectile stays to the end.
-    if (damage != TowerDamage::Game) bird->SetEnabled(false);
+    bird->SetEnabled(false);
   }
 }
 

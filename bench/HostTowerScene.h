@@ -11,12 +11,11 @@
 class Host;
 class SceneObject;
 
-// In the first two the scene stays whole, as in the plain program: nothing breaks, and the
-// bird stays in the world after it has come to rest.
+// Either way the scene stays whole, as in the plain program: nothing breaks, and the bird
+// stays in the world after it has come to rest (the game would take it back to its pool).
 enum class TowerDamage {
   Off,          // Health never loses anything (the damage law is switched off)
   Unbreakable,  // the damage law runs on every contact, but no health runs out
-  Game,         // the game's own rules: bricks and pigs break and vanish, the bird leaves
 };
 
 class HostTowerScene {

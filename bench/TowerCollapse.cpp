@@ -109,9 +109,11 @@ int main(int argc, char** argv) {
   }
   if (files.empty()) files = {"tower_collapse_4.txt", "tower_collapse_40.txt"};
 
-  std::printf("per-step medians in microseconds, %d alternating runs each; ratio = host / plain\n", runs);
-  std::printf("%-22s %-6s %6s %10s %10s %7s %12s %12s %7s\n", "file", "sleep", "bodies", "plain", "host", "ratio",
-              "plain-slept", "host-slept", "ratio");
+  if (profile.empty()) {
+    std::printf("per-step medians in microseconds, %d alternating runs each; ratio = host / plain\n", runs);
+    std::printf("%-22s %-6s %6s %10s %10s %7s %12s %12s %7s\n", "file", "sleep", "bodies", "plain", "host", "ratio",
+                "plain-slept", "host-slept", "ratio");
+  }
   bool allEqual = true;
   for (const std::string& name : files) {
     TowerWorkload w;
