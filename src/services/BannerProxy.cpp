@@ -16,8 +16,9 @@ std::string WriteForm(const RequestForm& form) {
   return j.dump();
 }
 
-// The answer's body as a banner; an error text when it is not one.
-std::string ReadBanner(const std::string& body, BannerData& out) {
+}  // namespace
+
+std::string BannerProxy::ReadAnswer(const std::string& body, BannerData& out) {
   json j = json::parse(body, nullptr, false);
   if (j.is_discarded()) return "the answer is not JSON";
   if (!j.is_object()) return "the answer is not a JSON object";
@@ -29,7 +30,6 @@ std::string ReadBanner(const std::string& body, BannerData& out) {
   }
   return {};
 }
-}  // namespace
 
 void BannerProxy::OnCreate() { _instance = Ref<BannerProxy>(this); }
 
@@ -59,7 +59,7 @@ Routine BannerProxy::GetBanner() {
   HttpRequest request{.Method = "POST", .Url = url, .Body = WriteForm(form), .Headers = {{"Content-Type", "application/json"}}};
   HttpResponse answer = co_await HttpClient::Fetch(std::move(request));
   auto banner = std::make_shared<BannerData>();
-  std::string error = answer.Succeeded() ? ReadBanner(answer.Body, *banner) : answer.Error;
+  std::string error = answer.Succeeded() ? ReadAnswer(answer.Body, *banner) : answer.Error;
   if (!error.empty()) {
     Log::Error("BANNER: [" + url + "] " + error);
     ShowBanner(IsCached());

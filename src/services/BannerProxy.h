@@ -48,6 +48,8 @@ class BannerProxy : public Behaviour {
   static inline RunStatic<Event<const Texture2D&, const std::string&>> BannerUpdated{};
   // A banner is held (this run).
   static bool IsCached() { return *_banner != nullptr; }
+  // The answer's body as a banner; an error text when it is not one.
+  static std::string ReadAnswer(const std::string& body, BannerData& out);
   static const BannerData* Held() { return _banner->get(); }
 
   void CacheBanner();

@@ -39,6 +39,21 @@ std::string StringMember(const json& j, const char* key, std::string& out) {
 
 // ---- RuntimeConfig
 
+std::string RuntimeConfig::FromAnswer(const std::string& answer, RuntimeConfig& out) {
+  json j;
+  std::string error = ParseObject(answer, j);
+  if (!error.empty()) return error;
+  auto it = j.find("config");
+  if (it == j.end() || !it->is_object()) return "the answer has no object 'config'";
+  for (const auto& [key, value] : it->items()) {
+    if (value.is_boolean()) out.Set(key, value.get<bool>());
+    else if (value.is_number()) out.Set(key, value.get<double>());
+    else if (value.is_string()) out.Set(key, value.get<std::string>());
+    // Nulls, lists and objects have no typed read; they are left out.
+  }
+  return {};
+}
+
 bool RuntimeConfig::GetBool(std::string_view key, bool fallback) const {
   auto it = _values.find(key);
   return it != _values.end() && std::holds_alternative<bool>(it->second) ? std::get<bool>(it->second) : fallback;
@@ -149,20 +164,10 @@ void RemoteConfig::FetchConfigs(const AttributeRecord& user, const AttributeReco
   json body{{"environment", _environment}, {"user", ToJson(user)}, {"app", ToJson(app)}};
   RuntimeConfig* target = &_appConfig;
   auto accept = [target](const std::string& answer) {
-    json j;
-    std::string error = ParseObject(answer, j);
-    if (!error.empty()) return error;
-    auto it = j.find("config");
-    if (it == j.end() || !it->is_object()) return std::string("the answer has no object 'config'");
     RuntimeConfig config;
-    for (const auto& [key, value] : it->items()) {
-      if (value.is_boolean()) config.Set(key, value.get<bool>());
-      else if (value.is_number()) config.Set(key, value.get<double>());
-      else if (value.is_string()) config.Set(key, value.get<std::string>());
-      // Nulls, lists and objects have no typed read; they are left out.
-    }
-    *target = std::move(config);
-    return std::string();
+    std::string error = RuntimeConfig::FromAnswer(answer, config);
+    if (error.empty()) *target = std::move(config);
+    return error;
   };
   Request("/v1/config", body.dump(), "fetch", accept, [this](const std::string& error) {
     ConfigResponse response{error.empty() ? RemoteRequestStatus::Success : RemoteRequestStatus::Failed, error};

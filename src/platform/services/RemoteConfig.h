@@ -43,6 +43,8 @@ class RuntimeConfig {
   bool HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
   size_t Count() const { return _values.size(); }
   void Set(std::string key, RemoteValue value) { _values[std::move(key)] = std::move(value); }
+  // Fills `out` from a fetch answer ({"config": {...}}); an error text when it is not one.
+  static std::string FromAnswer(const std::string& answer, RuntimeConfig& out);
 
  private:
   std::map<std::string, RemoteValue, std::less<>> _values;
