@@ -149,9 +149,10 @@ TEST_F(CrossFadeTest, AGivenSourceIsFadedAndADestroyedOneFallsBackToTheMusic) {
   Tenths(12);
   EXPECT_EQ(other->Clip, b);
   EXPECT_TRUE(Audio().Music()->Clip.Empty());
+  Ref<AudioSource> radio(other);
   host->Destroy(&other->Owner());
   Frames(1);
-  Audio().ChangeMusic(c, other->IsDestroyed() ? other : nullptr);
+  Audio().ChangeMusic(c, radio.Get());  // gone: null
   EXPECT_EQ(Audio().Music()->Clip, c);
 }
 

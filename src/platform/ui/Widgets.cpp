@@ -9,29 +9,36 @@ void View::OnEnable() { Trace::Event("active", {{"path", Owner().Path()}, {"acti
 void View::OnDisable() { Trace::Event("active", {{"path", Owner().Path()}, {"active", false}}); }
 
 void Button::Click() {
-  for (const ClickAction& action : OnClick) {
+  // An action may destroy the button itself (closing a panel made at run time); stop there.
+  Ref<Button> self(this);
+  const std::string where = Owner().Path();
+  for (size_t i = 0; self && i < OnClick.size(); ++i) {
+    const ClickAction& action = OnClick[i];
     SceneObject* target = action.Target.Get();
     if (!target) {
-      Log::Error("UI: [" + Owner().Path() + "] a click action has no target");
+      Log::Error("UI: [" + where + "] a click action has no target");
       continue;
     }
-    bool called = false;
-    for (size_t i = 0; i < target->ComponentCount() && !called; ++i) {
-      Component* c = target->ComponentAt(i);
+    Component* receiver = nullptr;
+    const ClassInfo* declaring = nullptr;
+    const MethodInfo* m = nullptr;
+    for (size_t k = 0; k < target->ComponentCount() && !m; ++k) {
+      Component* c = target->ComponentAt(k);
       if (c->IsDestroyed()) continue;
-      const ClassInfo* declaring = nullptr;
-      const MethodInfo* m = c->Class().FindMethod(action.Method, &declaring);
-      if (!m) continue;
-      called = true;
-      if (m->TakesArgument() && std::holds_alternative<std::monostate>(action.Argument)) {
-        Log::Error("UI: [" + Owner().Path() + "] click: " + std::string(c->Class().Name()) + "." + action.Method +
-                   " takes " + m->ArgumentName() + " and the binding gives none");
-        continue;
-      }
-      m->Call(declaring->Cast(c), action.Argument);
+      m = c->Class().FindMethod(action.Method, &declaring);
+      if (m) receiver = c;
     }
-    if (!called)
-      Log::Error("UI: [" + Owner().Path() + "] click: no component on '" + target->Path() + "' has a method '" +
-                 action.Method + "'");
+    if (!m) {
+      Log::Error("UI: [" + where + "] click: no component on '" + target->Path() + "' has a method '" + action.Method +
+                 "'");
+      continue;
+    }
+    if (m->TakesArgument() && std::holds_alternative<std::monostate>(action.Argument)) {
+      Log::Error("UI: [" + where + "] click: " + std::string(receiver->Class().Name()) + "." + action.Method +
+                 " takes " + m->ArgumentName() + " and the binding gives none");
+      continue;
+    }
+    MethodArg argument = action.Argument;  // the action itself may go with the button
+    m->Call(declaring->Cast(receiver), argument);
   }
 }
