@@ -17,7 +17,12 @@ class Menu : public Behaviour {
   int homes = 0;
   void Play(int episode) { episodes.push_back(episode); }
   void ReturnHome() { ++homes; }
-  static void Describe(ClassBuilder<Menu>& c) { c.Method("Play", &Menu::Play).Method("ReturnHome", &Menu::ReturnHome); }
+  // Destroys the object named by `closes`, as closing a panel made at run time does.
+  void Close() { Host::Current().Destroy(Host::Current().Find(closes)); }
+  std::string closes;
+  static void Describe(ClassBuilder<Menu>& c) {
+    c.Method("Play", &Menu::Play).Method("ReturnHome", &Menu::ReturnHome).Method("Close", &Menu::Close);
+  }
 };
 
 class UITest : public HostTest {
@@ -131,6 +136,20 @@ TEST_F(UITest, ViewsAreTracedWhenShownAndHidden) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find(R"("type":"active","path":"Canvas/StartView","active":true)"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find(R"("path":"Canvas/StartView","active":false)"), std::string::npos) << lines[1];
+}
+
+TEST_F(UITest, AClickThatDestroysItsButtonStopsThere) {
+  ASSERT_TRUE(Load(R"({"objects": [
+    {"name": "Menu", "components": [{"type": "UITestMenu"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Advert", "components": [{"type": "Button", "OnClick": [
+        {"Target": "Menu", "Method": "Close"}, {"Target": "Menu", "Method": "ReturnHome"}]}]}]}
+  ]})")) << log.AllErrors();
+  auto* menu = host->Find("Menu")->GetComponent<Menu>();
+  menu->closes = "Canvas/Advert";
+  host->Find("Canvas/Advert")->GetComponent<Button>()->Click();
+  EXPECT_EQ(host->Find("Canvas/Advert"), nullptr);
+  EXPECT_EQ(menu->homes, 0) << "the actions went with the button";
 }
 
 TEST_F(UITest, BrokenBindingsAreErrorLines) {
