@@ -267,6 +267,8 @@ LevelValidator::Report LevelValidator::Validate(int level) {
     }
   }
   r.FirstThrows = static_cast<int>(firsts.size());
+  r.LastThrows = r.FirstThrows;
+  r.LastThrowWins = r.FirstThrowWins;
   if (r.BirdsNeeded == 1 || types.size() == 1) return r;
   std::stable_sort(firsts.begin(), firsts.end(), [](const First& a, const First& b) { return Better(a.outcome, b.outcome); });
   // The most promising first throws, each followed bird by bird.
@@ -285,7 +287,22 @@ LevelValidator::Report LevelValidator::Validate(int level) {
       r.Plan = plan;
     }
   }
+  if (r.BirdsNeeded >= 2) CountLastThrows(level, types, r);
   return r;
+}
+
+void LevelValidator::CountLastThrows(int level, const std::vector<std::string>& types, Report& r) {
+  // Every throw of the last bird after the plan's earlier ones: the search stopped at the
+  // first that won, so how narrow that last shot is remains to be counted.
+  std::vector<Throw> prefix(r.Plan.begin(), r.Plan.end() - 1);
+  r.LastThrows = 0;
+  r.LastThrowWins = 0;
+  for (const Throw& c : Candidates(types[prefix.size()])) {
+    prefix.push_back(c);
+    r.LastThrowWins += Play(level, prefix).Won;
+    prefix.pop_back();
+    ++r.LastThrows;
+  }
 }
 
 int LevelValidator::LevelCount() {
@@ -322,10 +339,12 @@ std::vector<int> LevelsToRun(const AppOptions& options, int count) {
   return out;
 }
 
-// One line a report: level, given, needed, first throws, wins, attempts, then the plan.
+// One line a report: level, given, needed, first throws and wins, last throws and wins,
+// attempts, then the plan.
 std::string Encode(const LevelValidator::Report& r, int attempts) {
   std::string s = std::to_string(r.Level) + " " + std::to_string(r.BirdsGiven) + " " + std::to_string(r.BirdsNeeded) + " " +
-                  std::to_string(r.FirstThrows) + " " + std::to_string(r.FirstThrowWins) + " " + std::to_string(attempts);
+                  std::to_string(r.FirstThrows) + " " + std::to_string(r.FirstThrowWins) + " " +
+                  std::to_string(r.LastThrows) + " " + std::to_string(r.LastThrowWins) + " " + std::to_string(attempts);
   char buf[64];
   for (const auto& t : r.Plan) {
     std::snprintf(buf, sizeof buf, " %.3f,%.3f,%d", t.Pull.x, t.Pull.y, t.TapFrames);
@@ -336,7 +355,9 @@ std::string Encode(const LevelValidator::Report& r, int attempts) {
 
 bool Decode(const std::string& line, LevelValidator::Report& r, int& attempts) {
   std::istringstream in(line);
-  if (!(in >> r.Level >> r.BirdsGiven >> r.BirdsNeeded >> r.FirstThrows >> r.FirstThrowWins >> attempts)) return false;
+  if (!(in >> r.Level >> r.BirdsGiven >> r.BirdsNeeded >> r.FirstThrows >> r.FirstThrowWins >> r.LastThrows >>
+        r.LastThrowWins >> attempts))
+    return false;
   std::string t;
   while (in >> t) {
     LevelValidator::Throw th;
@@ -429,18 +450,18 @@ int RunLevelValidation(const AppOptions& options) {
   std::error_code ec;
   std::filesystem::remove_all(temp, ec);
 
-  // The difficulty figure: the fewest birds the search needed, less the share of searched
-  // first throws that win the level outright; it grows as levels get harder.
-  std::printf("%6s %6s %7s %11s %11s  %s\n", "level", "birds", "needed", "first wins", "difficulty", "result");
+  // The difficulty figure: the fewest birds the search needed, less the share of the last
+  // bird's throws that win (Report::Difficulty); it grows as levels get harder.
+  std::printf("%6s %6s %7s %11s %10s %11s  %s\n", "level", "birds", "needed", "first wins", "last wins", "difficulty",
+              "result");
   int failed = 0;
   for (const auto& r : reports) {
-    const bool won = r.BirdsNeeded > 0 && r.BirdsNeeded <= r.BirdsGiven;
+    const bool won = r.Won();
     failed += !won;
     char needed[16];
     std::snprintf(needed, sizeof needed, "%d", r.BirdsNeeded);
-    const double difficulty = won ? r.BirdsNeeded - r.Share() : r.BirdsGiven + 1.0;
-    std::printf("%6d %6d %7s %10.1f%% %11.2f  %s\n", r.Level, r.BirdsGiven, won ? needed : "-", 100.0 * r.Share(),
-                difficulty, won ? "won" : "NOT WON");
+    std::printf("%6d %6d %7s %10.1f%% %9.1f%% %11.2f  %s\n", r.Level, r.BirdsGiven, won ? needed : "-",
+                100.0 * r.Share(), 100.0 * r.LastShare(), r.Difficulty(), won ? "won" : "NOT WON");
   }
   std::printf("%zu levels, %d won, %d not won\n", reports.size(), static_cast<int>(reports.size()) - failed, failed);
   return failed == 0 && reports.size() == levels.size() ? 0 : 1;

@@ -29,8 +29,18 @@ class LevelValidator {
     int BirdsNeeded = 0;     // 0: not won by the search
     int FirstThrows = 0;     // first throws searched
     int FirstThrowWins = 0;  // of those, how many won the level with the best follow-up found
+    // The last bird's throws searched after the plan's earlier throws, and how many of them
+    // win; for a level won by one bird these are the first throws.
+    int LastThrows = 0;
+    int LastThrowWins = 0;
     std::vector<Throw> Plan; // the winning throws (the best found when not won)
     double Share() const { return FirstThrows ? double(FirstThrowWins) / FirstThrows : 0; }
+    double LastShare() const { return LastThrows ? double(LastThrowWins) / LastThrows : 0; }
+    bool Won() const { return BirdsNeeded > 0 && BirdsNeeded <= BirdsGiven; }
+    // Birds needed less the share of the last bird's throws that win, so it falls within
+    // (needed - 1, needed]: more birds, or fewer ways to make the last throw, is harder. A
+    // level not won scores one more than the birds it gives.
+    double Difficulty() const { return Won() ? BirdsNeeded - LastShare() : BirdsGiven + 1.0; }
   };
 
   // `base` gives the scene, seed, frame time and data folder of every attempt.
@@ -52,6 +62,9 @@ class LevelValidator {
   // The best follow-up found from `prefix`; fills `plan` and says whether it wins.
   bool SearchFrom(int level, std::vector<Throw> prefix, const std::vector<std::string>& types, std::vector<Throw>& plan,
                   int& birdsNeeded);
+
+  // Fills the report's last-throw counts for a level won with two birds or more.
+  void CountLastThrows(int level, const std::vector<std::string>& types, Report& r);
 
   AppOptions _base;
   int _attempts = 0;

@@ -91,6 +91,15 @@ TEST_F(LevelValidatorTest, AWinnableLevelGivesAPlanThatWinsAgain) {
   const LevelValidator::Outcome again = v.Play(1, r.Plan);
   EXPECT_TRUE(again.Won);
   EXPECT_EQ(again.Thrown, r.BirdsNeeded);
+  // The plan's own last throw is one of the last bird's throws counted, so at least one wins
+  // and the difficulty lies below the birds needed.
+  EXPECT_GE(r.LastThrowWins, 1);
+  EXPECT_GT(r.LastThrows, 0);
+  if (r.BirdsNeeded == 1) {
+    EXPECT_EQ(r.LastThrowWins, r.FirstThrowWins);
+  }
+  EXPECT_LT(r.Difficulty(), r.BirdsNeeded);
+  EXPECT_GE(r.Difficulty(), r.BirdsNeeded - 1);
 }
 
 TEST_F(LevelValidatorTest, ALevelNoThrowWinsFailsTheRun) {

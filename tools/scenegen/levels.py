@@ -7,10 +7,12 @@ time; episode 2 mixes them. Distances, tower heights and stronger materials rise
 episode. Tune a level here (or in its JSON file, which is plain and readable) and check it
 with `slingshot --validate-levels`.
 
-Run from the repository root:  python3 tools/scenegen/levels.py
+Run from the repository root:  python3 tools/scenegen/levels.py [FOLDER]
+(FOLDER, content/levels by default, lets a copy of the content be tried out first.)
 """
 import json
 import os
+import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -116,7 +118,9 @@ class Level:
         return {"name": str(self.number), "active": False, "components": [level], "children": self.children}
 
 
-# Designs: (birds, builder). Distances grow through an episode; so do towers and stone.
+# Designs: (birds, builder), in the order the validator measured them, easiest first within
+# each episode: one bird and a wide target at the start, then shelters that take an exact
+# shot, then pigs spread over two or three strong shelters, further apart than a blast.
 def designs():
     L = []
 
@@ -124,86 +128,93 @@ def designs():
         L.append((birds, build))
 
     # Episode 1 ---------------------------------------------------------------------------
-    # 1-5: the plain bird.
-    add((2, 0, 0, 0), lambda l: (l.pig(12, 0), l.brick("wood", 13.2, 0, 0.4, 1.2)))
-    add((2, 0, 0, 0), lambda l: (l.wall(12.5, 1.4, "wood"), l.pig(13.5, 0), l.pig(14.4, 0)))
-    add((3, 0, 0, 0), lambda l: l.tower(14, 1, ["wood"]))
-    add((3, 0, 0, 0), lambda l: (l.tower(13, 1, ["wood"]), l.tower(16, 1, ["glass"])))
-    add((3, 0, 0, 0), lambda l: l.tower(15, 2, ["wood", "glass"]))
-    # 6-10: the speed-up bird.
-    add((1, 2, 0, 0), lambda l: (l.pig(22, 0), l.wall(20.5, 1.4, "glass")))
-    add((1, 2, 0, 0), lambda l: (l.tower(15, 2, ["wood"]), l.pig(20, 0)))
-    add((2, 2, 0, 0), lambda l: (l.wall(14, 2.1, "wood"), l.tower(17, 2, ["glass", "wood"])))
-    add((1, 3, 0, 0), lambda l: (l.tower(16, 2, ["wood"]), l.tower(20, 1, ["stone"], top_pig=False)))
-    add((1, 2, 0, 0), lambda l: (l.tower(18, 3, ["glass", "wood", "glass"], pigs={0, 2})))
-    # 11-15: the bomb.
-    add((1, 0, 2, 0), lambda l: l.bunker(15, "stone"))
-    add((1, 0, 2, 0), lambda l: (l.bunker(14, "stone"), l.pig(17, 0)))
-    add((2, 0, 2, 0), lambda l: (l.tower(16, 2, ["stone"]), l.wall(14, 1.4, "wood")))
-    add((1, 1, 2, 0), lambda l: (l.bunker(15, "stone"), l.bunker(19, "wood")))
-    add((1, 0, 2, 0), lambda l: (l.tower(17, 3, ["stone", "wood", "stone"], pigs={0, 1})))
-    # 16-20: the cluster bird.
-    add((1, 0, 0, 2), lambda l: (l.pig(14, 0), l.pig(16, 0), l.pig(18, 0)))
+    # 1-5: the plain bird; a pig in the open, then under glass and wood.
+    add((2, 0, 0, 0), lambda l: (l.pig(12, 0, 0.45), l.wall(13, 1.2, "stone", 0.6)))
+    add((2, 0, 0, 0), lambda l: l.tower(12, 1, ["glass"], top_pig=False))
+    add((2, 0, 0, 0), lambda l: (l.brick("glass", 12.4, 0, 0.3, 1.0), l.brick("glass", 13.6, 0, 0.3, 1.0),
+                                 l.brick("glass", 13, 1.0, 1.6, 0.2), l.pig(13, 0, 0.35)))
+    add((2, 0, 0, 0), lambda l: l.tower(14, 1, ["wood"], top_pig=False))
+    add((2, 0, 0, 0), lambda l: l.tower(14, 2, ["glass", "wood"], pigs={1}))
+    # 6-10: the speed-up bird reaches further.
+    add((1, 2, 0, 0), lambda l: (l.pig(20, 0), l.wall(18.5, 2.1, "wood")))
+    add((1, 2, 0, 0), lambda l: l.tower(17, 2, ["wood"]))
+    add((1, 2, 0, 0), lambda l: l.bunker(18, "stone"))
+    add((1, 2, 0, 0), lambda l: l.tower(18, 2, ["stone", "wood"]))
+    add((1, 2, 0, 0), lambda l: (l.tower(16, 1, ["glass"], top_pig=False), l.pig(21, 0)))
+    # 11-15: the bomb; strong stone, and pigs further apart than one blast reaches.
+    add((1, 0, 2, 0), lambda l: l.tower(18, 3, ["stone"], pigs={0, 2}))
+    add((1, 0, 2, 0), lambda l: l.tower(17, 2, ["stone"]))
+    add((1, 0, 2, 0), lambda l: (l.bunker(14, "stone"), l.wall(21, 2.1, "wood", 0.8), l.pig(21, 2.1)))
+    add((1, 0, 2, 0), lambda l: (l.tower(14, 1, ["stone"]), l.tower(20, 2, ["glass"]), l.hanging_block(20, 3.8, "stone")))
+    add((1, 0, 2, 0), lambda l: (l.tower(13, 2, ["wood"]), l.bunker(20, "stone")))
+    # 16-20: the cluster bird against frames side by side.
+    add((1, 1, 0, 2), lambda l: (l.tower(13, 1, ["wood"]), l.tower(17, 1, ["glass"]), l.tower(21, 1, ["wood"])))
     add((1, 0, 0, 2), lambda l: (l.tower(14, 1, ["glass"]), l.tower(17, 1, ["glass"]), l.tower(20, 1, ["glass"])))
-    add((1, 0, 0, 3), lambda l: (l.tower(15, 2, ["wood", "glass"]), l.pig(19, 0), l.pig(21, 0)))
-    add((1, 0, 0, 2), lambda l: (l.tower(16, 2, ["glass"]), l.brick("tnt", 18, 0, 0.8, 0.8), l.pig(19.2, 0)))
-    add((1, 1, 0, 2), lambda l: (l.tower(17, 2, ["wood"]), l.tower(20.5, 2, ["glass"])))
-    # 21-25: the four together, with tnt and hanging stone.
-    add((1, 1, 1, 1), lambda l: (l.tower(16, 2, ["wood"]), l.hanging_block(16, 5.5), l.pig(19, 0)))
-    add((1, 1, 1, 1), lambda l: (l.bunker(16, "stone"), l.brick("tnt", 18.3, 0, 0.8, 0.8), l.tower(20, 2, ["glass"])))
-    add((1, 1, 1, 1), lambda l: (l.tower(17, 3, ["wood", "glass", "wood"]), l.tower(21, 2, ["stone"], top_pig=False)))
-    add((0, 2, 1, 1), lambda l: (l.tower(18, 3, ["stone", "wood", "glass"]), l.hanging_block(21, 4.5, "wood"), l.pig(21, 0)))
-    add((1, 1, 1, 1), lambda l: (l.bunker(16, "stone"), l.tower(19.5, 3, ["stone", "wood", "stone"], pigs={0, 2}),
-                                 l.brick("tnt", 22, 0, 0.8, 0.8), l.pig(23.2, 0)))
+    add((1, 0, 0, 2), lambda l: (l.tower(15, 1, ["stone"]), l.tower(20, 2, ["wood"])))
+    add((1, 0, 0, 2), lambda l: (l.tower(15, 2, ["wood"]), l.tower(21, 1, ["stone"])))
+    add((1, 0, 0, 2), lambda l: (l.tower(14, 1, ["wood"]), l.tower(17, 1, ["wood"]), l.tower(20, 1, ["wood"])))
+    # 21-25: the four together, with tnt and hanging stone; three shelters wide apart.
+    add((1, 1, 1, 1), lambda l: (l.tower(13, 1, ["wood"]), l.tower(20, 2, ["stone"])))
+    add((1, 1, 1, 1), lambda l: (l.bunker(12, "wood"), l.tower(17, 1, ["stone"]), l.bunker(23, "stone")))
+    add((1, 1, 1, 1), lambda l: (l.bunker(13, "stone"), l.tower(19, 2, ["wood", "glass"]), l.pig(24, 0)))
+    add((1, 1, 1, 1), lambda l: (l.tower(14, 2, ["stone", "wood"]), l.hanging_block(14, 4.0, "stone"),
+                                 l.brick("tnt", 18, 0, 0.8, 0.8), l.bunker(22, "stone")))
+    add((1, 1, 1, 1), lambda l: (l.tower(15, 3, ["glass", "wood", "glass"], pigs={0, 2}), l.bunker(22, "stone")))
 
     # Episode 2 ---------------------------------------------------------------------------
-    add((2, 1, 0, 0), lambda l: (l.tower(15, 2, ["wood", "glass"]), l.tower(18, 1, ["stone"])))
-    add((1, 1, 0, 1), lambda l: (l.tower(16, 2, ["glass"]), l.pig(19, 0), l.pig(21, 0)))
-    add((1, 0, 1, 1), lambda l: (l.bunker(15, "stone"), l.tower(18.5, 2, ["wood"])))
-    add((1, 1, 1, 0), lambda l: (l.tower(16, 3, ["wood", "stone", "wood"], pigs={0, 2}), l.wall(19, 2.1, "glass"), l.pig(20, 0)))
-    add((0, 2, 1, 1), lambda l: (l.tower(17, 2, ["stone"]), l.hanging_block(17, 5.2, "stone"), l.tower(21, 1, ["glass"])))
-    add((1, 1, 1, 1), lambda l: (l.tower(16, 2, ["wood"]), l.brick("tnt", 18, 0, 0.8, 0.8), l.tower(20, 2, ["wood"])))
-    add((1, 1, 0, 2), lambda l: (l.tower(17, 3, ["glass", "wood", "glass"]), l.tower(21, 2, ["glass"])))
-    add((0, 1, 2, 1), lambda l: (l.bunker(16, "stone"), l.bunker(19.5, "stone"), l.pig(22.5, 0)))
-    add((1, 1, 1, 1), lambda l: (l.tower(18, 3, ["stone", "wood", "stone"]), l.hanging_block(18, 6.3, "stone")))
-    add((0, 2, 1, 1), lambda l: (l.tower(16, 2, ["wood"]), l.tower(19.5, 3, ["glass", "wood", "glass"], pigs={1, 2}),
-                                 l.pig(23, 0)))
+    # 26-39: one well-placed bird can still do it, but the shelters grow taller and stronger.
+    add((0, 2, 1, 1), lambda l: (l.tower(18, 4, ["wood", "glass", "wood", "glass"], pigs={0, 2, 3})))
+    add((1, 1, 1, 1), lambda l: (l.wall(15.5, 3.5, "stone"), l.bunker(18.5, "stone"), l.tower(22, 3, ["glass", "wood", "stone"])))
     add((1, 1, 1, 1), lambda l: (l.wall(14.5, 2.8, "stone"), l.tower(17.5, 2, ["wood"]), l.brick("tnt", 20, 0, 0.8, 0.8),
                                  l.tower(21.5, 1, ["glass"])))
-    add((0, 1, 1, 2), lambda l: (l.tower(17, 3, ["wood", "glass", "wood"]), l.tower(21, 3, ["glass", "wood", "glass"], pigs={0, 2})))
+    add((1, 1, 1, 1), lambda l: (l.tower(16, 2, ["wood"]), l.brick("tnt", 18, 0, 0.8, 0.8), l.tower(20, 2, ["wood"])))
+    add((0, 2, 1, 1), lambda l: (l.tower(17, 3, ["stone", "glass", "wood"]), l.brick("tnt", 19.5, 0, 0.8, 0.8),
+                                 l.tower(22, 3, ["wood", "stone", "wood"], pigs={0, 2})))
+    add((1, 0, 1, 1), lambda l: (l.bunker(15, "stone"), l.tower(18.5, 2, ["wood"])))
+    add((1, 1, 1, 1), lambda l: (l.tower(18, 3, ["stone", "wood", "stone"]), l.hanging_block(18, 6.3, "stone")))
+    add((1, 1, 1, 1), lambda l: (l.tower(17, 2, ["stone"]), l.brick("tnt", 19.2, 0, 0.8, 0.8), l.tower(21.5, 3, ["wood", "stone", "wood"], pigs={0, 2})))
     add((1, 1, 1, 1), lambda l: (l.bunker(17, "stone"), l.hanging_block(17, 3.5, "stone", 2.2), l.tower(21, 2, ["stone"], top_pig=False),
                                  l.pig(23.5, 0)))
-    add((0, 2, 1, 1), lambda l: (l.tower(18, 4, ["wood", "glass", "wood", "glass"], pigs={0, 2, 3})))
-    add((1, 1, 1, 1), lambda l: (l.tower(17, 2, ["stone"]), l.brick("tnt", 19.2, 0, 0.8, 0.8), l.tower(21.5, 3, ["wood", "stone", "wood"], pigs={0, 2})))
     add((0, 1, 2, 1), lambda l: (l.bunker(16.5, "stone"), l.tower(20, 3, ["stone", "glass", "stone"], pigs={0, 2}), l.pig(23, 0)))
     add((1, 1, 1, 1), lambda l: (l.tower(18, 3, ["stone", "wood", "glass"]), l.hanging_block(21.5, 4, "tnt", 0.8, 0.8),
                                  l.tower(21.5, 1, ["wood"], top_pig=False), l.pig(24, 0)))
-    add((0, 2, 1, 1), lambda l: (l.tower(17, 3, ["wood", "wood", "glass"]), l.tower(20.5, 3, ["stone", "wood", "stone"], pigs={1, 2})))
     add((1, 1, 1, 1), lambda l: (l.wall(15, 3.5, "stone"), l.tower(18.5, 3, ["wood", "glass", "wood"]), l.pig(22, 0)))
-    add((0, 1, 2, 1), lambda l: (l.bunker(17, "stone"), l.bunker(20.5, "stone"), l.tower(24, 2, ["glass"])))
+    add((0, 2, 1, 1), lambda l: (l.wall(15.5, 4.2, "stone"), l.tower(18.5, 4, ["stone", "wood", "glass", "wood"], pigs={0, 2}),
+                                 l.brick("tnt", 21, 0, 0.8, 0.8), l.tower(23.5, 3, ["stone", "glass", "stone"], pigs={1})))
+    add((0, 1, 1, 2), lambda l: (l.tower(17, 3, ["wood", "glass", "wood"]), l.tower(21, 3, ["glass", "wood", "glass"], pigs={0, 2})))
+    # 40-46: two birds at least.
+    add((1, 1, 0, 2), lambda l: (l.tower(17, 3, ["glass", "wood", "glass"]), l.tower(21, 2, ["glass"])))
     add((1, 1, 1, 1), lambda l: (l.tower(18, 4, ["stone", "wood", "stone", "glass"], pigs={0, 1, 3}), l.hanging_block(22, 4.5, "stone"),
                                  l.pig(22, 0)))
-    add((0, 2, 1, 1), lambda l: (l.tower(17, 3, ["stone", "glass", "wood"]), l.brick("tnt", 19.5, 0, 0.8, 0.8),
-                                 l.tower(22, 3, ["wood", "stone", "wood"], pigs={0, 2})))
-    add((1, 1, 1, 1), lambda l: (l.wall(15.5, 3.5, "stone"), l.bunker(18.5, "stone"), l.tower(22, 3, ["glass", "wood", "stone"])))
+    add((0, 1, 2, 1), lambda l: (l.bunker(16, "stone"), l.bunker(19.5, "stone"), l.pig(22.5, 0)))
+    add((1, 1, 0, 1), lambda l: (l.tower(16, 2, ["glass"]), l.pig(19, 0), l.pig(21, 0)))
+    add((2, 1, 0, 0), lambda l: (l.tower(15, 2, ["wood", "glass"]), l.tower(18, 1, ["stone"])))
+    add((1, 1, 1, 0), lambda l: (l.tower(16, 3, ["wood", "stone", "wood"], pigs={0, 2}), l.wall(19, 2.1, "glass"), l.pig(20, 0)))
+    add((0, 1, 2, 1), lambda l: (l.bunker(17, "stone"), l.bunker(20.5, "stone"), l.tower(24, 2, ["glass"])))
+    # 47-50: three birds, each for its own shelter.
+    add((0, 2, 1, 1), lambda l: (l.tower(17, 3, ["wood", "wood", "glass"]), l.tower(20.5, 3, ["stone", "wood", "stone"], pigs={1, 2})))
     add((0, 2, 1, 1), lambda l: (l.tower(18, 4, ["stone", "wood", "stone", "wood"], pigs={0, 2, 3}), l.tower(22.5, 2, ["stone"]),
                                  l.hanging_block(22.5, 5.5, "stone")))
-    add((1, 1, 1, 1), lambda l: (l.wall(15.5, 4.2, "stone"), l.tower(18.5, 4, ["stone", "wood", "glass", "wood"], pigs={0, 2}),
-                                 l.brick("tnt", 21, 0, 0.8, 0.8), l.tower(23.5, 3, ["stone", "glass", "stone"], pigs={1})))
+    add((0, 2, 1, 1), lambda l: (l.tower(17, 2, ["stone"]), l.hanging_block(17, 5.2, "stone"), l.tower(21, 1, ["glass"])))
+    add((1, 1, 1, 1), lambda l: (l.bunker(13, "stone"), l.bunker(20, "stone")))
     return L
 
 
+def write(number, birds, build, out_dir):
+    level = Level(number, birds)
+    build(level)
+    with open(os.path.join(out_dir, "%03d.json" % number), "w") as f:
+        json.dump(level.to_json(), f, indent=1)
+        f.write("\n")
+
+
 def main():
-    out_dir = os.path.join(ROOT, "content", "levels")
+    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content", "levels")
     os.makedirs(out_dir, exist_ok=True)
     all_designs = designs()
     assert len(all_designs) == 50, len(all_designs)
     for i, (birds, build) in enumerate(all_designs, start=1):
-        level = Level(i, birds)
-        build(level)
-        with open(os.path.join(out_dir, "%03d.json" % i), "w") as f:
-            json.dump(level.to_json(), f, indent=1)
-            f.write("\n")
+        write(i, birds, build, out_dir)
     print("wrote %d levels to %s" % (len(all_designs), os.path.relpath(out_dir, ROOT)))
 
 
