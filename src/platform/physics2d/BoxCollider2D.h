@@ -11,6 +11,7 @@ class BoxCollider2D : public Collider2D {
   Vec2 Size{1, 1};
 
   void GetShape(Shape2D& out) const override;
+  bool HasShape(const Shape2D& shape, Shape2D& scratch) const override;
 
   static void Describe(ClassBuilder<BoxCollider2D>& c) { c.Field("Size", &BoxCollider2D::Size); }
 };

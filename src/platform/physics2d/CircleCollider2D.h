@@ -11,6 +11,7 @@ class CircleCollider2D : public Collider2D {
   float Radius = 0.5f;
 
   void GetShape(Shape2D& out) const override;
+  bool HasShape(const Shape2D& shape, Shape2D& scratch) const override;
 
   static void Describe(ClassBuilder<CircleCollider2D>& c) { c.Field("Radius", &CircleCollider2D::Radius); }
 };

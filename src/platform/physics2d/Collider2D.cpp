@@ -7,6 +7,11 @@ Collider2D::~Collider2D() {
   if (_world) _world->Leave(*this);
 }
 
+bool Collider2D::HasShape(const Shape2D& shape, Shape2D& scratch) const {
+  GetShape(scratch);
+  return scratch == shape;
+}
+
 Rigidbody2D* Collider2D::AttachedRigidbody() const { return _world ? _world->AttachedBody(*this) : nullptr; }
 
 void Collider2D::OnEnable() {

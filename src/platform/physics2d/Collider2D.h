@@ -36,6 +36,9 @@ class Collider2D : public Behaviour {
 
   // Fills `out` with the shape (reusing its storage, so steady play does not allocate).
   virtual void GetShape(Shape2D& out) const = 0;
+  // Whether GetShape would give `shape`: the world asks every step. `scratch` is storage to
+  // fill and compare for shapes that have no quicker way.
+  virtual bool HasShape(const Shape2D& shape, Shape2D& scratch) const;
 
   // The body this collider moves with, or null for scenery or while out of the world.
   Rigidbody2D* AttachedRigidbody() const;

@@ -125,9 +125,8 @@ void Physics2D::Impl::DestroyFixtures(Collider2DProxy& proxy) {
 
 bool Physics2D::Impl::ColliderChanged(Collider2DProxy& proxy) {
   Collider2D& c = *proxy.collider;
-  c.GetShape(scratch);
-  if (!(scratch == proxy.shape) || c.IsTrigger != proxy.trigger || c.Friction != proxy.friction ||
-      c.Bounciness != proxy.bounciness)
+  if (c.IsTrigger != proxy.trigger || c.Friction != proxy.friction || c.Bounciness != proxy.bounciness ||
+      !c.HasShape(proxy.shape, scratch))
     return true;
   if (!proxy.attached) return c.Owner().LossyScale() != proxy.frameScale;
   const SceneObject& frame = proxy.attached->body->Owner();
