@@ -1,6 +1,7 @@
 #include "Log.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,42 @@ LogState& State() {
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
+namespace {
+// Outside input (a file name, an answer from a server) reaches log lines; a newline or other
+// control byte in it would start a forged line, or a NUL cut the line short. They are written
+// as escapes, so one call is always one line.
+bool NeedsEscapes(std::string_view text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
+std::string Escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (unsigned char c : text) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (c < 0x20 || c == 0x7f) {
+      static const char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+}  // namespace
+
 void Log::Write(LogLevel level, std::string_view text) {
+  std::string escaped;
+  if (NeedsEscapes(text)) {
+    escaped = Escaped(text);
+    text = escaped;
+  }
   LogState& s = State();
   const char* tag = level == LogLevel::Info ? "info" : "ERROR";
   if (s.toStderr) std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());

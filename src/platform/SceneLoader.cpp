@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "ContentPath.h"
+
 namespace {
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
@@ -186,6 +188,13 @@ class SceneLoader::Builder {
     if (static_cast<int>(_files.size()) > MaxIncludeDepth) return FailAt(where, "includes nest too deeply"), nullptr;
     fs::path target = fs::path(file.get_ref<const std::string&>());
     if (target.is_relative()) target = fs::path(_files.back()).parent_path() / target;
+    // Parts come from the content folder, or from the scene's own folder for a scene kept
+    // elsewhere (tests, tools): never from anywhere a scene names.
+    const fs::path top = fs::path(_files.front());
+    const std::string& content = _host.Options().contentRoot;
+    const fs::path root = ContentPath::Inside(content, top) ? fs::path(content) : top.parent_path();
+    if (!ContentPath::Inside(root, target))
+      return FailAt(where, "included file '" + target.string() + "' is outside " + root.string()), nullptr;
     std::string text, why;
     if (!ReadFile(target.string(), text)) return FailAt(where, "cannot read included file '" + target.string() + "'"), nullptr;
     auto doc = std::make_unique<Json>();

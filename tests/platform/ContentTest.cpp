@@ -208,6 +208,8 @@ TEST_F(ContentTest, MalformedFilesGiveOneErrorAndLoadNothing) {
           "Aim": "A"}]}]})",
        "'A' has no ContentTarget component"},
       {"missing include", R"({"objects": [{"include": "nope.json"}]})", "cannot read included file"},
+      {"include climbing out", R"({"objects": [{"include": "../../../../../../etc/hostname"}]})", "is outside"},
+      {"absolute include", R"({"objects": [{"include": "/etc/hostname"}]})", "is outside"},
       {"number out of range", R"({"objects": [{"name": "A", "position": [1e999, 0]}]})", "not valid JSON"},
       {"persistent child", R"({"objects": [{"name": "A", "children": [{"name": "B", "persistent": true}]}]})",
        "only scene roots can be \"persistent\""},

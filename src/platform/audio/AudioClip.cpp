@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Host.h"
+#include "ContentPath.h"
 #include "Log.h"
 #include "RunStatic.h"
 
@@ -80,12 +81,13 @@ float AudioClip::GetLength() const {
   if (Length > 0 || File.empty()) return Length;
   auto& known = *g_lengths;
   if (auto it = known.find(File); it != known.end()) return it->second.seconds;
-  std::filesystem::path p(File);
-  if (Host* host = Host::CurrentOrNull(); host && p.is_relative()) p = std::filesystem::path(host->Options().contentRoot) / p;
+  Host* host = Host::CurrentOrNull();
+  std::string p;
   float seconds = 0;
-  std::string error;
-  const bool ok = ReadClipLength(p.string(), seconds, error);
-  if (!ok) Log::Error("AUDIO: [" + p.string() + "] cannot tell the clip's length: " + error + "; it counts as 0 seconds");
+  std::string error = "it is outside the content folder";
+  const bool ok = ContentPath::Resolve(host ? host->Options().contentRoot : std::string("content"), File, p) &&
+                  ReadClipLength(p, seconds, error);
+  if (!ok) Log::Error("AUDIO: [" + p + "] cannot tell the clip's length: " + error + "; it counts as 0 seconds");
   known.emplace(File, Known{seconds, ok});
   return seconds;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "ContentPath.h"
 #include "Log.h"
 
 namespace {
@@ -20,10 +21,10 @@ struct AudioMixer::Impl {
 
   Mix_Chunk* Chunk(const AudioClip& clip) {
     if (auto it = chunks.find(clip.File); it != chunks.end()) return it->second;
-    std::filesystem::path p(clip.File);
-    if (p.is_relative()) p = std::filesystem::path(contentRoot) / p;
-    Mix_Chunk* c = Mix_LoadWAV(p.string().c_str());
-    if (!c) Log::Error("AUDIO: [" + p.string() + "] cannot load the clip: " + Mix_GetError());
+    std::string p;
+    Mix_Chunk* c = nullptr;
+    if (!ContentPath::Resolve(contentRoot, clip.File, p)) Log::Error("AUDIO: [" + p + "] is outside the content folder");
+    else if (!(c = Mix_LoadWAV(p.c_str()))) Log::Error("AUDIO: [" + p + "] cannot load the clip: " + Mix_GetError());
     chunks.emplace(clip.File, c);
     return c;
   }

@@ -44,10 +44,15 @@ bool StoreKit::Open(std::string_view id) {
     Log::Error("STORE: [open] '" + std::string(id) + "' is not a store identifier (letters, digits, '_' and '.')");
     return false;
   }
+  std::string url = _settings.PageUrl + std::string(id);
+  // The opener takes any address (file:, a program's own schemes); a store page is a web page.
+  if (!url.starts_with("https://") && !url.starts_with("http://")) {
+    Log::Error("STORE: [" + _settings.PageUrl + "] the store page address must start with http:// or https://");
+    return false;
+  }
   Trace::Event("store", {{"id", id}});
   _opened.emplace_back(id);
   if (_headless) return true;
-  std::string url = _settings.PageUrl + std::string(id);
   const char* argv[] = {"xdg-open", url.c_str(), nullptr};
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);

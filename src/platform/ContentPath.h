@@ -1,0 +1,25 @@
+#pragma once
+// File names that come from content (sprites, sounds, included scene parts) stay inside the
+// content folder: an absolute name elsewhere, or one that climbs out with "..", is refused, so
+// a scene cannot make the game read arbitrary files.
+#include <filesystem>
+#include <string>
+
+namespace ContentPath {
+// Whether `path` lies inside the folder `root` (both taken as absolute, "." and ".." folded).
+inline bool Inside(const std::filesystem::path& root, const std::filesystem::path& path) {
+  if (path.empty()) return false;
+  const std::filesystem::path base =
+      (root.empty() ? std::filesystem::current_path() : std::filesystem::absolute(root)).lexically_normal();
+  const std::filesystem::path rel = std::filesystem::absolute(path).lexically_normal().lexically_relative(base);
+  return !rel.empty() && rel != "." && *rel.begin() != "..";
+}
+
+// `name` resolved under `root` (relative names) into `out`; false when it would leave `root`.
+inline bool Resolve(const std::string& root, const std::string& name, std::string& out) {
+  std::filesystem::path p(name);
+  if (p.is_relative()) p = std::filesystem::path(root) / p;
+  out = p.string();
+  return Inside(root, p);
+}
+}  // namespace ContentPath

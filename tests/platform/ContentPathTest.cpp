@@ -1,0 +1,45 @@
+// File names from content stay inside the content folder: what a scene names elsewhere is
+// refused with one error line and never read.
+#include <gtest/gtest.h>
+
+#include "AudioClip.h"
+#include "ContentPath.h"
+#include "TestHost.h"
+
+namespace {
+TEST(ContentPathTest, NamesResolveInsideTheContentFolderOnly) {
+  TempDir dir;
+  const std::string root = (dir.Path() / "content").string();
+  struct Case {
+    const char* name;
+    std::string file;
+    bool inside;
+  } cases[] = {
+      {"relative", "sprites/pig.png", true},
+      {"dot segments that stay inside", "sprites/../sounds/./hit.wav", true},
+      {"absolute inside", root + "/music/map.wav", true},
+      {"climbing out", "../secret.txt", false},
+      {"climbing out deep", "sprites/../../../../etc/passwd", false},
+      {"absolute elsewhere", "/etc/passwd", false},
+      {"a sibling that shares the prefix", root + "-other/x.png", false},
+      {"the folder itself", ".", false},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(ContentPath::Resolve(root, c.file, out), c.inside) << c.name << ": " << out;
+  }
+}
+
+TEST(ContentPathTest, AClipOutsideTheContentFolderIsNotRead) {
+  TempDir dir;
+  dir.Write("outside.wav", "RIFF");  // would be read (and fail differently) if it were opened
+  HostOptions options;
+  options.contentRoot = (dir.Path() / "content").string();
+  Host host(options);
+  LogCapture log;
+  AudioClip clip{"../outside.wav", 0};
+  EXPECT_EQ(clip.GetLength(), 0.0f);
+  ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
+  EXPECT_NE(log.errors[0].find("outside the content folder"), std::string::npos) << log.errors[0];
+}
+}  // namespace
