@@ -3,9 +3,9 @@
 
 Each design is a list of structures built from bricks (wood, stone, glass, tnt) and pigs,
 with the level's bird mix. Episode 1 brings in the speed-up, bomb and cluster birds one at a
-time; episode 2 mixes them. Distances, tower heights and stronger materials rise through each
-episode. Tune a level here (or in its JSON file, which is plain and readable) and check it
-with `slingshot --validate-levels`.
+time; episode 2 mixes them. Within each episode the levels stand in the order of the
+difficulty the validator measures (docs/levels.md). Tune a level here (or in its JSON file,
+which is plain and readable) and check it with `slingshot --validate-levels`.
 
 Run from the repository root:  python3 tools/scenegen/levels.py [FOLDER]
 (FOLDER, content/levels by default, lets a copy of the content be tried out first.)
@@ -140,19 +140,19 @@ def designs():
     add((1, 2, 0, 0), lambda l: l.tower(17, 2, ["wood"]))
     add((1, 2, 0, 0), lambda l: l.bunker(18, "stone"))
     add((1, 2, 0, 0), lambda l: l.tower(18, 2, ["stone", "wood"]))
-    add((1, 2, 0, 0), lambda l: (l.tower(16, 1, ["glass"], top_pig=False), l.pig(21, 0)))
+    add((1, 2, 0, 0), lambda l: l.tower(17, 3, ["wood"], pigs={0, 2}))
     # 11-15: the bomb; strong stone, and pigs further apart than one blast reaches.
-    add((1, 0, 2, 0), lambda l: l.tower(18, 3, ["stone"], pigs={0, 2}))
-    add((1, 0, 2, 0), lambda l: l.tower(17, 2, ["stone"]))
-    add((1, 0, 2, 0), lambda l: (l.bunker(14, "stone"), l.wall(21, 2.1, "wood", 0.8), l.pig(21, 2.1)))
+    add((1, 0, 2, 0), lambda l: l.tower(19, 3, ["stone"], pigs={0, 2}))
+    add((1, 0, 2, 0), lambda l: (l.tower(18, 3, ["stone"], pigs={0, 2}), l.hanging_block(18, 6.2, "stone")))
+    add((1, 0, 2, 0), lambda l: (l.wall(15, 2.1, "wood"), l.tower(17, 2, ["stone"])))
+    add((1, 0, 2, 0), lambda l: (l.bunker(14, "stone"), l.tower(20, 1, ["stone"])))
     add((1, 0, 2, 0), lambda l: (l.tower(14, 1, ["stone"]), l.tower(20, 2, ["glass"]), l.hanging_block(20, 3.8, "stone")))
-    add((1, 0, 2, 0), lambda l: (l.tower(13, 2, ["wood"]), l.bunker(20, "stone")))
-    # 16-20: the cluster bird against frames side by side.
-    add((1, 1, 0, 2), lambda l: (l.tower(13, 1, ["wood"]), l.tower(17, 1, ["glass"]), l.tower(21, 1, ["wood"])))
-    add((1, 0, 0, 2), lambda l: (l.tower(14, 1, ["glass"]), l.tower(17, 1, ["glass"]), l.tower(20, 1, ["glass"])))
+    # 16-20: the cluster bird against shelters side by side.
+    add((1, 0, 0, 2), lambda l: (l.bunker(14, "wood"), l.tower(20, 1, ["wood"]), l.pig(24, 0)))
     add((1, 0, 0, 2), lambda l: (l.tower(15, 1, ["stone"]), l.tower(20, 2, ["wood"])))
+    add((1, 0, 0, 2), lambda l: (l.tower(14, 1, ["wood"]), l.tower(20, 2, ["stone"])))
     add((1, 0, 0, 2), lambda l: (l.tower(15, 2, ["wood"]), l.tower(21, 1, ["stone"])))
-    add((1, 0, 0, 2), lambda l: (l.tower(14, 1, ["wood"]), l.tower(17, 1, ["wood"]), l.tower(20, 1, ["wood"])))
+    add((1, 0, 0, 2), lambda l: (l.tower(13, 1, ["wood"]), l.tower(18, 1, ["wood"]), l.tower(23, 1, ["wood"])))
     # 21-25: the four together, with tnt and hanging stone; three shelters wide apart.
     add((1, 1, 1, 1), lambda l: (l.tower(13, 1, ["wood"]), l.tower(20, 2, ["stone"])))
     add((1, 1, 1, 1), lambda l: (l.bunker(12, "wood"), l.tower(17, 1, ["stone"]), l.bunker(23, "stone")))
