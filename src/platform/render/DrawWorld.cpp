@@ -115,7 +115,8 @@ void Renderer2D::Impl::DrawTiled(SDL_Texture* tex, Vec2 centre, Vec2 size, float
     const SDL_Rect src{0, 0, std::max(1, static_cast<int>(tw * width / tile + 0.5f)), th};
     const Vec2 c = centre + along * (from + width * 0.5f);
     const SDL_FRect dst{c.x - width * 0.5f, c.y - size.y * 0.5f, width, size.y};
-    SDL_RenderCopyExF(renderer, tex, &src, &dst, degrees, nullptr, SDL_FLIP_NONE);
+    if (degrees == 0) SDL_RenderCopyF(renderer, tex, &src, &dst);
+    else SDL_RenderCopyExF(renderer, tex, &src, &dst, degrees, nullptr, SDL_FLIP_NONE);
   }
 }
 

@@ -3,7 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 #include <filesystem>
 
 #include "Camera.h"
@@ -47,7 +47,9 @@ bool Renderer2D::Impl::EnsureSurface() {
   if (renderer) SDL_DestroyRenderer(renderer);
   if (surface) SDL_FreeSurface(surface);
   renderer = nullptr;
-  surface = SDL_CreateRGBSurfaceWithFormat(0, Screen::Width(), Screen::Height(), 32, SDL_PIXELFORMAT_RGBA32);
+  // The software renderer's own texture format: pictures blend onto it through SDL's fast
+  // blitters instead of its generic per-pixel one.
+  surface = SDL_CreateRGBSurfaceWithFormat(0, Screen::Width(), Screen::Height(), 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return false;
   renderer = SDL_CreateSoftwareRenderer(surface);
   if (!renderer) return false;
@@ -156,13 +158,9 @@ bool Renderer2D::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
   if (!_impl->renderer || _framesDrawn == 0) return false;
   if (SDL_GetRendererOutputSize(_impl->renderer, &width, &height) != 0) return false;
   rgba.resize(static_cast<size_t>(width) * height * 4);
-  if (_impl->surface) {
-    SDL_Surface* s = _impl->surface;
-    for (int y = 0; y < height; ++y)
-      std::memcpy(rgba.data() + static_cast<size_t>(y) * width * 4, static_cast<uint8_t*>(s->pixels) + y * s->pitch,
-                  static_cast<size_t>(width) * 4);
-    return true;
-  }
+  if (SDL_Surface* s = _impl->surface)
+    return SDL_ConvertPixels(width, height, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32,
+                             rgba.data(), width * 4) == 0;
   return SDL_RenderReadPixels(_impl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
 }
 
@@ -197,5 +195,27 @@ void Renderer2D::Impl::DrawTexture(SDL_Texture* tex, Vec2 centre, Vec2 size, flo
   int flip = SDL_FLIP_NONE;
   if (flipX) flip |= SDL_FLIP_HORIZONTAL;
   if (flipY) flip |= SDL_FLIP_VERTICAL;
-  SDL_RenderCopyExF(renderer, tex, nullptr, &dst, degrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+  if (degrees == 0 && flip == SDL_FLIP_NONE) CopyVisible(tex, dst);
+  else SDL_RenderCopyExF(renderer, tex, nullptr, &dst, degrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer2D::Impl::CopyVisible(SDL_Texture* tex, const SDL_FRect& dst) {
+  // The software renderer scales the whole source before it clips, so a backdrop many
+  // screens wide would cost many screens of pixels. Only the source pixels that reach the
+  // screen are copied; whole pixels, so the picture does not shimmer while it scrolls.
+  int tw = 0, th = 0, w = 0, h = 0;
+  if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw == 0 || th == 0 || dst.w <= 0 || dst.h <= 0) return;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  const float sx = dst.w / tw, sy = dst.h / th;
+  const float vx0 = std::max(dst.x, 0.0f), vx1 = std::min(dst.x + dst.w, static_cast<float>(w));
+  const float vy0 = std::max(dst.y, 0.0f), vy1 = std::min(dst.y + dst.h, static_cast<float>(h));
+  if (vx0 >= vx1 || vy0 >= vy1) return;
+  const int x0 = std::max(0, static_cast<int>(std::floor((vx0 - dst.x) / sx)));
+  const int x1 = std::min(tw, static_cast<int>(std::ceil((vx1 - dst.x) / sx)));
+  const int y0 = std::max(0, static_cast<int>(std::floor((vy0 - dst.y) / sy)));
+  const int y1 = std::min(th, static_cast<int>(std::ceil((vy1 - dst.y) / sy)));
+  if (x0 >= x1 || y0 >= y1) return;
+  const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+  const SDL_FRect part{dst.x + x0 * sx, dst.y + y0 * sy, (x1 - x0) * sx, (y1 - y0) * sy};
+  SDL_RenderCopyF(renderer, tex, &src, &part);
 }

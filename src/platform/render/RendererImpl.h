@@ -81,6 +81,8 @@ struct Renderer2D::Impl {
   void FillQuad(const SDL_FPoint (&corners)[4], SDL_Color color);
   void ThickLine(Vec2 a, Vec2 b, float width, SDL_Color ca, SDL_Color cb);
   void DrawTexture(SDL_Texture* tex, Vec2 centre, Vec2 size, float degrees, bool flipX, bool flipY, SDL_Color tint);
+  // An unturned picture, only the part of it on screen.
+  void CopyVisible(SDL_Texture* tex, const SDL_FRect& dst);
   // Copies side by side along the rotated width, each as wide as the picture's proportions
   // give at the drawn height.
   void DrawTiled(SDL_Texture* tex, Vec2 centre, Vec2 size, float degrees, SDL_Color tint);

@@ -5,6 +5,17 @@
 #include "Log.h"
 #include "RendererImpl.h"
 
+namespace {
+bool IsOpaque(const SDL_Surface& s) {
+  for (int y = 0; y < s.h; ++y) {
+    const auto* row = static_cast<const Uint8*>(s.pixels) + static_cast<size_t>(y) * s.pitch;
+    for (int x = 0; x < s.w; ++x)
+      if ((reinterpret_cast<const Uint32*>(row)[x] >> 24) != 255) return false;  // ARGB8888
+  }
+  return true;
+}
+}  // namespace
+
 TextureCache::~TextureCache() {
   for (auto& [file, tex] : _textures)
     if (tex != _placeholder) SDL_DestroyTexture(tex);
@@ -30,12 +41,19 @@ SDL_Texture* TextureCache::Get(const std::string& file, const std::string& conte
   std::filesystem::path p(file);
   if (p.is_relative()) p = std::filesystem::path(contentRoot) / p;
   SDL_Texture* tex = nullptr;
-  if (SDL_Surface* s = IMG_Load(p.string().c_str())) {
-    tex = SDL_CreateTextureFromSurface(_renderer, s);
-    SDL_FreeSurface(s);
+  bool opaque = false;
+  if (SDL_Surface* loaded = IMG_Load(p.string().c_str())) {
+    if (SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0)) {
+      opaque = IsOpaque(*s);
+      tex = SDL_CreateTextureFromSurface(_renderer, s);
+      SDL_FreeSurface(s);
+    }
+    SDL_FreeSurface(loaded);
   }
   if (tex) {
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    // Opaque pictures (skies) are copied without blending, which the software renderer
+    // does at a fraction of the cost.
+    SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   } else {
     Log::Error("RENDER: [" + p.string() + "] cannot load the image (" + SDL_GetError() + "); a placeholder is drawn");
     tex = Placeholder();
