@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "Host.h"
 #include "Input.h"
 #include "Log.h"
@@ -18,6 +20,14 @@ bool Window::Open(const Options& options, std::string& error) {
     return false;
   }
   _ownsVideo = true;
+  // With no display SDL may fall back to a driver that shows nothing; unless it was asked
+  // for (SDL_VIDEODRIVER), that is no window a player could see.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) &&
+      !SDL_getenv("SDL_VIDEODRIVER")) {
+    error = std::string("WINDOW: [SDL] no display (only the '") + driver + "' video driver could start)";
+    return false;
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
   if (options.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* w = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
