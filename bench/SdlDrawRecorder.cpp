@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace {
-enum class Op { Clear, DrawColor, BlendMode, ColorMod, AlphaMod, CopyEx, Geometry };
+enum class Op { Clear, DrawColor, BlendMode, ColorMod, AlphaMod, Copy, CopyEx, Geometry };
 
 struct Call {
   Op op;
@@ -14,7 +14,7 @@ struct Call {
   SDL_Texture* texture = nullptr;
   Uint8 c[4] = {0, 0, 0, 0};
   SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-  bool hasSrc = false;
+  bool hasSrc = false, hasDst = false;
   SDL_Rect src{};
   SDL_FRect dst{};
   double angle = 0;
@@ -42,6 +42,7 @@ using DrawColorFn = int (*)(SDL_Renderer*, Uint8, Uint8, Uint8, Uint8);
 using BlendModeFn = int (*)(SDL_Renderer*, SDL_BlendMode);
 using ColorModFn = int (*)(SDL_Texture*, Uint8, Uint8, Uint8);
 using AlphaModFn = int (*)(SDL_Texture*, Uint8);
+using CopyFn = int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_FRect*);
 using CopyExFn = int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_FRect*, double, const SDL_FPoint*,
                          SDL_RendererFlip);
 using GeometryFn = int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Vertex*, int, const int*, int);
@@ -51,6 +52,7 @@ DrawColorFn RealDrawColor() { static DrawColorFn f = Real<DrawColorFn>("SDL_SetR
 BlendModeFn RealBlendMode() { static BlendModeFn f = Real<BlendModeFn>("SDL_SetRenderDrawBlendMode"); return f; }
 ColorModFn RealColorMod() { static ColorModFn f = Real<ColorModFn>("SDL_SetTextureColorMod"); return f; }
 AlphaModFn RealAlphaMod() { static AlphaModFn f = Real<AlphaModFn>("SDL_SetTextureAlphaMod"); return f; }
+CopyFn RealCopy() { static CopyFn f = Real<CopyFn>("SDL_RenderCopyF"); return f; }
 CopyExFn RealCopyEx() { static CopyExFn f = Real<CopyExFn>("SDL_RenderCopyExF"); return f; }
 GeometryFn RealGeometry() { static GeometryFn f = Real<GeometryFn>("SDL_RenderGeometry"); return f; }
 }  // namespace
@@ -76,11 +78,20 @@ int SDL_SetTextureAlphaMod(SDL_Texture* t, Uint8 alpha) {
   if (g_recording) g_calls.push_back({.op = Op::AlphaMod, .texture = t, .c = {0, 0, 0, alpha}});
   return RealAlphaMod()(t, alpha);
 }
+int SDL_RenderCopyF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const SDL_FRect* dst) {
+  if (g_recording) {
+    Call c{.op = Op::Copy, .renderer = r, .texture = t};
+    if (src) c.hasSrc = true, c.src = *src;
+    if (dst) c.hasDst = true, c.dst = *dst;
+    g_calls.push_back(c);
+  }
+  return RealCopy()(r, t, src, dst);
+}
 int SDL_RenderCopyExF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const SDL_FRect* dst, double angle,
                       const SDL_FPoint* centre, SDL_RendererFlip flip) {
   // The game's renderer turns about the centre and always gives a target rectangle.
   if (g_recording && dst && !centre) {
-    Call c{.op = Op::CopyEx, .renderer = r, .texture = t, .dst = *dst, .angle = angle, .flip = flip};
+    Call c{.op = Op::CopyEx, .renderer = r, .texture = t, .hasDst = true, .dst = *dst, .angle = angle, .flip = flip};
     if (src) c.hasSrc = true, c.src = *src;
     g_calls.push_back(c);
   }
@@ -112,7 +123,7 @@ size_t SdlDrawRecorder::CallCount() { return g_calls.size(); }
 
 size_t SdlDrawRecorder::TextureDraws() {
   size_t n = 0;
-  for (const Call& c : g_calls) n += c.op == Op::CopyEx;
+  for (const Call& c : g_calls) n += c.op == Op::Copy || c.op == Op::CopyEx;
   return n;
 }
 
@@ -130,6 +141,7 @@ void SdlDrawRecorder::Replay() {
       case Op::BlendMode: RealBlendMode()(c.renderer, c.blend); break;
       case Op::ColorMod: RealColorMod()(c.texture, c.c[0], c.c[1], c.c[2]); break;
       case Op::AlphaMod: RealAlphaMod()(c.texture, c.c[3]); break;
+      case Op::Copy: RealCopy()(c.renderer, c.texture, c.hasSrc ? &c.src : nullptr, c.hasDst ? &c.dst : nullptr); break;
       case Op::CopyEx: RealCopyEx()(c.renderer, c.texture, c.hasSrc ? &c.src : nullptr, &c.dst, c.angle, nullptr, c.flip); break;
       case Op::Geometry:
         RealGeometry()(c.renderer, c.texture, g_vertices.data() + c.firstVertex, static_cast<int>(c.vertexCount),
