@@ -158,12 +158,13 @@ def backgrounds():
     layers = []
     for e in range(1, EPISODES + 1):
         kids = [
+            # The layers' bottom edges meet the ground's underside; below it the camera's soil colour shows.
             obj("Sky", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_sky" % e, (60, 20)), "SortingLayerName": "Background", "SortingOrder": 0},
-                        {"type": "ParallaxScrolling", "ParallaxFactor": 1}], position=[CAMERA[0], 6]),
-            obj("Far", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_far" % e, (70, 10)), "SortingLayerName": "Background", "SortingOrder": 1},
+                        {"type": "ParallaxScrolling", "ParallaxFactor": 1}], position=[CAMERA[0], 9]),
+            obj("Far", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_far" % e, (160, 10)), "Tiled": True, "SortingLayerName": "Background", "SortingOrder": 1},
                         {"type": "ParallaxScrolling", "ParallaxFactor": 1.6}], position=[CAMERA[0], 4]),
-            obj("Near", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_near" % e, (80, 6)), "SortingLayerName": "Background", "SortingOrder": 2},
-                         {"type": "ParallaxScrolling", "ParallaxFactor": 3}], position=[CAMERA[0], 2.5]),
+            obj("Near", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_near" % e, (160, 10)), "Tiled": True, "SortingLayerName": "Background", "SortingOrder": 2},
+                         {"type": "ParallaxScrolling", "ParallaxFactor": 3}], position=[CAMERA[0], 4]),
         ]
         layers.append(obj("Episode%d" % e, None, kids, active=False))
     records = [{"Episode": e, "Background": ["Backgrounds/Episode%d" % e]} for e in range(1, EPISODES + 1)]
@@ -256,7 +257,7 @@ def scene():
     controller["LevelMusic"] = clip("music", "map")
     controller["GameMusic"] = music
     objects = [
-        obj("Main Camera", [{"type": "Camera", "OrthographicSize": CAMERA_SIZE, "BackgroundColor": [0.55, 0.8, 0.95]},
+        obj("Main Camera", [{"type": "Camera", "OrthographicSize": CAMERA_SIZE, "BackgroundColor": [0.36, 0.22, 0.12]},
                             # MaxZoom caps both the view's size and the camera's x.
                             {"type": "CameraController", "MinZoom": 5, "MaxZoom": 12, "TopLeftBounds": "Bounds/TopLeft",
                              "BottomRightBounds": "Bounds/BottomRight"}],
@@ -276,7 +277,7 @@ def scene():
         slingshot(),
         backgrounds(),
         obj("Ground", [{"type": "BoxCollider2D", "Size": [140, 1], "Friction": 0.8},
-                       {"type": "SpriteRenderer", "Sprite": sprite("ground", (140, 1.2)), "SortingOrder": 3}], position=[30, -0.5]),
+                       {"type": "SpriteRenderer", "Sprite": sprite("ground", (140, 1.2)), "Tiled": True, "SortingOrder": 3}], position=[30, -0.5]),
         # Whatever falls off the field's ends drops into the kill zone.
         obj("KillZone", [{"type": "BoxCollider2D", "Size": [260, 2], "IsTrigger": True}, {"type": "Destroyer"}], position=[30, -8]),
         obj("Bounds", None, [obj("TopLeft", position=[-6, 14]), obj("BottomRight", position=[40, -1])]),
