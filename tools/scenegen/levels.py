@@ -162,7 +162,7 @@ def designs():
     add((1, 1, 1, 1), lambda l: (l.tower(15, 3, ["glass", "wood", "glass"], pigs={0, 2}), l.bunker(22, "stone")))
 
     # Episode 2 ---------------------------------------------------------------------------
-    # 26-39: one well-placed bird can still do it, but the shelters grow taller and stronger.
+    # 26-33: one well-placed bird can still do it, against taller and stronger shelters.
     add((0, 2, 1, 1), lambda l: (l.tower(18, 4, ["wood", "glass", "wood", "glass"], pigs={0, 2, 3})))
     add((1, 1, 1, 1), lambda l: (l.wall(15.5, 3.5, "stone"), l.bunker(18.5, "stone"), l.tower(22, 3, ["glass", "wood", "stone"])))
     add((1, 1, 1, 1), lambda l: (l.wall(14.5, 2.8, "stone"), l.tower(17.5, 2, ["wood"]), l.brick("tnt", 20, 0, 0.8, 0.8),
@@ -173,30 +173,36 @@ def designs():
     add((1, 0, 1, 1), lambda l: (l.bunker(15, "stone"), l.tower(18.5, 2, ["wood"])))
     add((1, 1, 1, 1), lambda l: (l.tower(18, 3, ["stone", "wood", "stone"]), l.hanging_block(18, 6.3, "stone")))
     add((1, 1, 1, 1), lambda l: (l.tower(17, 2, ["stone"]), l.brick("tnt", 19.2, 0, 0.8, 0.8), l.tower(21.5, 3, ["wood", "stone", "wood"], pigs={0, 2})))
-    add((1, 1, 1, 1), lambda l: (l.bunker(17, "stone"), l.hanging_block(17, 3.5, "stone", 2.2), l.tower(21, 2, ["stone"], top_pig=False),
-                                 l.pig(23.5, 0)))
-    add((0, 1, 2, 1), lambda l: (l.bunker(16.5, "stone"), l.tower(20, 3, ["stone", "glass", "stone"], pigs={0, 2}), l.pig(23, 0)))
-    add((1, 1, 1, 1), lambda l: (l.tower(18, 3, ["stone", "wood", "glass"]), l.hanging_block(21.5, 4, "tnt", 0.8, 0.8),
-                                 l.tower(21.5, 1, ["wood"], top_pig=False), l.pig(24, 0)))
-    add((1, 1, 1, 1), lambda l: (l.wall(15, 3.5, "stone"), l.tower(18.5, 3, ["wood", "glass", "wood"]), l.pig(22, 0)))
-    add((0, 2, 1, 1), lambda l: (l.wall(15.5, 4.2, "stone"), l.tower(18.5, 4, ["stone", "wood", "glass", "wood"], pigs={0, 2}),
-                                 l.brick("tnt", 21, 0, 0.8, 0.8), l.tower(23.5, 3, ["stone", "glass", "stone"], pigs={1})))
-    add((0, 1, 1, 2), lambda l: (l.tower(17, 3, ["wood", "glass", "wood"]), l.tower(21, 3, ["glass", "wood", "glass"], pigs={0, 2})))
-    # 40-46: two birds at least.
+    # 34-44: two birds at least: a second shelter stands apart, near the slingshot or far off.
     add((1, 1, 0, 2), lambda l: (l.tower(17, 3, ["glass", "wood", "glass"]), l.tower(21, 2, ["glass"])))
     add((1, 1, 1, 1), lambda l: (l.tower(18, 4, ["stone", "wood", "stone", "glass"], pigs={0, 1, 3}), l.hanging_block(22, 4.5, "stone"),
                                  l.pig(22, 0)))
     add((0, 1, 2, 1), lambda l: (l.bunker(16, "stone"), l.bunker(19.5, "stone"), l.pig(22.5, 0)))
     add((1, 1, 0, 1), lambda l: (l.tower(16, 2, ["glass"]), l.pig(19, 0), l.pig(21, 0)))
+    add((0, 2, 1, 1), lambda l: (l.wall(15.5, 4.2, "stone"), l.tower(18.5, 4, ["stone", "wood", "glass", "wood"], pigs={0, 2}),
+                                 l.brick("tnt", 21, 0, 0.8, 0.8), l.tower(23.5, 3, ["stone", "glass", "stone"], pigs={1}),
+                                 l.bunker(11.5, "stone")))
+    add((0, 1, 1, 2), lambda l: (l.tower(17, 3, ["wood", "glass", "wood"]), l.tower(21, 3, ["glass", "wood", "glass"], pigs={0, 2}),
+                                 l.bunker(11.5, "stone")))
     add((2, 1, 0, 0), lambda l: (l.tower(15, 2, ["wood", "glass"]), l.tower(18, 1, ["stone"])))
     add((1, 1, 1, 0), lambda l: (l.tower(16, 3, ["wood", "stone", "wood"], pigs={0, 2}), l.wall(19, 2.1, "glass"), l.pig(20, 0)))
     add((0, 1, 2, 1), lambda l: (l.bunker(17, "stone"), l.bunker(20.5, "stone"), l.tower(24, 2, ["glass"])))
-    # 47-50: three birds, each for its own shelter.
+    add((1, 1, 1, 1), lambda l: (l.wall(15, 3.5, "stone"), l.tower(18.5, 3, ["wood", "glass", "wood"]), l.pig(22, 0),
+                                 l.tower(25, 1, ["stone"], top_pig=False)))
+    add((1, 1, 1, 1), lambda l: (l.tower(18, 3, ["stone", "wood", "glass"]), l.hanging_block(21.5, 4, "tnt", 0.8, 0.8),
+                                 l.tower(21.5, 1, ["wood"], top_pig=False), l.pig(24, 0),
+                                 l.bunker(11.5, "stone")))
+    # 45-50: three birds, each for its own shelter.
     add((0, 2, 1, 1), lambda l: (l.tower(17, 3, ["wood", "wood", "glass"]), l.tower(20.5, 3, ["stone", "wood", "stone"], pigs={1, 2})))
     add((0, 2, 1, 1), lambda l: (l.tower(18, 4, ["stone", "wood", "stone", "wood"], pigs={0, 2, 3}), l.tower(22.5, 2, ["stone"]),
                                  l.hanging_block(22.5, 5.5, "stone")))
     add((0, 2, 1, 1), lambda l: (l.tower(17, 2, ["stone"]), l.hanging_block(17, 5.2, "stone"), l.tower(21, 1, ["glass"])))
     add((1, 1, 1, 1), lambda l: (l.bunker(13, "stone"), l.bunker(20, "stone")))
+    add((0, 1, 2, 1), lambda l: (l.bunker(16.5, "stone"), l.tower(20, 3, ["stone", "glass", "stone"], pigs={0, 2}), l.pig(23, 0),
+                                 l.tower(25, 1, ["stone"], top_pig=False)))
+    add((1, 1, 1, 1), lambda l: (l.bunker(17, "stone"), l.hanging_block(17, 3.5, "stone", 2.2), l.tower(21, 2, ["stone"], top_pig=False),
+                                 l.pig(23.5, 0),
+                                 l.tower(25, 1, ["stone"], top_pig=False)))
     return L
 
 
