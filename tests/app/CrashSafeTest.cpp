@@ -15,24 +15,12 @@
 #include "ChildProcess.h"
 #include "SettingsStore.h"
 #include "TestHost.h"
+#include "TextFiles.h"
 
 namespace {
 namespace fs = std::filesystem;
 const std::string Scene = std::string(SLINGSHOT_SOURCE_DIR) + "/content/scenes/test.json";
 constexpr int Levels = 3;  // the test scene's one episode
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-size_t Count(const std::string& text, const std::string& needle) {
-  size_t n = 0;
-  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-  return n;
-}
 
 std::string Key(int level) {
   char key[32];

@@ -7,15 +7,9 @@
 #include "AdManager.h"
 #include "ChildProcess.h"
 #include "TestHost.h"
+#include "TextFiles.h"
 
 namespace {
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(SecretsTest, TheAdvertKeyIsInNoLogTraceOrSpool) {
   TempDir dir;
   ChildProcess p;
