@@ -38,7 +38,7 @@ class LevelValidator {
     double LastShare() const { return LastThrows ? double(LastThrowWins) / LastThrows : 0; }
     bool Won() const { return BirdsNeeded > 0 && BirdsNeeded <= BirdsGiven; }
     // Birds needed less the share of the last bird's throws that win, so it falls within
-    // (needed - 1, needed]: more birds, or fewer ways to make the last throw, is harder. A
+    // [needed - 1, needed): more birds, or fewer ways to make the last throw, is harder. A
     // level not won scores one more than the birds it gives.
     double Difficulty() const { return Won() ? BirdsNeeded - LastShare() : BirdsGiven + 1.0; }
   };
