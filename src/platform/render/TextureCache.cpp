@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "ContentPath.h"
 #include "Log.h"
 #include "RendererImpl.h"
 
@@ -38,11 +39,13 @@ SDL_Texture* TextureCache::Placeholder() {
 
 SDL_Texture* TextureCache::Get(const std::string& file, const std::string& contentRoot) {
   if (auto it = _textures.find(file); it != _textures.end()) return it->second;
-  std::filesystem::path p(file);
-  if (p.is_relative()) p = std::filesystem::path(contentRoot) / p;
+  std::string p;
+  const bool inside = ContentPath::Resolve(contentRoot, file, p);
   SDL_Texture* tex = nullptr;
   bool opaque = false;
-  if (SDL_Surface* loaded = IMG_Load(p.string().c_str())) {
+  if (!inside) {
+    Log::Error("RENDER: [" + p + "] is outside the content folder; a placeholder is drawn");
+  } else if (SDL_Surface* loaded = IMG_Load(p.c_str())) {
     if (SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0)) {
       opaque = IsOpaque(*s);
       tex = SDL_CreateTextureFromSurface(_renderer, s);
@@ -55,7 +58,7 @@ SDL_Texture* TextureCache::Get(const std::string& file, const std::string& conte
     // does at a fraction of the cost.
     SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   } else {
-    Log::Error("RENDER: [" + p.string() + "] cannot load the image (" + SDL_GetError() + "); a placeholder is drawn");
+    if (inside) Log::Error("RENDER: [" + p + "] cannot load the image (" + SDL_GetError() + "); a placeholder is drawn");
     tex = Placeholder();
   }
   _textures.emplace(file, tex);
