@@ -17,17 +17,19 @@ void MlgText::OnUpdate() {
   if (Material* m = FontMaterial.Get()) m->Color = FontColor;
 }
 
-std::string MlgText::GetRandomText(const std::vector<std::string>& texts) {
+const std::string& MlgText::GetRandomText(const std::vector<std::string>& texts) {
   if (texts.empty()) {
+    static const std::string none;
     Log::Error("MLG: [" + LogName() + "] GetRandomText: the list of texts is empty");
-    return {};
+    return none;
   }
   _lastShownText = RandomPick::OtherThan(texts, _lastShownText);
   return _lastShownText;
 }
 
 void MlgText::ShowMlgText(const std::vector<std::string>& texts) {
-  std::string pick = GetRandomText(texts);
+  // By reference: a caption shown in play copies no string once the captions are warm.
+  const std::string& pick = GetRandomText(texts);
   if (!texts.empty()) ShowMlgText(pick);  // an empty list was reported and shows nothing
 }
 

@@ -33,7 +33,8 @@ class MlgText : public Behaviour {
   void ShowMlgText(const std::string& sampleText);
   // A random text of the list other than the last one picked (an empty list: one error
   // line and an empty text).
-  std::string GetRandomText(const std::vector<std::string>& texts);
+  // The pick, kept as the last shown text; empty (after an error line) for an empty list.
+  const std::string& GetRandomText(const std::vector<std::string>& texts);
   // Waits TextTime (as it is now), then gives the caption back to the pool.
   Routine RemoveText(Ref<SceneObject> text);
 
