@@ -1,5 +1,7 @@
 #include "MlgText.h"
 
+#include <algorithm>
+
 #include "Log.h"
 #include "ObjectPooler.h"
 #include "Random.h"
@@ -11,7 +13,11 @@ namespace {
 constexpr const char* CaptionPoolName = "MLGTEXT";
 }
 
-void MlgText::OnCreate() { _instance = this; }
+void MlgText::OnCreate() {
+  _instance = this;
+  for (const auto* list : {&Texts.StartGame, &Texts.DestroyTarget})
+    for (const std::string& t : *list) _longestText = std::max(_longestText, t.size());
+}
 
 void MlgText::OnUpdate() {
   if (Material* m = FontMaterial.Get()) m->Color = FontColor;
@@ -51,6 +57,8 @@ void MlgText::ShowMlgText(const std::string& sampleText) {
   // The interface lays elements out from their own position, with y down the screen.
   if (auto* element = caption->GetComponent<UIElement>()) element->Position = {x, -y};
   if (Text* text = caption->GetComponentInChildren<Text>()) {
+    // Room for the longest caption at a copy's first use, so later captions copy in place.
+    text->Value.reserve(std::max(_longestText, sampleText.size()));
     text->Value = sampleText;
   } else {
     Log::Error("MLG: [" + caption->Path() + "] a caption without a Text; it shows nothing");

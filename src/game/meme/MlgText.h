@@ -57,4 +57,5 @@ class MlgText : public Behaviour {
  private:
   static inline RunStatic<Ref<MlgText>> _instance{};
   std::string _lastShownText;
+  size_t _longestText = 0;  // of both lists: every caption's text is made this roomy once
 };
