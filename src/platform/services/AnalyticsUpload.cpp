@@ -19,9 +19,10 @@ AnalyticsUpload::AnalyticsUpload(Options options)
   LoadState();
   std::error_code ec;
   uint64_t size = fs::exists(_options.SpoolFile, ec) ? fs::file_size(_options.SpoolFile, ec) : 0;
-  if (size < _offset) {
+  if (size < _offset || size < _pendingEnd) {
     // The spool was replaced behind our back: what is in it now has never been sent.
     _offset = 0;
+    _pendingEnd = 0;
     ++_generation;
     SaveState();
   } else if (size > 0 && size == _offset) {
@@ -43,13 +44,18 @@ AnalyticsUpload* AnalyticsUpload::Instance() {
 
 void AnalyticsUpload::LoadState() {
   std::ifstream in(_stateFile);
-  if (in >> _install >> _generation >> _offset) return;
+  if (in >> _install >> _generation >> _offset) {
+    // The batch in flight when the last run ended, if any (older state files have none).
+    if (!(in >> _pendingEnd) || _pendingEnd <= _offset) _pendingEnd = 0;
+    return;
+  }
   std::random_device device;
   std::ostringstream id;
   id << std::hex << device() << device();
   _install = id.str();
   _generation = 0;
   _offset = 0;
+  _pendingEnd = 0;
   SaveState();
 }
 
@@ -57,7 +63,8 @@ bool AnalyticsUpload::SaveState() {
   std::string temp = _stateFile + ".tmp";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) return false;
-  std::string text = _install + " " + std::to_string(_generation) + " " + std::to_string(_offset) + "\n";
+  std::string text = _install + " " + std::to_string(_generation) + " " + std::to_string(_offset) +
+                     " " + std::to_string(_pendingEnd) + "\n";
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
   ok = std::fclose(f) == 0 && ok;
   std::error_code ec;
@@ -78,7 +85,10 @@ void AnalyticsUpload::OnAfterUpdate() {
   nlohmann::json events = nlohmann::json::array();
   uint64_t end = _offset;
   std::string line;
-  while (events.size() < _options.BatchSize && std::getline(in, line)) {
+  // A batch whose answer never came is resent exactly as it was, under its id, so events
+  // written since cannot hide in a batch the collector already took.
+  const bool resend = _pendingEnd > _offset;
+  while ((resend ? end < _pendingEnd : events.size() < _options.BatchSize) && std::getline(in, line)) {
     if (in.eof()) break;  // a line still being written has no newline yet; it waits
     end += line.size() + 1;
     auto event = nlohmann::json::parse(line, nullptr, false);
@@ -89,8 +99,14 @@ void AnalyticsUpload::OnAfterUpdate() {
   if (end == _offset) return;
   if (events.empty()) {  // only unreadable lines: step over them
     _offset = end;
+    _pendingEnd = 0;
     SaveState();
     return;
+  }
+  // Fix the batch's range on disk before it leaves, for a run that is killed waiting.
+  if (!resend) {
+    _pendingEnd = end;
+    SaveState();
   }
   nlohmann::json body{{"batch", _install + ":" + std::to_string(_generation) + ":" + std::to_string(_offset)},
                       {"events", std::move(events)}};
@@ -115,6 +131,7 @@ void AnalyticsUpload::Sent(uint64_t end, bool ok, const std::string& error) {
   _failing = false;
   _retry = _options.FirstRetrySeconds;
   _offset = end;
+  _pendingEnd = 0;
   ++_accepted;
   SaveState();
   _nextAttempt = now;  // more may be waiting

@@ -1,8 +1,8 @@
 #pragma once
 // Sends the analytics spool to a collector in batches. An event stays in the spool until the
 // collector has accepted the batch it is in; how far the spool has been accepted is written
-// durably next to it ("<spool>.sent"), so a killed game loses nothing and resends only a
-// batch whose acceptance it never heard of. The batch id names the spool position, and the
+// durably next to it ("<spool>.sent"), with the range of the batch in flight, so a killed game
+// loses nothing and resends only a batch whose acceptance it never heard of, unchanged. The batch id names the spool position, and the
 // collector takes each id once, so such a resend is not counted twice.
 #include <cstdint>
 #include <string>
@@ -42,6 +42,7 @@ class AnalyticsUpload : public HostSystem {
   std::string _install;
   uint64_t _generation = 0;
   uint64_t _offset = 0;
+  uint64_t _pendingEnd = 0;  // end of the batch sent but not yet answered; 0 for none
   uint64_t _accepted = 0;
   bool _inFlight = false;
   bool _failing = false;
