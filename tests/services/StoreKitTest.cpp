@@ -2,8 +2,14 @@
 // opener; anything else is one error line and nothing is opened.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
 #include "StoreKit.h"
 #include "TestHost.h"
+#include "TextFiles.h"
 
 namespace {
 TEST(StoreKitTest, OpensOnlyWebPagesOfValidIdentifiers) {
@@ -39,5 +45,59 @@ TEST(StoreKitTest, OpensOnlyWebPagesOfValidIdentifiers) {
       EXPECT_EQ(kit.Opened().size(), 1u) << c.name;
     }
   }
+}
+
+TEST(StoreKitTest, IdentifiersAreLettersDigitsUnderscoresAndDots) {
+  const struct {
+    const char* id;
+    bool valid;
+  } cases[] = {
+      {"org.slingshot.game", true}, {"Game_2.Full", true}, {"9", true}, {"_._", true},
+      {"", false}, {"org-slingshot", false}, {"a/b", false}, {"a;b", false}, {"$(x)", false}, {"`x`", false},
+      {"a|b", false}, {"a'b", false}, {"a\"b", false}, {"a&b", false}, {"a\tb", false}, {"caf\xc3\xa9", false},
+      {"a%20b", false}, {"a?b=c", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StoreKit::IsValidId(c.id), c.valid) << "'" << c.id << "'";
+  EXPECT_FALSE(StoreKit::IsValidId(std::string_view("a\0b", 3))) << "a NUL byte";
+  EXPECT_TRUE(StoreKit::IsValidId(std::string(255, 'a')));
+  EXPECT_FALSE(StoreKit::IsValidId(std::string(256, 'a'))) << "over the length cap";
+}
+
+// In a window the page goes to xdg-open as one argument, with no shell between: a stand-in
+// opener on PATH records what it was given, and shell syntax in the page address runs nothing.
+TEST(StoreKitTest, TheOpenerGetsTheAddressAsOneArgumentWithoutAShell) {
+  TempDir dir;
+  const std::string args = (dir.Path() / "args").string();
+  const std::string pwned = (dir.Path() / "pwned").string();
+  const std::string opener = dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + args + "'\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const char* oldPath = std::getenv("PATH");
+  const std::string keep = oldPath ? oldPath : "";
+  setenv("PATH", ((dir.Path() / "bin").string() + ":" + keep).c_str(), 1);
+  {
+    LogCapture log;
+    Host host;
+    StoreSettings settings;
+    settings.PageUrl = "https://store.example/$(touch " + pwned + ");id=";
+    host.AddSystem<StoreKit>(settings, false);
+    EXPECT_TRUE(StoreKit::OpenStorePage("org.example"));
+    for (int i = 0; i < 2000 && !std::filesystem::exists(args); ++i) {
+      host.RunFrame(1.0 / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+  }
+  setenv("PATH", keep.c_str(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the stand-in finishes its write
+  EXPECT_EQ(ReadAll(args), "1\nhttps://store.example/$(touch " + pwned + ");id=org.example\n");
+  EXPECT_FALSE(std::filesystem::exists(pwned));
+}
+
+TEST(StoreKitTest, WithoutAKitNothingIsOpenedAndTheIdentifierIsEmpty) {
+  LogCapture log;
+  Host host;
+  EXPECT_EQ(StoreKit::ApplicationId(), "");
+  EXPECT_FALSE(StoreKit::OpenStorePage("org.example"));
+  EXPECT_TRUE(log.HasError("STORE: [open] no store kit")) << log.AllErrors();
 }
 }  // namespace
