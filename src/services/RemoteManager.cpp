@@ -17,15 +17,20 @@ void RemoteManager::OnCreate() {
 }
 
 void RemoteManager::OnEnable() {
-  if (AppRuntime* runtime = AppRuntime::Instance()) _startToken = runtime->OnApplicationStart.Subscribe(&OnApplicationStart);
+  if (AppRuntime* runtime = AppRuntime::Instance()) {
+    _runtime = runtime;
+    _startToken = runtime->OnApplicationStart.Subscribe(&OnApplicationStart);
+  }
   if (RemoteConfig* service = RemoteConfig::Instance()) _fetchToken = service->FetchCompleted.Subscribe(&ApplyRemoteSettings);
   _bannerToken = BannerProxy::BannerUpdated->Subscribe(
       [this](const Texture2D& icon, const std::string& name) { OnBannerUpdated(icon, name); });
 }
 
 void RemoteManager::OnDisable() {
-  // On quit the runtime is no longer handed out; its event goes with it.
-  if (AppRuntime* runtime = AppRuntime::Instance()) runtime->OnApplicationStart.Unsubscribe(_startToken);
+  // Only the runtime subscribed to: asking for the instance here would make a new one while
+  // the scene is torn down, and a runtime already gone took its event with it.
+  if (AppRuntime* runtime = _runtime.Get()) runtime->OnApplicationStart.Unsubscribe(_startToken);
+  _runtime = nullptr;
   if (RemoteConfig* service = RemoteConfig::Instance()) service->FetchCompleted.Unsubscribe(_fetchToken);
   BannerProxy::BannerUpdated->Unsubscribe(_bannerToken);
   _startToken = {};

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "AppRuntime.h"
 #include "BannerProxy.h"
 #include "Component.h"
 #include "Event.h"
@@ -60,4 +61,5 @@ class RemoteManager : public Behaviour {
   Event<>::Token _startToken;
   Event<const ConfigResponse&>::Token _fetchToken;
   Event<const Texture2D&, const std::string&>::Token _bannerToken;
+  Ref<AppRuntime> _runtime;
 };
