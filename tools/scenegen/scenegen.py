@@ -101,11 +101,38 @@ def bird_template(name, kind, picture, radius=0.28):
     ], tag="Bird", position=[SPAWN[0], SPAWN[1]])
 
 
-def effect_template(name, picture, seconds, size):
-    return obj(name, [
+def effect_template(name, picture, seconds, size, fake=None):
+    comps = [
         {"type": "SpriteRenderer", "Sprite": sprite(picture, size), "SortingLayerName": "Foreground", "SortingOrder": 5},
         {"type": "MlgEffect", "EffectTime": seconds},
+    ]
+    if fake is not None:
+        comps.append(mlg_switch(sprite(picture, size), sprite(fake, size)))
+    return obj(name, comps, active=False)
+
+
+def mlg_switch(real, fake):
+    # Shows the real picture when the remote switch is on, the fake one otherwise.
+    return {"type": "MlgMasterRace", "Content": {"Real": real, "Fake": fake}}
+
+
+def banner_view():
+    # The cross-promotion banner: hidden until a banner's icon has arrived; the whole panel
+    # opens the promoted game's store page.
+    return obj("Banner", [{"type": "Image", "Sprite": sprite("ui_panel"), "AnchorMin": [1, 1], "AnchorMax": [1, 1],
+                           "Position": [-190, -80], "Size": [340, 120]}], [
+        obj("Icon", [{"type": "RawImage", "Position": [-110, 0], "Size": [88, 88]}]),
+        text("Name", "", (230, 36), 20, (50, -20)),
+        button("Open", (50, 26), (190, 44), "Services", "Open", "GET IT", font=22),
     ], active=False)
+
+
+def services():
+    return obj("Services", [
+        {"type": "BannerProxy", "Banner": "Canvas/StartView/Banner", "Url": ""},
+        {"type": "RemoteManager", "_bannerIcon": "Canvas/StartView/Banner/Icon", "_bannerLabel": "Canvas/StartView/Banner/Name"},
+        {"type": "AdManager"},
+    ])
 
 
 def templates():
@@ -116,7 +143,7 @@ def templates():
         bird_template("Doritos", "Cluster", "bird_doritos"),
         bird_template("Cluster", "ClusterReplica", "bird_cluster", 0.18),
         effect_template("EXPLOSION", "explosion", 0.8, (5, 5)),
-        effect_template("Hitmark", "hitmarker", 0.4, (1.2, 1.2)),
+        effect_template("Hitmark", "hitmarker", 0.4, (1.2, 1.2), fake="fake_hitmarker"),
         effect_template("Smoke", "smoke", 0.7, (1.5, 1.5)),
         obj("Score", [{"type": "Text", "Value": "+5000", "FontSize": 30, "Color": [1, 0.9, 0.2, 1], "Size": [200, 50]},
                       {"type": "MlgEffect", "EffectTime": 1.0}], active=False),
@@ -192,6 +219,7 @@ def canvas():
         button("Episode1", (-170, 120), (280, 100), "Game", "Play", "EPISODE 1", 1),
         button("Episode2", (170, 120), (280, 100), "Game", "Play", "EPISODE 2", 2),
         button("Tutorial", (0, 250), (220, 70), "Canvas/Tutorial", "SetActive", "HOW TO", True, font=24),
+        banner_view(),
     ])
     maps = [level_map(e) for e in range(1, EPISODES + 1)]
     home = button("MapReturn", (90, 50), (140, 64), "Game", "ReturnHome", "HOME", anchor=(0, 0), font=26)
@@ -223,7 +251,8 @@ def canvas():
     fx = []
     for i in range(1, 5):
         fx.append(obj("Fx%d" % i, [{"type": "Image", "Sprite": sprite("fx_%d" % i), "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0], "Color": [1, 1, 1, 0.85]},
-                                   {"type": "MlgEffect", "EffectTime": 1.5}], active=False))
+                                   {"type": "MlgEffect", "EffectTime": 1.5},
+                                   mlg_switch(sprite("fx_%d" % i), sprite("fx_%d_fake" % i))], active=False))
     effects = obj("Effects", [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}], fx)
     captions = obj("Captions", [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}])
     # The tutorial's video is a flip-book of frames of a known length; while it plays, the
@@ -275,6 +304,7 @@ def scene():
         obj("BirdManager", [{"type": "BirdManager", "BirdSpawn": "BirdManager/BirdSpawn"}],
             [obj("BirdSpawn", position=list(SPAWN))]),
         slingshot(),
+        services(),
         backgrounds(),
         obj("Ground", [{"type": "BoxCollider2D", "Size": [140, 1], "Friction": 0.8},
                        {"type": "SpriteRenderer", "Sprite": sprite("ground", (140, 1.2)), "Tiled": True, "SortingOrder": 3}], position=[30, -0.5]),
