@@ -18,6 +18,7 @@
 class Camera;
 class Canvas;
 class SceneObject;
+struct TexturePixels;
 
 // Textures by file name, made once. A file that cannot be read is reported once and drawn
 // as a checkerboard, so a missing picture is obvious on screen and in the log.
@@ -25,13 +26,21 @@ class TextureCache {
  public:
   explicit TextureCache(SDL_Renderer* r) : _renderer(r) {}
   ~TextureCache();
+  // A picture made at run time under that key (a downloaded icon) wins over a file.
   SDL_Texture* Get(const std::string& file, const std::string& contentRoot);
   SDL_Texture* Placeholder();
-  size_t Count() const { return _textures.size(); }
+  size_t Count() const { return _textures.size() + _runtime.size(); }
 
  private:
+  struct RuntimeTexture {
+    SDL_Texture* texture = nullptr;
+    uint64_t version = 0;
+  };
+  SDL_Texture* FromPixels(const std::string& key, const TexturePixels& pixels);
+
   SDL_Renderer* _renderer;
   std::unordered_map<std::string, SDL_Texture*> _textures;
+  std::unordered_map<std::string, RuntimeTexture> _runtime;  // remade when the key's pixels change
   SDL_Texture* _placeholder = nullptr;
 };
 

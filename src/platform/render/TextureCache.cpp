@@ -5,6 +5,7 @@
 #include "ContentPath.h"
 #include "Log.h"
 #include "RendererImpl.h"
+#include "TextureRegistry.h"
 
 namespace {
 bool IsOpaque(const SDL_Surface& s) {
@@ -20,6 +21,8 @@ bool IsOpaque(const SDL_Surface& s) {
 TextureCache::~TextureCache() {
   for (auto& [file, tex] : _textures)
     if (tex != _placeholder) SDL_DestroyTexture(tex);
+  for (auto& [key, runtime] : _runtime)
+    if (runtime.texture) SDL_DestroyTexture(runtime.texture);
   if (_placeholder) SDL_DestroyTexture(_placeholder);
 }
 
@@ -37,7 +40,31 @@ SDL_Texture* TextureCache::Placeholder() {
   return _placeholder;
 }
 
+SDL_Texture* TextureCache::FromPixels(const std::string& key, const TexturePixels& pixels) {
+  RuntimeTexture& entry = _runtime[key];
+  if (entry.texture && entry.version == pixels.Version) return entry.texture;
+  if (entry.texture) SDL_DestroyTexture(entry.texture);
+  entry = {};
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.Rgba.data()), pixels.Width,
+                                                      pixels.Height, 32, pixels.Width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (s) {
+    entry.texture = SDL_CreateTextureFromSurface(_renderer, s);
+    SDL_FreeSurface(s);
+  }
+  if (!entry.texture) {
+    Log::Error("RENDER: [" + key + "] cannot make a texture of the picture (" + SDL_GetError() + ")");
+    return Placeholder();
+  }
+  SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+  entry.version = pixels.Version;
+  return entry.texture;
+}
+
 SDL_Texture* TextureCache::Get(const std::string& file, const std::string& contentRoot) {
+  if (const TexturePixels* pixels = TextureRegistry::Find(file);
+      pixels && pixels->Width > 0 && pixels->Height > 0 &&
+      pixels->Rgba.size() >= static_cast<size_t>(pixels->Width) * pixels->Height * 4)
+    return FromPixels(file, *pixels);
   if (auto it = _textures.find(file); it != _textures.end()) return it->second;
   std::string p;
   const bool inside = ContentPath::Resolve(contentRoot, file, p);

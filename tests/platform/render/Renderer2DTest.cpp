@@ -14,6 +14,7 @@
 #include "Screen.h"
 #include "SpriteRenderer.h"
 #include "TestHost.h"
+#include "TextureRegistry.h"
 #include "Trace.h"
 #include "Widgets.h"
 
@@ -165,6 +166,29 @@ TEST_F(Renderer2DTest, ButtonsShowWhenTheyAreNotInteractableAndCanvasesScaleWith
   Frames(1);
   EXPECT_EQ(Pixel(60, 60), (Rgba{51, 51, 51, 255}));
   EXPECT_EQ(Pixel(160, 60), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(Renderer2DTest, ARawImageShowsAPictureMadeAtRunTimeAndItsReplacement) {
+  Canvas* canvas = MakeCanvas();
+  auto* icon = host->CreateObject("Icon", &canvas->Owner())->AddComponent<RawImage>();
+  icon->AnchorMin = icon->AnchorMax = {0, 0};
+  icon->Pivot = {0, 0};
+  icon->Position = {100, 100};
+  icon->Size = {64, 64};
+  auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+    TexturePixels p;
+    p.Width = p.Height = 4;
+    for (int i = 0; i < 16; ++i) p.Rgba.insert(p.Rgba.end(), {r, g, b, 255});
+    return p;
+  };
+  icon->Texture = TextureRegistry::Add("download", solid(0, 200, 0)).Key;
+  Frames(1);
+  EXPECT_EQ(Pixel(130, 130), (Rgba{0, 200, 0, 255}));
+  TextureRegistry::Put(icon->Texture, solid(200, 0, 0));  // a new icon under the same key
+  Frames(1);
+  EXPECT_EQ(Pixel(130, 130), (Rgba{200, 0, 0, 255}));
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+  TextureRegistry::Clear();
 }
 
 TEST_F(Renderer2DTest, TextsAreDrawnInTheirColourTintedByTheirMaterial) {
