@@ -1,0 +1,22 @@
+#!/bin/sh
+# Re-makes every picture in this folder; run from the project folder after building build/shots.
+set -e
+B=${SLINGSHOT:-build/shots/app/slingshot}
+S=docs/screens/game
+shot() { # shot NAME FRAMES [--level N] [--input SCRIPT]
+  name=$1; frames=$2; shift 2
+  data=$(mktemp -d)
+  "$B" --headless --scene content/scenes/game.json --data-dir "$data" --frames "$frames" "$@" --screenshot "$S/$name.png" >/dev/null
+  rm -rf "$data"
+}
+shot map-episode1      60 --input $S/scripts/map1.jsonl
+shot map-episode2      60 --input $S/scripts/map2.jsonl
+shot episode1-play    165 --level 1  --input $S/scripts/level1-win.jsonl
+shot win              650 --level 1  --input $S/scripts/level1-win.jsonl
+shot lose            1260 --level 1  --input $S/scripts/level1-lose.jsonl
+shot speedup          145 --level 6  --input $S/scripts/level6-speedup.jsonl
+shot bomb-blast       305 --level 11 --input $S/scripts/level11-bomb.jsonl
+shot caption          270 --level 11 --input $S/scripts/level11-bomb.jsonl
+shot cluster-split    160 --level 16 --input $S/scripts/level16-cluster.jsonl
+shot episode2-play    200 --level 26 --input $S/scripts/level26-play.jsonl
+shot start              5
