@@ -309,8 +309,9 @@ def scene():
         backgrounds(),
         obj("Ground", [{"type": "BoxCollider2D", "Size": [140, 1], "Friction": 0.8},
                        {"type": "SpriteRenderer", "Sprite": sprite("ground", (140, 1.2)), "Tiled": True, "SortingOrder": 3}], position=[30, -0.5]),
-        # Whatever falls off the field's ends drops into the kill zone.
-        obj("KillZone", [{"type": "BoxCollider2D", "Size": [260, 2], "IsTrigger": True}, {"type": "Destroyer"}], position=[30, -8]),
+        # Whatever falls off the field's ends drops into the kill zone; a sped-up bird can fly
+        # hundreds of metres, so it reaches far beyond the field.
+        obj("KillZone", [{"type": "BoxCollider2D", "Size": [4000, 2], "IsTrigger": True}, {"type": "Destroyer"}], position=[30, -8]),
         obj("Bounds", None, [obj("TopLeft", position=[-6, 14]), obj("BottomRight", position=[40, -1])]),
         levels(),
         canvas(),
