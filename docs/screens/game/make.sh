@@ -16,6 +16,8 @@ shot win              650 --level 1  --input $S/scripts/level1-win.jsonl
 shot lose            1260 --level 1  --input $S/scripts/level1-lose.jsonl
 shot speedup          145 --level 6  --input $S/scripts/level6-speedup.jsonl
 shot bomb-blast       305 --level 11 --input $S/scripts/level11-bomb.jsonl
+shot explosion        340 --level 11 --input $S/scripts/level11-bomb.jsonl
+shot effect           270 --level 1 --input $S/scripts/level1-win.jsonl
 shot caption          270 --level 11 --input $S/scripts/level11-bomb.jsonl
 shot cluster-split    160 --level 16 --input $S/scripts/level16-cluster.jsonl
 shot episode2-play    200 --level 26 --input $S/scripts/level26-play.jsonl
