@@ -11,7 +11,7 @@
 Rgba Ink();
 
 // A round eye looking toward `look` (unit-ish vector), with a brow when `brow` is not 0:
-// positive tilts it down toward the middle (angry), negative up (worried).
+// positive tilts it down toward the middle (a frown), negative up (worried).
 void Eye(Canvas& c, V2 centre, float radius, V2 look, float brow, bool mirrored);
 // A soft white gloss spot, top left of a body.
 void Gloss(Canvas& c, V2 centre, float rx, float ry, float opacity = 0.45f);
