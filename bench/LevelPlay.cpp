@@ -54,7 +54,9 @@ struct Play {
 // a play starts when a bird is first brought to the slingshot and ends with Won or Lost.
 class LevelProbe final : public HostSystem {
  public:
-  LevelProbe(Host& host, int where) : _host(host), _where(where) {}
+  // The list of plays is made roomy up front: growing it at the start of a play would be
+  // counted as the game's allocation in that play's first frame.
+  LevelProbe(Host& host, int where) : _host(host), _where(where) { plays.reserve(4); }
   std::vector<Play> plays;
 
   void OnInput() override {
