@@ -389,13 +389,7 @@ SceneObject* Host::Instantiate(const SceneObject& source, SceneObject* parent) {
   }
   copy->SetPosition(position);
   copy->SetRotation(rotation);
-  if (parent) {
-    Vec3 ps = parent->LossyScale();
-    auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    copy->_localScale = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
-  } else {
-    copy->_localScale = scale;
-  }
+  copy->SetLossyScale(scale);
   if (!isTemplate) {
     RegisterTags(*copy);
     bool parentActive = parent ? parent->_activeInHierarchy : true;
@@ -504,9 +498,7 @@ void Host::Reparent(SceneObject& object, SceneObject* parent, bool keepWorldPose
   if (keepWorldPose) {
     object.SetPosition(position);
     object.SetRotation(rotation);
-    Vec3 ps = parent ? parent->LossyScale() : Vec3{1, 1, 1};
-    auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    object._localScale = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+    object.SetLossyScale(scale);
   }
   if (object._isTemplate || object._destroyPending) return;
   bool parentActive = parent ? parent->_activeInHierarchy : true;

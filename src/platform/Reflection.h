@@ -60,15 +60,12 @@ class LoadContext {
   void PushIndex(size_t index);
   void PopField();
   std::string FieldPath() const;
-  void SetObjectPath(std::string path) { _objectPath = std::move(path); }
-  const std::string& ObjectPath() const { return _objectPath; }
 
   void DeferRef(std::string path, const ClassInfo* wanted, void* field, Assign assign);
   std::vector<PendingRef>& PendingRefs() { return _pending; }
 
  private:
   std::string _error;
-  std::string _objectPath;
   std::vector<std::string> _fieldStack;
   std::vector<PendingRef> _pending;
 };

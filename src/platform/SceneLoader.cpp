@@ -103,7 +103,6 @@ class SceneLoader::Builder {
     obj->_parent = parent;
     obj->_isTemplate = isTemplate;
     LoadContext ctx;
-    ctx.SetObjectPath(path);
     for (const auto& [key, value] : node.items()) {
       ContentValue v(&value);
       if (key == "name" || key == "comment" || key == "components" || key == "children") continue;
@@ -221,7 +220,6 @@ class SceneLoader::Builder {
     c->_owner = &obj;
     c->_class = cls;
     LoadContext ctx;
-    ctx.SetObjectPath(path);
     for (const auto& [key, value] : node.items()) {
       if (key == "type") continue;
       if (key == "enabled") {

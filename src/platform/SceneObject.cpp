@@ -52,6 +52,15 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   Host::Current().Reparent(*this, parent, keepWorldPose);
 }
 
+void SceneObject::SetLossyScale(Vec3 world) {
+  if (!_parent) {
+    _localScale = world;
+    return;
+  }
+  Vec3 ps = _parent->LossyScale();
+  _localScale = {SafeDiv(world.x, ps.x), SafeDiv(world.y, ps.y), SafeDiv(world.z, ps.z)};
+}
+
 SceneObject* SceneObject::FindPath(const std::vector<std::unique_ptr<SceneObject>>& level, std::string_view path,
                                    bool activeOnly) {
   size_t slash = path.find('/');

@@ -51,6 +51,9 @@ class SceneObject final : public Object {
   void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
   // World scale, ignoring the shear a rotated parent with uneven scale would add.
   Vec3 LossyScale() const { return _parent ? Vec3::Scale(_parent->LossyScale(), _localScale) : _localScale; }
+  // Sets the local scale so that the world scale comes out as `world` (a parent scaled to 0 on
+  // an axis leaves 0 there).
+  void SetLossyScale(Vec3 world);
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
 
