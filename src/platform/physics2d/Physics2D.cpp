@@ -37,7 +37,7 @@ void Physics2D::Impl::BuildBody(Body2DProxy& proxy) {
   proxy.b2 = world.CreateBody(&def);
   proxy.written = proxy.b2->GetTransform();
   proxy.kinematic = body.IsKinematic;
-  proxy.massDirty = true;
+  MarkMassDirty(proxy);
   ApplySettings(proxy);
 }
 
@@ -52,14 +52,14 @@ bool Physics2D::Impl::ApplySettings(Body2DProxy& proxy) {
     // Box2D forgets the mass and the summed forces on a change of type; ours are kept.
     b.SetType(body.IsKinematic ? b2_kinematicBody : b2_dynamicBody);
     proxy.kinematic = body.IsKinematic;
-    proxy.massDirty = true;
+    MarkMassDirty(proxy);
   }
   if (body.IsBullet != proxy.bullet) b.SetBullet(proxy.bullet = body.IsBullet);
   if (body.FreezeRotation != proxy.fixedRotation) b.SetFixedRotation(proxy.fixedRotation = body.FreezeRotation);
   if (body.GravityScale != proxy.gravityScale) b.SetGravityScale(proxy.gravityScale = body.GravityScale);
   if (body.Drag != proxy.drag) b.SetLinearDamping(proxy.drag = body.Drag);
   if (body.AngularDrag != proxy.angularDrag) b.SetAngularDamping(proxy.angularDrag = body.AngularDrag);
-  if (body.Mass != proxy.mass) proxy.massDirty = true;
+  if (body.Mass != proxy.mass) MarkMassDirty(proxy);
   return true;
 }
 
@@ -94,7 +94,7 @@ void Physics2D::Impl::BuildCollider(Collider2DProxy& proxy) {
     proxy.relative = RelativePoseOf(c.Owner(), frame);
     proxy.frameScale = frame.LossyScale();
     target = proxy.attached->b2;
-    proxy.attached->massDirty = true;
+    MarkMassDirty(*proxy.attached);
   } else {
     proxy.relative = {};
     proxy.frameScale = c.Owner().LossyScale();
@@ -116,7 +116,7 @@ void Physics2D::Impl::DestroyFixtures(Collider2DProxy& proxy) {
     world.DestroyBody(proxy.staticBody);
   } else if (proxy.attached && proxy.attached->b2) {
     for (b2Fixture* f : proxy.fixtures) proxy.attached->b2->DestroyFixture(f);
-    proxy.attached->massDirty = true;
+    MarkMassDirty(*proxy.attached);
   }
   proxy.staticBody = nullptr;
   proxy.fixtures.clear();
@@ -178,7 +178,14 @@ void Physics2D::Impl::Sync() {
   }
 }
 
-void Physics2D::Impl::ApplyMassAndForces() {
+void Physics2D::Impl::MarkMassDirty(Body2DProxy& proxy) {
+  proxy.massDirty = true;
+  massPending = true;
+}
+
+void Physics2D::Impl::ApplyMassAndForces(bool forcesPending) {
+  if (!massPending && !forcesPending) return;
+  massPending = false;
   for (auto& p : bodies) {
     if (p->massDirty) ApplyMass(*p);
     Rigidbody2D& body = *p->body;
@@ -186,35 +193,55 @@ void Physics2D::Impl::ApplyMassAndForces() {
     if (body._force != Vec2{}) {
       p->b2->ApplyForceToCenter(ToB2(body._force), true);
       body._force = {};
+      changed = true;  // it wakes the body
     }
     if (body._torque != 0) {
       p->b2->ApplyTorque(body._torque, true);
       body._torque = 0;
+      changed = true;
     }
   }
 }
 
-bool Physics2D::Impl::AnyAwake() const {
-  for (const auto& p : bodies)
-    if (p->b2->IsAwake()) return true;
-  return false;
+void Physics2D::Impl::FindAwake(std::vector<Body2DProxy*>& out) {
+  out.clear();
+  // Box2D's own list is walked rather than ours: it touches only Box2D's bodies, which lie
+  // close together, instead of every proxy.
+  for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+    if (b->IsAwake())
+      if (auto* proxy = reinterpret_cast<Body2DProxy*>(b->GetUserData().pointer)) out.push_back(proxy);
+  // Box2D lists the newest body first; poses are written in joining order, so that a body
+  // under another body's object is placed after its parent.
+  std::sort(out.begin(), out.end(), [](const Body2DProxy* a, const Body2DProxy* b) { return a->sequence < b->sequence; });
 }
 
-void Physics2D::Impl::WriteBack() {
-  for (auto& p : bodies) {
-    Body2DProxy& proxy = *p;
-    const b2Transform& t = proxy.b2->GetTransform();
-    Rigidbody2D& body = *proxy.body;
-    body._velocity = FromB2(proxy.b2->GetLinearVelocity());
-    body._angularVelocity = proxy.b2->GetAngularVelocity() * RadToDeg;
-    if (t.p == proxy.written.p && t.q.s == proxy.written.q.s && t.q.c == proxy.written.q.c) continue;
-    proxy.written = t;
-    SceneObject& owner = body.Owner();
-    owner.SetPosition({t.p.x, t.p.y, owner.Position().z});
-    owner.SetRotation(Quat::AngleAxis(t.q.GetAngle() * RadToDeg, {0, 0, 1}));
-    proxy.syncedPosition = owner.Position();
-    proxy.syncedRotation = owner.Rotation();
-  }
+void Physics2D::Impl::WriteBack(Body2DProxy& proxy) {
+  const b2Transform& t = proxy.b2->GetTransform();
+  Rigidbody2D& body = *proxy.body;
+  body._velocity = FromB2(proxy.b2->GetLinearVelocity());
+  body._angularVelocity = proxy.b2->GetAngularVelocity() * RadToDeg;
+  if (t.p == proxy.written.p && t.q.s == proxy.written.q.s && t.q.c == proxy.written.q.c) return;
+  proxy.written = t;
+  SceneObject& owner = body.Owner();
+  owner.SetPosition({t.p.x, t.p.y, owner.Position().z});
+  owner.SetRotation(Quat::AngleAxis(t.q.GetAngle() * RadToDeg, {0, 0, 1}));
+  proxy.syncedPosition = owner.Position();
+  proxy.syncedRotation = owner.Rotation();
+}
+
+void Physics2D::Impl::Step(float step) {
+  // Only awake bodies move in a step, and they are the ones awake before it (some fall
+  // asleep at its end) or after it (some are woken by contacts). Between steps the awake
+  // set changes only through what `changed` records; otherwise the last step's set holds.
+  if (changed) FindAwake(awake);
+  // With every body asleep and nothing changed, Box2D's step would leave the world as it
+  // is, so a settled scene does not pay for one.
+  if (!changed && awake.empty()) return;
+  world.Step(step, VelocityIterations, PositionIterations);
+  for (Body2DProxy* p : awake) WriteBack(*p);
+  FindAwake(stepped);
+  for (Body2DProxy* p : stepped) WriteBack(*p);  // unchanged ones are only compared
+  awake.swap(stepped);
 }
 
 // ---- the system
@@ -249,13 +276,9 @@ void Physics2D::SetSleepingAllowed(bool allowed) {
 
 void Physics2D::OnFixedStep(float step) {
   _impl->Sync();
-  _impl->ApplyMassAndForces();
-  // With every body asleep and nothing changed, Box2D's step would leave the world as it
-  // is (forces wake the bodies they act on), so a settled scene does not pay for one.
-  if (_impl->changed || _impl->AnyAwake()) {
-    _impl->world.Step(step, VelocityIterations, PositionIterations);
-    _impl->WriteBack();
-  }
+  _impl->ApplyMassAndForces(_forcesPending);
+  _forcesPending = false;
+  _impl->Step(step);
   _impl->changed = false;
   _impl->Deliver();
 }
@@ -280,6 +303,8 @@ void Physics2D::Leave(Rigidbody2D& body) {
       c->attached = nullptr;
     }
   if (proxy->b2) _impl->world.DestroyBody(proxy->b2);
+  std::erase(_impl->awake, proxy);
+  _impl->changed = true;
   body._proxy = nullptr;
   body._velocity = {};
   body._angularVelocity = 0;
@@ -313,19 +338,9 @@ Rigidbody2D* Physics2D::AttachedBody(const Collider2D& collider) {
   return body ? body->body : nullptr;
 }
 
-Vec2 Physics2D::BodyVelocity(const Rigidbody2D& body) const {
-  if (!body._proxy->b2) return body._velocity;
-  return FromB2(body._proxy->b2->GetLinearVelocity());
-}
-
 void Physics2D::SetBodyVelocity(Rigidbody2D& body, Vec2 velocity) {
   if (b2Body* b = body._proxy->b2) b->SetLinearVelocity(ToB2(velocity));
   _impl->changed = true;
-}
-
-float Physics2D::BodyAngularVelocity(const Rigidbody2D& body) const {
-  if (!body._proxy->b2) return body._angularVelocity;
-  return body._proxy->b2->GetAngularVelocity() * RadToDeg;
 }
 
 void Physics2D::SetBodyAngularVelocity(Rigidbody2D& body, float degreesPerSecond) {

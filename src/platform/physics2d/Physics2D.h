@@ -58,14 +58,14 @@ class Physics2D final : public HostSystem {
   void Join(Collider2D& collider);
   void Leave(Collider2D& collider);
   Rigidbody2D* AttachedBody(const Collider2D& collider);
-  Vec2 BodyVelocity(const Rigidbody2D& body) const;
   void SetBodyVelocity(Rigidbody2D& body, Vec2 velocity);
-  float BodyAngularVelocity(const Rigidbody2D& body) const;
   void SetBodyAngularVelocity(Rigidbody2D& body, float degreesPerSecond);
+  void ForceAdded() { _forcesPending = true; }
 
   struct Impl;
 
  private:
   std::unique_ptr<Impl> _impl;
   Vec2 _gravity{0, -9.81f};
+  bool _forcesPending = false;
 };

@@ -97,9 +97,12 @@ struct Physics2D::Impl {
   uint64_t nextSequence = 1;
   uint64_t queryStamp = 0;
   bool membershipDirty = false;
+  bool massPending = false;  // some body's massDirty is set
   // Something changed since the last step that the next step must see, even if every body
   // sleeps (a body built or moved, fixtures rebuilt, a setting or mass applied).
   bool changed = false;
+  // Bodies awake after the last step; `stepped` is the list being made after this one.
+  std::vector<Body2DProxy*> awake, stepped;
   Shape2D scratch;
   std::vector<b2Fixture*> found;
   std::vector<Collider2DProxy*> foundProxies;
@@ -111,13 +114,16 @@ struct Physics2D::Impl {
   // Whether it changed anything.
   bool ApplySettings(Body2DProxy& proxy);
   void ApplyMass(Body2DProxy& proxy);
+  void MarkMassDirty(Body2DProxy& proxy);
   void BuildCollider(Collider2DProxy& proxy);
   void DestroyFixtures(Collider2DProxy& proxy);
   bool ColliderChanged(Collider2DProxy& proxy);
   Body2DProxy* BodyFor(const Collider2D& collider) const;
   // Before a step, after Sync: masses changed by settings or colliders, then the forces.
-  void ApplyMassAndForces();
-  bool AnyAwake() const;
-  void WriteBack();
+  void ApplyMassAndForces(bool forcesPending);
+  void FindAwake(std::vector<Body2DProxy*>& out);
+  // Steps Box2D unless nothing can move, and writes back what moved.
+  void Step(float step);
+  void WriteBack(Body2DProxy& proxy);
   void Deliver();
 };

@@ -8,14 +8,10 @@ Rigidbody2D::~Rigidbody2D() {
   if (_world) _world->Leave(*this);
 }
 
-Vec2 Rigidbody2D::Velocity() const { return _proxy ? _world->BodyVelocity(*this) : _velocity; }
-
 void Rigidbody2D::SetVelocity(Vec2 velocity) {
   _velocity = velocity;
   if (_proxy) _world->SetBodyVelocity(*this, velocity);
 }
-
-float Rigidbody2D::AngularVelocity() const { return _proxy ? _world->BodyAngularVelocity(*this) : _angularVelocity; }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
   _angularVelocity = degreesPerSecond;
@@ -23,11 +19,15 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
 }
 
 void Rigidbody2D::AddForce(Vec2 force) {
-  if (_proxy) _force += force;
+  if (!_proxy) return;
+  _force += force;
+  _world->ForceAdded();
 }
 
 void Rigidbody2D::AddTorque(float torque) {
-  if (_proxy) _torque += torque;
+  if (!_proxy) return;
+  _torque += torque;
+  _world->ForceAdded();
 }
 
 Vec2 Rigidbody2D::Position() const { return Owner().Position().XY(); }

@@ -33,10 +33,12 @@ class Rigidbody2D : public Component {
   float AngularDrag = 0.05f; // per second, slows the spin (so rolling bodies come to rest)
 
   // Units per second. Outside the world the velocity is kept until the body joins again.
-  Vec2 Velocity() const;
+  // Read often (the settle scan reads every body each frame): kept here, written back by
+  // the world after each step for every body that moved.
+  Vec2 Velocity() const { return _velocity; }
   void SetVelocity(Vec2 velocity);
   // Degrees per second, counter-clockwise.
-  float AngularVelocity() const;
+  float AngularVelocity() const { return _angularVelocity; }
   void SetAngularVelocity(float degreesPerSecond);
   // Continuous forces (newtons) and torques (newton metres), summed and applied over the
   // next step: each changes the velocity by force / mass * step. Not kept by a body that
@@ -65,8 +67,8 @@ class Rigidbody2D : public Component {
   friend class Physics2D;
   Physics2D* _world = nullptr;
   Body2DProxy* _proxy = nullptr;  // set by the world while the body is in it
-  Vec2 _velocity;                 // until the world has built the body
-  float _angularVelocity = 0;     // degrees per second, likewise
+  Vec2 _velocity;
+  float _angularVelocity = 0;     // degrees per second
   Vec2 _force;                    // summed until the next step
   float _torque = 0;
 };
