@@ -438,6 +438,7 @@ void Host::DestroyNow(SceneObject& object) {
     }
   });
   ForEachObject(object, [this](SceneObject& o) { ForgetObject(o); });
+  object.MoveWatchesFromAncestors(false);  // a watcher that did not let go
   std::unique_ptr<SceneObject> owned = Detach(object);
   owned.reset();  // frees the subtree; every Ref to it now reads as destroyed
 }
@@ -487,6 +488,7 @@ void Host::Reparent(SceneObject& object, SceneObject* parent, bool keepWorldPose
   const Vec3 position = object.Position();
   const Quat rotation = object.Rotation();
   const Vec3 scale = object.LossyScale();
+  object.MoveWatchesFromAncestors(false);
   std::unique_ptr<SceneObject> owned = Detach(object);
   if (parent) {
     object._parent = parent;
@@ -495,6 +497,8 @@ void Host::Reparent(SceneObject& object, SceneObject* parent, bool keepWorldPose
   } else {
     ContainerOf(object).push_back(std::move(owned));
   }
+  object.MoveWatchesFromAncestors(true);
+  object.PoseChanged();
   if (keepWorldPose) {
     object.SetPosition(position);
     object.SetRotation(rotation);

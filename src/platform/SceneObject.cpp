@@ -7,7 +7,9 @@ namespace {
 float SafeDiv(float a, float b) { return b != 0 ? a / b : 0.0f; }
 }  // namespace
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+  if (_poseNoted) ForgetPoseNotes();
+}
 
 const std::string& SceneObject::Tag() const { return Host::Current().TagName(_tag); }
 
@@ -42,10 +44,12 @@ Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
 
 void SceneObject::SetPosition(Vec3 world) {
   _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
+  PoseChanged();
 }
 
 void SceneObject::SetRotation(Quat world) {
   _localRotation = (_parent ? _parent->Rotation().Inverse() * world : world).Normalized();
+  PoseChanged();
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
@@ -55,10 +59,11 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
 void SceneObject::SetLossyScale(Vec3 world) {
   if (!_parent) {
     _localScale = world;
-    return;
+  } else {
+    Vec3 ps = _parent->LossyScale();
+    _localScale = {SafeDiv(world.x, ps.x), SafeDiv(world.y, ps.y), SafeDiv(world.z, ps.z)};
   }
-  Vec3 ps = _parent->LossyScale();
-  _localScale = {SafeDiv(world.x, ps.x), SafeDiv(world.y, ps.y), SafeDiv(world.z, ps.z)};
+  PoseChanged();
 }
 
 SceneObject* SceneObject::FindPath(const std::vector<std::unique_ptr<SceneObject>>& level, std::string_view path,

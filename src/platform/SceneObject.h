@@ -33,13 +33,25 @@ class SceneObject final : public Object {
 
   // ---- transform. Rotations are quaternions; Euler angles are degrees.
   Vec3 LocalPosition() const { return _localPosition; }
-  void SetLocalPosition(Vec3 p) { _localPosition = p; }
+  void SetLocalPosition(Vec3 p) {
+    _localPosition = p;
+    PoseChanged();
+  }
   Quat LocalRotation() const { return _localRotation; }
-  void SetLocalRotation(Quat q) { _localRotation = q.Normalized(); }
+  void SetLocalRotation(Quat q) {
+    _localRotation = q.Normalized();
+    PoseChanged();
+  }
   Vec3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
-  void SetLocalEulerAngles(Vec3 degrees) { _localRotation = Quat::Euler(degrees); }
+  void SetLocalEulerAngles(Vec3 degrees) {
+    _localRotation = Quat::Euler(degrees);
+    PoseChanged();
+  }
   Vec3 LocalScale() const { return _localScale; }
-  void SetLocalScale(Vec3 s) { _localScale = s; }
+  void SetLocalScale(Vec3 s) {
+    _localScale = s;
+    PoseChanged();
+  }
 
   // Inline: the 2D world and the settle scan read the poses of every body each step, and
   // most objects are roots.
@@ -56,6 +68,10 @@ class SceneObject final : public Object {
   void SetLossyScale(Vec3 world);
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
+
+  // Counts a watch of this object's world pose (see PoseWatch): while any is counted, a move
+  // of the object or of an ancestor is noted for the running host's watches.
+  void WatchPose(bool watch);
 
   // ---- hierarchy
   SceneObject* Parent() const { return _parent; }
@@ -135,7 +151,16 @@ class SceneObject final : public Object {
  private:
   friend class Host;
   friend class SceneLoader;
+  friend class PoseWatch;
   SceneObject(std::string name) : _name(std::move(name)) {}
+  void PoseChanged() {
+    if (_poseWatchedBelow) NotePoseChange();
+  }
+  void NotePoseChange();
+  void ForgetPoseNotes();
+  // Adds this object's watched count to its ancestors' or takes it away (around a change
+  // of parent).
+  void MoveWatchesFromAncestors(bool add);
 
   std::string _name;
   int _tag = 0;  // index into the host's tag table; 0 is "Untagged"
@@ -149,6 +174,9 @@ class SceneObject final : public Object {
   Quat _localRotation;
   Vec3 _localScale{1, 1, 1};
   SceneObject* _parent = nullptr;
+  uint32_t _poseWatchers = 0;      // watches counted on this object itself
+  uint32_t _poseWatchedBelow = 0;  // the same summed over it and its descendants
+  uint32_t _poseNoted = 0;         // bit i: on the list of watch slot i
   std::vector<std::unique_ptr<SceneObject>> _children;
   std::vector<std::unique_ptr<Component>> _components;
 };

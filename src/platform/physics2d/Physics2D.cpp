@@ -123,16 +123,50 @@ void Physics2D::Impl::DestroyFixtures(Collider2DProxy& proxy) {
   proxy.built = false;
 }
 
-bool Physics2D::Impl::ColliderChanged(Collider2DProxy& proxy) {
+bool Physics2D::Impl::ColliderSettingsChanged(Collider2DProxy& proxy) {
   Collider2D& c = *proxy.collider;
-  if (c.IsTrigger != proxy.trigger || c.Friction != proxy.friction || c.Bounciness != proxy.bounciness ||
-      !c.HasShape(proxy.shape, scratch))
-    return true;
+  return c.IsTrigger != proxy.trigger || c.Friction != proxy.friction || c.Bounciness != proxy.bounciness ||
+         !c.HasShape(proxy.shape, scratch);
+}
+
+bool Physics2D::Impl::ColliderPlacementChanged(Collider2DProxy& proxy) {
+  Collider2D& c = *proxy.collider;
+  if (proxy.attached != BodyFor(c)) return true;
   if (!proxy.attached) return c.Owner().LossyScale() != proxy.frameScale;
   const SceneObject& frame = proxy.attached->body->Owner();
   if (frame.LossyScale() != proxy.frameScale) return true;
   // A collider on the body's own object has no transforms in between: nothing to compose.
   return &c.Owner() != &frame && !(RelativePoseOf(c.Owner(), frame) == proxy.relative);
+}
+
+void Physics2D::Impl::Rebuild(Collider2DProxy& proxy) {
+  DestroyFixtures(proxy);
+  BuildCollider(proxy);
+}
+
+void Physics2D::Impl::SyncPose(Body2DProxy& proxy) {
+  SceneObject& owner = proxy.body->Owner();
+  if (owner.Position() == proxy.syncedPosition && owner.Rotation() == proxy.syncedRotation) return;
+  proxy.syncedPosition = owner.Position();
+  proxy.syncedRotation = owner.Rotation();
+  proxy.b2->SetTransform(ToB2(proxy.syncedPosition.XY()), proxy.syncedRotation.AngleZ() * DegToRad);
+  proxy.b2->SetAwake(true);
+  proxy.written = proxy.b2->GetTransform();
+  changed = true;
+}
+
+void Physics2D::Impl::SyncPose(Collider2DProxy& proxy) {
+  if (ColliderPlacementChanged(proxy)) return Rebuild(proxy);
+  if (!proxy.staticBody) return;
+  SceneObject& owner = proxy.collider->Owner();
+  if (owner.Position() == proxy.syncedPosition && owner.Rotation() == proxy.syncedRotation) return;
+  proxy.syncedPosition = owner.Position();
+  proxy.syncedRotation = owner.Rotation();
+  proxy.staticBody->SetTransform(ToB2(proxy.syncedPosition.XY()), proxy.syncedRotation.AngleZ() * DegToRad);
+  // Box2D leaves bodies asleep on scenery that moved away under them: they would hang in
+  // the air.
+  for (b2ContactEdge* e = proxy.staticBody->GetContactList(); e; e = e->next) e->other->SetAwake(true);
+  changed = true;
 }
 
 void Physics2D::Impl::Sync() {
@@ -142,40 +176,23 @@ void Physics2D::Impl::Sync() {
     for (auto& b : bodies)
       if (!b->b2) BuildBody(*b);
     for (auto& c : colliders)
-      if (!c->built || c->attached != BodyFor(*c->collider)) {
-        DestroyFixtures(*c);
-        BuildCollider(*c);
+      if (!c->built || c->attached != BodyFor(*c->collider)) Rebuild(*c);
+  }
+  for (auto& p : bodies) changed |= ApplySettings(*p);
+  for (auto& p : colliders)
+    if (ColliderSettingsChanged(*p)) Rebuild(*p);
+  // Only what moved (or sits below something that moved) can have a new pose; what the
+  // last step wrote back was left off the list.
+  poses.Take([this](SceneObject& o) {
+    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+      Component* c = o.ComponentAt(i);
+      if (auto* body = dynamic_cast<Rigidbody2D*>(c)) {
+        if (body->_proxy && body->_world == self && body->_proxy->b2) SyncPose(*body->_proxy);
+      } else if (auto* collider = dynamic_cast<Collider2D*>(c)) {
+        if (collider->_proxy && collider->_world == self && collider->_proxy->built) SyncPose(*collider->_proxy);
       }
-  }
-  for (auto& p : bodies) {
-    Body2DProxy& proxy = *p;
-    changed |= ApplySettings(proxy);
-    SceneObject& owner = proxy.body->Owner();
-    if (owner.Position() != proxy.syncedPosition || owner.Rotation() != proxy.syncedRotation) {
-      proxy.syncedPosition = owner.Position();
-      proxy.syncedRotation = owner.Rotation();
-      proxy.b2->SetTransform(ToB2(proxy.syncedPosition.XY()), proxy.syncedRotation.AngleZ() * DegToRad);
-      proxy.b2->SetAwake(true);
-      proxy.written = proxy.b2->GetTransform();
-      changed = true;
     }
-  }
-  for (auto& p : colliders) {
-    Collider2DProxy& proxy = *p;
-    if (ColliderChanged(proxy)) {
-      DestroyFixtures(proxy);
-      BuildCollider(proxy);
-      continue;
-    }
-    if (!proxy.staticBody) continue;
-    SceneObject& owner = proxy.collider->Owner();
-    if (owner.Position() != proxy.syncedPosition || owner.Rotation() != proxy.syncedRotation) {
-      proxy.syncedPosition = owner.Position();
-      proxy.syncedRotation = owner.Rotation();
-      proxy.staticBody->SetTransform(ToB2(proxy.syncedPosition.XY()), proxy.syncedRotation.AngleZ() * DegToRad);
-      changed = true;
-    }
-  }
+  });
 }
 
 void Physics2D::Impl::MarkMassDirty(Body2DProxy& proxy) {
@@ -242,11 +259,12 @@ void Physics2D::Impl::Step(float step) {
   FindAwake(stepped);
   for (Body2DProxy* p : stepped) WriteBack(*p);  // unchanged ones are only compared
   awake.swap(stepped);
+  poses.ForgetNotedLeaves();  // the poses just written are known
 }
 
 // ---- the system
 
-Physics2D::Physics2D() : _impl(std::make_unique<Impl>()) {}
+Physics2D::Physics2D() : _impl(std::make_unique<Impl>()) { _impl->self = this; }
 
 Physics2D::~Physics2D() {
   // Components that outlive the world (a world removed in a test) must not call into it.
@@ -288,6 +306,7 @@ void Physics2D::Join(Rigidbody2D& body) {
   proxy->body = &body;
   proxy->sequence = _impl->nextSequence++;
   body._proxy = proxy.get();
+  body.Owner().WatchPose(true);
   _impl->bodies.push_back(std::move(proxy));
   _impl->membershipDirty = true;
 }
@@ -305,6 +324,7 @@ void Physics2D::Leave(Rigidbody2D& body) {
   if (proxy->b2) _impl->world.DestroyBody(proxy->b2);
   std::erase(_impl->awake, proxy);
   _impl->changed = true;
+  body.Owner().WatchPose(false);
   body._proxy = nullptr;
   body._velocity = {};
   body._angularVelocity = 0;
@@ -319,6 +339,7 @@ void Physics2D::Join(Collider2D& collider) {
   proxy->collider = &collider;
   proxy->sequence = _impl->nextSequence++;
   collider._proxy = proxy.get();
+  collider.Owner().WatchPose(true);
   _impl->colliders.push_back(std::move(proxy));
   _impl->membershipDirty = true;
 }
@@ -328,6 +349,7 @@ void Physics2D::Leave(Collider2D& collider) {
   if (!proxy) return;
   _impl->DestroyFixtures(*proxy);
   _impl->changed = true;
+  collider.Owner().WatchPose(false);
   collider._proxy = nullptr;
   std::erase_if(_impl->colliders, [proxy](const auto& p) { return p.get() == proxy; });
 }

@@ -10,6 +10,7 @@
 #include "Collider2D.h"
 #include "ContactListener2D.h"
 #include "Physics2D.h"
+#include "PoseWatch.h"
 #include "Rigidbody2D.h"
 
 // Maps a collider's local points into the local space of the object whose pose its Box2D
@@ -89,7 +90,9 @@ void BuildFixtures2D(Collider2DProxy& proxy, b2Body& target);
 RelativePose2D RelativePoseOf(const SceneObject& collider, const SceneObject& frame);
 
 struct Physics2D::Impl {
+  Physics2D* self = nullptr;
   b2World world{b2Vec2(0, -9.81f)};
+  PoseWatch poses;  // the objects of bodies and colliders
   ContactRecorder2D recorder;
   // In joining order, so that Box2D sees objects in the same order every run.
   std::vector<std::unique_ptr<Body2DProxy>> bodies;
@@ -117,7 +120,14 @@ struct Physics2D::Impl {
   void MarkMassDirty(Body2DProxy& proxy);
   void BuildCollider(Collider2DProxy& proxy);
   void DestroyFixtures(Collider2DProxy& proxy);
-  bool ColliderChanged(Collider2DProxy& proxy);
+  bool ColliderSettingsChanged(Collider2DProxy& proxy);
+  // Whether a move changed what the fixtures were built from: the body it moves with, its
+  // scale or its place on that body.
+  bool ColliderPlacementChanged(Collider2DProxy& proxy);
+  void Rebuild(Collider2DProxy& proxy);
+  // After the object (or one above it) moved: a new pose is a teleport.
+  void SyncPose(Body2DProxy& proxy);
+  void SyncPose(Collider2DProxy& proxy);
   Body2DProxy* BodyFor(const Collider2D& collider) const;
   // Before a step, after Sync: masses changed by settings or colliders, then the forces.
   void ApplyMassAndForces(bool forcesPending);

@@ -12,16 +12,20 @@ class SettledWorldTest : public Physics2DTest {
     host.reset();
     host = std::make_unique<Host>();
     world = &host->AddSystem<Physics2D>();
-    Ground(0);
+    ground = Ground(0);
     lower = Box("Lower", {0, 0.5f});
     upper = Box("Upper", {0, 1.5f});
+    holder = host->CreateObject("Holder");
+    upper->SetParent(holder, true);
     Steps(150);
     ASSERT_NEAR(upper->Position().y, 1.5f, 0.05f);  // each contact keeps a skin of about 0.01
     ASSERT_EQ(Body(upper).Velocity(), (Vec2{0, 0})) << "the stack is not at rest";
   }
 
+  SceneObject* ground = nullptr;
   SceneObject* lower = nullptr;
-  SceneObject* upper = nullptr;
+  SceneObject* upper = nullptr;  // under `holder`, which stands at the origin
+  SceneObject* holder = nullptr;
 };
 
 TEST_F(SettledWorldTest, EveryChangeToASleepingSceneIsSeenOnTheNextSteps) {
@@ -35,6 +39,33 @@ TEST_F(SettledWorldTest, EveryChangeToASleepingSceneIsSeenOnTheNextSteps) {
       {"moved by game code, it falls from there",
        [this] { upper->SetPosition({5, 4}); },
        [](SceneObject& o, Rigidbody2D&) { return o.Position().x == 5 && o.Position().y < 3.9f; }},
+      {"its parent moved, it falls from there",
+       [this] { holder->SetPosition({5, 4}); },
+       [](SceneObject& o, Rigidbody2D&) { return std::abs(o.Position().x - 5) < 1e-3f && o.Position().y < 5.4f; }},
+      {"given another parent that stands elsewhere",
+       [this] {
+         SceneObject* other = host->CreateObject("Other");
+         other->SetPosition({-5, 2});
+         upper->SetParent(other, false);
+       },
+       [](SceneObject& o, Rigidbody2D&) { return std::abs(o.Position().x + 5) < 1e-3f && o.Position().y < 3.4f; }},
+      {"the ground under the stack moved away",
+       [this] { ground->SetPosition({100, -0.5f}); },
+       [](SceneObject& o, Rigidbody2D&) { return o.Position().y < 1.2f; }},
+      {"made three times as tall by its parent's scale",
+       [this] { holder->SetLocalScale({1, 3, 1}); },
+       [this](SceneObject& o, Rigidbody2D&) {
+         // Only a box 3 tall reaches 1.2 above its centre.
+         const Collider2D* top = world->OverlapPoint(o.Position().XY() + Vec2{0, 1.2f});
+         return top && &top->Owner() == &o;
+       }},
+      {"moved and then destroyed before the next step: the rest goes on",
+       [this] {
+         upper->SetPosition({0, 9});
+         host->Destroy(upper);
+         upper = Box("Upper", {0, 4});
+       },
+       [](SceneObject& o, Rigidbody2D&) { return o.Position().y < 3.9f; }},
       {"pushed by a force",
        [this] { Body(upper).AddForce({0, 500}); },
        [](SceneObject& o, Rigidbody2D&) { return o.Position().y > 1.6f; }},
