@@ -28,6 +28,7 @@
 #include "ContentValue.h"
 #include "Math.h"
 #include "Object.h"
+#include "Tracked.h"
 
 class Component;
 class SceneObject;
@@ -213,6 +214,23 @@ struct FieldTraits<std::vector<T>> {
   static void Copy(const std::vector<T>& s, std::vector<T>& d, CopyContext& ctx) {
     d.resize(s.size());
     for (size_t i = 0; i < s.size(); ++i) FieldTraits<T>::Copy(s[i], d[i], ctx);
+  }
+};
+
+// A tracked setting loads and copies as its value; the write is counted.
+template <class T>
+struct FieldTraits<Tracked<T>> {
+  static const char* Name() { return FieldTraits<T>::Name(); }
+  static bool Load(const ContentValue& v, Tracked<T>& out, LoadContext& ctx) {
+    T value = out;
+    if (!FieldTraits<T>::Load(v, value, ctx)) return false;
+    out = value;
+    return true;
+  }
+  static void Copy(const Tracked<T>& s, Tracked<T>& d, CopyContext& ctx) {
+    T value = d;
+    FieldTraits<T>::Copy(s, value, ctx);
+    d = value;
   }
 };
 

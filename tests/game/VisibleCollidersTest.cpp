@@ -105,7 +105,7 @@ TEST_F(VisibleCollidersTest, BoxesAndPolygonsFollowTheFullTransformEdgesAndCircl
 
 TEST_F(VisibleCollidersTest, ShortEdgesAndEmptyPolygonsDrawNothing) {
   On<EdgeCollider2D>("Edge", {0, 0, 0})->Points = {{1, 1}};
-  On<PolygonCollider2D>("Poly", {0, 0, 0})->Points.clear();
+  On<PolygonCollider2D>("Poly", {0, 0, 0})->Points.Edit().clear();
   auto* point = On<PolygonCollider2D>("Point", {2, 0, 0});
   point->Points = {{0, 0}};  // one point: its closing line starts and ends there
   Frames(1);

@@ -38,8 +38,9 @@ void VisibleColliders::OnDrawOverlay() {
   for (const BoxCollider2D* b : boxes) {
     Overlay::SetColor(BoxColor);
     const SceneObject& o = b->Owner();
-    const float left = b->Offset.x - b->Size.x / 2, right = b->Offset.x + b->Size.x / 2;
-    const float top = b->Offset.y + b->Size.y / 2, bottom = b->Offset.y - b->Size.y / 2;
+    const Vec2 offset = b->Offset, size = b->Size;
+    const float left = offset.x - size.x / 2, right = offset.x + size.x / 2;
+    const float top = offset.y + size.y / 2, bottom = offset.y - size.y / 2;
     const Vec3 tl = o.TransformPoint({left, top, 0}), tr = o.TransformPoint({right, top, 0});
     const Vec3 bl = o.TransformPoint({left, bottom, 0}), br = o.TransformPoint({right, bottom, 0});
     Overlay::DrawLine(tl, tr);
@@ -66,7 +67,8 @@ void VisibleColliders::OnDrawOverlay() {
 
   for (const CircleCollider2D* c : circles) {
     const Vec3 p = c->Owner().Position(), s = c->Owner().LocalScale();
-    const Vec3 centre{p.x + c->Offset.x * s.x, p.y + c->Offset.y * s.y, 0};
+    const Vec2 offset = c->Offset;
+    const Vec3 centre{p.x + offset.x * s.x, p.y + offset.y * s.y, 0};
     Overlay::SetColor(CircleColor);
     Overlay::DrawWireSphere(centre, c->Radius * std::max(s.x, s.y));
   }

@@ -8,7 +8,7 @@ class BoxCollider2D : public Collider2D {
   static constexpr const char* ClassName = "BoxCollider2D";
   using Base = Collider2D;
 
-  Vec2 Size{1, 1};
+  Tracked<Vec2> Size = Vec2{1, 1};
 
   void GetShape(Shape2D& out) const override;
   bool HasShape(const Shape2D& shape, Shape2D& scratch) const override;

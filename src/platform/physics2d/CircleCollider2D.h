@@ -8,7 +8,7 @@ class CircleCollider2D : public Collider2D {
   static constexpr const char* ClassName = "CircleCollider2D";
   using Base = Collider2D;
 
-  float Radius = 0.5f;
+  Tracked<float> Radius = 0.5f;
 
   void GetShape(Shape2D& out) const override;
   bool HasShape(const Shape2D& shape, Shape2D& scratch) const override;

@@ -29,10 +29,11 @@ class Collider2D : public Behaviour {
   using Base = Behaviour;
   ~Collider2D() override;
 
-  bool IsTrigger = false;
-  Vec2 Offset;  // centre of the shape relative to the object, in its local space
-  float Friction = 0.4f;
-  float Bounciness = 0;  // 0: no bounce, 1: keeps its speed
+  // Settings are tracked: the world compares them with what it built only after a write.
+  Tracked<bool> IsTrigger = false;
+  Tracked<Vec2> Offset;  // centre of the shape relative to the object, in its local space
+  Tracked<float> Friction = 0.4f;
+  Tracked<float> Bounciness = 0.0f;  // 0: no bounce, 1: keeps its speed
 
   // Fills `out` with the shape (reusing its storage, so steady play does not allocate).
   virtual void GetShape(Shape2D& out) const = 0;

@@ -11,7 +11,8 @@ class EdgeCollider2D : public Collider2D {
   static constexpr const char* ClassName = "EdgeCollider2D";
   using Base = Collider2D;
 
-  std::vector<Vec2> Points{{-0.5f, 0}, {0.5f, 0}};
+  // Changed in place through Points.Edit().
+  Tracked<std::vector<Vec2>> Points = std::vector<Vec2>{{-0.5f, 0}, {0.5f, 0}};
 
   void GetShape(Shape2D& out) const override;
 

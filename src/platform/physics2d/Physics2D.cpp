@@ -74,7 +74,7 @@ void Physics2D::Impl::ApplyMass(Body2DProxy& proxy) {
   // spread of mass and gives the body the mass asked for.
   b2MassData data;
   b.GetMassData(&data);
-  const float mass = std::max(proxy.body->Mass, Rigidbody2D::MinMass);
+  const float mass = std::max(proxy.body->Mass.Get(), Rigidbody2D::MinMass);
   const float ratio = data.mass > 0 ? mass / data.mass : 0;
   data.I *= ratio;
   data.mass = mass;
@@ -178,9 +178,13 @@ void Physics2D::Impl::Sync() {
     for (auto& c : colliders)
       if (!c->built || c->attached != BodyFor(*c->collider)) Rebuild(*c);
   }
-  for (auto& p : bodies) changed |= ApplySettings(*p);
-  for (auto& p : colliders)
-    if (ColliderSettingsChanged(*p)) Rebuild(*p);
+  // Settings are compared only in a step after some tracked setting was written.
+  if (TrackedWrites::Count != seenWrites) {
+    seenWrites = TrackedWrites::Count;
+    for (auto& p : bodies) changed |= ApplySettings(*p);
+    for (auto& p : colliders)
+      if (ColliderSettingsChanged(*p)) Rebuild(*p);
+  }
   // Only what moved (or sits below something that moved) can have a new pose; what the
   // last step wrote back was left off the list.
   poses.Take([this](SceneObject& o) {

@@ -101,6 +101,7 @@ struct Physics2D::Impl {
   uint64_t queryStamp = 0;
   bool membershipDirty = false;
   bool massPending = false;  // some body's massDirty is set
+  uint64_t seenWrites = 0;   // TrackedWrites::Count when settings were last compared
   // Something changed since the last step that the next step must see, even if every body
   // sleeps (a body built or moved, fixtures rebuilt, a setting or mass applied).
   bool changed = false;

@@ -13,7 +13,8 @@ class PolygonCollider2D : public Collider2D {
   using Base = Collider2D;
 
   // A unit square until content gives an outline.
-  std::vector<Vec2> Points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+  // Changed in place through Points.Edit().
+  Tracked<std::vector<Vec2>> Points = std::vector<Vec2>{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
 
   void GetShape(Shape2D& out) const override;
 

@@ -19,18 +19,19 @@ class Rigidbody2D : public Component {
   ~Rigidbody2D() override;
 
   // Kilograms, spread over the colliders by their area. Values under MinMass are MinMass.
-  float Mass = 1;
+  // Settings are tracked: the world compares them with what it built only after a write.
+  Tracked<float> Mass = 1.0f;
   static constexpr float MinMass = 1e-3f;
-  float GravityScale = 1;
+  Tracked<float> GravityScale = 1.0f;
   // Moved only by its velocity and by game code; forces and gravity do not act on it, and
   // it collides only with bodies that are not kinematic.
-  bool IsKinematic = false;
+  Tracked<bool> IsKinematic = false;
   // Swept against every other body, not only scenery, so it cannot pass through a thin
   // body between two steps. For fast projectiles; it costs a little more per step.
-  bool IsBullet = false;
-  bool FreezeRotation = false;
-  float Drag = 0;            // per second, slows the linear velocity
-  float AngularDrag = 0.05f; // per second, slows the spin (so rolling bodies come to rest)
+  Tracked<bool> IsBullet = false;
+  Tracked<bool> FreezeRotation = false;
+  Tracked<float> Drag = 0.0f;             // per second, slows the linear velocity
+  Tracked<float> AngularDrag = 0.05f;     // per second, slows the spin (so rolling bodies come to rest)
 
   // Units per second. Outside the world the velocity is kept until the body joins again.
   // Read often (the settle scan reads every body each frame): kept here, written back by

@@ -59,6 +59,15 @@ TEST_F(SettledWorldTest, EveryChangeToASleepingSceneIsSeenOnTheNextSteps) {
          const Collider2D* top = world->OverlapPoint(o.Position().XY() + Vec2{0, 1.2f});
          return top && &top->Owner() == &o;
        }},
+      {"its box made three times as tall",
+       [this] { upper->GetComponent<BoxCollider2D>()->Size = Vec2{1, 3}; },
+       [this](SceneObject& o, Rigidbody2D&) {
+         const Collider2D* top = world->OverlapPoint(o.Position().XY() + Vec2{0, 1.2f});
+         return top && &top->Owner() == &o;
+       }},
+      {"the box below made a trigger, it falls through",
+       [this] { lower->GetComponent<BoxCollider2D>()->IsTrigger = true; },
+       [](SceneObject& o, Rigidbody2D&) { return o.Position().y < 1.2f; }},
       {"moved and then destroyed before the next step: the rest goes on",
        [this] {
          upper->SetPosition({0, 9});
