@@ -67,6 +67,16 @@ struct Quat {
   constexpr bool operator==(const Quat&) const = default;
 
   static constexpr Quat Identity() { return {}; }
+  // The turn about z whose cosine and sine are c and s (a unit pair), with w >= 0 as from
+  // AngleAxis; found without trigonometry, for poses read back from a 2D physics engine.
+  static Quat AboutZ(float c, float s) {
+    if (c > -0.5f) {
+      const float w = std::sqrt(0.5f * (1 + c));
+      return {0, 0, s / (2 * w), w};
+    }
+    const float z = std::copysign(std::sqrt(0.5f * (1 - c)), s);
+    return {0, 0, z, s / (2 * z)};
+  }
   static Quat AngleAxis(float degrees, Vec3 axis) {
     Vec3 a = axis.Normalized();
     float h = degrees * DegToRad * 0.5f;

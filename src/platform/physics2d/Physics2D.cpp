@@ -177,6 +177,8 @@ void Physics2D::Impl::Sync() {
       if (!b->b2) BuildBody(*b);
     for (auto& c : colliders)
       if (!c->built || c->attached != BodyFor(*c->collider)) Rebuild(*c);
+    built.clear();
+    for (auto& b : bodies) built.push_back({b->b2, b.get()});
   }
   // Settings are compared only in a step after some tracked setting was written.
   if (TrackedWrites::Count != seenWrites) {
@@ -226,14 +228,8 @@ void Physics2D::Impl::ApplyMassAndForces(bool forcesPending) {
 
 void Physics2D::Impl::FindAwake(std::vector<Body2DProxy*>& out) {
   out.clear();
-  // Box2D's own list is walked rather than ours: it touches only Box2D's bodies, which lie
-  // close together, instead of every proxy.
-  for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
-    if (b->IsAwake())
-      if (auto* proxy = reinterpret_cast<Body2DProxy*>(b->GetUserData().pointer)) out.push_back(proxy);
-  // Box2D lists the newest body first; poses are written in joining order, so that a body
-  // under another body's object is placed after its parent.
-  std::sort(out.begin(), out.end(), [](const Body2DProxy* a, const Body2DProxy* b) { return a->sequence < b->sequence; });
+  for (const BuiltBody2D& b : built)
+    if (b.b2->IsAwake()) out.push_back(b.proxy);
 }
 
 void Physics2D::Impl::WriteBack(Body2DProxy& proxy) {
@@ -245,7 +241,7 @@ void Physics2D::Impl::WriteBack(Body2DProxy& proxy) {
   proxy.written = t;
   SceneObject& owner = body.Owner();
   owner.SetPosition({t.p.x, t.p.y, owner.Position().z});
-  owner.SetRotation(Quat::AngleAxis(t.q.GetAngle() * RadToDeg, {0, 0, 1}));
+  owner.SetRotation(Quat::AboutZ(t.q.c, t.q.s));
   proxy.syncedPosition = owner.Position();
   proxy.syncedRotation = owner.Rotation();
 }
@@ -263,6 +259,8 @@ void Physics2D::Impl::Step(float step) {
   FindAwake(stepped);
   for (Body2DProxy* p : stepped) WriteBack(*p);  // unchanged ones are only compared
   awake.swap(stepped);
+  awakeBodies.clear();
+  for (Body2DProxy* p : awake) awakeBodies.push_back(p->body);
   poses.ForgetNotedLeaves();  // the poses just written are known
 }
 
@@ -296,6 +294,11 @@ void Physics2D::SetSleepingAllowed(bool allowed) {
   _impl->changed = true;
 }
 
+const std::vector<Rigidbody2D*>* Physics2D::MovingBodies() const {
+  if (_impl->changed || _impl->membershipDirty) return nullptr;
+  return &_impl->awakeBodies;
+}
+
 void Physics2D::OnFixedStep(float step) {
   _impl->Sync();
   _impl->ApplyMassAndForces(_forcesPending);
@@ -327,6 +330,8 @@ void Physics2D::Leave(Rigidbody2D& body) {
     }
   if (proxy->b2) _impl->world.DestroyBody(proxy->b2);
   std::erase(_impl->awake, proxy);
+  std::erase(_impl->awakeBodies, &body);
+  std::erase_if(_impl->built, [proxy](const BuiltBody2D& b) { return b.proxy == proxy; });
   _impl->changed = true;
   body.Owner().WatchPose(false);
   body._proxy = nullptr;

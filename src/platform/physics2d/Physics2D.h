@@ -50,6 +50,12 @@ class Physics2D final : public HostSystem {
   void OverlapCircleAll(Vec2 centre, float radius, std::vector<Collider2D*>& out,
                         uint32_t layerMask = DefaultQueryMask);
 
+  // The bodies whose velocity may not be zero: those awake after the last step (a sleeping
+  // body stands still, its velocity exactly 0), in joining order. Null when that cannot be
+  // told without looking at every body: something was changed since the last step (a
+  // velocity set, a body joined), so any body may move.
+  const std::vector<Rigidbody2D*>* MovingBodies() const;
+
   void OnFixedStep(float step) override;
 
   // ---- used by the components

@@ -56,6 +56,13 @@ struct Collider2DProxy {
   Quat syncedRotation;
 };
 
+// A body's Box2D body beside its proxy, so that a walk over them reads Box2D's flags
+// without going through every proxy.
+struct BuiltBody2D {
+  b2Body* b2;
+  Body2DProxy* proxy;
+};
+
 // A contact that began or ended during a step (or while the world was being changed).
 struct ContactEvent2D {
   bool begin = true;
@@ -105,8 +112,12 @@ struct Physics2D::Impl {
   // Something changed since the last step that the next step must see, even if every body
   // sleeps (a body built or moved, fixtures rebuilt, a setting or mass applied).
   bool changed = false;
-  // Bodies awake after the last step; `stepped` is the list being made after this one.
+  std::vector<BuiltBody2D> built;  // every body, in joining order
+  // Bodies awake after the last step, in joining order (so that a body under another
+  // body's object is placed after its parent); `stepped` is the list being made after this
+  // one.
   std::vector<Body2DProxy*> awake, stepped;
+  std::vector<Rigidbody2D*> awakeBodies;  // the bodies of `awake`
   Shape2D scratch;
   std::vector<b2Fixture*> found;
   std::vector<Collider2DProxy*> foundProxies;
