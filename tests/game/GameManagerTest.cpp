@@ -155,6 +155,43 @@ TEST_F(GameManagerTest, SettleTestCountsEveryActiveBodyAtTheThreshold) {
   EXPECT_TRUE(GameManager::AllPigsDestroyed());
 }
 
+// The settle test looks only at the bodies the 2D world says may move; frame by frame it
+// must agree with a look at every tagged body, also after game code changes the scene.
+TEST_F(GameManagerTest, TheSettleTestAgreesWithALookAtEveryBodyFrameByFrame) {
+  auto everyBodyStill = [this] {
+    std::vector<SceneObject*> all, tagged;
+    for (const auto& bird : field->birds->GetCurrentLevelBirds())
+      if (bird.Get()) all.push_back(bird.Get());
+    host->FindAllWithTag("Pig", tagged);
+    all.insert(all.end(), tagged.begin(), tagged.end());
+    host->FindAllWithTag("Brick", tagged);
+    all.insert(all.end(), tagged.begin(), tagged.end());
+    for (SceneObject* o : all) {
+      const auto* body = o->ActiveInHierarchy() ? o->GetComponent<Rigidbody2D>() : nullptr;
+      if (body && body->Velocity().SqrMagnitude() >= GameManager::MinVelocity) return false;
+    }
+    return true;
+  };
+  field->controller->OpenLevel();
+  Tap();
+  Throw({-1.5f, 0.3f});  // flat, into the bricks
+  int listed = 0, still = 0, moving = 0;
+  for (int frame = 0; frame < 900; ++frame) {
+    if (frame == 500) field->bricks[0]->GetComponent<Rigidbody2D>()->SetVelocity({0, 2});  // a settled brick hops
+    if (frame == 520) field->bricks[0]->SetActive(false);  // while in the air
+    if (frame == 600) field->pig->SetPosition(field->pig->Position() + Vec3{0, 1, 0});  // dropped from higher
+    ASSERT_EQ(GameManager::BricksBirdsPigsStoppedMoving(), everyBodyStill()) << "before frame " << frame;
+    Frames(1);
+    const bool want = everyBodyStill();
+    ASSERT_EQ(GameManager::BricksBirdsPigsStoppedMoving(), want) << "frame " << frame;
+    listed += field->physics->MovingBodies() != nullptr;
+    (want ? still : moving)++;
+  }
+  EXPECT_GT(listed, 800) << "the world could tell which bodies may move";
+  EXPECT_GT(still, 100);
+  EXPECT_GT(moving, 100);
+}
+
 TEST_F(GameManagerTest, BirdsComeAtHalfTheirDistanceInSeconds) {
   field->controller->OpenLevel();
   Tap();

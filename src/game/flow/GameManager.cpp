@@ -11,6 +11,7 @@
 #include "Level.h"
 #include "LevelManager.h"
 #include "Log.h"
+#include "Physics2D.h"
 #include "Rigidbody2D.h"
 #include "SlingShot.h"
 #include "Trace.h"
@@ -161,6 +162,22 @@ bool GameManager::AllPigsDestroyed() {
 
 bool GameManager::BricksBirdsPigsStoppedMoving() {
   Host& host = Host::Current();
+  // A sleeping body stands still: when the 2D world can tell which bodies may move, only
+  // those are looked at, with the same test the scan below makes of each.
+  if (const Physics2D* world = Physics2D::Find())
+    if (const std::vector<Rigidbody2D*>* moving = world->MovingBodies()) {
+      const int pig = host.FindTagId("Pig"), brick = host.FindTagId("Brick");
+      BirdManager* birds = BirdManager::Instance();
+      for (Rigidbody2D* body : *moving) {
+        SceneObject& o = body->Owner();
+        if (!o.ActiveInHierarchy() || o.GetComponent<Rigidbody2D>() != body) continue;
+        const bool tagged = (o.TagId() == pig || o.TagId() == brick) && !o.IsDestroyed();
+        const bool bird = birds && std::any_of(birds->GetCurrentLevelBirds().begin(), birds->GetCurrentLevelBirds().end(),
+                                               [&o](const Ref<SceneObject>& b) { return b.Get() == &o; });
+        if ((tagged || bird) && body->Velocity().SqrMagnitude() >= MinVelocity) return false;
+      }
+      return true;
+    }
   _scan.clear();
   if (BirdManager* birds = BirdManager::Instance())
     for (const auto& bird : birds->GetCurrentLevelBirds())
