@@ -255,9 +255,14 @@ void Physics2D::Impl::Step(float step) {
   // is, so a settled scene does not pay for one.
   if (!changed && awake.empty()) return;
   world.Step(step, VelocityIterations, PositionIterations);
-  for (Body2DProxy* p : awake) WriteBack(*p);
   FindAwake(stepped);
-  for (Body2DProxy* p : stepped) WriteBack(*p);  // unchanged ones are only compared
+  // Both lists are in joining order: merged, each body is written once, parents first.
+  for (size_t i = 0, j = 0; i < awake.size() || j < stepped.size();) {
+    const bool before = j == stepped.size() || (i < awake.size() && awake[i]->sequence <= stepped[j]->sequence);
+    Body2DProxy* p = before ? awake[i++] : stepped[j++];
+    if (before && j < stepped.size() && stepped[j] == p) ++j;
+    WriteBack(*p);
+  }
   awake.swap(stepped);
   awakeBodies.clear();
   for (Body2DProxy* p : awake) awakeBodies.push_back(p->body);
