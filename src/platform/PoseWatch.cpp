@@ -6,6 +6,15 @@
 namespace {
 // The watches of the running host (one host runs at a time); slot i has bit 1 << i.
 PoseWatch* g_watches[32] = {};
+// The slots in use, packed, so that a move looks at no empty slot.
+PoseWatch* g_live[32] = {};
+int g_liveCount = 0;
+
+void PackLive() {
+  g_liveCount = 0;
+  for (PoseWatch* w : g_watches)
+    if (w) g_live[g_liveCount++] = w;
+}
 }  // namespace
 
 PoseWatch::PoseWatch() {
@@ -13,6 +22,7 @@ PoseWatch::PoseWatch() {
     if (!g_watches[i]) {
       g_watches[i] = this;
       _bit = 1u << i;
+      PackLive();
       return;
     }
   throw std::length_error("PoseWatch: more than 32 at a time");
@@ -22,6 +32,7 @@ PoseWatch::~PoseWatch() {
   for (SceneObject* o : _noted) o->_poseNoted &= ~_bit;
   for (auto& w : g_watches)
     if (w == this) w = nullptr;
+  PackLive();
 }
 
 void PoseWatch::ForgetNotedLeaves() {
@@ -33,8 +44,8 @@ void PoseWatch::ForgetNotedLeaves() {
 }
 
 void SceneObject::NotePoseChange() {
-  for (PoseWatch* w : g_watches)
-    if (w && !(_poseNoted & w->_bit)) {
+  for (int i = 0; i < g_liveCount; ++i)
+    if (PoseWatch* w = g_live[i]; !(_poseNoted & w->_bit)) {
       _poseNoted |= w->_bit;
       w->_noted.push_back(this);
     }

@@ -52,6 +52,17 @@ void SceneObject::SetRotation(Quat world) {
   PoseChanged();
 }
 
+void SceneObject::SetPositionAndRotation(Vec3 position, Quat rotation) {
+  if (_parent) {
+    _localPosition = _parent->InverseTransformPoint(position);
+    _localRotation = (_parent->Rotation().Inverse() * rotation).Normalized();
+  } else {
+    _localPosition = position;
+    _localRotation = rotation.Normalized();
+  }
+  PoseChanged();
+}
+
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   Host::Current().Reparent(*this, parent, keepWorldPose);
 }

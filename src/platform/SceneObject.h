@@ -59,6 +59,8 @@ class SceneObject final : public Object {
   void SetPosition(Vec3 world);
   Quat Rotation() const { return _parent ? (_parent->Rotation() * _localRotation).Normalized() : _localRotation; }
   void SetRotation(Quat world);
+  // Both at once (one note for the pose watches): for systems writing poses back.
+  void SetPositionAndRotation(Vec3 position, Quat rotation);
   Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
   void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
   // World scale, ignoring the shear a rotated parent with uneven scale would add.

@@ -176,6 +176,22 @@ TEST_F(ObjectModelTest, WorldTransformComposesParents) {
   EXPECT_NEAR(child->LossyScale().x, 2, 1e-6);
 }
 
+TEST_F(ObjectModelTest, PositionAndRotationAtOnceEqualTheTwoSettersUnderATurnedParent) {
+  SceneObject* parent = host->CreateObject("P");
+  parent->SetPosition({3, 1, 0});
+  parent->SetEulerAngles({0, 0, 30});
+  parent->SetLocalScale({2, 0.5f, 1});
+  SceneObject* one = host->CreateObject("One", parent);
+  SceneObject* two = host->CreateObject("Two", parent);
+  const Vec3 p{-4, 7, 2};
+  const Quat q = Quat::AngleAxis(-75, {0, 0, 1});
+  one->SetPosition(p);
+  one->SetRotation(q);
+  two->SetPositionAndRotation(p, q);
+  EXPECT_EQ(two->LocalPosition(), one->LocalPosition());
+  EXPECT_EQ(two->LocalRotation(), one->LocalRotation());
+}
+
 TEST_F(ObjectModelTest, ParentingKeepsWorldOrLocalPose) {
   struct Case {
     bool keepWorld;

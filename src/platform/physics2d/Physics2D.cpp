@@ -240,8 +240,7 @@ void Physics2D::Impl::WriteBack(Body2DProxy& proxy) {
   if (t.p == proxy.written.p && t.q.s == proxy.written.q.s && t.q.c == proxy.written.q.c) return;
   proxy.written = t;
   SceneObject& owner = body.Owner();
-  owner.SetPosition({t.p.x, t.p.y, owner.Position().z});
-  owner.SetRotation(Quat::AboutZ(t.q.c, t.q.s));
+  owner.SetPositionAndRotation({t.p.x, t.p.y, owner.Position().z}, Quat::AboutZ(t.q.c, t.q.s));
   proxy.syncedPosition = owner.Position();
   proxy.syncedRotation = owner.Rotation();
 }
