@@ -46,7 +46,14 @@ struct RunFigures {
   double plain = 0, host = 0;            // median microseconds a step
   double plainAsleep = 0, hostAsleep = 0;  // the same over steps with every plain body asleep
   int asleepSteps = 0;
+  double plainMean = 0, hostMean = 0;  // microseconds a step over the whole run
 };
+
+double Mean(const std::vector<double>& v) {
+  double sum = 0;
+  for (double x : v) sum += x;
+  return v.empty() ? 0 : sum / static_cast<double>(v.size());
+}
 
 RunFigures TimeOnce(const TowerWorkload& w, bool sleeping, int steps) {
   PlainTowerWorld plain(w, sleeping);
@@ -62,7 +69,7 @@ RunFigures TimeOnce(const TowerWorkload& w, bool sleeping, int steps) {
     h.push_back(th);
     if (sleeping && plain.AwakeCount() == 0) pa.push_back(tp), ha.push_back(th);
   }
-  return {Median(p), Median(h), Median(pa), Median(ha), static_cast<int>(pa.size())};
+  return {Median(p), Median(h), Median(pa), Median(ha), static_cast<int>(pa.size()), Mean(p), Mean(h)};
 }
 
 template <class World>
@@ -115,17 +122,23 @@ int main(int argc, char** argv) {
                 "plain-slept", "host-slept", "ratio");
   }
   bool allEqual = true;
-  for (const std::string& name : files) {
-    TowerWorkload w;
+  std::vector<TowerWorkload> workloads(files.size());
+  for (size_t f = 0; f < files.size(); ++f) {
     std::string error;
+    const std::string& name = files[f];
     const std::string path = name.find('/') == std::string::npos ? dir + "/" + name : name;
-    if (!TowerWorkload::Load(path, w, error)) {
+    if (!TowerWorkload::Load(path, workloads[f], error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }
-    const int n = steps > 0 ? steps : w.Steps;
-    if (!profile.empty()) {
+  }
+  auto stepsOf = [steps](const TowerWorkload& w) { return steps > 0 ? steps : w.Steps; };
+
+  if (!profile.empty()) {
+    for (size_t f = 0; f < files.size(); ++f)
       for (bool sleeping : sleepModes) {
+        const TowerWorkload& w = workloads[f];
+        const int n = stepsOf(w);
         const auto t0 = WallClock::now();
         for (int run = 0; run < runs; ++run) {
           if (profile == "plain") {
@@ -136,34 +149,56 @@ int main(int argc, char** argv) {
             FinalSteps(world, n);
           }
         }
-        std::printf("%s %s sleep %s: %.2f us a step\n", profile.c_str(), name.c_str(), sleeping ? "on" : "off",
+        std::printf("%s %s sleep %s: %.2f us a step\n", profile.c_str(), files[f].c_str(), sleeping ? "on" : "off",
                     Micros(t0, WallClock::now()) / (runs * n));
       }
-      continue;
-    }
-    for (bool sleeping : sleepModes) {
+    return 0;
+  }
+
+  for (bool sleeping : sleepModes) {
+    // The files take turns run by run, so that the machine's mood weighs on all alike and
+    // the growth from one file to the next can be read within each run.
+    std::vector<std::vector<RunFigures>> figures(files.size());
+    for (int run = 0; run < runs; ++run)
+      for (size_t f = 0; f < files.size(); ++f) figures[f].push_back(TimeOnce(workloads[f], sleeping, stepsOf(workloads[f])));
+    for (size_t f = 0; f < files.size(); ++f) {
       std::vector<double> p, h, r, pa, ha, ra;
-      for (int run = 0; run < runs; ++run) {
-        RunFigures f = TimeOnce(w, sleeping, n);
-        p.push_back(f.plain), h.push_back(f.host), r.push_back(f.host / f.plain);
-        if (f.asleepSteps > 0) pa.push_back(f.plainAsleep), ha.push_back(f.hostAsleep), ra.push_back(f.hostAsleep / f.plainAsleep);
+      for (const RunFigures& x : figures[f]) {
+        p.push_back(x.plain), h.push_back(x.host), r.push_back(x.host / x.plain);
+        if (x.asleepSteps > 0) pa.push_back(x.plainAsleep), ha.push_back(x.hostAsleep), ra.push_back(x.hostAsleep / x.plainAsleep);
       }
-      std::printf("%-22s %-6s %6d %10.2f %10.2f %7.3f", name.c_str(), sleeping ? "on" : "off", w.DynamicCount(),
-                  Median(p), Median(h), Median(r));
+      std::printf("%-22s %-6s %6d %10.2f %10.2f %7.3f", files[f].c_str(), sleeping ? "on" : "off",
+                  workloads[f].DynamicCount(), Median(p), Median(h), Median(r));
       if (!pa.empty()) std::printf(" %12.2f %12.2f %7.3f", Median(pa), Median(ha), Median(ra));
       std::printf("\n");
     }
+    // Growth from the first file to each other one: the median over the runs of each run's
+    // ratio, of the per-step medians and of the whole runs' times.
+    for (size_t f = 1; f < files.size(); ++f) {
+      std::vector<double> gp, gh, tp, th;
+      for (int run = 0; run < runs; ++run) {
+        const RunFigures &a = figures[0][run], &b = figures[f][run];
+        gp.push_back(b.plain / a.plain), gh.push_back(b.host / a.host);
+        tp.push_back(b.plainMean / a.plainMean), th.push_back(b.hostMean / a.hostMean);
+      }
+      std::printf("growth %s -> %s, sleep %s: median step plain %.2f x, host %.2f x; whole run plain %.2f x, host %.2f x\n",
+                  files[0].c_str(), files[f].c_str(), sleeping ? "on" : "off", Median(gp), Median(gh), Median(tp),
+                  Median(th));
+    }
+  }
+  for (size_t f = 0; f < files.size(); ++f)
     for (bool sleeping : sleepModes) {
+      const TowerWorkload& w = workloads[f];
+      const int n = stepsOf(w);
       PlainTowerWorld plain(w, sleeping);
       HostTowerScene host(w, sleeping, TowerDamage::Off);
       const int first = FirstDifference(plain, host, n);
       const double a = plain.Checksum(), b = host.Checksum();
       allEqual = allEqual && a == b;
-      std::printf("checksum %-22s sleep %-3s after %d steps: plain %.4f, host %.4f (damage off) %s", name.c_str(),
+      std::printf("checksum %-22s sleep %-3s after %d steps: plain %.4f, host %.4f (damage off) %s", files[f].c_str(),
                   sleeping ? "on" : "off", n, a, b, a == b ? "equal" : "DIFFERENT");
       if (first) std::printf(", first after step %d", first);
       std::printf("\n");
     }
-  }
   return allEqual ? 0 : 1;
 }
