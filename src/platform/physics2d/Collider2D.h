@@ -2,7 +2,8 @@
 // Base of the 2D colliders. A collider moves with the body on its own object or, failing
 // that, on its nearest ancestor; with neither it is fixed scenery where its object is (and
 // follows the object when game code moves it). A trigger reports overlaps but nothing
-// collides with it. Settings are read each physics step, so game code may change them.
+// collides with it. Game code may change the settings at any time; the next physics step
+// sees the change.
 #include <vector>
 
 #include "Component.h"
@@ -37,8 +38,8 @@ class Collider2D : public Behaviour {
 
   // Fills `out` with the shape (reusing its storage, so steady play does not allocate).
   virtual void GetShape(Shape2D& out) const = 0;
-  // Whether GetShape would give `shape`: the world asks every step. `scratch` is storage to
-  // fill and compare for shapes that have no quicker way.
+  // Whether GetShape would give `shape`: the world asks in a step after settings were
+  // written. `scratch` is storage to fill and compare for shapes that have no quicker way.
   virtual bool HasShape(const Shape2D& shape, Shape2D& scratch) const;
 
   // The body this collider moves with, or null for scenery or while out of the world.
