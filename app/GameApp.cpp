@@ -10,6 +10,7 @@
 #include "DataDirectory.h"
 #include "GameClasses.h"
 #include "GameController.h"
+#include "HttpClient.h"
 #include "Input.h"
 #include "LevelManager.h"
 #include "Log.h"
@@ -200,6 +201,13 @@ int GameApp::RunHeadless() {
   for (; ran < _options.frames && !_host->QuitRequested(); ++ran) {
     if (!BeforeFrame(_host->GetClock().FrameCount() + 1, ran + 1 == _options.frames)) return 1;
     _host->RunFrame(_options.dt);
+  }
+  // Headless frames run far faster than the network: the run ends once its requests have
+  // ended (a connection takes at most the connect timeout), so that its log and trace say
+  // how they ended.
+  if (HttpClient* http = _host->GetSystem<HttpClient>()) {
+    const size_t left = http->FinishInFlight(http->Limits().ConnectTimeoutMs / 1000.0);
+    if (left) Log::Info("NET: " + std::to_string(left) + " request(s) still in flight at the end of the run");
   }
   PrintSummary(ran);
   return _errors == 0 ? 0 : 1;

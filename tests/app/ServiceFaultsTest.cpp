@@ -1,6 +1,8 @@
 // The real program against services that fail the ways networks do: a refused connection, a
 // name that does not resolve, an HTTP error and a 10 MiB answer from the collector. Each gives
 // one error line, the level is still won, and the upload's retries stay few.
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -20,10 +22,11 @@ TEST(ServiceFaultsTest, EachFaultIsOneErrorLineAndTheGameGoesOn) {
     const char* name;
     std::string collector;
     std::function<void()> arrange;
-    const char* error;
+    const char* error;  // in lower case
   } cases[] = {
-      {"refused connection", "http://127.0.0.1:1/collect", {}, "Couldn't connect"},
-      {"name that does not resolve", "http://nowhere.invalid/collect", {}, "resolve"},
+      {"refused connection", "http://127.0.0.1:1/collect", {}, "couldn't connect"},
+      // The resolver may say so or take its time: "could not resolve" or "resolving timed out".
+      {"name that does not resolve", "http://nowhere.invalid/collect", {}, "resolv"},
       {"server error", server.BaseUrl() + "/collect",
        [&] { server.SetFault("collect", {FaultKind::HttpError, 503}); }, "503"},
       {"10 MiB answer", server.BaseUrl() + "/collect", [&] { server.SetFault("collect", {FaultKind::Oversized}); },
@@ -52,7 +55,9 @@ TEST(ServiceFaultsTest, EachFaultIsOneErrorLineAndTheGameGoesOn) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     const std::string trace = ReadAll(dir.Path() / "trace.jsonl");
     EXPECT_EQ(Count(output, "[ERROR]"), 1u) << output;
-    EXPECT_EQ(Count(output, c.error), 1u) << output;
+    std::string lower = output;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    EXPECT_EQ(Count(lower, c.error), 1u) << output;
     EXPECT_EQ(Count(trace, "\"result\":\"won\""), 1u);
     // Retries back off, doubling from 1 s to one a minute: over the run's 500 s of game time
     // that is at most 7 + 500 / 60 attempts and the first, not one a frame.

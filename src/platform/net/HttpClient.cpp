@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <list>
 
 #include "ImageDecoder.h"
@@ -141,6 +142,16 @@ HttpHandle HttpClient::Start(HttpRequest request, std::function<void(const HttpR
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
   curl_multi_add_handle(_impl->multi, e);
   return op;
+}
+
+size_t HttpClient::FinishInFlight(double maxSeconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+  Pump();
+  while (InFlight() > 0 && std::chrono::steady_clock::now() < end) {
+    curl_multi_poll(_impl->multi, nullptr, 0, 10, nullptr);
+    Pump();
+  }
+  return InFlight();
 }
 
 void HttpClient::OnInput() { Pump(); }

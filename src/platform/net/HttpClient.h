@@ -93,6 +93,11 @@ class HttpClient : public HostSystem {
   const HttpLimits& Limits() const { return _limits; }
   size_t InFlight() const;
 
+  // Waits for the transfers in flight to end, up to `maxSeconds`, delivering each as it
+  // ends; returns how many are left. For the end of a scripted run, so that its log and
+  // trace say how its requests ended however fast its frames ran.
+  size_t FinishInFlight(double maxSeconds);
+
   // Moves the transfers on and delivers what ended; never waits for the network.
   void OnInput() override;
   void OnAfterUpdate() override;

@@ -1,5 +1,7 @@
 #include "HttpClient.h"
 
+#include <chrono>
+
 #include "Component.h"
 #include "LoopbackServices.h"
 #include "SceneObject.h"
@@ -59,6 +61,23 @@ TEST_F(HttpClientTest, TellsSuccessConnectionErrorsAndHttpErrorsApart) {
     server.SetFault("ping", {});
     server.SetFault("icon", {});
   }
+}
+
+TEST_F(HttpClientTest, FinishingInFlightWaitsForAnswersButNoLongerThanAsked) {
+  server.SetFault("ping", {FaultKind::Slow, 500, 150});
+  bool answered = false;
+  HttpClient::Send({.Method = "GET", .Url = Url("/remote/v1/ping"), .Body = {}, .Headers = {}},
+                   [&](const HttpResponse& r) { answered = r.Succeeded(); });
+  EXPECT_EQ(client->FinishInFlight(5), 0u);  // no frame runs: the wait itself delivers
+  EXPECT_TRUE(answered);
+
+  server.SetFault("ping", {FaultKind::Slow, 500, 1500});
+  HttpHandle op = HttpClient::Send({.Method = "GET", .Url = Url("/remote/v1/ping"), .Body = {}, .Headers = {}});
+  const auto begin = std::chrono::steady_clock::now();
+  EXPECT_EQ(client->FinishInFlight(0.1), 1u);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 1.0);
+  EXPECT_FALSE(op->Done());
+  server.SetFault("ping", {});
 }
 
 TEST_F(HttpClientTest, RefusedConnectionIsAConnectionError) {
