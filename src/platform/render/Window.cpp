@@ -68,14 +68,26 @@ void Window::PumpEvents(Host& host, Input* input) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncScreenSize();
         break;
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        if (input && e.button.button == SDL_BUTTON_LEFT)
-          input->QueuePointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Down : PointerAction::Up,
-                              {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      case SDL_MOUSEBUTTONUP: {
+        if (!input || e.button.button != SDL_BUTTON_LEFT) break;
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        const Vec2 p{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+        input->QueuePointer(down ? PointerAction::Down : PointerAction::Up, p);
+        // A real mouse's drag is also a one-finger touch, so that a desktop player can pan
+        // the view as on a phone. A touch screen's own mouse events already came as fingers.
+        if (e.button.which != SDL_TOUCH_MOUSEID && down != _mouseTouching) {
+          input->QueueTouch(down ? TouchAction::Down : TouchAction::Up, MouseFingerId, p);
+          _mouseTouching = down;
+        }
         break;
-      case SDL_MOUSEMOTION:
-        if (input) input->QueuePointer(PointerAction::Move, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+      }
+      case SDL_MOUSEMOTION: {
+        if (!input) break;
+        const Vec2 p{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+        input->QueuePointer(PointerAction::Move, p);
+        if (_mouseTouching && e.motion.which != SDL_TOUCH_MOUSEID) input->QueueTouch(TouchAction::Move, MouseFingerId, p);
         break;
+      }
       case SDL_MOUSEWHEEL:
         if (input) input->QueueWheel(e.wheel.preciseY);
         break;

@@ -39,5 +39,8 @@ class Window {
 
   void* _native = nullptr;
   bool _fullscreen = false;
+  // The touch a held left mouse button makes, under a finger id no screen gives.
+  static constexpr int MouseFingerId = -1000;
+  bool _mouseTouching = false;
   bool _ownsVideo = false;
 };
