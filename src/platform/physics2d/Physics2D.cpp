@@ -274,8 +274,14 @@ Physics2D::Physics2D() : _impl(std::make_unique<Impl>()) { _impl->self = this; }
 
 Physics2D::~Physics2D() {
   // Components that outlive the world (a world removed in a test) must not call into it.
-  for (auto& b : _impl->bodies) b->body->_world = nullptr, b->body->_proxy = nullptr;
-  for (auto& c : _impl->colliders) c->collider->_world = nullptr, c->collider->_proxy = nullptr;
+  for (auto& b : _impl->bodies) {
+    b->body->Owner().WatchPose(false);
+    b->body->_world = nullptr, b->body->_proxy = nullptr;
+  }
+  for (auto& c : _impl->colliders) {
+    c->collider->Owner().WatchPose(false);
+    c->collider->_world = nullptr, c->collider->_proxy = nullptr;
+  }
 }
 
 Physics2D* Physics2D::Find() {
