@@ -177,6 +177,31 @@ TEST_F(LevelManagerTest, SelectingAsksForConfirmationAndPlayingOpensTheLastSelec
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 
+TEST_F(LevelManagerTest, PlayClickedAgainWhileTheConfirmationFadesOutOpensNothingMore) {
+  // The same game with a confirmation panel that takes a quarter of a second to hide.
+  std::string scene = LevelScene(3);
+  const std::string instant = R"({"type": "FadePanel", "ShowAnimName": "", "HideAnimName": ""})";
+  scene.replace(scene.find(instant), instant.size(), R"({"type": "Animation", "Clips": [{"Name": "HidePopup",
+      "Tracks": [{"Property": "PositionX", "Keys": [[0, 0], [0.25, 10]]}]}]},
+    {"type": "FadePanel", "ShowAnimName": ""})");
+  ASSERT_TRUE(host->LoadScene(dir.Write("levels.json", scene))) << log.AllErrors();
+  Frames(1);
+  levelManager = LevelManager::Instance();
+  levelManager->SelectLevel(1);
+  levelManager->PlayLevel();
+  SceneObject* brick = host->FindAny("Levels/Episode1/1/Tower/Brick");
+  Frames(3);
+  brick->SetActive(false);  // destroyed in the game that just began
+  ASSERT_TRUE(Confirm()->ActiveSelf()) << "the panel is still fading out";
+  levelManager->PlayLevel();
+  EXPECT_FALSE(brick->ActiveSelf()) << "the level was opened again";
+  Frames(30);
+  EXPECT_FALSE(Confirm()->ActiveSelf());
+  levelManager->PlayLevel();  // once hidden, Play opens the level as before
+  EXPECT_TRUE(brick->ActiveSelf());
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
 TEST_F(LevelManagerTest, PlayRetryAndLeaveBringBackAndPutAwayTheLevelContent) {
   Load(3);
   SceneObject* level = LevelObject(1);
