@@ -35,8 +35,12 @@ class ObjectPooler : public Behaviour {
   void Instantiate(std::string_view objectName, Vec3 position, Vec3 rotation);
   void Instantiate(std::string_view objectName, Vec3 position, Vec3 rotation, SceneObject*& go);
 
-  // Copies filed under pool `index`, in filing order (for tests and tools).
-  const std::vector<Ref<SceneObject>>& PooledObjects(size_t index) const { return _pooledObjects[index]; }
+  // Copies filed under pool `index`, in filing order (for tests and tools); none before the
+  // pools are built or for an index past them.
+  const std::vector<Ref<SceneObject>>& PooledObjects(size_t index) const {
+    static const std::vector<Ref<SceneObject>> none;
+    return index < _pooledObjects.size() ? _pooledObjects[index] : none;
+  }
   SceneObject* Container() const { return _containerObject.Get(); }
 
   void OnCreate() override;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 
+#include "FadePanel.h"
 #include "GameController.h"
 #include "GameManager.h"
 #include "Input.h"
@@ -63,8 +64,28 @@ SoakPlayer::SoakPlayer(AppOptions options, uint64_t seed, int levels, int report
     : _options(std::move(options)), _app(_options), _random(seed), _levels(levels), _reportEvery(reportEvery) {}
 
 bool SoakPlayer::Shown(std::string_view path) const {
+  // A panel playing its hide clip is on its way out: a player does not press it again.
   const SceneObject* o = Host::Current().Find(path);
-  return o && o->ActiveInHierarchy();
+  const FadePanel* fade = o ? o->GetComponent<FadePanel>() : nullptr;
+  return o && o->ActiveInHierarchy() && !(fade && fade->Hiding());
+}
+
+namespace {
+const SceneObject* FindActiveBelow(const SceneObject& o, std::string_view name) {
+  for (size_t i = 0; i < o.ChildCount(); ++i) {
+    const SceneObject& child = *o.Child(i);
+    if (!child.ActiveInHierarchy()) continue;
+    if (child.Name() == name) return &child;
+    if (const SceneObject* found = FindActiveBelow(child, name)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
+bool SoakPlayer::ClickIn(std::string_view view, std::string_view name) {
+  const SceneObject* v = Host::Current().Find(view);
+  const SceneObject* o = v ? FindActiveBelow(*v, name) : nullptr;
+  return o && Click(o->Path());
 }
 
 bool SoakPlayer::Click(std::string_view path) {
@@ -82,19 +103,19 @@ bool SoakPlayer::Click(std::string_view path) {
 void SoakPlayer::OnScreens() {
   if (_frame < _quietUntil || Shown("HouseAdvert/Panel")) return;  // the advert closes itself headless
   if (Shown("Canvas/PauseView")) {
-    if (Click("Canvas/PauseView/Leave")) ++_window.Leaves;
+    if (ClickIn("Canvas/PauseView", "Leave")) ++_window.Leaves;
   } else if (Shown("Canvas/GameOver/Win")) {
-    Click("Canvas/GameOver/Win/Next");
+    ClickIn("Canvas/GameOver/Win", "Next");
   } else if (Shown("Canvas/GameOver/Lose")) {
     // Most losses are retried, as players do; the rest go back to the map. Once enough
     // levels were started, none more is.
     if (_started < _levels && Chance(0.7)) {
-      if (Click("Canvas/GameOver/Lose/Retry")) ++_started;
+      if (ClickIn("Canvas/GameOver/Lose", "Retry")) ++_started;
     } else {
-      Click("Canvas/GameOver/Lose/Next");
+      ClickIn("Canvas/GameOver/Lose", "Next");
     }
   } else if (Shown("Canvas/Confirm")) {
-    if (_started < _levels && Click("Canvas/Confirm/Play")) ++_started;
+    if (_started < _levels && ClickIn("Canvas/Confirm", "Play")) ++_started;
   } else if (Shown("Canvas/StartView")) {
     Click("Canvas/StartView/Episode1");
   } else if (Shown("Canvas/Map1")) {

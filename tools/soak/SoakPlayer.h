@@ -36,6 +36,9 @@ class SoakPlayer {
   bool Step();
   // Presses and releases the interface element at `path`; false when it is not there.
   bool Click(std::string_view path);
+  // Clicks the active element called `name` anywhere below the view at `view`: scenes lay
+  // out their panels differently (the game's buttons sit on a panel inside the view).
+  bool ClickIn(std::string_view view, std::string_view name);
   bool Shown(std::string_view path) const;
   void OnScreens();
   void OnBirdReady();

@@ -1,5 +1,5 @@
 // slingshot_soak: the soak player in one headless process.
-//   slingshot_soak [--levels N] [--seed S] [--every N] [--scene FILE]
+//   slingshot_soak [--levels N] [--seed S] [--every N] [--scene FILE] [--trace FILE]
 // Prints a line of figures every N levels (default 100) and exits 1 on an error line or a
 // stuck game. Build it with the sanitizers (build/rel-san) to have leaks reported at exit.
 #include <unistd.h>
@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     else if (a == "--every") every = std::atoi(v);
     else if (a == "--seed") seed = std::strtoull(v, nullptr, 10);
     else if (a == "--scene") options.scene = v;
+    else if (a == "--trace") options.trace = v;
     else {
       std::fprintf(stderr, "slingshot_soak: unknown option '%s'\n", a.c_str());
       return 2;
