@@ -7,7 +7,7 @@ class BoxCollider3D : public Collider3D {
   static constexpr const char* ClassName = "BoxCollider3D";
   using Base = Collider3D;
 
-  Vec3 Size{1, 1, 1};
+  Tracked<Vec3> Size = Vec3{1, 1, 1};
 
   Shape3D WorldShape() const override;
 

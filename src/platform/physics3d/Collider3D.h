@@ -23,8 +23,9 @@ class Collider3D : public Behaviour {
   static constexpr const char* ClassName = "Collider3D";
   using Base = Behaviour;
 
-  bool IsTrigger = false;
-  Vec3 Center;  // in the object's local space, before scale
+  // Settings are tracked: the world compares them with what it built only after a write.
+  Tracked<bool> IsTrigger = false;
+  Tracked<Vec3> Center;  // in the object's local space, before scale
 
   // The world-space box around the collider, from its object's current pose and scale.
   Bounds3D Bounds() const;

@@ -7,6 +7,7 @@
 
 #include "Collider3D.h"
 #include "Log.h"
+#include "PoseWatch.h"
 #include "Rigidbody3D.h"
 #include "SceneObject.h"
 
@@ -63,6 +64,10 @@ struct Physics3D::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   // In joining order, so that Bullet sees objects in the same order every run.
   std::vector<std::unique_ptr<Physics3DProxy>> proxies;
+  Physics3D* self = nullptr;
+  PoseWatch poses;           // the objects of bodies and colliders
+  uint64_t seenWrites = 0;   // TrackedWrites::Count when settings were last compared
+  bool gravityChanged = false;
 
   ~Impl() {
     for (auto& p : proxies) Teardown(*p);
@@ -129,7 +134,7 @@ struct Physics3D::Impl {
       proxy.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(part.shape.Offset)),
                                     part.btShape.get());
     proxy.builtMass = proxy.body->Mass;
-    const btScalar mass = std::max(proxy.body->Mass, Rigidbody3D::MinMass);
+    const btScalar mass = std::max(proxy.body->Mass.Get(), Rigidbody3D::MinMass);
     btVector3 inertia(0, 0, 0);
     if (!proxy.bodyParts.empty()) proxy.compound->calculateLocalInertia(mass, inertia);
     proxy.rigid = std::make_unique<btRigidBody>(mass, nullptr, proxy.compound.get(), inertia);
@@ -178,18 +183,41 @@ struct Physics3D::Impl {
     }
   }
 
-  // Follows what game code changed since the world last looked: settings and poses.
-  void SyncFromObjects(Vec3 gravity) {
-    for (auto& p : proxies) {
-      Physics3DProxy& proxy = *p;
-      if (Changed(proxy.bodyParts) || Changed(proxy.standalone) || (proxy.body && proxy.body->Mass != proxy.builtMass)) {
-        Rebuild(proxy, gravity);
-        continue;
-      }
-      if (proxy.owner->Position() != proxy.syncedPosition || proxy.owner->Rotation() != proxy.syncedRotation)
-        Place(proxy);
-      if (proxy.rigid) proxy.rigid->setGravity(proxy.body->UseGravity ? ToBt(gravity) : btVector3(0, 0, 0));
+  // The proxy of an object in this world, found through its components.
+  Physics3DProxy* ProxyOf(const SceneObject& o) const {
+    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+      const Component* c = o.ComponentAt(i);
+      if (auto* body = dynamic_cast<const Rigidbody3D*>(c); body && body->_proxy && body->_world == self)
+        return body->_proxy;
+      if (auto* collider = dynamic_cast<const Collider3D*>(c); collider && collider->_proxy && collider->_world == self)
+        return collider->_proxy;
     }
+    return nullptr;
+  }
+
+  // Follows what game code changed since the world last looked: settings (only after some
+  // tracked setting was written, or the gravity changed) and the poses of what moved.
+  void SyncFromObjects(Vec3 gravity) {
+    if (TrackedWrites::Count != seenWrites || gravityChanged) {
+      seenWrites = TrackedWrites::Count;
+      gravityChanged = false;
+      for (auto& p : proxies) {
+        Physics3DProxy& proxy = *p;
+        if (Changed(proxy.bodyParts) || Changed(proxy.standalone) || (proxy.body && proxy.body->Mass != proxy.builtMass)) {
+          Rebuild(proxy, gravity);
+          continue;
+        }
+        if (proxy.rigid) proxy.rigid->setGravity(proxy.body->UseGravity ? ToBt(gravity) : btVector3(0, 0, 0));
+      }
+    }
+    poses.Take([&](SceneObject& o) {
+      Physics3DProxy* proxy = ProxyOf(o);
+      if (!proxy) return;
+      // A new scale changes the shapes the world built.
+      if (Changed(proxy->bodyParts) || Changed(proxy->standalone)) return Rebuild(*proxy, gravity);
+      if (proxy->owner->Position() != proxy->syncedPosition || proxy->owner->Rotation() != proxy->syncedRotation)
+        Place(*proxy);
+    });
   }
 
   void WriteBackPoses() {
@@ -207,6 +235,7 @@ struct Physics3D::Impl {
         world.updateSingleAabb(part.object.get());
       }
     }
+    poses.ForgetNotedLeaves();  // the poses just written are known
   }
 };
 
@@ -241,9 +270,21 @@ struct LayerRayCallback : btCollisionWorld::ClosestRayResultCallback {
 };
 }  // namespace
 
-Physics3D::Physics3D() : _impl(std::make_unique<Impl>()) {}
+Physics3D::Physics3D() : _impl(std::make_unique<Impl>()) { _impl->self = this; }
 
-Physics3D::~Physics3D() = default;
+Physics3D::~Physics3D() {
+  // Components that outlive the world (a world removed in a test) must not call into it.
+  for (auto& p : _impl->proxies) {
+    if (Rigidbody3D* body = p->body) {
+      body->Owner().WatchPose(false);
+      body->_world = nullptr, body->_proxy = nullptr;
+    }
+    for (Collider3D* c : p->colliders) {
+      c->Owner().WatchPose(false);
+      c->_world = nullptr, c->_proxy = nullptr;
+    }
+  }
+}
 
 Physics3D* Physics3D::Find() {
   Host* host = Host::CurrentOrNull();
@@ -258,6 +299,7 @@ Physics3D* Physics3D::FindFor(const Component& joining) {
 
 void Physics3D::SetGravity(Vec3 gravity) {
   _gravity = gravity;
+  _impl->gravityChanged = true;
   for (auto& p : _impl->proxies)
     if (p->rigid) p->rigid->activate(true);  // a sleeping body would not feel the change
 }
@@ -321,6 +363,7 @@ void Physics3D::Join(Rigidbody3D& body) {
   _impl->Teardown(proxy);
   proxy.body = &body;
   body._proxy = &proxy;
+  body.Owner().WatchPose(true);
   _impl->Build(proxy, _gravity);
 }
 
@@ -330,6 +373,7 @@ void Physics3D::Leave(Rigidbody3D& body) {
   _impl->Teardown(proxy);  // keeps the velocity in the component
   proxy.body = nullptr;
   body._proxy = nullptr;
+  body.Owner().WatchPose(false);
   _impl->Rebuild(proxy, _gravity);
 }
 
@@ -337,6 +381,7 @@ void Physics3D::Join(Collider3D& collider) {
   Physics3DProxy& proxy = _impl->ProxyFor(collider.Owner());
   proxy.colliders.push_back(&collider);
   collider._proxy = &proxy;
+  collider.Owner().WatchPose(true);
   _impl->Rebuild(proxy, _gravity);
 }
 
@@ -345,6 +390,7 @@ void Physics3D::Leave(Collider3D& collider) {
   Physics3DProxy& proxy = *collider._proxy;
   std::erase(proxy.colliders, &collider);
   collider._proxy = nullptr;
+  collider.Owner().WatchPose(false);
   _impl->Rebuild(proxy, _gravity);
 }
 

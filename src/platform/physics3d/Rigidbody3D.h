@@ -14,8 +14,9 @@ class Rigidbody3D : public Component {
   using Base = Component;
 
   // Kilograms. Values under MinMass are taken as MinMass, so a body always moves.
-  float Mass = 1;
-  bool UseGravity = true;
+  // Settings are tracked: the world compares them with what it built only after a write.
+  Tracked<float> Mass = 1.0f;
+  Tracked<bool> UseGravity = true;
   static constexpr float MinMass = 1e-3f;
 
   // The body's pose and velocity. Outside the world (inactive, or no 3D physics in the host)

@@ -8,7 +8,7 @@ class SphereCollider3D : public Collider3D {
   static constexpr const char* ClassName = "SphereCollider3D";
   using Base = Collider3D;
 
-  float Radius = 0.5f;  // metres, before scale
+  Tracked<float> Radius = 0.5f;  // metres, before scale
 
   Shape3D WorldShape() const override;
 

@@ -1,6 +1,7 @@
 // The 3D world: bodies stepping on the host's fixed step, poses going both ways between
 // objects and bodies, colliding and triggers, leaving the world on deactivation, collider
 // bounds, ray casts by layer and trigger setting, and loading the components from content.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,19 @@ TEST_F(Physics3DTest, BodyStepsOnceAFixedStepAndItsPoseIsWrittenBack) {
   ExpectNear(BodyOf(ball).Velocity(), {0, v, 0});
   ExpectNear(ball->Position(), {0, 10 + v * Step(), 0});
   EXPECT_EQ(BodyOf(ball).Position(), ball->Position());
+}
+
+TEST_F(Physics3DTest, GravityFollowsTheBodysSettingAndTheWorldsChangesAtTheNextStep) {
+  SceneObject* ball = Ball("Ball", {0, 10, 0}, 0.5f, true, /*gravity=*/false);
+  Steps(2);
+  ExpectNear(BodyOf(ball).Velocity(), {0, 0, 0});
+  BodyOf(ball).UseGravity = true;
+  Steps(1);
+  ExpectNear(BodyOf(ball).Velocity(), {0, -9.81f * Step(), 0});
+  world->SetGravity({2, 0, 0});
+  BodyOf(ball).SetVelocity({});
+  Steps(1);
+  ExpectNear(BodyOf(ball).Velocity(), {2 * Step(), 0, 0});
 }
 
 TEST_F(Physics3DTest, MovingTheObjectMovesTheBodyAndKeepsItsVelocity) {
@@ -182,6 +196,45 @@ TEST_F(RaycastTest, FollowsCollidersThatGameCodeMovesOrResizes) {
 
   near->SetLayer(5);
   EXPECT_FALSE(world->Raycast({0, 0, 0}, {1, 0, 0}, 100, hit, Layers({1})));
+}
+
+// Every way game code can change the near wall, each seen by the next ray: the world looks
+// only at objects that moved and at settings after a write, and must miss none of them.
+TEST_F(RaycastTest, EveryChangeToAColliderIsSeenByTheNextRay) {
+  struct Case {
+    const char* what;
+    std::function<void(SceneObject& near, SceneObject& holder)> change;
+    float hitX;  // where a ray along +x from the origin meets layers 1 and 2 (the trigger at 3.5)
+    bool trigger = false;  // whether what it meets is a trigger
+  };
+  const Case cases[] = {
+      {"nothing changed", [](SceneObject&, SceneObject&) {}, 1.5f},
+      {"its parent moved", [](SceneObject&, SceneObject& h) { h.SetPosition({1, 0, 0}); }, 2.5f},
+      {"its parent scaled", [](SceneObject&, SceneObject& h) { h.SetLocalScale({2, 1, 1}); }, 3.0f},
+      {"its centre moved", [](SceneObject& n, SceneObject&) { n.GetComponent<BoxCollider3D>()->Center = Vec3{-1, 0, 0}; }, 0.5f},
+      {"made a trigger", [](SceneObject& n, SceneObject&) { n.GetComponent<BoxCollider3D>()->IsTrigger = true; }, 1.5f,
+       true},
+      {"moved out of the ray's way", [](SceneObject& n, SceneObject&) { n.SetLocalPosition({0, 5, 0}); }, 3.5f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneObject* near = host->Find("Near");
+    SceneObject* holder = host->CreateObject("Holder");
+    near->SetParent(holder, true);
+    RaycastHit3D hit;
+    ASSERT_TRUE(world->Raycast({0, 0, 0}, {1, 0, 0}, 100, hit, Layers({1, 2})));  // everything built
+    c.change(*near, *holder);
+    ASSERT_TRUE(world->Raycast({0, 0, 0}, {1, 0, 0}, 100, hit, Layers({1, 2})));
+    EXPECT_NEAR(hit.Point.x, c.hitX, 1e-3f);
+    EXPECT_EQ(hit.IsTrigger, c.trigger);
+    // Put back for the next case.
+    near->SetParent(nullptr, false);
+    near->SetLocalPosition({2, 0, 0});
+    near->SetLocalScale({1, 1, 1});
+    near->GetComponent<BoxCollider3D>()->Center = Vec3{};
+    near->GetComponent<BoxCollider3D>()->IsTrigger = false;
+    host->Destroy(holder);
+  }
 }
 
 TEST_F(RaycastTest, NamesWhichColliderOfABodyWasHitAndCanSkipAnObject) {
