@@ -1,5 +1,5 @@
 #pragma once
-// Tells a system that mirrors poses (the 2D world) which of the objects it watches may have
+// Tells a system that mirrors poses (the physics worlds) which of the objects it watches may have
 // moved since it last looked, so that it need not read every pose each step. An object is
 // noted when it or an ancestor is moved, turned, scaled or given another parent; objects
 // with nothing watched at or below them are never noted and cost nothing more.
