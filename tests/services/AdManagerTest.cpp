@@ -41,6 +41,30 @@ TEST_F(AdManagerTest, AnInterstitialOneSecondAfterTheResultMutesCountsAndUnmutes
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 
+TEST_F(AdManagerTest, TheAdvertsInterfaceIsBuiltOnceAndServesEveryLaterAdvert) {
+  Build();
+  SceneObject* first = nullptr;
+  for (int advert = 0; advert < 3; ++advert) {
+    SCOPED_TRACE(advert);
+    for (int i = 0; i < 120 && !Sdk().CanShow(AdInterstitial); ++i) Frames(1);  // the next one loads
+    ASSERT_TRUE(Sdk().CanShow(AdInterstitial));
+    AdManager::Instance()->ShowInterstitial(0);
+    Frames(2);
+    ASSERT_TRUE(Sdk().IsShowing());
+    SceneObject* root = host->FindAny(HouseAdvert::ObjectName);
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->ActiveInHierarchy());
+    if (!first) first = root;
+    EXPECT_EQ(root, first) << "built again";
+    host->FindAny("HouseAdvert/Panel/Close")->GetComponent<Button>()->Click();
+    Frames(2);
+    EXPECT_FALSE(Sdk().IsShowing());
+    EXPECT_FALSE(root->ActiveInHierarchy()) << "hidden between adverts";
+  }
+  EXPECT_EQ(Ads(R"({"interstitial":"Impressions"})"), 3u);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
 TEST_F(AdManagerTest, HeadlessTheAdvertClosesItself) {
   Build();
   AdManager::Instance()->MakeAds();

@@ -24,7 +24,17 @@ void Bind(Button* button, SceneObject* target, const char* method) {
 
 void HouseAdvert::Open(bool rewarded) {
   Host& host = Host::Current();
-  Dismiss();
+  // Built at the first opening and kept, hidden, for the next: an advert comes after every
+  // level, and building it each time would take from the heap between every two levels.
+  SceneObject* root = host.FindAny(ObjectName);
+  if (!root) root = Build(host);
+  if (SceneObject* title = host.FindAny(std::string(ObjectName) + "/Panel/Title"))
+    title->GetComponent<Text>()->Value =
+        rewarded ? "Watch to the end for a reward: Pocket Castles" : "Pocket Castles - build, defend, repeat";
+  root->SetActive(true);
+}
+
+SceneObject* HouseAdvert::Build(Host& host) {
   SceneObject* root = host.CreateObject(ObjectName);
   host.MarkPersistent(root);
   root->AddComponent<HouseAdvert>();
@@ -36,17 +46,16 @@ void HouseAdvert::Open(bool rewarded) {
   auto* picture = Element<Button>(host, "Picture", &panel->Owner(), {0, 0}, {720, 420});
   Bind(picture, root, "Click");
   auto* title = Element<Text>(host, "Title", &panel->Owner(), {0, -280}, {900, 80});
-  title->Value = rewarded ? "Watch to the end for a reward: Pocket Castles" : "Pocket Castles - build, defend, repeat";
   title->FontSize = 44;
   auto* close = Element<Button>(host, "Close", &panel->Owner(), {560, -300}, {80, 80});
   Bind(close, root, "Close");
   auto* cross = Element<Text>(host, "Label", &close->Owner(), {0, 0}, {80, 80});
   cross->Value = "X";
+  return root;
 }
 
 void HouseAdvert::Dismiss() {
-  Host& host = Host::Current();
-  if (SceneObject* old = host.FindAny(ObjectName)) host.Destroy(old);
+  if (SceneObject* root = Host::Current().FindAny(ObjectName)) root->SetActive(false);
 }
 
 void HouseAdvert::Close() {

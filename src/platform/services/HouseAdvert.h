@@ -4,13 +4,16 @@
 // root so that a scene change under it does not take it away.
 #include "Component.h"
 
+class Host;
+
 class HouseAdvert : public Behaviour {
  public:
   static constexpr const char* ClassName = "HouseAdvert";
   using Base = Behaviour;
   static constexpr const char* ObjectName = "HouseAdvert";
 
-  // Builds the advert's interface; a rewarded video says so in its title.
+  // Shows the advert's interface (built at the first opening, then kept hidden between
+  // adverts); a rewarded video says so in its title.
   static void Open(bool rewarded);
   static void Dismiss();
 
@@ -21,4 +24,7 @@ class HouseAdvert : public Behaviour {
   static void Describe(ClassBuilder<HouseAdvert>& c) {
     c.Method("Close", &HouseAdvert::Close).Method("Click", &HouseAdvert::Click);
   }
+
+ private:
+  static SceneObject* Build(Host& host);
 };
