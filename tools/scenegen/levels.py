@@ -62,14 +62,17 @@ class Level:
     def pig(self, x, y, r=0.4, hanging=False):
         """A pig resting on height y."""
         health, change = PIG_HEALTH
+        # The body fills 0.8 of the picture's width (content/sprites/MANIFEST.md): shown at
+        # 2.5 r, the drawn pig is as large as its collider.
+        shown = round(2.5 * r, 3)
         h_comp = {"type": "Health", "StartHealth": health, "ChangeHealth": change,
-                  "DamagedSprite": {"File": "sprites/pig_damaged.png", "Size": [2 * r, 2 * r]}}
+                  "DamagedSprite": {"File": "sprites/pig_damaged.png", "Size": [shown, shown]}}
         if hanging:
             h_comp["Gravity"] = False
         self.children.append({
             "name": self._name("Pig"), "tag": "Pig", "position": [round(x, 3), round(y + r, 3)],
             "components": [
-                {"type": "SpriteRenderer", "Sprite": {"File": "sprites/pig.png", "Size": [2 * r, 2 * r]}},
+                {"type": "SpriteRenderer", "Sprite": {"File": "sprites/pig.png", "Size": [shown, shown]}},
                 {"type": "Rigidbody2D", "Mass": 0.8, "AngularDrag": 3},
                 {"type": "CircleCollider2D", "Radius": r, "Friction": 0.8},
                 h_comp]})

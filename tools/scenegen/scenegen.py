@@ -90,9 +90,15 @@ def popup(name, children):
     return obj(name, comps, [panel], active=False)
 
 
+# A bird's body fills 0.5 of its picture's width (content/sprites/MANIFEST.md): the picture is
+# shown 1.8 times the collider's diameter, so the drawn bird is as large as the one that flies.
+BIRD_PICTURE_PER_DIAMETER = 0.9 / 0.5
+
+
 def bird_template(name, kind, picture, radius=0.28):
+    shown = round(2 * radius * BIRD_PICTURE_PER_DIAMETER, 3)
     return obj(name, [
-        {"type": "SpriteRenderer", "Sprite": sprite(picture, (radius * 2.2, radius * 2.2)), "SortingLayerName": "Foreground"},
+        {"type": "SpriteRenderer", "Sprite": sprite(picture, (shown, shown)), "SortingLayerName": "Foreground"},
         {"type": "CircleCollider2D", "Radius": radius, "Friction": 0.6},
         {"type": "TrailRenderer", "Time": 0.6, "Width": 0.16, "Color": [1, 1, 1, 0.7]},
         {"type": "Rigidbody2D", "IsBullet": True, "AngularDrag": 2, "Mass": 1.2},
