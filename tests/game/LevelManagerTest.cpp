@@ -6,11 +6,14 @@
 
 #include "FadePanel.h"
 #include "GameClasses.h"
+#include "Input.h"
 #include "Level.h"
 #include "LevelButton.h"
 #include "LevelManager.h"
+#include "Screen.h"
 #include "SettingsStore.h"
 #include "TestHost.h"
+#include "UISystem.h"
 #include "UnlockLevels.h"
 #include "Widgets.h"
 
@@ -178,26 +181,41 @@ TEST_F(LevelManagerTest, SelectingAsksForConfirmationAndPlayingOpensTheLastSelec
 }
 
 TEST_F(LevelManagerTest, PlayClickedAgainWhileTheConfirmationFadesOutOpensNothingMore) {
-  // The same game with a confirmation panel that takes a quarter of a second to hide.
+  // The same game with a confirmation panel that takes a quarter of a second to hide and a
+  // Play button on it, clicked with the pointer.
+  Input& input = host->AddSystem<Input>();
+  host->AddSystem<UISystem>();
+  Screen::SetSize(1280, 720);
   std::string scene = LevelScene(3);
-  const std::string instant = R"({"type": "FadePanel", "ShowAnimName": "", "HideAnimName": ""})";
+  const std::string instant = R"({"type": "FadePanel", "ShowAnimName": "", "HideAnimName": ""}],
+       "children": [)";
   scene.replace(scene.find(instant), instant.size(), R"({"type": "Animation", "Clips": [{"Name": "HidePopup",
       "Tracks": [{"Property": "PositionX", "Keys": [[0, 0], [0.25, 10]]}]}]},
-    {"type": "FadePanel", "ShowAnimName": ""})");
+    {"type": "FadePanel", "ShowAnimName": ""}],
+       "children": [{"name": "Play", "components": [{"type": "Button", "Size": [200, 80],
+         "OnClick": [{"Target": "Game", "Method": "PlayLevel"}]}]},)");
   ASSERT_TRUE(host->LoadScene(dir.Write("levels.json", scene))) << log.AllErrors();
   Frames(1);
   levelManager = LevelManager::Instance();
+  auto clickPlay = [&] {
+    const Vec2 at = host->FindAny("Canvas/Confirm/Play")->GetComponent<Button>()->ScreenRect().Center();
+    input.QueuePointer(PointerAction::Down, at);
+    Frames(1);
+    input.QueuePointer(PointerAction::Up, at);
+    Frames(1);
+  };
   levelManager->SelectLevel(1);
-  levelManager->PlayLevel();
+  clickPlay();
   SceneObject* brick = host->FindAny("Levels/Episode1/1/Tower/Brick");
-  Frames(3);
+  ASSERT_TRUE(brick->ActiveInHierarchy()) << "the first click opened the level";
   brick->SetActive(false);  // destroyed in the game that just began
   ASSERT_TRUE(Confirm()->ActiveSelf()) << "the panel is still fading out";
-  levelManager->PlayLevel();
+  clickPlay();
   EXPECT_FALSE(brick->ActiveSelf()) << "the level was opened again";
   Frames(30);
   EXPECT_FALSE(Confirm()->ActiveSelf());
-  levelManager->PlayLevel();  // once hidden, Play opens the level as before
+  levelManager->SelectLevel(1);  // shown again, the panel takes clicks
+  clickPlay();
   EXPECT_TRUE(brick->ActiveSelf());
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }

@@ -5,6 +5,7 @@
 #include "Animation.h"
 #include "Clock.h"
 #include "SceneObject.h"
+#include "Widgets.h"
 
 void FadePanel::Describe(ClassBuilder<FadePanel>& c) {
   c.Requires<Animation>()
@@ -18,6 +19,9 @@ void FadePanel::OnCreate() { _animation = Ref<Animation>(GetComponent<Animation>
 void FadePanel::SetActive(bool active) {
   SceneObject& panel = Owner();
   if (panel.ActiveSelf() == active) return;
+  // A panel on its way out passes no more clicks to its buttons: the click that hides it was
+  // answered, and a second one (Play again) would do its work a second time.
+  if (View* view = panel.GetComponent<View>()) view->Interactable = active;
   _currentClip.clear();
   if (active) {
     panel.SetActive(true);

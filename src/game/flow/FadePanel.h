@@ -1,7 +1,8 @@
 #pragma once
 // Shows and hides an interface panel with a clip: showing activates it and plays the show
 // clip, hiding plays the hide clip and deactivates it when the clip ends. The clip is driven
-// here on real frame time, so panels animate the same whatever the game's time does.
+// here on real frame time, so panels animate the same whatever the game's time does. While
+// it hides, the panel's view passes no clicks to its buttons.
 #include <string>
 
 #include "Component.h"

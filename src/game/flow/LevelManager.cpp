@@ -53,10 +53,6 @@ void LevelManager::SelectLevel(int level) {
 }
 
 void LevelManager::PlayLevel() {
-  // The panel stays on screen while its hide clip plays, and its Play button with it: a
-  // second click then was already answered. Opening the level again would line up a second
-  // row of birds over the first.
-  if (const FadePanel* panel = ConfirmationView.Get(); panel && panel->Hiding()) return;
   ShowConfirmation(false);
   StartCurrentLevel("PlayLevel");
 }

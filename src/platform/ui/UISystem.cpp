@@ -54,18 +54,26 @@ Button* ButtonOf(UIElement* hit) {
   if (!hit) return nullptr;
   return hit->Owner().GetComponentInParent<Button>();
 }
+
+// Whether a click on the button would run: it is interactable, and so is every view it is in.
+bool TakesClicks(const Button& b) {
+  if (!b.Interactable || !b.IsActiveAndEnabled()) return false;
+  for (const SceneObject* o = &b.Owner(); o; o = o->Parent())
+    if (const View* v = o->GetComponent<View>(); v && !v->Interactable) return false;
+  return true;
+}
 }  // namespace
 
 void UISystem::OnInput() {
   Register();
   if (Input::PointerPressed()) {
     Button* b = ButtonOf(HitTest(Input::PointerPosition()));
-    _pressed = b && b->Interactable && b->IsActiveAndEnabled() ? Ref<Button>(b) : Ref<Button>();
+    _pressed = b && TakesClicks(*b) ? Ref<Button>(b) : Ref<Button>();
   }
   if (Input::PointerReleased()) {
     Button* pressed = _pressed.Get();
     _pressed.Reset();
-    if (!pressed || !pressed->Interactable || !pressed->IsActiveAndEnabled()) return;
+    if (!pressed || !TakesClicks(*pressed)) return;
     if (ButtonOf(HitTest(Input::PointerPosition())) == pressed) {
       _clickFrame = Time::Now().FrameCount();
       pressed->Click();

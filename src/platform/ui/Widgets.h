@@ -13,8 +13,12 @@ class View : public UIElement {
  public:
   static constexpr const char* ClassName = "View";
   using Base = UIElement;
+  // A view that is not passes no click to the buttons in it (a panel on its way out); they
+  // look as they are, and the view still catches the pointer.
+  bool Interactable = true;
   void OnEnable() override;
   void OnDisable() override;
+  static void Describe(ClassBuilder<View>& c) { c.Field("Interactable", &View::Interactable); }
 };
 
 // What a click does: calls `Method` (with `Argument`, when it is not null) on the first

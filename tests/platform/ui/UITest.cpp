@@ -93,6 +93,32 @@ TEST_F(UITest, ClicksCallTheBoundOperation) {
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 
+TEST_F(UITest, AViewThatIsNotInteractablePassesNoClickButStillCatchesThePointer) {
+  ASSERT_TRUE(Load(MenuScene)) << log.AllErrors();
+  auto* menu = host->Find("Menu")->GetComponent<Menu>();
+  auto* view = host->Find("Canvas/StartView")->GetComponent<View>();
+  view->Interactable = false;
+  Tap(CenterOf("Canvas/StartView/Episode1"));
+  Tap(CenterOf("Canvas/StartView/Home"));
+  EXPECT_TRUE(menu->episodes.empty());
+  EXPECT_EQ(menu->homes, 0);
+  EXPECT_TRUE(host->Find("Canvas/StartView/Episode1")->GetComponent<Button>()->Interactable) << "its buttons look as they are";
+  input->QueuePointer(PointerAction::Move, CenterOf("Canvas/StartView/Episode1"));
+  Frames(1);
+  EXPECT_TRUE(Input::IsPointerOverUI());
+
+  input->QueuePointer(PointerAction::Down, CenterOf("Canvas/StartView/Episode1"));
+  Frames(1);
+  view->Interactable = false;  // between the press and the release
+  input->QueuePointer(PointerAction::Up, CenterOf("Canvas/StartView/Episode1"));
+  Frames(1);
+  EXPECT_TRUE(menu->episodes.empty());
+
+  view->Interactable = true;
+  Tap(CenterOf("Canvas/StartView/Episode1"));
+  EXPECT_EQ(menu->episodes, std::vector<int>{1});
+}
+
 TEST_F(UITest, PointerOverTheInterface) {
   ASSERT_TRUE(Load(MenuScene)) << log.AllErrors();
   Frames(1);
