@@ -8,7 +8,6 @@
 #include <fstream>
 #include <functional>
 
-#include "FadePanel.h"
 #include "GameController.h"
 #include "GameManager.h"
 #include "Input.h"
@@ -64,10 +63,10 @@ SoakPlayer::SoakPlayer(AppOptions options, uint64_t seed, int levels, int report
     : _options(std::move(options)), _app(_options), _random(seed), _levels(levels), _reportEvery(reportEvery) {}
 
 bool SoakPlayer::Shown(std::string_view path) const {
-  // A panel playing its hide clip is on its way out: a player does not press it again.
+  // A view that takes no clicks (a panel on its way out) is as good as gone to a player.
   const SceneObject* o = Host::Current().Find(path);
-  const FadePanel* fade = o ? o->GetComponent<FadePanel>() : nullptr;
-  return o && o->ActiveInHierarchy() && !(fade && fade->Hiding());
+  const View* view = o ? o->GetComponent<View>() : nullptr;
+  return o && o->ActiveInHierarchy() && !(view && !view->Interactable);
 }
 
 namespace {

@@ -22,8 +22,6 @@ class FadePanel : public Behaviour {
   void SetActive(bool active);
   // The clip this panel is playing; empty when none.
   const std::string& CurrentClip() const { return _currentClip; }
-  // Still on screen, playing its hide clip on the way out.
-  bool Hiding() const { return !_currentClip.empty() && _currentClip == HideAnimName; }
 
   void OnCreate() override;
   void OnUpdate() override;
