@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
+
 namespace {
 const nlohmann::json& J(const void* p) { return *static_cast<const nlohmann::json*>(p); }
 }  // namespace
@@ -12,10 +15,12 @@ bool ContentValue::IsNumber() const { return _node && J(_node).is_number(); }
 bool ContentValue::IsInteger() const {
   if (!_node) return false;
   const auto& j = J(_node);
+  if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX);
   if (j.is_number_integer()) return true;
   if (!j.is_number_float()) return false;
-  double d = j.get<double>();
-  return d == static_cast<double>(static_cast<int64_t>(d));
+  // Whole and within a signed 64-bit integer, so that AsInt can convert it (2^63 is exact).
+  const double d = j.get<double>();
+  return std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0;
 }
 bool ContentValue::IsString() const { return _node && J(_node).is_string(); }
 bool ContentValue::IsArray() const { return _node && J(_node).is_array(); }

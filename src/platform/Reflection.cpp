@@ -1,5 +1,6 @@
 #include "Reflection.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -52,9 +53,14 @@ bool LoadBool(const ContentValue& v, bool& out, LoadContext& ctx) {
 
 bool LoadInt(const ContentValue& v, int64_t& out, int64_t min, int64_t max, LoadContext& ctx) {
   if (v.IsNumber() && !v.IsInteger()) {
+    const double d = v.AsDouble();
     char shown[32];
-    std::snprintf(shown, sizeof shown, "%g", v.AsDouble());
-    ctx.Fail(std::string("wrong type: expected a whole number, found ") + shown);
+    std::snprintf(shown, sizeof shown, "%g", d);
+    // A whole number too large for any integer field is out of range, not of the wrong type.
+    if (std::trunc(d) == d)
+      ctx.Fail(std::string("value ") + shown + " is out of range [" + std::to_string(min) + ", " + std::to_string(max) + "]");
+    else
+      ctx.Fail(std::string("wrong type: expected a whole number, found ") + shown);
     return false;
   }
   if (!v.IsInteger()) return WrongType(v, "a whole number", ctx);

@@ -196,6 +196,13 @@ TEST_F(ContentTest, MalformedFilesGiveOneErrorAndLoadNothing) {
        "field 'Birds': value -1 is out of range"},
       {"fraction for an integer", R"({"objects": [{"name": "A", "components": [{"type": "ContentSettings", "Count": 1.5}]}]})",
        "field 'Count': wrong type: expected a whole number"},
+      // Whole numbers too large for any integer: reported, never converted.
+      {"whole number past every integer", R"({"objects": [{"name": "A", "components": [{"type": "ContentSettings",
+          "Count": 99999999999999999999991}]}]})",
+       "field 'Count': value 1e+23 is out of range"},
+      {"unsigned past the signed range", R"({"objects": [{"name": "A", "components": [{"type": "ContentSettings",
+          "Count": 18446744073709551615}]}]})",
+       "field 'Count': value 1.84467e+19 is out of range"},
       {"bad enum", R"({"objects": [{"name": "A", "components": [{"type": "ContentSettings", "Taste": "Sweet"}]}]})",
        "unknown Flavour 'Sweet' (known: Plain, Spicy, Sour)"},
       {"bad record field", R"({"objects": [{"name": "A", "components": [{"type": "ContentSettings",
