@@ -11,7 +11,8 @@ struct AppOptions {
   double dt = 1.0 / 60.0;
   uint64_t seed = 1;
   std::string dataDir;  // empty: the default data folder
-  std::string scene = "content/scenes/game.json";
+  std::string contentDir;  // empty: looked for (ContentFolder); after ResolveContent, absolute
+  std::string scene;       // relative to the current folder; empty: the game, scenes/game.json of the content
   int level = 0;  // 0: start on the start screen
   std::string input;
   std::string trace;
@@ -32,5 +33,5 @@ struct AppOptions {
 extern const char* const AppUsage;
 
 // Fills `options` from the arguments. Returns -1 to go on, or the exit code to stop with
-// (0 after --help or --version, 2 after a bad option, with the reason on stderr).
+// (0 after --help, -h, --version or -V, 2 after a bad option, with the reason on stderr).
 int ParseAppOptions(int argc, const char* const* argv, AppOptions& options);
