@@ -8,12 +8,16 @@ void View::OnEnable() { Trace::Event("active", {{"path", Owner().Path()}, {"acti
 
 void View::OnDisable() { Trace::Event("active", {{"path", Owner().Path()}, {"active", false}}); }
 
-void Button::Click() {
+void Button::Click() { Run(OnClick); }
+
+void Button::RefusedClick() { Run(OnRefusedClick); }
+
+void Button::Run(const std::vector<ClickAction>& actions) {
   // An action may destroy the button itself (closing a panel made at run time); stop there.
   Ref<Button> self(this);
   const std::string where = Owner().Path();
-  for (size_t i = 0; self && i < OnClick.size(); ++i) {
-    const ClickAction& action = OnClick[i];
+  for (size_t i = 0; self && i < actions.size(); ++i) {
+    const ClickAction& action = actions[i];
     SceneObject* target = action.Target.Get();
     if (!target) {
       Log::Error("UI: [" + where + "] a click action has no target");
