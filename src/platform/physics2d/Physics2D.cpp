@@ -10,6 +10,14 @@ namespace {
 // Sub-steps of Box2D's solver in each of our steps: chosen by measurement (bench/README.md),
 // the fewest with which brick towers stand still and a collapse looks as it should.
 constexpr int SubSteps = 4;
+// Fewer awake bodies than this and the step's tasks stay on the calling thread: handing
+// them out costs more than it saves (measured, bench/README.md).
+constexpr int ThreadedFromAwakeBodies = 1000;
+
+void* EnqueueTask(b2TaskCallback* task, int items, int minRange, void* context, void* pool) {
+  return static_cast<WorkerPool*>(pool)->Enqueue(task, items, minRange, context);
+}
+void FinishTask(void* task, void* pool) { static_cast<WorkerPool*>(pool)->Finish(task); }
 }  // namespace
 
 b2Rot RotationToB2(const Quat& rotation) {
@@ -19,9 +27,16 @@ b2Rot RotationToB2(const Quat& rotation) {
 
 // ---- keeping Box2D in step with the objects
 
-Physics2D::Impl::Impl() {
+Physics2D::Impl::Impl(int workerCount) {
   b2WorldDef def = b2DefaultWorldDef();
   def.gravity = {0, -9.81f};
+  if (workerCount > 1) {
+    workers = std::make_unique<WorkerPool>(workerCount);
+    def.workerCount = workers->Workers();
+    def.enqueueTask = EnqueueTask;
+    def.finishTask = FinishTask;
+    def.userTaskContext = workers.get();
+  }
   world = b2CreateWorld(&def);
   subSteps = SubSteps;
 }
@@ -275,6 +290,7 @@ void Physics2D::Impl::Step(float step) {
   // is, so a settled scene does not pay for one.
   if (!changed && b2World_GetAwakeBodyCount(world) == 0) return;
   ++stepCount;
+  if (workers) workers->BeginStep(b2World_GetAwakeBodyCount(world) < ThreadedFromAwakeBodies);
   b2World_Step(world, step, subSteps);
   // Box2D reports every body that was awake in the step; written back in joining order, so
   // that a body under another body's object is placed after its parent.
@@ -294,7 +310,13 @@ void Physics2D::Impl::Step(float step) {
 
 // ---- the system
 
-Physics2D::Physics2D() : _impl(std::make_unique<Impl>()) { _impl->self = this; }
+Physics2D::Physics2D(int workers) : _impl(std::make_unique<Impl>(std::clamp(workers, 1, MaxWorkers))) {
+  _impl->self = this;
+}
+
+int Physics2D::DefaultWorkers() { return WorkerPool::DefaultWorkers(); }
+
+int Physics2D::Workers() const { return _impl->workers ? _impl->workers->Workers() : 1; }
 
 Physics2D::~Physics2D() {
   // Components that outlive the world (a world removed in a test) must not call into it.

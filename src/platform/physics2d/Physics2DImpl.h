@@ -11,6 +11,7 @@
 #include "Physics2D.h"
 #include "PoseWatch.h"
 #include "Rigidbody2D.h"
+#include "WorkerPool.h"
 
 struct Collider2DProxy;
 
@@ -110,6 +111,7 @@ b2Rot RotationToB2(const Quat& rotation);
 
 struct Physics2D::Impl {
   Physics2D* self = nullptr;
+  std::unique_ptr<WorkerPool> workers;  // null with one worker: Box2D runs its tasks itself
   b2WorldId world = b2_nullWorldId;
   int subSteps = 4;
   PoseWatch poses;  // the objects of bodies and colliders
@@ -137,7 +139,7 @@ struct Physics2D::Impl {
   std::vector<b2ShapeId> found;
   std::vector<Collider2DProxy*> foundProxies;
 
-  Impl();
+  explicit Impl(int workerCount);
   ~Impl();
 
   void Sync();
