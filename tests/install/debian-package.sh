@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package, checks it with lintian (no error, no warning), installs it with
 # apt-get, plays level 1 from / and removes it again, leaving the machine as it was. Needs
-# root; skips (77) without
-# it, or when the machine has a slingshot package or files of its own in the way.
+# root; skips (77) without it, or when the machine has a slingshot package or files of its
+# own in the way.
 # Usage: debian-package.sh BUILD_DIR VERSION
 set -euo pipefail
 build="$1"
