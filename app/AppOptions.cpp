@@ -28,6 +28,8 @@ const char* const AppUsage =
     "  --window WxH        the window's size (default 1280x720)\n"
     "  --fullscreen        start in full screen (F11 or Alt+Enter switches)\n"
     "  --validate-levels   play every level headless and prove it winnable; prints a table\n"
+    "  --write-thresholds  validate the levels (as --validate-levels) and write the star\n"
+    "                      scores proposed from the plays into the level files\n"
     "  --jobs N            processes for --validate-levels (default: one per core)\n"
     "  --levels LIST       the levels to validate or play, like 1,5,26-28 (default: all)\n"
     "  --demo              the built-in player plays levels 1 to 3 (or --levels) headless and\n"
@@ -87,6 +89,11 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--validate-levels") {
+      o.validateLevels = true;
+      o.headless = true;
+    } else if (a == "--write-thresholds") {
+      // Thresholds come from the validation's plays, so it validates too.
+      o.writeThresholds = true;
       o.validateLevels = true;
       o.headless = true;
     } else if (a == "--demo") {
