@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes the Debian package, checks it with lintian, installs it with apt-get, plays level 1
-# from / and removes it again, leaving the machine as it was. Needs root; skips (77) without
-# it, or when the machine has a slingshot package or files of its own in the way.
+# Makes the Debian package, checks it with lintian (no error, no warning), installs it with
+# apt-get, plays level 1 from / and removes it again, leaving the machine as it was. Needs
+# root; skips (77) without it, or when the machine has a slingshot package or files of its
+# own in the way.
 # Usage: debian-package.sh BUILD_DIR VERSION
 set -euo pipefail
 build="$1"
@@ -36,9 +37,9 @@ deb="$work/pkg/slingshot_${version}_amd64.deb"
 [ -f "$deb" ] || { ls "$work/pkg"; fail "no $deb"; }
 dpkg-deb -f "$deb" Depends | grep -q "libsdl2-2.0-0" || fail "the dependencies were not found from the libraries: $(dpkg-deb -f "$deb" Depends)"
 if command -v lintian >/dev/null; then
-  lintian "$deb" >"$work/lintian.log" 2>&1 || true
-  if grep -q '^E:' "$work/lintian.log"; then cat "$work/lintian.log"; fail "lintian found errors"; fi
-  sed 's/^/package test: lintian: /' "$work/lintian.log"
+  # Root is how CI runs; lintian's word on it is no finding about the package.
+  lintian "$deb" 2>&1 | grep -v "running with root privileges" >"$work/lintian.log" || true
+  if grep -qE '^(E|W):' "$work/lintian.log"; then cat "$work/lintian.log"; fail "lintian found errors or warnings"; fi
 fi
 
 installed=1
@@ -47,7 +48,10 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends -o DPk
 [ -x /usr/games/slingshot ] || fail "no /usr/games/slingshot"
 printf '%s\n' '{"frame":30,"tap":true}' '{"frame":120,"pull":[-1.6,-0.6]}' '{"frame":130,"release":true}' >"$work/throw.jsonl"
 (cd / && env -u SLINGSHOT_CONTENT /usr/games/slingshot --headless --level 1 --frames 600 --data-dir "$work/data" \
-  --input "$work/throw.jsonl" --trace "$work/trace.jsonl") >"$work/out" 2>"$work/err" || { cat "$work/err"; fail "the packaged game failed"; }
+  --input "$work/throw.jsonl" --trace "$work/trace.jsonl" --screenshot "$work/last.png") >"$work/out" 2>"$work/err" ||
+  { cat "$work/err"; fail "the packaged game failed"; }
+# The screenshot draws the texts: the font the package links to is there.
+[ -s "$work/last.png" ] || fail "no screenshot"
 grep -q '"clip":"sounds/shot.wav"' "$work/trace.jsonl" || fail "no bird was thrown in level 1"
 grep -q " 0 error lines" "$work/out" || { cat "$work/err"; fail "the packaged game wrote error lines"; }
 grep -q "of /usr/share/slingshot/scenes/game.json " "$work/out" || fail "it did not play the packaged game: $(cat "$work/out")"
