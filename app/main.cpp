@@ -1,6 +1,7 @@
 // slingshot: the game's command line.
 #include <cstdio>
 
+#include "ButtonWalker.h"
 #include "GameApp.h"
 #include "LevelValidator.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   if (int code = ParseAppOptions(argc, argv, options); code >= 0) return code;
   if (options.validateLevels) return RunLevelValidation(options);
   if (options.demo) return RunDemo(options);
+  if (options.walkButtons) return RunButtonWalk(options);
   GameApp app(options);
   std::string error;
   if (!app.Start(error)) return 1;

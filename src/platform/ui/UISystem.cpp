@@ -58,33 +58,29 @@ UIElement* UISystem::HitTest(Vec2 screen) const {
   return nullptr;
 }
 
-namespace {
-// The button a hit belongs to: the element itself or the nearest button above it.
-Button* ButtonOf(UIElement* hit) {
-  if (!hit) return nullptr;
-  return hit->Owner().GetComponentInParent<Button>();
+Button* UISystem::ButtonAt(Vec2 screen) const {
+  UIElement* hit = HitTest(screen);
+  return hit ? hit->Owner().GetComponentInParent<Button>() : nullptr;
 }
 
-// Whether a click on the button would run: it is interactable, and so is every view it is in.
-bool TakesClicks(const Button& b) {
+bool UISystem::TakesClicks(const Button& b) {
   if (!b.Interactable || !b.IsActiveAndEnabled()) return false;
   for (const SceneObject* o = &b.Owner(); o; o = o->Parent())
     if (const View* v = o->GetComponent<View>(); v && !v->Interactable) return false;
   return true;
 }
-}  // namespace
 
 void UISystem::OnInput() {
   Register();
   if (Input::PointerPressed()) {
-    Button* b = ButtonOf(HitTest(Input::PointerPosition()));
+    Button* b = ButtonAt(Input::PointerPosition());
     _pressed = b && TakesClicks(*b) ? Ref<Button>(b) : Ref<Button>();
   }
   if (Input::PointerReleased()) {
     Button* pressed = _pressed.Get();
     _pressed.Reset();
     if (!pressed || !TakesClicks(*pressed)) return;
-    if (ButtonOf(HitTest(Input::PointerPosition())) == pressed) {
+    if (ButtonAt(Input::PointerPosition()) == pressed) {
       _clickFrame = Time::Now().FrameCount();
       pressed->Click();
     }
