@@ -1,10 +1,15 @@
 // slingshot: the game's command line.
+#include <csignal>
 #include <cstdio>
 
 #include "GameApp.h"
 #include "LevelValidator.h"
 
 int main(int argc, char** argv) {
+  // Past a file-size limit (ulimit -f) a write fails with EFBIG, which the store and the
+  // spool report as they do a full disk; left to its default, the signal would end the game
+  // without a word in the middle of a write.
+  std::signal(SIGXFSZ, SIG_IGN);
   AppOptions options;
   if (int code = ParseAppOptions(argc, argv, options); code >= 0) return code;
   if (options.validateLevels) return RunLevelValidation(options);

@@ -25,6 +25,7 @@ class BirdManager : public Behaviour {
   // Upward speed added per copy of a cluster split, units per second.
   float ReplicaOffset = 2.0f;
   int32_t ClusterAmount = 3;
+  static constexpr int32_t MaxClusterAmount = 100;  // copies of one split, each a body in the world
 
   static BirdManager* Instance() { return _instance->Get(); }
 
@@ -43,7 +44,7 @@ class BirdManager : public Behaviour {
     c.Field("BirdSpawn", &BirdManager::BirdSpawn)
         .Field("SpeedMultiplier", &BirdManager::SpeedMultiplier)
         .Field("ReplicaOffset", &BirdManager::ReplicaOffset)
-        .Field("ClusterAmount", &BirdManager::ClusterAmount);
+        .Field("ClusterAmount", &BirdManager::ClusterAmount, {INT32_MIN, MaxClusterAmount});
   }
 
  private:

@@ -70,6 +70,10 @@ bool ReadClipLength(const std::string& path, float& seconds, std::string& error)
     return false;
   }
   const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});
+  return ClipLengthOf(b, seconds, error);
+}
+
+bool ClipLengthOf(const std::vector<uint8_t>& b, float& seconds, std::string& error) {
   if (b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WAVE", 4) == 0)
     return WavLength(b, seconds, error);
   if (b.size() >= 4 && std::memcmp(b.data(), "OggS", 4) == 0) return OggLength(b, seconds, error);

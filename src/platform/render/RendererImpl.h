@@ -51,7 +51,8 @@ class TextCache {
   // `fontPath`: a TrueType file; empty when none was found.
   TextCache(SDL_Renderer* r, std::string fontPath) : _renderer(r), _fontPath(std::move(fontPath)) {}
   ~TextCache();
-  // Null for an empty text or when no font could be opened (reported once).
+  // Null for an empty text, when no font could be opened (reported once) or when the text
+  // cannot be made into a picture (reported once while it is asked for).
   SDL_Texture* Get(const std::string& text, int pixelSize, int wrapWidth, int& w, int& h);
   void EndFrame();
 

@@ -252,6 +252,23 @@ TEST_F(Renderer2DTest, TheOverlayTracesWhatItDrewOnlyWhenThatChanges) {
 }
 
 // The same scene in two fresh hosts gives byte-identical screenshots.
+TEST_F(Renderer2DTest, AnUndrawableTextIsReportedOnceAndNotShapedAgain) {
+  Canvas* canvas = MakeCanvas();
+  auto* text = host->CreateObject("Banner", &canvas->Owner())->AddComponent<Text>();
+  // Zero-width spaces only: the font lays them out, but there is no picture to make of them.
+  std::string invisible;
+  for (int i = 0; i < 300; ++i) invisible += "\u200B";
+  text->Value = invisible;
+  text->Size = {400, 200};
+  Frames(3);
+  if (log.HasError("no font")) GTEST_SKIP() << "no DejaVu font installed";
+  ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
+  EXPECT_TRUE(log.HasError("900 bytes")) << log.AllErrors();
+  text->Value = "OK";  // a drawable text still is drawn, with no more errors
+  Frames(1);
+  EXPECT_EQ(log.errors.size(), 1u) << log.AllErrors();
+}
+
 TEST(Renderer2DCaptureTest, TheSameFrameGivesTheSameBytes) {
   TempDir dir;
   LogCapture log;
