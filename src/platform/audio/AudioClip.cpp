@@ -30,7 +30,9 @@ bool WavLength(const std::vector<uint8_t>& b, float& seconds, std::string& error
       seconds = static_cast<float>(static_cast<double>(held) / byteRate);
       return true;
     }
-    at += 8 + size + (size & 1);  // chunks are padded to even sizes
+    // Chunks are padded to even sizes; counted wide, so a size near 4 GiB cannot wrap round
+    // to a step of nothing and read the same chunk for ever.
+    at += 8 + static_cast<size_t>(size) + (size & 1);
   }
   error = "a WAV file without a format and a data chunk";
   return false;

@@ -1,0 +1,32 @@
+// The settings store's file as read back: any bytes where settings.db should be (a damaged
+// file, values of every SQLite type, keys of any text) give a store that answers reads and
+// takes writes, or one error line; never a crash.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+#include "FuzzFiles.h"
+#include "Log.h"
+#include "SettingsStore.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool quiet = (Log::SetStderr(false), true);
+  (void)quiet;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(fuzz::Scratch(), ec)) fs::remove_all(entry.path(), ec);
+  const std::string file = fuzz::Write("settings.db", {reinterpret_cast<const char*>(data), size});
+  {
+    SettingsStore store(file);
+    for (const char* key : {"Level.001.StarsCount", "Level.025.StarsCount", "", "x"}) {
+      (void)store.HasKey(key);
+      (void)store.GetInt(key, -7);
+    }
+    store.SetInt("Level.001.StarsCount", 1);
+    if (store.GetInt("Level.001.StarsCount") != 1) __builtin_trap();  // a write is read back
+  }
+  // What the store left behind opens again.
+  SettingsStore again(file);
+  (void)again.GetInt("Level.001.StarsCount");
+  return 0;
+}
