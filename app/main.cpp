@@ -1,4 +1,5 @@
 // slingshot: the game's command line.
+#include <csignal>
 #include <cstdio>
 
 #include "ButtonWalker.h"
@@ -7,6 +8,10 @@
 #include "Log.h"
 
 int main(int argc, char** argv) {
+  // Past a file-size limit (ulimit -f) a write fails with EFBIG, which the store and the
+  // spool report as they do a full disk; left to its default, the signal would end the game
+  // without a word in the middle of a write.
+  std::signal(SIGXFSZ, SIG_IGN);
   AppOptions options;
   if (int code = ParseAppOptions(argc, argv, options); code >= 0) return code;
   std::string error;
