@@ -27,6 +27,8 @@ struct AppOptions {
   bool demo = false;            // the built-in player plays levels headless, with screenshots
   int jobs = 0;                 // worker processes of the validation; 0: one per core
   std::vector<int> levels;      // the levels to validate or play; empty: all (the demo: 1 to 3)
+  std::string replay;           // a saved replay to play (its level, seed and input)
+  std::string exportGif;        // with replay: write its last throw as an animated GIF
 };
 
 extern const char* const AppUsage;

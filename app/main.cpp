@@ -3,12 +3,14 @@
 
 #include "GameApp.h"
 #include "LevelValidator.h"
+#include "ReplayExport.h"
 
 int main(int argc, char** argv) {
   AppOptions options;
   if (int code = ParseAppOptions(argc, argv, options); code >= 0) return code;
   if (options.validateLevels) return RunLevelValidation(options);
   if (options.demo) return RunDemo(options);
+  if (!options.exportGif.empty()) return RunReplayExport(options);
   GameApp app(options);
   std::string error;
   if (!app.Start(error)) return 1;

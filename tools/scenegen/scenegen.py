@@ -243,10 +243,13 @@ def canvas():
         button("Resume", (0, 0), (280, 84), "Game", "UnPause", "RESUME"),
         button("Leave", (0, 110), (280, 84), "Game", "LeaveLevel", "LEAVE"),
     ])
+    # Under each result panel: the level's last throw shown again, and saved to share.
+    replay = lambda: [button("Replay", (-150, 265), (260, 70), "Game", "ShowReplay", "REPLAY", font=26),
+                      button("SaveReplay", (150, 265), (260, 70), "Game", "SaveReplay", "SAVE REPLAY", font=26)]
     result = lambda name, title, kids: obj(name, full_view(), [
         obj("Panel", [{"type": "Image", "Sprite": sprite("ui_panel"), "Size": [620, 420]}],
             # Dark on the panel's cream: white would vanish where the title leaves the orange band.
-            [text("Text", title, (560, 100), 64, (0, -110), Color=[0.36, 0.2, 0.08, 1])] + kids)], active=False)
+            [text("Text", title, (560, 100), 64, (0, -110), Color=[0.36, 0.2, 0.08, 1])] + kids)] + replay(), active=False)
     stars = [obj("Star%d" % i, [{"type": "Image", "Sprite": sprite("ui_star"), "Position": [(i - 1) * 110, -10], "Size": [90, 90]}]) for i in range(3)]
     game_over = obj("GameOver", full_view(color=(0, 0, 0, 0.5)), [
         result("Win", "YOU WIN", stars + [button("Next", (0, 120), (260, 84), "Game", "NextLevel", "NEXT")]),

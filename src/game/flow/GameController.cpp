@@ -9,6 +9,7 @@
 #include "LevelManager.h"
 #include "MlgText.h"
 #include "Log.h"
+#include "ReplayRecorder.h"
 #include "Trace.h"
 
 void GameController::Describe(ClassBuilder<GameController>& c) {
@@ -34,7 +35,9 @@ void GameController::Describe(ClassBuilder<GameController>& c) {
       .Method("UnPause", &GameController::UnPause)
       .Method("ReturnHome", &GameController::ReturnHome)
       .Method("LeaveLevel", &GameController::LeaveLevel)
-      .Method("ShowPauseBtn", &GameController::ShowPauseBtn);
+      .Method("ShowPauseBtn", &GameController::ShowPauseBtn)
+      .Method("ShowReplay", &GameController::ShowReplay)
+      .Method("SaveReplay", &GameController::SaveReplay);
 }
 
 void GameController::Show(const Ref<SceneObject>& object, bool show) {
@@ -83,6 +86,11 @@ void GameController::ActivateLevels(bool active) {
 }
 
 void GameController::OpenLevel() {
+  // Before anything draws a random number: the recording starts from the generator as it is.
+  if (ReplayRecorder* recorder = ReplayRecorder::Find()) {
+    LevelManager* levels = LevelManager::Instance();
+    recorder->BeginLevel(levels ? levels->CurrentLevel() : 0, levels ? levels->GetCurrentLevel() : nullptr);
+  }
   ActivateLevels(false);
   Show(GameView, true);
   Show(PauseBtn, true);
@@ -105,6 +113,7 @@ void GameController::OpenLevel() {
 }
 
 void GameController::Win() {
+  if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->EndLevel(true, true);
   Show(GameOver, true);
   Show(WinView, true);
   if (GameManager* gm = _gameManager.Get()) gm->EndGame();
@@ -122,6 +131,7 @@ void GameController::Win() {
 void GameController::LevelSuccess(int level) { Analytics::Send("gameOver", {{"level", level}}); }
 
 void GameController::Lose() {
+  if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->EndLevel(true, false);
   Show(GameOver, true);
   Show(LoseView, true);
   if (GameManager* gm = _gameManager.Get()) gm->EndGame();
@@ -176,6 +186,7 @@ void GameController::ReturnHome() {
 }
 
 void GameController::LeaveLevel() {
+  if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->EndLevel(false, false);
   Show(GameView, false);
   Show(PauseBtn, false);
   ShowPausePanel(false);
@@ -187,3 +198,24 @@ void GameController::LeaveLevel() {
 }
 
 void GameController::ShowPauseBtn(bool show) { Show(PauseBtn, show); }
+
+void GameController::ShowReplay() {
+  ReplayRecorder* recorder = ReplayRecorder::Find();
+  if (!recorder || !recorder->Last()) {
+    Log::Error("GAME: [" + Owner().Path() + "] there is no throw to replay");
+    return;
+  }
+  recorder->RequestShow();
+}
+
+void GameController::SaveReplay() {
+  if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->SaveLast();
+  else Log::Error("GAME: [" + Owner().Path() + "] replays are not recorded in this run");
+}
+
+void GameController::ShowResult(int episode, bool won) {
+  _currentEpisode = episode;
+  Show(StartView, false);
+  Show(GameOver, true);
+  Show(won ? WinView : LoseView, true);
+}

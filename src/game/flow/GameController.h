@@ -58,6 +58,12 @@ class GameController : public Behaviour {
   void ReturnHome();
   void LeaveLevel();
   void ShowPauseBtn(bool show);
+  // The result screens' replay buttons: show the level's last throw again (the program
+  // running the game does it, in a run of its own), and save it in the data folder.
+  void ShowReplay();
+  void SaveReplay();
+  // Brings back the result screen of a level of `episode` (after its replay was shown).
+  void ShowResult(int episode, bool won);
   static void LevelSuccess(int level);
   // The music of the current episode's levels; empty when the episode has none.
   const std::vector<AudioClip>& GetCurrentEpisodeMusic() const;

@@ -59,6 +59,7 @@ void Window::SetFullscreen(bool on) {
 }
 
 void Window::PumpEvents(Host& host, Input* input) {
+  _keysPressed.clear();
   SDL_Event e;
   const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
   while (SDL_PollEvent(&e)) {
@@ -107,6 +108,7 @@ void Window::PumpEvents(Host& host, Input* input) {
       case SDL_KEYDOWN: {
         if (e.key.repeat) break;
         const SDL_Keycode k = e.key.keysym.sym;
+        if (k > 0 && k < 128) _keysPressed.push_back(static_cast<char>(k));
         if (k == SDLK_ESCAPE && input) input->QueuePauseKey();
         else if (k == SDLK_F1) host.SetOverlayEnabled(!host.OverlayEnabled());
         else if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) SetFullscreen(!_fullscreen);
