@@ -353,6 +353,7 @@ bool GameApp::ShowReplayInPlace() {
   const AppOptions saved = _options;
   const int episode = GameController::Instance() ? GameController::Instance()->CurrentEpisode() : 1;
   const bool script = _hasScript;
+  // The script waits while the replay is shown: its next frame is the restored game's first.
   _frameBase += _host->GetClock().FrameCount();
   std::string error;
 
@@ -390,7 +391,6 @@ bool GameApp::ShowReplayInPlace() {
       while (ok && _host->GetClock().FrameCount() < PlaybackFrames()) ok = StepFrame();
     }
   }
-  _frameBase += _host ? _host->GetClock().FrameCount() : 0;
 
   // Back to the game, on the level's result screen, with the replay still there to save.
   _host.reset();
@@ -400,10 +400,9 @@ bool GameApp::ShowReplayInPlace() {
   _options.level = 0;
   if (!BuildHost(error, false)) return false;
   _hooks = MakeHooks();
-  _host->RunFrame(_options.dt);
-  if (GameController* controller = GameController::Instance()) controller->ShowResult(episode, replay.Won);
+  if (!StepFrame()) return false;
+  if (GameController* controller = GameController::Instance()) controller->ShowResult(episode, replay.Level, replay.Won);
   if (ReplayRecorder* again = _host->GetSystem<ReplayRecorder>()) again->SetLast(replay);
-  if (LevelManager* levels = LevelManager::Instance()) levels->SetCurrentLevel(replay.Level);
   return !closed;
 }
 

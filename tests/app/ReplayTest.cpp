@@ -110,6 +110,30 @@ TEST_F(ReplayTest, AReplayOfAWinGivesTheSameTraceByteForByteForEachSpecialBird) 
   }
 }
 
+TEST_F(ReplayTest, ReplayOnTheWinScreenShowsTheThrowAndComesBackToItWithoutTouchingProgress) {
+  // Headless the watched run plays to its end at once; the script's frames count on.
+  const std::string script = dir.Write("watch.jsonl",
+                                       "{\"frame\":10,\"tap\":true}\n"
+                                       "{\"frame\":200,\"pull\":[-1.1,0]}\n"
+                                       "{\"frame\":204,\"release\":true}\n"
+                                       "{\"frame\":1000,\"click\":\"Canvas/GameOver/Win/Replay\"}\n"
+                                       "{\"frame\":1010,\"click\":\"Canvas/GameOver/Win/Replay\"}\n"
+                                       "{\"frame\":1020,\"click\":\"Canvas/GameOver/Win/SaveReplay\"}\n"
+                                       "{\"frame\":1030,\"click\":\"Canvas/GameOver/Win/Next\"}\n");
+  ASSERT_EQ(Run({"--headless", "--scene", fixture.path, "--level", "2", "--input", script, "--trace", In("watch-trace.jsonl"),
+                 "--data-dir", In("data"), "--frames", "1040"},
+                "watch"),
+            0)
+      << Log("watch");
+  const std::string log = Log("watch");
+  EXPECT_EQ(Count(log, "REPLAY: showing the last throw of level 2"), 2u) << log;
+  EXPECT_EQ(Count(log, "[ERROR]"), 0u) << log;
+  // Three wins in the trace (the play and two showings), one in the player's own records.
+  EXPECT_EQ(Count(ReadAll(In("watch-trace.jsonl")), "\"result\":\"won\""), 3u);
+  EXPECT_EQ(Count(ReadAll(In("data/analytics.jsonl")), "\"gameOver\""), 1u);
+  EXPECT_TRUE(fs::exists(In("data/replays/level-002-1.json")));
+}
+
 TEST_F(ReplayTest, AReplayOfAChangedLevelIsRefusedNamingBothDigests) {
   const std::string replay = RecordWin(2);
   const std::string digest = Json::parse(ReadAll(replay))["digest"];

@@ -213,8 +213,10 @@ void GameController::SaveReplay() {
   else Log::Error("GAME: [" + Owner().Path() + "] replays are not recorded in this run");
 }
 
-void GameController::ShowResult(int episode, bool won) {
+void GameController::ShowResult(int episode, int level, bool won) {
   _currentEpisode = episode;
+  if (LevelManager* levels = LevelManager::Instance()) levels->SetCurrentLevel(level);
+  if (BackgroundController* backgrounds = BackgroundController::Instance()) backgrounds->OpenLevel(level);
   Show(StartView, false);
   Show(GameOver, true);
   Show(won ? WinView : LoseView, true);

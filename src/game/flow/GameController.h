@@ -62,8 +62,9 @@ class GameController : public Behaviour {
   // running the game does it, in a run of its own), and save it in the data folder.
   void ShowReplay();
   void SaveReplay();
-  // Brings back the result screen of a level of `episode` (after its replay was shown).
-  void ShowResult(int episode, bool won);
+  // Brings back the result screen of `level` of `episode`, its background behind it (after
+  // its replay was shown).
+  void ShowResult(int episode, int level, bool won);
   static void LevelSuccess(int level);
   // The music of the current episode's levels; empty when the episode has none.
   const std::vector<AudioClip>& GetCurrentEpisodeMusic() const;
