@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Analytics.h"
+#include "ContentFolder.h"
 #include "AudioMixer.h"
 #include "AppServices.h"
 #include "Animation.h"
@@ -43,6 +44,16 @@ void RegisterAllClasses() {
   RegisterServicesClasses();
 }
 
+bool ResolveContent(AppOptions& options, std::string& error) {
+  if (options.contentDir.empty() || !std::filesystem::path(options.contentDir).is_absolute()) {
+    const std::string found = ContentFolder::Find(ContentFolder::FromEnvironment(options.contentDir), error);
+    if (found.empty()) return false;
+    options.contentDir = found;
+  }
+  if (options.scene.empty()) options.scene = (std::filesystem::path(options.contentDir) / "scenes" / "game.json").string();
+  return true;
+}
+
 GameApp::GameApp(AppOptions options) : _options(std::move(options)) {
   _logSink = Log::AddSink([this](LogLevel level, std::string_view) { _errors += level == LogLevel::Error; });
 }
@@ -73,6 +84,10 @@ bool GameApp::Start(std::string& error) {
     error = "cannot write the trace";
     return false;
   }
+  if (!ResolveContent(_options, error)) {
+    Log::Error(error);
+    return false;
+  }
   if (!BuildHost(error, false)) return false;
   if (!_options.input.empty()) {
     if (!_script.Load(_options.input, error)) {
@@ -93,6 +108,7 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
   _watching = watching;
   HostOptions hostOptions;
   hostOptions.seed = _options.seed;
+  hostOptions.contentRoot = _options.contentDir;
   _host = std::make_unique<Host>(hostOptions);
   _host->SetOverlayEnabled(_options.overlay);
   // Headless pictures (screenshots, exports) have the size --window gives; a window sets its own.
@@ -106,7 +122,7 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
   auto& recorder = _host->AddSystem<ReplayRecorder>(haveData ? dataDir : std::string());
   if (_replay) recorder.SetPlayback(&*_replay, watching ? std::string("the last throw") : _options.replay);
   _host->AddSystem<UISystem>();
-  _host->AddSystem<Physics2D>();
+  _host->AddSystem<Physics2D>(_options.physicsThreads > 0 ? _options.physicsThreads : Physics2D::DefaultWorkers());
   _host->AddSystem<Physics3D>();
   _host->AddSystem<Tween>();
   std::string spool;
@@ -132,6 +148,7 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
       wo.Width = _options.windowWidth;
       wo.Height = _options.windowHeight;
       wo.Fullscreen = _options.fullscreen;
+      wo.Icon = (std::filesystem::path(_options.contentDir) / "icons" / "slingshot.png").string();
       if (!_window->Open(wo, error)) return fail(error + "; run it with --headless");
     }
     _host->AddSystem<Renderer2D>(_window.get());
@@ -343,7 +360,8 @@ int GameApp::RunWindowed() {
     if (!ShowReplayInPlace()) break;
   }
   PrintSummary(ran);
-  return ctx.failed ? 1 : 0;
+  // As headless: a run that wrote error lines says so in its status.
+  return ctx.failed || _errors > 0 ? 1 : 0;
 }
 
 bool GameApp::ShowReplayInPlace() {

@@ -22,7 +22,7 @@ int Parse(std::vector<const char*> args, AppOptions& o) {
 TEST(AppOptionsTest, ReadsEveryOption) {
   AppOptions o;
   EXPECT_EQ(Parse({"--headless", "--frames", "90", "--dt", "0.02", "--seed", "7", "--data-dir", "/tmp/d", "--scene",
-                   "s.json", "--level", "3", "--input", "i.jsonl", "--trace", "t.jsonl"},
+                   "s.json", "--level", "3", "--input", "i.jsonl", "--trace", "t.jsonl", "--physics-threads", "4"},
                   o),
             -1);
   EXPECT_TRUE(o.headless);
@@ -34,12 +34,13 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(o.level, 3);
   EXPECT_EQ(o.input, "i.jsonl");
   EXPECT_EQ(o.trace, "t.jsonl");
+  EXPECT_EQ(o.physicsThreads, 4);
 }
 
 TEST(AppOptionsTest, BadOptionsStopWithTwo) {
   const std::vector<std::vector<const char*>> bad = {
       {"--frames"}, {"--frames", "2.5"}, {"--frames", "-1"}, {"--seed", "x"}, {"--dt", "0"}, {"--dt", "abc"},
-      {"--level", "0"}, {"--scene", ""}, {"--fly"}, {"--frames", "99999999999999999999999"}};
+      {"--level", "0"}, {"--scene", ""}, {"--fly"}, {"--physics-threads", "0"}, {"--physics-threads", "9"}, {"--frames", "99999999999999999999999"}};
   for (const auto& args : bad) {
     AppOptions o;
     EXPECT_EQ(Parse(args, o), 2) << args[0] << (args.size() > 1 ? std::string(" ") + args[1] : "");
