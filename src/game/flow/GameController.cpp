@@ -249,7 +249,7 @@ void GameController::ShowPauseBtn(bool show) { Show(PauseBtn, show); }
 void GameController::ShowReplay() {
   ReplayRecorder* recorder = ReplayRecorder::Find();
   if (!recorder || !recorder->Last()) {
-    Log::Error("GAME: [" + Owner().Path() + "] there is no throw to replay");
+    Log::Info("GAME: [" + Owner().Path() + "] there is no throw to replay yet");
     return;
   }
   recorder->RequestShow();

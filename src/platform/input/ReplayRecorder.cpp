@@ -70,7 +70,8 @@ void ReplayRecorder::EndLevel(bool ended, bool won) {
 
 std::string ReplayRecorder::SaveLast() {
   if (!_last) {
-    Log::Error("REPLAY: [SaveLast] no level has been played to its end yet: there is nothing to save");
+    // Not a fault: the button is there before anything was thrown.
+    Log::Info("REPLAY: [SaveLast] no throw has been made yet: there is nothing to save");
     return {};
   }
   if (_dataDir.empty()) {
