@@ -232,7 +232,8 @@ bool GameApp::BeforeFrame(uint64_t frame, bool lastFrame) {
       case InputScript::Result::Continue: break;
     }
   }
-  if (Renderer2D* renderer = _host->GetSystem<Renderer2D>()) {
+  // Frames a replay runs through without drawing have no picture to keep.
+  if (Renderer2D* renderer = _host->GetSystem<Renderer2D>(); renderer && !renderer->Paused()) {
     if (_options.screenshotEvery > 0 && frame % _options.screenshotEvery == 0) {
       char name[32];
       std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(frame));

@@ -35,6 +35,7 @@ class Renderer2D final : public HostSystem {
   // Draws nothing, not even into the window, while paused: a replay runs ahead to the throw
   // it shows without waiting on the display.
   void SetPaused(bool paused) { _paused = paused; }
+  bool Paused() const { return _paused; }
   // Writes the next frame drawn to a PNG file once it is complete (overlay included).
   void CaptureNextFrame(std::string pngPath);
   bool CapturePending() const { return !_capturePath.empty(); }
