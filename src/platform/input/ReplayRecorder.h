@@ -6,8 +6,12 @@
 // up again, so the run from there on is the one recorded.
 //
 //   if (ReplayRecorder* r = ReplayRecorder::Find()) r->BeginLevel(7, levelObject);
+//
+// Frames are kept in flat buffers reserved up front and reused from attempt to attempt, so
+// recording allocates nothing in steady play; the Replay is put together when asked for.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Host.h"
 #include "Replay.h"
@@ -28,12 +32,12 @@ class ReplayRecorder final : public HostSystem {
   void EndLevel(bool ended, bool won);
 
   // The last attempt that threw a bird and ended, if any.
-  const Replay* Last() const { return _last ? &*_last : nullptr; }
-  void SetLast(Replay replay) { _last = std::move(replay); }
+  const Replay* Last();
+  void SetLast(Replay replay);
   bool Recording() const { return _recording; }
 
   // The game asks for the last replay to be shown; the program that runs the host takes it.
-  void RequestShow() { _showRequested = _last.has_value(); }
+  void RequestShow() { _showRequested = Last() != nullptr; }
   bool TakeShowRequest() { return std::exchange(_showRequested, false); }
 
   // Writes the last replay to the data folder (replays/level-NNN-K.json, K the first free
@@ -43,14 +47,30 @@ class ReplayRecorder final : public HostSystem {
   void OnInput() override;
 
  private:
+  enum class Kind : uint8_t { Pointer, Touch, ScriptedTouch, ScriptedTouches, Wheel, Pause };
+  struct Event {
+    uint32_t frame;
+    Kind kind;
+    uint8_t action;  // PointerAction, TouchAction or TouchPhase
+    int32_t id;
+    float x, y, dx, dy;
+  };
+  struct Take {
+    Replay head;  // everything but the frames
+    std::vector<double> seconds;
+    std::vector<Event> events;
+    bool thrown = false;
+    bool valid = false;
+  };
+  Replay Build(const Take& take) const;
+
   std::string _dataDir;
   const Replay* _playback = nullptr;
   std::string _playbackFile;
   bool _refused = false;
   bool _recording = false;
-  bool _thrown = false;
   bool _showRequested = false;
   double _firstSeconds = 0;
-  Replay _current;
-  std::optional<Replay> _last;
+  Take _current, _last;
+  std::optional<Replay> _built;  // _last put together, or the replay given to SetLast
 };
