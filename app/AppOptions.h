@@ -31,6 +31,8 @@ struct AppOptions {
   int jobs = 0;                 // worker processes of the validation; 0: one per core
   int physicsThreads = 0;       // threads of the 2D world's step; 0: its default (cores - 1)
   std::vector<int> levels;      // the levels to validate or play; empty: all (the demo: 1 to 3)
+  std::string replay;           // a saved replay to play (its level, seed and input)
+  std::string exportGif;        // with replay: write its last throw as an animated GIF
 };
 
 extern const char* const AppUsage;

@@ -5,6 +5,7 @@
 #include "ButtonWalker.h"
 #include "GameApp.h"
 #include "LevelValidator.h"
+#include "ReplayExport.h"
 #include "Log.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   if (options.validateLevels) return RunLevelValidation(options);
   if (options.demo) return RunDemo(options);
   if (options.walkButtons) return RunButtonWalk(options);
+  if (!options.exportGif.empty()) return RunReplayExport(options);
   GameApp app(options);
   if (!app.Start(error)) return 1;
   return options.headless ? app.RunHeadless() : app.RunWindowed();

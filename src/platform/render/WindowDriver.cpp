@@ -13,13 +13,18 @@ uint64_t WindowDriver::Run(uint64_t maxFrames, BeforeFrame beforeFrame, void* co
   // The first frame pretends one target frame passed, not the time spent loading.
   double frameSeconds = 1.0 / 60.0;
   uint64_t ran = 0;
-  while (!_host.QuitRequested() && (maxFrames == 0 || ran < maxFrames)) {
-    _window.PumpEvents(_host, _host.GetSystem<Input>());
+  _stop = false;
+  while (!_stop && !_host.QuitRequested() && (maxFrames == 0 || ran < maxFrames)) {
+    _window.PumpEvents(_host, _feedInput ? _host.GetSystem<Input>() : nullptr);
     if (_host.QuitRequested()) break;
-    if (beforeFrame) beforeFrame(context, _host.GetClock().FrameCount() + 1);
-    _host.RunFrame(frameSeconds);
-    Trace::Flush();
-    ++ran;
+    const double seconds = _frameTime ? _frameTime(_frameTimeContext, frameSeconds) : frameSeconds;
+    if (_host.QuitRequested() || _stop) break;
+    if (seconds >= 0) {
+      if (beforeFrame) beforeFrame(context, _host.GetClock().FrameCount() + 1);
+      _host.RunFrame(seconds);
+      Trace::Flush();
+      ++ran;
+    }
 
     const int fps = _host.GetClock().TargetFrameRate();
     if (fps > 0) {
