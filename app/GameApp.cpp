@@ -215,22 +215,24 @@ int GameApp::RunHeadless() {
 
 int GameApp::RunWindowed() {
   _hooks = MakeHooks();
-  const uint64_t limit = _options.framesGiven ? _options.frames : 0;
-  struct Context {
-    GameApp* app;
-    uint64_t limit;
-    bool failed;
-  } ctx{this, limit, false};
-  WindowDriver driver(*_host, *_window);
-  const uint64_t ran = driver.Run(limit, [](void* c, uint64_t frame) {
-    auto* x = static_cast<Context*>(c);
-    if (!x->app->BeforeFrame(frame, x->limit != 0 && frame == x->limit)) {
-      x->failed = true;
-      x->app->_host->Quit();
+  _windowLimit = _options.framesGiven ? _options.frames : 0;
+  // A member, not a local: in a browser the loop goes on after this function has left.
+  _driver = std::make_unique<WindowDriver>(*_host, *_window);
+  WindowDriver::Hooks hooks;
+  hooks.context = this;
+  hooks.beforeFrame = [](void* c, uint64_t frame) {
+    auto* app = static_cast<GameApp*>(c);
+    if (!app->BeforeFrame(frame, app->_windowLimit != 0 && frame == app->_windowLimit)) {
+      app->_windowFailed = true;
+      app->_host->Quit();
     }
-  }, &ctx);
-  PrintSummary(ran);
-  return ctx.failed ? 1 : 0;
+  };
+  hooks.afterRun = [](void* c, uint64_t ran) {
+    auto* app = static_cast<GameApp*>(c);
+    app->PrintSummary(ran);
+    return app->_windowFailed ? 1 : 0;
+  };
+  return _driver->Run(_windowLimit, _options.dtGiven ? _options.dt : 0, hooks);
 }
 
 void GameApp::PrintSummary(uint64_t ran) {

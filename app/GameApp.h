@@ -9,6 +9,7 @@
 #include "Host.h"
 #include "InputScript.h"
 #include "Window.h"
+#include "WindowDriver.h"
 
 // Makes every component class known to content.
 void RegisterAllClasses();
@@ -23,7 +24,8 @@ class GameApp {
   bool Start(std::string& error);
   // Runs the frames; returns the process exit code (0, or 1 after an error line).
   int RunHeadless();
-  // Runs in the window opened by Start, until it is closed or --frames ran out.
+  // Runs in the window opened by Start, until it is closed or --frames ran out; with --dt
+  // each frame is that long in game time. In a browser this does not return (see WindowDriver).
   int RunWindowed();
 
   // One headless frame as RunHeadless runs it (the --level start, screenshots, then the
@@ -46,6 +48,9 @@ class GameApp {
   std::unique_ptr<Window> _window;  // destroyed after the host, whose renderer draws into it
   InputScript _script;
   InputScript::Hooks _hooks;
+  std::unique_ptr<WindowDriver> _driver;
+  uint64_t _windowLimit = 0;
+  bool _windowFailed = false;
   bool _hasScript = false;
   int _errors = 0;
   int _logSink = 0;

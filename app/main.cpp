@@ -1,5 +1,6 @@
 // slingshot: the game's command line.
 #include <cstdio>
+#include <memory>
 
 #include "GameApp.h"
 #include "LevelValidator.h"
@@ -9,8 +10,9 @@ int main(int argc, char** argv) {
   if (int code = ParseAppOptions(argc, argv, options); code >= 0) return code;
   if (options.validateLevels) return RunLevelValidation(options);
   if (options.demo) return RunDemo(options);
-  GameApp app(options);
+  // On the heap: in a browser the frame loop goes on after main has left.
+  auto app = std::make_unique<GameApp>(options);
   std::string error;
-  if (!app.Start(error)) return 1;
-  return options.headless ? app.RunHeadless() : app.RunWindowed();
+  if (!app->Start(error)) return 1;
+  return options.headless ? app->RunHeadless() : app->RunWindowed();
 }

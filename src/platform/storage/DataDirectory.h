@@ -1,7 +1,8 @@
 #pragma once
 // Where the game keeps what it stores on the device: the settings store and the analytics
 // spool. Chosen once at start: the command line's folder, else $XDG_DATA_HOME/slingshot,
-// else ~/.local/share/slingshot (an empty variable counts as unset).
+// else ~/.local/share/slingshot (an empty variable counts as unset). In a browser: /data, which
+// the page keeps in IndexedDB.
 #include <string>
 
 namespace DataDirectory {
