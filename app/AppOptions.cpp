@@ -9,7 +9,8 @@ const char* const AppUsage =
     "Usage: slingshot [options]\n"
     "  --headless          run without a window or sound device\n"
     "  --frames N          run N frames, then stop (headless; default 600)\n"
-    "  --dt SECONDS        game time of a headless frame (default 1/60)\n"
+    "  --dt SECONDS        game time of a headless frame (default 1/60); in a window,\n"
+    "                      every frame counts as that long, so scripted runs repeat\n"
     "  --seed N            seed of the random generator (default 1)\n"
     "  --data-dir DIR      where progress and analytics are kept\n"
     "                      (default $XDG_DATA_HOME/slingshot or ~/.local/share/slingshot)\n"
@@ -170,6 +171,7 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       double d = std::strtod(v, &end);
       if (!end || *end != '\0' || !(d > 0) || d > 10) return bad(v, "a number of seconds above 0 and at most 10");
       o.dt = d;
+      o.dtGiven = true;
     } else if (a == "--replay" || a == "--export") {
       const char* v = value("a file name");
       if (!v) return 2;

@@ -9,6 +9,7 @@ struct AppOptions {
   uint64_t frames = 600;
   bool framesGiven = false;  // in a window, frames are only limited when asked
   double dt = 1.0 / 60.0;
+  bool dtGiven = false;  // in a window, frames are only fixed in length when asked
   uint64_t seed = 1;
   std::string dataDir;  // empty: the default data folder
   std::string contentDir;  // empty: looked for (ContentFolder); after ResolveContent, absolute

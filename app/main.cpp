@@ -1,6 +1,7 @@
 // slingshot: the game's command line.
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include "ButtonWalker.h"
 #include "GameApp.h"
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
   if (options.demo) return RunDemo(options);
   if (options.walkButtons) return RunButtonWalk(options);
   if (!options.exportGif.empty()) return RunReplayExport(options);
-  GameApp app(options);
-  if (!app.Start(error)) return 1;
-  return options.headless ? app.RunHeadless() : app.RunWindowed();
+  // On the heap: in a browser the frame loop goes on after main has left.
+  auto app = std::make_unique<GameApp>(options);
+  if (!app->Start(error)) return 1;
+  return options.headless ? app->RunHeadless() : app->RunWindowed();
 }
