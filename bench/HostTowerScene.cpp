@@ -22,12 +22,13 @@ class SettleWatch : public Behaviour {
 };
 }  // namespace
 
-HostTowerScene::HostTowerScene(const TowerWorkload& workload, bool sleeping, TowerDamage damage)
+HostTowerScene::HostTowerScene(const TowerWorkload& workload, bool sleeping, TowerDamage damage, int workers, int subSteps)
     : _workload(workload) {
   HostOptions options;
   options.fixedDeltaTime = workload.Step;
   _host = std::make_unique<Host>(options);
-  Physics2D& physics = _host->AddSystem<Physics2D>();
+  Physics2D& physics = _host->AddSystem<Physics2D>(workers);
+  physics.SetSubSteps(subSteps);
   physics.SetGravity({workload.GravityX, workload.GravityY});
   physics.SetSleepingAllowed(sleeping);
   Bird* bird = nullptr;

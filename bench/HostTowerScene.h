@@ -20,7 +20,8 @@ enum class TowerDamage {
 
 class HostTowerScene {
  public:
-  HostTowerScene(const TowerWorkload& workload, bool sleeping, TowerDamage damage);
+  // `workers`: the 2D world's threads (Physics2D's count, the caller's included).
+  HostTowerScene(const TowerWorkload& workload, bool sleeping, TowerDamage damage, int workers = 1, int subSteps = 4);
   ~HostTowerScene();
   void Step();
   double Checksum() const;

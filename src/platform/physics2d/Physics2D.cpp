@@ -7,9 +7,6 @@
 #include "SceneObject.h"
 
 namespace {
-// Sub-steps of Box2D's solver in each of our steps: chosen by measurement (bench/README.md),
-// the fewest with which brick towers stand still and a collapse looks as it should.
-constexpr int SubSteps = 4;
 // Fewer awake bodies than this and the step's tasks stay on the calling thread: handing
 // them out costs more than it saves (measured, bench/README.md).
 constexpr int ThreadedFromAwakeBodies = 1000;
@@ -38,7 +35,6 @@ Physics2D::Impl::Impl(int workerCount) {
     def.userTaskContext = workers.get();
   }
   world = b2CreateWorld(&def);
-  subSteps = SubSteps;
 }
 
 Physics2D::Impl::~Impl() { b2DestroyWorld(world); }
@@ -314,6 +310,10 @@ Physics2D::Physics2D(int workers) : _impl(std::make_unique<Impl>(std::clamp(work
   _impl->self = this;
 }
 
+int Physics2D::SubSteps() const { return _impl->subSteps; }
+
+void Physics2D::SetSubSteps(int subSteps) { _impl->subSteps = std::max(subSteps, 1); }
+
 int Physics2D::DefaultWorkers() { return WorkerPool::DefaultWorkers(); }
 
 int Physics2D::Workers() const { return _impl->workers ? _impl->workers->Workers() : 1; }
@@ -322,12 +322,12 @@ Physics2D::~Physics2D() {
   // Components that outlive the world (a world removed in a test) must not call into it.
   for (auto& b : _impl->bodies) {
     if (b->gone) continue;
-    b->body->Owner().WatchPose(false);
+    b->body->Owner().WatchPose(_impl->poses, false);
     b->body->_world = nullptr, b->body->_proxy = nullptr;
   }
   for (auto& c : _impl->colliders) {
     if (c->gone) continue;
-    c->collider->Owner().WatchPose(false);
+    c->collider->Owner().WatchPose(_impl->poses, false);
     c->collider->_world = nullptr, c->collider->_proxy = nullptr;
   }
 }
@@ -371,7 +371,7 @@ void Physics2D::Join(Rigidbody2D& body) {
   proxy->body = &body;
   proxy->sequence = _impl->nextSequence++;
   body._proxy = proxy.get();
-  body.Owner().WatchPose(true);
+  body.Owner().WatchPose(_impl->poses, true);
   _impl->bodies.push_back(std::move(proxy));
   _impl->membershipDirty = true;
 }
@@ -387,7 +387,7 @@ void Physics2D::Leave(Rigidbody2D& body) {
   proxy->gone = true;
   _impl->bodiesGone = true;
   _impl->changed = true;
-  body.Owner().WatchPose(false);
+  body.Owner().WatchPose(_impl->poses, false);
   body._proxy = nullptr;
   body._velocity = {};
   body._angularVelocity = 0;
@@ -401,7 +401,7 @@ void Physics2D::Join(Collider2D& collider) {
   proxy->collider = &collider;
   proxy->sequence = _impl->nextSequence++;
   collider._proxy = proxy.get();
-  collider.Owner().WatchPose(true);
+  collider.Owner().WatchPose(_impl->poses, true);
   _impl->colliders.push_back(std::move(proxy));
   _impl->membershipDirty = true;
 }
@@ -413,7 +413,7 @@ void Physics2D::Leave(Collider2D& collider) {
   proxy->gone = true;
   _impl->collidersGone = true;
   _impl->changed = true;
-  collider.Owner().WatchPose(false);
+  collider.Owner().WatchPose(_impl->poses, false);
   collider._proxy = nullptr;
 }
 

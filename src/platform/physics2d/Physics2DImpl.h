@@ -113,7 +113,7 @@ struct Physics2D::Impl {
   Physics2D* self = nullptr;
   std::unique_ptr<WorkerPool> workers;  // null with one worker: Box2D runs its tasks itself
   b2WorldId world = b2_nullWorldId;
-  int subSteps = 4;
+  int subSteps = DefaultSubSteps;
   PoseWatch poses;  // the objects of bodies and colliders
   ContactRecorder2D recorder;
   // In joining order, so that Box2D sees objects in the same order every run. Entries that
