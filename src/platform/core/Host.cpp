@@ -1,6 +1,7 @@
 #include "Host.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cassert>
 #include <filesystem>
 
@@ -453,7 +454,11 @@ void Host::DestroyComponentNow(Component& c) {
 }
 
 void Host::ForgetObject(SceneObject& object) {
-  if (object._tag != 0 && !object._isTemplate) std::erase(_tagged[object._tag], &object);
+  // Looked for from the end: a scene torn down goes newest first, so each is found at once.
+  if (object._tag != 0 && !object._isTemplate) {
+    auto& tagged = _tagged[object._tag];
+    if (auto it = std::find(tagged.rbegin(), tagged.rend(), &object); it != tagged.rend()) tagged.erase(std::next(it).base());
+  }
   for (const auto& c : object._components) _routines.StopAll(c.get());
 }
 
@@ -465,9 +470,11 @@ std::vector<std::unique_ptr<SceneObject>>& Host::ContainerOf(SceneObject& object
 
 std::unique_ptr<SceneObject> Host::Detach(SceneObject& object) {
   auto& container = ContainerOf(object);
-  auto it = std::find_if(container.begin(), container.end(),
-                         [&object](const std::unique_ptr<SceneObject>& p) { return p.get() == &object; });
-  if (it == container.end()) return nullptr;
+  // From the end, as above.
+  auto rit = std::find_if(container.rbegin(), container.rend(),
+                          [&object](const std::unique_ptr<SceneObject>& p) { return p.get() == &object; });
+  if (rit == container.rend()) return nullptr;
+  auto it = std::next(rit).base();
   std::unique_ptr<SceneObject> owned = std::move(*it);
   container.erase(it);
   object._parent = nullptr;
