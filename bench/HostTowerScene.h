@@ -25,6 +25,8 @@ class HostTowerScene {
   ~HostTowerScene();
   void Step();
   double Checksum() const;
+  // Dynamic bodies now farther than `metres` from where the file put them.
+  int Displaced(float metres) const;
   // Frames in which the settle scan found nothing moving.
   int SettledFrames() const;
   int ActiveCount() const;

@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include <cmath>
 #include <vector>
 
 #include "WorkerPool.h"
@@ -74,3 +75,14 @@ double PlainTowerWorld3::Checksum() const {
 }
 
 int PlainTowerWorld3::AwakeCount() const { return b2World_GetAwakeBodyCount(_impl->world); }
+
+int PlainTowerWorld3::Displaced(float metres) const {
+  int n = 0;
+  size_t i = 0;
+  for (const TowerBody& b : _impl->workload.Bodies) {
+    if (b.BodyKind == TowerBody::Kind::Ground) continue;
+    const b2Vec2 p = b2Body_GetPosition(_impl->dynamic[i++]);
+    n += std::hypot(p.x - b.X, p.y - b.Y) > metres;
+  }
+  return n;
+}

@@ -219,8 +219,8 @@ int main(int argc, char** argv) {
       const int n = stepsOf(w);
       PlainTowerWorld plain2(w, sleeping);
       FinalSteps(plain2, n);
-      std::printf("checksum %-22s sleep %-3s after %d steps: box2d-2.4 %.4f", files[f].c_str(), sleeping ? "on" : "off", n,
-                  plain2.Checksum());
+      std::printf("checksum %-22s sleep %-3s after %d steps: box2d-2.4 %.4f (%d moved 0.1 m)", files[f].c_str(),
+                  sleeping ? "on" : "off", n, plain2.Checksum(), plain2.Displaced(0.1f));
       for (int workers : workerCounts) {
         PlainTowerWorld3 plain3(w, sleeping, workers, subSteps);
         HostTowerScene host(w, sleeping, TowerDamage::Off, workers, subSteps);
@@ -228,8 +228,8 @@ int main(int argc, char** argv) {
         FinalSteps(host, n);
         const bool equal = plain3.Checksum() == host.Checksum();
         allEqual = allEqual && equal;
-        std::printf("; %d workers: box2d-3.1 %.4f, host %.4f %s", workers, plain3.Checksum(), host.Checksum(),
-                    equal ? "equal" : "DIFFERENT");
+        std::printf("; %d workers: box2d-3.1 %.4f, host %.4f (%d moved) %s", workers, plain3.Checksum(), host.Checksum(),
+                    host.Displaced(0.1f), equal ? "equal" : "DIFFERENT");
       }
       std::printf("\n");
     }
