@@ -292,13 +292,16 @@ void Physics2D::Impl::Step(float step) {
   // that a body under another body's object is placed after its parent.
   const b2BodyEvents events = b2World_GetBodyEvents(world);
   moved.clear();
-  for (int i = 0; i < events.moveCount; ++i) moved.push_back(static_cast<Body2DProxy*>(events.moveEvents[i].userData));
-  auto bySequence = [](const Body2DProxy* a, const Body2DProxy* b) { return a->sequence < b->sequence; };
+  for (int i = 0; i < events.moveCount; ++i) {
+    const b2BodyMoveEvent& e = events.moveEvents[i];
+    moved.push_back({static_cast<Body2DProxy*>(e.userData), e.transform, e.fellAsleep});
+  }
+  auto bySequence = [](const Moved& a, const Moved& b) { return a.proxy->sequence < b.proxy->sequence; };
   if (!std::is_sorted(moved.begin(), moved.end(), bySequence)) std::sort(moved.begin(), moved.end(), bySequence);
   awakeBodies.clear();
-  for (Body2DProxy* p : moved) {
-    WriteBack(*p, b2Body_GetTransform(p->id));
-    if (b2Body_IsAwake(p->id)) awakeBodies.push_back(p->body);
+  for (const Moved& m : moved) {
+    WriteBack(*m.proxy, m.pose);
+    if (!m.asleep) awakeBodies.push_back(m.proxy->body);
   }
   poses.ForgetNotedLeaves();  // the poses just written are known
   ReadEvents();

@@ -133,7 +133,13 @@ struct Physics2D::Impl {
   // Bodies awake after the last step, in joining order (the bodies Box2D reported moved and
   // not fallen asleep).
   std::vector<Rigidbody2D*> awakeBodies;
-  std::vector<Body2DProxy*> moved;  // scratch: the bodies of a step's move events
+  // Scratch: the bodies of a step's move events, with where Box2D left them.
+  struct Moved {
+    Body2DProxy* proxy;
+    b2Transform pose;
+    bool asleep;
+  };
+  std::vector<Moved> moved;
   std::vector<Collider2DProxy*> partners;  // scratch
   Shape2D scratch;
   std::vector<b2ShapeId> found;
