@@ -403,6 +403,8 @@ void Physics2D::Join(Collider2D& collider) {
   auto proxy = std::make_unique<Collider2DProxy>();
   proxy->collider = &collider;
   proxy->sequence = _impl->nextSequence++;
+  // Room for the touches of a brick in a wall, so that play does not allocate for them.
+  proxy->touching.reserve(8);
   collider._proxy = proxy.get();
   collider.Owner().WatchPose(_impl->poses, true);
   _impl->colliders.push_back(std::move(proxy));
