@@ -150,12 +150,11 @@ TEST_F(PlayTest, TheSameRunGivesTheSameTraceByteForByte) {
   ASSERT_EQ(Play(ToLevelOne + FlatThrow, 720, "first"), 0);
   std::string first = ReadAll(trace);
   EXPECT_FALSE(first.empty());
-  // Again, and with the 2D world on one, two and four threads.
-  for (const char* threads : {"", "1", "2", "4"}) {
+  // Again with the 2D world on one, two and four threads (the first run had the default).
+  for (const char* threads : {"1", "2", "4"}) {
     std::filesystem::remove_all(Data());
-    std::vector<std::string> more;
-    if (*threads) more = {"--physics-threads", threads};
-    ASSERT_EQ(Play(ToLevelOne + FlatThrow, 720, std::string("again") + threads, more), 0) << threads;
+    ASSERT_EQ(Play(ToLevelOne + FlatThrow, 720, std::string("again") + threads, {"--physics-threads", threads}), 0)
+        << threads;
     EXPECT_EQ(first, ReadAll(trace)) << "threads: " << threads;
   }
 }
