@@ -31,9 +31,14 @@ const char* const AppUsage =
     "  --write-thresholds  validate the levels (as --validate-levels) and write the star\n"
     "                      scores proposed from the plays into the level files\n"
     "  --jobs N            processes for --validate-levels (default: one per core)\n"
+    "  --physics-threads N threads that step the 2D world, 1 to 8; 1 keeps it on the main\n"
+    "                      thread (default: the cores but one, at most 8; 1 for each process of\n"
+    "                      --validate-levels). The game plays the same with any number\n"
     "  --levels LIST       the levels to validate or play, like 1,5,26-28 (default: all)\n"
     "  --demo              the built-in player plays levels 1 to 3 (or --levels) headless and\n"
     "                      writes screenshots (every 30 frames, or --screenshot-every N DIR)\n"
+    "  --walk-buttons      walk every screen of the scene headless, clicking every button at\n"
+    "                      least once (a level won, one lost); names the buttons never clicked\n"
     "  -h, --help          this text\n"
     "  -V, --version       the version\n"
     "\n"
@@ -99,12 +104,21 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
     } else if (a == "--demo") {
       o.demo = true;
       o.headless = true;
+    } else if (a == "--walk-buttons") {
+      o.walkButtons = true;
+      o.headless = true;
     } else if (a == "--jobs") {
       const char* v = value("a number of processes");
       if (!v) return 2;
       uint64_t n = 0;
       if (!WholeNumber(v, 1024, n) || n == 0) return bad(v, "a number of processes from 1 to 1024");
       o.jobs = static_cast<int>(n);
+    } else if (a == "--physics-threads") {
+      const char* v = value("a number of threads");
+      if (!v) return 2;
+      uint64_t n = 0;
+      if (!WholeNumber(v, 8, n) || n == 0) return bad(v, "a number of threads from 1 to 8");
+      o.physicsThreads = static_cast<int>(n);
     } else if (a == "--levels") {
       const char* v = value("a list of levels like 1,5,26-28");
       if (!v) return 2;

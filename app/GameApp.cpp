@@ -83,7 +83,7 @@ bool GameApp::Start(std::string& error) {
   // Order matters: input first, then the interface reading it; physics steps in fixed steps.
   _host->AddSystem<Input>();
   _host->AddSystem<UISystem>();
-  _host->AddSystem<Physics2D>();
+  _host->AddSystem<Physics2D>(_options.physicsThreads > 0 ? _options.physicsThreads : Physics2D::DefaultWorkers());
   _host->AddSystem<Physics3D>();
   _host->AddSystem<Tween>();
   std::string dataDir = DataDirectory::Resolve(_options.dataDir);

@@ -59,17 +59,25 @@ LevelValidator::Outcome LevelValidator::Play(int level, const std::vector<Throw>
   o.level = level;
   o.input.clear();
   o.trace.clear();
-  Outcome out;
   GameApp app(o);
   std::string error;
   if (!app.Start(error)) {
+    Outcome out;
     out.Stuck = true;
     return out;
   }
+  return PlayIn(app, plan, birdTypes);
+}
+
+LevelValidator::Outcome LevelValidator::PlayIn(GameApp& app, const std::vector<Throw>& plan,
+                                               std::vector<std::string>* birdTypes) {
+  Outcome out;
   Host& host = app.GetHost();
+  const int level = LevelManager::Instance() ? LevelManager::Instance()->CurrentLevel() : 0;
+  const double dt = app.Options().dt;
   Input* input = Input::Find();
-  const uint64_t throwFrames = static_cast<uint64_t>(ThrowSeconds / o.dt);
-  const uint64_t birdFrames = static_cast<uint64_t>(BirdSeconds / o.dt);
+  const uint64_t throwFrames = static_cast<uint64_t>(ThrowSeconds / dt);
+  const uint64_t birdFrames = static_cast<uint64_t>(BirdSeconds / dt);
 
   enum class Phase { Open, WaitBird, Pull, Fly };
   Phase phase = Phase::Open;
@@ -479,6 +487,7 @@ std::vector<LevelValidator::Report> ValidateInParallel(const AppOptions& base, c
         close(fds[0]);
         Log::SetStderr(false);  // the attempts' own lines would drown the table
         AppOptions o = base;
+        if (o.physicsThreads == 0) o.physicsThreads = 1;  // the processes keep the cores busy already
         o.dataDir = (std::filesystem::path(base.dataDir) / std::to_string(level)).string();
         LevelValidator v(o);
         const std::string line = Encode(v.Validate(level), v.Attempts());
@@ -500,6 +509,7 @@ std::vector<LevelValidator::Report> ValidateInParallel(const AppOptions& base, c
   std::sort(reports.begin(), reports.end(), [](const auto& a, const auto& b) { return a.Level < b.Level; });
   return reports;
 }
+}  // namespace
 
 AppOptions ValidationBase(const AppOptions& options, std::string& temp) {
   AppOptions base = options;
@@ -510,7 +520,6 @@ AppOptions ValidationBase(const AppOptions& options, std::string& temp) {
   base.dataDir = temp;
   return base;
 }
-}  // namespace
 
 int RunLevelValidation(const AppOptions& options) {
   std::string temp;

@@ -1,6 +1,7 @@
 // slingshot: the game's command line.
 #include <cstdio>
 
+#include "ButtonWalker.h"
 #include "GameApp.h"
 #include "LevelValidator.h"
 #include "Log.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   }
   if (options.validateLevels) return RunLevelValidation(options);
   if (options.demo) return RunDemo(options);
+  if (options.walkButtons) return RunButtonWalk(options);
   GameApp app(options);
   if (!app.Start(error)) return 1;
   return options.headless ? app.RunHeadless() : app.RunWindowed();

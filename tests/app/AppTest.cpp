@@ -25,7 +25,7 @@ int Parse(std::vector<const char*> args, AppOptions& o) {
 TEST(AppOptionsTest, ReadsEveryOption) {
   AppOptions o;
   EXPECT_EQ(Parse({"--headless", "--frames", "90", "--dt", "0.02", "--seed", "7", "--data-dir", "/tmp/d", "--scene",
-                   "s.json", "--level", "3", "--input", "i.jsonl", "--trace", "t.jsonl"},
+                   "s.json", "--level", "3", "--input", "i.jsonl", "--trace", "t.jsonl", "--physics-threads", "4"},
                   o),
             -1);
   EXPECT_TRUE(o.headless);
@@ -37,12 +37,13 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(o.level, 3);
   EXPECT_EQ(o.input, "i.jsonl");
   EXPECT_EQ(o.trace, "t.jsonl");
+  EXPECT_EQ(o.physicsThreads, 4);
 }
 
 TEST(AppOptionsTest, BadOptionsStopWithTwo) {
   const std::vector<std::vector<const char*>> bad = {
       {"--frames"}, {"--frames", "2.5"}, {"--frames", "-1"}, {"--seed", "x"}, {"--dt", "0"}, {"--dt", "abc"},
-      {"--level", "0"}, {"--scene", ""}, {"--fly"}, {"--frames", "99999999999999999999999"}};
+      {"--level", "0"}, {"--scene", ""}, {"--fly"}, {"--physics-threads", "0"}, {"--physics-threads", "9"}, {"--frames", "99999999999999999999999"}};
   for (const auto& args : bad) {
     AppOptions o;
     EXPECT_EQ(Parse(args, o), 2) << args[0] << (args.size() > 1 ? std::string(" ") + args[1] : "");
@@ -75,6 +76,7 @@ TEST(InputScriptTest, BadLinesNameTheirLine) {
       {"{\"frame\":1,\"tap\":false}", "\"tap\" must be true"},
       {"{\"frame\":1,\"touches\":[{\"id\":0,\"phase\":\"wiggle\",\"x\":1,\"y\":1}]}", "\"phase\" is one of"},
       {"{\"frame\":1,\"jump\":true}", "unknown key 'jump'"},
+      {"{\"frame\":1,\"key\":\"f1\"}", "\"key\" is \"escape\" or \"m\""},
       {"{\"frame\":1,\"tap\":true,\"x\":3,\"y\":4}", "positions belong to \"pointer\" lines only"},
   };
   for (const Case& c : cases) {
