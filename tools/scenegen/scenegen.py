@@ -273,10 +273,13 @@ def canvas():
         button("Leave", (135, 55), (240, 80), "Game", "LeaveLevel", "MAP"),
         mute_switch("Canvas/PauseView/Panel", (245, -150), (72, 72)),
     ])
+    # Under each result panel: the level's last throw shown again, and saved to share.
+    replay = lambda: [button("Replay", (-150, 265), (260, 70), "Game", "ShowReplay", "REPLAY", font=26),
+                      button("SaveReplay", (150, 265), (260, 70), "Game", "SaveReplay", "SAVE REPLAY", font=26)]
     result = lambda name, title, kids, title_y=-110: obj(name, full_view(), [
         obj("Panel", [{"type": "Image", "Sprite": sprite("ui_panel"), "Size": [620, 420]}],
             # Dark on the panel's cream: white would vanish where the title leaves the orange band.
-            [text("Text", title, (560, 100), 64, (0, title_y), Color=[0.36, 0.2, 0.08, 1])] + kids)], active=False)
+            [text("Text", title, (560, 100), 64, (0, title_y), Color=[0.36, 0.2, 0.08, 1])] + kids)] + replay(), active=False)
     stars = [obj("Star%d" % i, [{"type": "Image", "Sprite": sprite("ui_star_empty"), "Position": [(i - 1) * 105, -60], "Size": [86, 86]}]) for i in range(3)]
     dark = [0.36, 0.2, 0.08, 1]
     win = result("Win", "YOU WIN", stars + [
