@@ -45,11 +45,10 @@ void RegisterAllClasses() {
 }
 
 bool ResolveContent(AppOptions& options, std::string& error) {
-  if (options.contentDir.empty() || !std::filesystem::path(options.contentDir).is_absolute()) {
-    const std::string found = ContentFolder::Find(ContentFolder::FromEnvironment(options.contentDir), error);
-    if (found.empty()) return false;
-    options.contentDir = found;
-  }
+  // Once found, the folder is given: a second call (main, then Start) finds it again at once.
+  const std::string found = ContentFolder::Find(ContentFolder::FromEnvironment(options.contentDir), error);
+  if (found.empty()) return false;
+  options.contentDir = found;
   if (options.scene.empty()) options.scene = (std::filesystem::path(options.contentDir) / "scenes" / "game.json").string();
   return true;
 }

@@ -17,8 +17,9 @@
 // Makes every component class known to content.
 void RegisterAllClasses();
 
-// Finds the content folder (ContentFolder) unless `options` names an absolute one already,
-// and gives an unset scene its default, the game. False with one error line in `error`.
+// Finds the content folder (ContentFolder; `options.contentDir` is --content) and makes it
+// absolute, and gives an unset scene its default, the game. False with one error line in
+// `error`.
 bool ResolveContent(AppOptions& options, std::string& error);
 
 class GameApp {
