@@ -4,6 +4,7 @@
 
 #include "GameApp.h"
 #include "LevelValidator.h"
+#include "Log.h"
 
 int main(int argc, char** argv) {
   // Past a file-size limit (ulimit -f) a write fails with EFBIG, which the store and the
@@ -12,10 +13,14 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   AppOptions options;
   if (int code = ParseAppOptions(argc, argv, options); code >= 0) return code;
+  std::string error;
+  if (!ResolveContent(options, error)) {
+    Log::Error(error);
+    return 1;
+  }
   if (options.validateLevels) return RunLevelValidation(options);
   if (options.demo) return RunDemo(options);
   GameApp app(options);
-  std::string error;
   if (!app.Start(error)) return 1;
   return options.headless ? app.RunHeadless() : app.RunWindowed();
 }
