@@ -1,5 +1,7 @@
 #include "Health.h"
 
+#include <algorithm>
+
 #include "Collider2D.h"
 #include "Explosion.h"
 #include "ExtensionMethods.h"
@@ -65,7 +67,10 @@ void Health::OnCollisionEnter2D(const Collision2D& collision) {
         Log::Error("HEALTH: [" + LogName() + "] there is no Explosion in the scene; the object does not explode");
     }
   }
+  const float before = StartHealth;
   StartHealth -= DamagePerSpeed * v.Magnitude();
+  if (ScoreKeeper* score = ScoreKeeper::Instance(); score && before > 0)
+    score->AwardDamage(std::min(before, before - StartHealth));
   // Every further contact while the removal is pending reports and schedules it again.
   if (StartHealth <= 0) {
     Report();
