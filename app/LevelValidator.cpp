@@ -521,6 +521,7 @@ std::vector<LevelValidator::Report> ValidateInParallel(const AppOptions& base, c
         close(fds[0]);
         Log::SetStderr(false);  // the attempts' own lines would drown the table
         AppOptions o = base;
+        if (o.physicsThreads == 0) o.physicsThreads = 1;  // the processes keep the cores busy already
         o.dataDir = (std::filesystem::path(base.dataDir) / std::to_string(level)).string();
         LevelValidator v(o, base.writeThresholds);
         const std::string line = Encode(v.Validate(level), v.Attempts());

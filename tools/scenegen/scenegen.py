@@ -18,6 +18,9 @@ SPAWN = (-1.5, 0.3)
 THROW_SPEED = 8.0  # launch speed = ThrowSpeed x pull^2: 8.8 m/s at the shortest throw, 18 at the longest
 CAMERA = (9.0, 5.0, -10.0)
 CAMERA_SIZE = 8.0
+# The tutorial video: artgen draws its frames for 8 a second.
+TUTORIAL_FPS = 8.0
+TUTORIAL_FRAMES = len([f for f in os.listdir(os.path.join(ROOT, "content", "sprites", "tutorial")) if f.endswith(".png")])
 
 
 def sprite(name, size=None):
@@ -237,7 +240,7 @@ def canvas():
         obj("Logo", [{"type": "Image", "Sprite": sprite("logo"), "Position": [0, -170], "Size": [640, 240]}]),
         button("Episode1", (-170, 120), (280, 100), "Game", "Play", "EPISODE 1", 1),
         button("Episode2", (170, 120), (280, 100), "Game", "Play", "EPISODE 2", 2),
-        button("Tutorial", (0, 250), (220, 70), "Canvas/Tutorial", "SetActive", "HOW TO", True, font=24),
+        button("Tutorial", (0, 250), (220, 70), "Canvas/Tutorial", "Show", "HOW TO", font=24),
         banner_view(),
     ])
     maps = [level_map(e) for e in range(1, EPISODES + 1)]
@@ -293,7 +296,7 @@ def canvas():
     # The tutorial's video is a flip-book of frames of a known length; while it plays, the
     # start screen's buttons are out of the way.
     tutorial = obj("Tutorial", full_view([
-        {"type": "VideoPlayer", "Clip": {"File": "sprites/tutorial/frame_000.png", "Length": 6.0}},
+        {"type": "VideoPlayer", "Clip": {"File": "sprites/tutorial/frame_000.png", "Length": TUTORIAL_FRAMES / TUTORIAL_FPS, "Frames": TUTORIAL_FRAMES}},
         {"type": "Tutorial", "Delay": 1.0, "UiObjects": ["Canvas/StartView"]},
     ], color=(0, 0, 0, 0.85), picture="tutorial/frame_000"), [
         text("Caption", "PULL, AIM, LET GO. TAP IN FLIGHT.", (900, 60), 34, (0, 280))], active=False)

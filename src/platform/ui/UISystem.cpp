@@ -5,7 +5,17 @@
 #include "Input.h"
 #include "SceneObject.h"
 
+UISystem::UISystem() : _host(Host::CurrentOrNull()) {
+  if (!_host) return;
+  _sceneLoaded = _host->SceneLoaded.Subscribe([this] {
+    std::vector<Button*> buttons;
+    for (const auto& root : _host->Roots()) root->GetComponentsInChildren(buttons, true);
+    for (Button* b : buttons) b->CheckBindings();
+  });
+}
+
 UISystem::~UISystem() {
+  if (_host) _host->SceneLoaded.Unsubscribe(_sceneLoaded);
   if (Input* input = Input::Find(); input && _hitTestId >= 0) input->RemoveUIHitTest(_hitTestId);
 }
 

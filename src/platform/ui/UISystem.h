@@ -10,6 +10,8 @@
 
 class UISystem final : public HostSystem {
  public:
+  // Checks the click bindings of every button of each scene that loads.
+  UISystem();
   ~UISystem() override;
   static UISystem* Find();
 
@@ -28,6 +30,8 @@ class UISystem final : public HostSystem {
   Ref<Button> _pressed;
   int _hitTestId = -1;
   uint64_t _clickFrame = 0;  // the frame of the last click
+  Host* _host = nullptr;
+  Event<>::Token _sceneLoaded;
 };
 
 // Registers the interface components so that content can name them.

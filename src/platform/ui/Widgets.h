@@ -27,6 +27,7 @@ struct ClickAction {
   Ref<SceneObject> Target;
   std::string Method;
   MethodArg Argument;
+  bool Reported = false;  // found broken when the scene loaded and said so then; a click skips it
   static void Describe(RecordBuilder<ClickAction>& r) {
     r.Field("Target", &ClickAction::Target).Field("Method", &ClickAction::Method).Field("Argument", &ClickAction::Argument);
   }
@@ -49,6 +50,10 @@ class Button : public UIElement {
   void Click();
   // Runs the refused-click actions, as a pointer released on it does while not interactable.
   void RefusedClick();
+  // Says, in one error line per action, which click actions cannot run (no target, no such
+  // method, a missing argument); a scene's buttons are checked when it loads, so that a
+  // broken binding shows before anyone clicks it. Returns how many were broken.
+  int CheckBindings();
   ::Color CurrentColor() const { return Interactable ? NormalColor : DisabledColor; }
 
   static void Describe(ClassBuilder<Button>& c) {
