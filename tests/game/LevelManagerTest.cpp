@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "FadePanel.h"
+#include "GameController.h"
+#include "GameManager.h"
 #include "GameClasses.h"
 #include "Input.h"
 #include "Level.h"
@@ -411,5 +413,42 @@ TEST_F(LevelManagerTest, MapButtonsShowTheirStarsAndLocksAndALockedOneSaysNo) {
   Frames(60);
   EXPECT_FALSE(three->Shaking());
   EXPECT_FLOAT_EQ(button->Position.x, x);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(LevelManagerTest, NextGoesStraightIntoTheFollowingLevelAcrossEpisodesAndRetryLeavesThePause) {
+  Load(50);
+  GameController* game = GameController::Instance();
+  ASSERT_NE(game, nullptr);
+  game->Maps = {host->FindAny("Canvas/Map1"), host->FindAny("Canvas/Map2")};
+  game->SetCurrentEpisode(1);
+  levelManager->SelectLevel(25);
+  levelManager->PlayLevel();
+  ASSERT_TRUE(LevelObject(25)->ActiveSelf());
+  // As after a win of 25: Next opens 26, in episode 2.
+  game->PlayNextLevel();
+  EXPECT_EQ(levelManager->CurrentLevel(), 26);
+  EXPECT_EQ(game->CurrentEpisode(), 2);
+  EXPECT_TRUE(LevelObject(26)->ActiveSelf());
+  EXPECT_FALSE(LevelObject(25)->ActiveSelf()) << "the level left is put away";
+  // After the last level there is none to go on to: its map.
+  levelManager->SelectLevel(50);
+  levelManager->PlayLevel();
+  game->PlayNextLevel();
+  EXPECT_EQ(levelManager->CurrentLevel(), 50);
+  EXPECT_TRUE(host->FindAny("Canvas/Map2")->ActiveSelf());
+
+  // Retry from the pause panel: unpaused, the level afresh with what was destroyed back.
+  game->SetCurrentEpisode(1);
+  levelManager->SelectLevel(1);
+  levelManager->PlayLevel();
+  SceneObject* brick = host->FindAny("Levels/Episode1/1/Tower/Brick");
+  brick->SetActive(false);
+  game->Pause();
+  ASSERT_TRUE(game->IsPaused());
+  game->RetryLevel();
+  EXPECT_FALSE(game->IsPaused());
+  EXPECT_TRUE(brick->ActiveInHierarchy());
+  EXPECT_EQ(GameManager::CurrentGameState(), GameState::Start);
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
