@@ -403,11 +403,12 @@ void LevelValidator::SampleMoreWins(int level, const std::vector<std::string>& t
                                     size_t from, Report& r) {
   // From the next best first throws that did not win, the follow-up that wins and every
   // last throw that also does, until the plays found are enough to set three stars apart.
-  constexpr size_t Followed = 3;
+  // A level that few plays win gets more first throws followed.
+  constexpr size_t Followed = 3, FollowedWhenRare = 6, Rare = 8;
   size_t followed = 0;
   for (size_t i = from; i < firsts.size(); ++i) {
     const First& f = firsts[i];
-    if (EnoughWins(r.WinScores) || followed == Followed) break;
+    if (EnoughWins(r.WinScores) || followed == (r.WinScores.size() < Rare ? FollowedWhenRare : Followed)) break;
     if (f.outcome.Won) continue;
     if (f.outcome.Stuck || f.outcome.Ended) break;
     ++followed;

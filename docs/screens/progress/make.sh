@@ -23,9 +23,10 @@ PY
 shot map-stars 60 "$data" --input docs/screens/game/scripts/map1.jsonl
 rm -rf "$data"
 
-# Level 1 won with the second bird: no bonus, two stars; taken after the advert has closed.
+# Level 3 won with the second bird: no bonus, two stars by its thresholds of now (look at the
+# picture again after the stars are re-tuned); taken after the advert has closed.
 data=$(mktemp -d)
-shot win-two-stars 1600 "$data" --level 1 --input $S/scripts/two-stars.jsonl
+shot win-two-stars 1600 "$data" --level 3 --input $S/scripts/two-stars.jsonl
 rm -rf "$data"
 
 # Level 4: the wooden frame comes down on its pig, and their points rise over where they were.
