@@ -222,6 +222,9 @@ size_t LevelValidator::DistinctCount(std::vector<int64_t> scores) {
 }
 
 namespace {
+// Scores this far apart, or a hundredth of the higher, stand clearly apart.
+constexpr int64_t ClearGap = 100;
+
 // The roundest number above `below` and at most `upTo`: a threshold there splits the plays
 // exactly as `upTo` does, and reads better.
 int64_t RoundBetween(int64_t below, int64_t upTo) {
@@ -260,6 +263,30 @@ LevelValidator::StarScores LevelValidator::ProposeStars(std::vector<int64_t> sco
   auto clampScore = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 1, INT32_MAX)); };
   stars.Two = clampScore(roundDown(two));
   stars.Three = clampScore(roundDown(three));
+
+  // Better still, both split the plays where their scores stand clearly apart: two plays a
+  // few points apart are not a better and a worse one. The nearest such split to each, within
+  // a quarter of the plays, with two plays at least above the third star and one below the
+  // second.
+  auto clearSplit = [&](size_t k) {
+    return k > 0 && k < n && scores[k] - scores[k - 1] >= std::max<int64_t>(ClearGap, scores[k] / 100);
+  };
+  auto nearest = [&](size_t target, size_t lo, size_t hi) -> size_t {
+    for (size_t d = 0; d <= n / 4; ++d) {
+      if (target >= d && target - d >= lo && target - d <= hi && clearSplit(target - d)) return target - d;
+      if (target + d >= lo && target + d <= hi && clearSplit(target + d)) return target + d;
+    }
+    return 0;
+  };
+  auto indexOf = [&](int64_t v) { return static_cast<size_t>(std::lower_bound(scores.begin(), scores.end(), v) - scores.begin()); };
+  if (n >= 5) {
+    const size_t k3 = nearest(indexOf(three), 2, n - 2);
+    const size_t k2 = k3 ? nearest(std::min(indexOf(two), k3 - 1), 1, k3 - 1) : 0;
+    if (k3 && k2) {
+      stars.Three = clampScore(RoundBetween(scores[k3 - 1], scores[k3]));
+      stars.Two = clampScore(RoundBetween(scores[k2 - 1], scores[k2]));
+    }
+  }
   return stars;
 }
 

@@ -190,6 +190,12 @@ TEST(LevelValidatorStarsTest, ThresholdsSetTheStarsApartFromTheWinningPlays) {
   const LevelValidator::StarScores round = LevelValidator::ProposeStars({1000, 2000, 2000, 2000, 9000, 9500, 9800, 9900});
   EXPECT_EQ(round.Three, 9600);
   EXPECT_EQ(round.Two, 2000);
+  // Plays a few points apart are not split; the stars move to where the scores part clearly.
+  const std::vector<int64_t> close = {30000, 30005, 30010, 30012, 30015, 31000, 31005, 32000, 32010, 32020, 32030, 32040};
+  const LevelValidator::StarScores clear = LevelValidator::ProposeStars(close);
+  EXPECT_EQ(clear.Two, 31000);
+  EXPECT_EQ(clear.Three, 32000);
+  EXPECT_EQ(LevelValidator::StarCounts(close, clear), (std::array<int, 3>{5, 2, 5}));
 }
 
 TEST(LevelValidatorCandidatesTest, TapBirdsGetTapsAndEveryPullThrows) {
