@@ -37,6 +37,8 @@ const char* const AppUsage =
     "  --levels LIST       the levels to validate or play, like 1,5,26-28 (default: all)\n"
     "  --demo              the built-in player plays levels 1 to 3 (or --levels) headless and\n"
     "                      writes screenshots (every 30 frames, or --screenshot-every N DIR)\n"
+    "  --walk-buttons      walk every screen of the scene headless, clicking every button at\n"
+    "                      least once (a level won, one lost); names the buttons never clicked\n"
     "  -h, --help          this text\n"
     "  -V, --version       the version\n"
     "\n"
@@ -101,6 +103,9 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       o.headless = true;
     } else if (a == "--demo") {
       o.demo = true;
+      o.headless = true;
+    } else if (a == "--walk-buttons") {
+      o.walkButtons = true;
       o.headless = true;
     } else if (a == "--jobs") {
       const char* v = value("a number of processes");

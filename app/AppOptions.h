@@ -27,6 +27,7 @@ struct AppOptions {
   bool validateLevels = false;  // prove the scene's levels winnable, then stop
   bool demo = false;            // the built-in player plays levels headless, with screenshots
   bool writeThresholds = false;  // validate, then write each won level's star scores to its file
+  bool walkButtons = false;     // walk the scene's screens clicking every button, then stop
   int jobs = 0;                 // worker processes of the validation; 0: one per core
   int physicsThreads = 0;       // threads of the 2D world's step; 0: its default (cores - 1)
   std::vector<int> levels;      // the levels to validate or play; empty: all (the demo: 1 to 3)

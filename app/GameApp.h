@@ -36,6 +36,7 @@ class GameApp {
   bool StepFrame();
 
   Host& GetHost() { return *_host; }
+  const AppOptions& Options() const { return _options; }
   int ErrorLines() const { return _errors; }
 
  private:

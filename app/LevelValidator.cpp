@@ -60,17 +60,25 @@ LevelValidator::Outcome LevelValidator::Play(int level, const std::vector<Throw>
   o.level = level;
   o.input.clear();
   o.trace.clear();
-  Outcome out;
   GameApp app(o);
   std::string error;
   if (!app.Start(error)) {
+    Outcome out;
     out.Stuck = true;
     return out;
   }
+  return PlayIn(app, plan, birdTypes);
+}
+
+LevelValidator::Outcome LevelValidator::PlayIn(GameApp& app, const std::vector<Throw>& plan,
+                                               std::vector<std::string>* birdTypes) {
+  Outcome out;
   Host& host = app.GetHost();
+  const int level = LevelManager::Instance() ? LevelManager::Instance()->CurrentLevel() : 0;
+  const double dt = app.Options().dt;
   Input* input = Input::Find();
-  const uint64_t throwFrames = static_cast<uint64_t>(ThrowSeconds / o.dt);
-  const uint64_t birdFrames = static_cast<uint64_t>(BirdSeconds / o.dt);
+  const uint64_t throwFrames = static_cast<uint64_t>(ThrowSeconds / dt);
+  const uint64_t birdFrames = static_cast<uint64_t>(BirdSeconds / dt);
 
   enum class Phase { Open, WaitBird, Pull, Fly };
   Phase phase = Phase::Open;
@@ -571,6 +579,7 @@ std::vector<LevelValidator::Report> ValidateInParallel(const AppOptions& base, c
   std::sort(reports.begin(), reports.end(), [](const auto& a, const auto& b) { return a.Level < b.Level; });
   return reports;
 }
+}  // namespace
 
 AppOptions ValidationBase(const AppOptions& options, std::string& temp) {
   AppOptions base = options;
@@ -581,7 +590,6 @@ AppOptions ValidationBase(const AppOptions& options, std::string& temp) {
   base.dataDir = temp;
   return base;
 }
-}  // namespace
 
 int RunLevelValidation(const AppOptions& options) {
   std::string temp;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AppOptions.h"
+#include "GameApp.h"
 #include "Math.h"
 
 class LevelValidator {
@@ -73,6 +74,9 @@ class LevelValidator {
   // level's birds (their type names) in throw order.
   Outcome Play(int level, const std::vector<Throw>& plan, std::vector<std::string>* birdTypes = nullptr,
                const AppOptions* options = nullptr);
+  // Plays `plan` in the level that `app` shows now, from its first bird: the same player on
+  // a program that is already running (the button walker's).
+  static Outcome PlayIn(GameApp& app, const std::vector<Throw>& plan, std::vector<std::string>* birdTypes = nullptr);
   // The grid of first throws searched for a bird of the given kind.
   static std::vector<Throw> Candidates(const std::string& birdType);
   // The number of levels in the scene, or -1 when it cannot be loaded.
@@ -107,6 +111,10 @@ class LevelValidator {
   bool _sampleStars = false;
   int _attempts = 0;
 };
+
+// The options of the validator's own runs: headless, no pictures, and a fresh data folder,
+// made in `temp` (left empty when it cannot be made).
+AppOptions ValidationBase(const AppOptions& options, std::string& temp);
 
 // `slingshot --validate-levels [--jobs N]`: validates every level of the scene, in parallel
 // worker processes, prints the table and returns the exit code (1 when a level is not won).

@@ -76,6 +76,7 @@ TEST(InputScriptTest, BadLinesNameTheirLine) {
       {"{\"frame\":1,\"tap\":false}", "\"tap\" must be true"},
       {"{\"frame\":1,\"touches\":[{\"id\":0,\"phase\":\"wiggle\",\"x\":1,\"y\":1}]}", "\"phase\" is one of"},
       {"{\"frame\":1,\"jump\":true}", "unknown key 'jump'"},
+      {"{\"frame\":1,\"key\":\"f1\"}", "\"key\" is \"escape\" or \"m\""},
       {"{\"frame\":1,\"tap\":true,\"x\":3,\"y\":4}", "positions belong to \"pointer\" lines only"},
   };
   for (const Case& c : cases) {

@@ -200,6 +200,28 @@ TEST_F(CrashSafeTest, EachStorageFaultIsOneErrorLineAndTheGameStillPlays) {
   }
 }
 
+TEST_F(CrashSafeTest, PastAFileSizeLimitTheWriteFailsWithAnErrorLineAndTheStoreStaysSound) {
+  fs::path data = dir.Path() / "data";
+  fs::create_directories(data);
+  {
+    LogCapture quiet;
+    SettingsStore store((data / "settings.db").string());
+    store.SetInt(Key(2), 1);  // progress of an earlier run
+  }
+  ChildProcess child = Program(data.string(), WinThenGoOn, 760, "limited");
+  child.args.erase(child.args.begin() + 7, child.args.begin() + 9);  // the trace would be cut too
+  // The store's file is two pages; its journal needs more than one page before a write can
+  // go through, so the win's write fails.
+  child.fileSizeLimit = 4096;
+  std::string output;
+  const int status = child.Run(&output);
+  EXPECT_EQ(status, 1) << "its own exit code, not a signal's\n" << output;
+  EXPECT_EQ(Count(output, "[ERROR] SETTINGS: ["), 1u) << output;
+  EXPECT_NE(output.find("ran 760 frames"), std::string::npos) << output;
+  EXPECT_EQ(SettingsStore::IntegrityCheck((data / "settings.db").string()), "ok");
+  EXPECT_EQ(Stored(data)[Key(2)], 1);
+}
+
 TEST_F(CrashSafeTest, ACorruptStoreIsKeptAsItWasAndTheWinGoesToAFreshOne) {
   fs::path data = dir.Path() / "data";
   fs::create_directories(data);

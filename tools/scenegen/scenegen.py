@@ -64,6 +64,13 @@ def button(name, pos, size, target, method, label, argument=None, picture="ui_bu
     return obj(name, [b, img], children)
 
 
+def mute_switch(parent, pos, size, anchor=None):
+    # The sound switch: its picture follows the stored choice, whoever changed it.
+    b = button("Mute", pos, size, parent + "/Mute", "Toggle", "", picture="ui_sound_on", anchor=anchor)
+    b["components"].append({"type": "MuteSwitch", "OnPicture": sprite("ui_sound_on"), "OffPicture": sprite("ui_sound_off")})
+    return b
+
+
 def full_view(extra=None, color=None, picture=None):
     comps = [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}]
     if color is not None or picture is not None:
@@ -98,14 +105,14 @@ def popup(name, children):
 BIRD_PICTURE_PER_DIAMETER = 0.9 / 0.5
 
 
-def bird_template(name, kind, picture, radius=0.28):
+def bird_template(name, kind, picture, cry, radius=0.28):
     shown = round(2 * radius * BIRD_PICTURE_PER_DIAMETER, 3)
     return obj(name, [
         {"type": "SpriteRenderer", "Sprite": sprite(picture, (shown, shown)), "SortingLayerName": "Foreground"},
         {"type": "CircleCollider2D", "Radius": radius, "Friction": 0.6},
         {"type": "TrailRenderer", "Time": 0.6, "Width": 0.16, "Color": [1, 1, 1, 0.7]},
         {"type": "Rigidbody2D", "IsBullet": True, "AngularDrag": 2, "Mass": 1.2},
-        {"type": "AudioSource", "Clip": clip("sounds", "shot")},
+        {"type": "AudioSource", "Clip": clip("sounds", cry)},
         {"type": "Bird", "Type": kind, "BirdColliderRadiusBig": 0.6},
     ], tag="Bird", position=[SPAWN[0], SPAWN[1]])
 
@@ -146,11 +153,12 @@ def services():
 
 def templates():
     return [
-        bird_template("MtnDew", "Default", "bird_mtndew"),
-        bird_template("Sanic", "SpeedUp", "bird_sanic"),
-        bird_template("Nuke", "Bomb", "bird_nuke", 0.32),
-        bird_template("Doritos", "Cluster", "bird_doritos"),
-        bird_template("Cluster", "ClusterReplica", "bird_cluster", 0.18),
+        bird_template("MtnDew", "Default", "bird_mtndew", "cry_mtndew"),
+        bird_template("Sanic", "SpeedUp", "bird_sanic", "cry_sanic"),
+        bird_template("Nuke", "Bomb", "bird_nuke", "cry_nuke", 0.32),
+        bird_template("Doritos", "Cluster", "bird_doritos", "cry_doritos"),
+        # A copy is never thrown: its source stays silent.
+        bird_template("Cluster", "ClusterReplica", "bird_cluster", "cry_doritos", 0.18),
         effect_template("EXPLOSION", "explosion", 0.8, (5, 5)),
         effect_template("Hitmark", "hitmarker", 0.4, (1.2, 1.2), fake="fake_hitmarker"),
         effect_template("Smoke", "smoke", 0.7, (1.5, 1.5)),
@@ -241,6 +249,7 @@ def canvas():
         button("Episode1", (-170, 120), (280, 100), "Game", "Play", "EPISODE 1", 1),
         button("Episode2", (170, 120), (280, 100), "Game", "Play", "EPISODE 2", 2),
         button("Tutorial", (0, 250), (220, 70), "Canvas/Tutorial", "Show", "HOW TO", font=24),
+        mute_switch("Canvas/StartView", (-70, 60), (88, 88), anchor=(1, 0)),
         banner_view(),
     ])
     maps = [level_map(e) for e in range(1, EPISODES + 1)]
@@ -262,6 +271,7 @@ def canvas():
         button("Resume", (0, -45), (300, 80), "Game", "UnPause", "RESUME"),
         button("Retry", (-135, 55), (240, 80), "Game", "RetryLevel", "RETRY"),
         button("Leave", (135, 55), (240, 80), "Game", "LeaveLevel", "MAP"),
+        mute_switch("Canvas/PauseView/Panel", (245, -150), (72, 72)),
     ])
     result = lambda name, title, kids, title_y=-110: obj(name, full_view(), [
         obj("Panel", [{"type": "Image", "Sprite": sprite("ui_panel"), "Size": [620, 420]}],
@@ -329,7 +339,8 @@ def scene():
                             {"type": "CameraController", "MinZoom": 5, "MaxZoom": 12, "TopLeftBounds": "Bounds/TopLeft",
                              "BottomRightBounds": "Bounds/BottomRight"}],
             tag="MainCamera", position=list(CAMERA)),
-        obj("Game", [controller, {"type": "ScoreKeeper", "ScoreText": "Canvas/GameView/Score"}]),
+        obj("Game", [controller, {"type": "ScoreKeeper", "ScoreText": "Canvas/GameView/Score"},
+                     {"type": "KeyControls", "Tutorial": "Canvas/Tutorial"}]),
         obj("LevelManager", [{"type": "LevelManager", "LevelsRoot": "Levels", "ConfirmationView": "Canvas/Confirm",
                               "ConfirmationText": "Canvas/Confirm/Panel/Question"}]),
         pools(),
@@ -338,8 +349,12 @@ def scene():
                          "HitClips": [clip("sounds", "bite_%d" % i) for i in range(1, 5)],
                          "HitmarkSound": clip("sounds", "hitmarker"), "ShootSound": clip("sounds", "shot")},
                         {"type": "MlgText", "ParentCanvas": "Canvas/Captions", "FontColor": [1, 0.95, 0.2, 1]}]),
-        obj("Explosion", [{"type": "Explosion", "Radius": 2.5, "Power": 250, "UpForce": 1}]),
-        obj("BirdManager", [{"type": "BirdManager", "BirdSpawn": "BirdManager/BirdSpawn"}],
+        obj("Explosion", [{"type": "Explosion", "Radius": 2.5, "Power": 250, "UpForce": 1, "Sound": clip("sounds", "explosion")},
+                          # What a brick is made of is in its picture's name; pigs and anything else knock like wood.
+                          {"type": "HitSounds", "Sounds": [{"Match": "stone", "Clip": clip("sounds", "hit_2")},
+                                                           {"Match": "glass", "Clip": clip("sounds", "hit_3")},
+                                                           {"Match": "", "Clip": clip("sounds", "hit_1")}]}]),
+        obj("BirdManager", [{"type": "BirdManager", "BirdSpawn": "BirdManager/BirdSpawn", "SplitSound": clip("sounds", "pop")}],
             [obj("BirdSpawn", position=list(SPAWN))]),
         slingshot(),
         services(),

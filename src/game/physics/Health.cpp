@@ -8,6 +8,7 @@
 #include "Explosion.h"
 #include "ExtensionMethods.h"
 #include "Log.h"
+#include "HitSounds.h"
 #include "MlgManager.h"
 #include "MlgMasterRace.h"
 #include "ObjectPooler.h"
@@ -60,6 +61,7 @@ void Health::OnCollisionEnter2D(const Collision2D& collision) {
   // Scenery has no body, so the ground never damages.
   if (!collision.OtherBody || !Destroyable) return;
   const Vec2 v = collision.OtherBody->Velocity();
+  if (HitSounds* sounds = HitSounds::Instance()) sounds->OnHit(Owner(), v.Magnitude());
   // Judged on the health before this contact's damage, so the look changes and the
   // explosion comes one contact after the health fell to the threshold.
   if (StartHealth <= ChangeHealth) {

@@ -172,6 +172,8 @@ class SceneObject final : public Object {
   bool _isTemplate = false;
   bool _persistent = false;
   bool _destroyPending = false;
+  bool _dying = false;   // its destruction hooks have run; it leaves its container next
+  int32_t _tagSlot = -1;  // its place in the host's list of its tag; -1 when not listed
   Vec3 _localPosition;
   Quat _localRotation;
   Vec3 _localScale{1, 1, 1};
