@@ -233,7 +233,7 @@ def level_map(e):
         # The best win's stars along the bottom edge; the lock over a level not yet open.
         stars = [obj("Star%d" % k, [{"type": "Image", "Sprite": sprite("ui_star_empty"), "Position": [(k - 2) * 30, 30], "Size": [28, 28]}])
                  for k in (1, 2, 3)]
-        lock = obj("Lock", [{"type": "Image", "Sprite": sprite("ui_lock"), "Position": [0, -4], "Size": [52, 52]}], active=False)
+        lock = obj("Lock", [{"type": "Image", "Sprite": sprite("ui_lock"), "Position": [0, 27], "Size": [34, 34]}], active=False)
         b["children"] += stars + [lock]
         b["components"].append({"type": "LevelButton", "Stars": ["%s/Star%d" % (path, k) for k in (1, 2, 3)],
                                 "Lock": path + "/Lock", "StarSprite": sprite("ui_star"), "EmptyStarSprite": sprite("ui_star_empty"),
@@ -285,9 +285,9 @@ def canvas():
     win = result("Win", "YOU WIN", stars + [
         text("Score", "", (560, 50), 38, (0, 20), Color=dark),
         text("Bonus", "", (560, 36), 26, (0, 60), Color=[0.55, 0.32, 0.1, 1]),
-        button("Retry", (-195, 140), (180, 76), "Game", "RetryLevel", "RETRY", font=26),
-        button("Map", (0, 140), (180, 76), "Game", "NextLevel", "MAP", font=26),
-        button("Next", (195, 140), (180, 76), "Game", "PlayNextLevel", "NEXT", font=26)], title_y=-150)
+        button("Retry", (-185, 140), (168, 72), "Game", "RetryLevel", "RETRY", font=26),
+        button("Map", (0, 140), (168, 72), "Game", "NextLevel", "MAP", font=26),
+        button("Next", (185, 140), (168, 72), "Game", "PlayNextLevel", "NEXT", font=26)], title_y=-158)
     win["components"].append({"type": "WinPanel", "ScoreText": "Canvas/GameOver/Win/Panel/Score",
                               "BonusText": "Canvas/GameOver/Win/Panel/Bonus",
                               "Stars": ["Canvas/GameOver/Win/Panel/Star%d" % i for i in range(3)],
