@@ -26,12 +26,14 @@
 #include "ParallaxScrolling.h"
 #include "Physics2DClasses.h"
 #include "RenderClasses.h"
+#include "ScoreKeeper.h"
 #include "SlingShot.h"
 #include "Tutorial.h"
 #include "UISystem.h"
 #include "UnlockLevels.h"
 #include "UtilsClasses.h"
 #include "VisibleColliders.h"
+#include "WinPanel.h"
 
 void RegisterGameClasses() {
   RegisterUtilsClasses();
@@ -56,6 +58,8 @@ void RegisterGameClasses() {
   ClassRegistry::Of<KeyControls>();
   ClassRegistry::Of<MuteSwitch>();
   ClassRegistry::Of<UnlockLevels>();
+  ClassRegistry::Of<ScoreKeeper>();
+  ClassRegistry::Of<WinPanel>();
   ClassRegistry::Of<MlgManager>();
   ClassRegistry::Of<MlgAnim>();
   ClassRegistry::Of<MlgEffect>();

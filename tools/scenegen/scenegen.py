@@ -167,7 +167,9 @@ def templates():
         effect_template("EXPLOSION", "explosion", 0.8, (5, 5)),
         effect_template("Hitmark", "hitmarker", 0.4, (1.2, 1.2), fake="fake_hitmarker"),
         effect_template("Smoke", "smoke", 0.7, (1.5, 1.5)),
-        obj("Score", [{"type": "Text", "Value": "+5000", "FontSize": 30, "Color": [1, 0.9, 0.2, 1], "Size": [200, 50]},
+        # A destroyed brick's or pig's points, in the world over where it was.
+        obj("Score", [{"type": "TextRenderer", "Value": "", "FontSize": 0.75, "Color": [1, 0.9, 0.2, 1],
+                       "OutlineColor": [0.3, 0.12, 0.02, 1], "SortingLayerName": "Foreground", "SortingOrder": 6},
                       {"type": "MlgEffect", "EffectTime": 1.0}], active=False),
         # White, tinted by the captions' shared material: the caption colour is MlgText's.
         obj("MLGTEXT", [{"type": "Text", "Value": "", "FontSize": 44, "Size": [600, 80], "Material": "Effects"}], active=False),
@@ -228,9 +230,20 @@ def level_map(e):
         n = first + i + 1
         col, row = i % 5, i // 5
         pos = (-320 + col * 160, -170 + row * 105)
-        b = button(str(n), pos, (120, 88), "Canvas/Map%d/%d" % (e, n), "SelectLevel", str(n), picture="ui_button_small", font=34)
+        path = "Canvas/Map%d/%d" % (e, n)
+        b = button(str(n), pos, (120, 88), path, "SelectLevel", str(n), picture="ui_button_small", font=34)
         b["components"][0]["DisabledColor"] = [0.35, 0.35, 0.4, 0.9]
-        b["components"].append({"type": "LevelButton"})
+        # A locked level says no: the button shakes with a sound.
+        b["components"][0]["OnRefusedClick"] = [{"Target": path, "Method": "Refuse"}]
+        b["children"][0]["components"][0]["Position"] = [0, -8]
+        # The best win's stars along the bottom edge; the lock over a level not yet open.
+        stars = [obj("Star%d" % k, [{"type": "Image", "Sprite": sprite("ui_star_empty"), "Position": [(k - 2) * 30, 30], "Size": [28, 28]}])
+                 for k in (1, 2, 3)]
+        lock = obj("Lock", [{"type": "Image", "Sprite": sprite("ui_lock"), "Position": [0, -4], "Size": [52, 52]}], active=False)
+        b["children"] += stars + [lock]
+        b["components"].append({"type": "LevelButton", "Stars": ["%s/Star%d" % (path, k) for k in (1, 2, 3)],
+                                "Lock": path + "/Lock", "StarSprite": sprite("ui_star"), "EmptyStarSprite": sprite("ui_star_empty"),
+                                "LockedSound": clip("sounds", "locked")})
         buttons.append(b)
     title = text("Title", "EPISODE %d" % e, (700, 80), 56, (0, -290))
     return obj("Map%d" % e, full_view(color=(1, 1, 1, 1), picture="bg_ep%d_sky" % e), [title] + buttons, active=False)
@@ -250,25 +263,40 @@ def canvas():
     home["active"] = False
     game_view = obj("GameView", full_view(), [
         button("PauseBtn", (-70, 60), (88, 88), "Game", "Pause", "", picture="ui_pause", anchor=(1, 0)),
+        text("Score", "SCORE 0", (420, 60), 38, (230, 50), AnchorMin=[0, 0], AnchorMax=[0, 0], Alignment="Left",
+             Color=[1, 0.95, 0.55, 1]),
     ], active=False)
     confirm = popup("Confirm", [
         text("Question", "", (560, 80), 44, (0, -90)),
         button("Play", (-130, 90), (220, 90), "LevelManager", "PlayLevel", "PLEY"),
         button("Close", (130, 90), (220, 90), "LevelManager", "CloseView", "NOPE"),
     ])
+    # The lowest row is left free for the sound switch.
     pause = popup("PauseView", [
-        text("Title", "PAUSED", (500, 80), 52, (0, -120), Color=[0.36, 0.2, 0.08, 1]),
-        button("Resume", (0, 0), (280, 84), "Game", "UnPause", "RESUME"),
-        button("Leave", (0, 110), (280, 84), "Game", "LeaveLevel", "LEAVE"),
+        text("Title", "PAUSED", (500, 80), 52, (0, -140), Color=[0.36, 0.2, 0.08, 1]),
+        button("Resume", (0, -45), (300, 80), "Game", "UnPause", "RESUME"),
+        button("Retry", (-135, 55), (240, 80), "Game", "RetryLevel", "RETRY"),
+        button("Leave", (135, 55), (240, 80), "Game", "LeaveLevel", "MAP"),
         mute_switch("Canvas/PauseView/Panel", (245, -150), (72, 72)),
     ])
-    result = lambda name, title, kids: obj(name, full_view(), [
+    result = lambda name, title, kids, title_y=-110: obj(name, full_view(), [
         obj("Panel", [{"type": "Image", "Sprite": sprite("ui_panel"), "Size": [620, 420]}],
             # Dark on the panel's cream: white would vanish where the title leaves the orange band.
-            [text("Text", title, (560, 100), 64, (0, -110), Color=[0.36, 0.2, 0.08, 1])] + kids)], active=False)
-    stars = [obj("Star%d" % i, [{"type": "Image", "Sprite": sprite("ui_star"), "Position": [(i - 1) * 110, -10], "Size": [90, 90]}]) for i in range(3)]
+            [text("Text", title, (560, 100), 64, (0, title_y), Color=[0.36, 0.2, 0.08, 1])] + kids)], active=False)
+    stars = [obj("Star%d" % i, [{"type": "Image", "Sprite": sprite("ui_star_empty"), "Position": [(i - 1) * 105, -60], "Size": [86, 86]}]) for i in range(3)]
+    dark = [0.36, 0.2, 0.08, 1]
+    win = result("Win", "YOU WIN", stars + [
+        text("Score", "", (560, 50), 38, (0, 20), Color=dark),
+        text("Bonus", "", (560, 36), 26, (0, 60), Color=[0.55, 0.32, 0.1, 1]),
+        button("Retry", (-195, 140), (180, 76), "Game", "RetryLevel", "RETRY", font=26),
+        button("Map", (0, 140), (180, 76), "Game", "NextLevel", "MAP", font=26),
+        button("Next", (195, 140), (180, 76), "Game", "PlayNextLevel", "NEXT", font=26)], title_y=-150)
+    win["components"].append({"type": "WinPanel", "ScoreText": "Canvas/GameOver/Win/Panel/Score",
+                              "BonusText": "Canvas/GameOver/Win/Panel/Bonus",
+                              "Stars": ["Canvas/GameOver/Win/Panel/Star%d" % i for i in range(3)],
+                              "StarSprite": sprite("ui_star"), "EmptyStarSprite": sprite("ui_star_empty")})
     game_over = obj("GameOver", full_view(color=(0, 0, 0, 0.5)), [
-        result("Win", "YOU WIN", stars + [button("Next", (0, 120), (260, 84), "Game", "NextLevel", "NEXT")]),
+        win,
         result("Lose", "YOU LOSE", [
             button("Retry", (-140, 100), (240, 84), "Game", "RetryLevel", "RETRY"),
             button("Next", (140, 100), (240, 84), "Game", "NextLevel", "MAP")]),
@@ -307,7 +335,7 @@ def scene():
         "type": "GameController", "Maps": ["Canvas/Map%d" % e for e in range(1, EPISODES + 1)],
         "GameView": "Canvas/GameView", "MapReturnBtn": "Canvas/MapReturn", "StartView": "Canvas/StartView",
         "GameOver": "Canvas/GameOver", "WinView": "Canvas/GameOver/Win", "LoseView": "Canvas/GameOver/Lose",
-        "PauseView": "Canvas/PauseView", "PauseBtn": "Canvas/GameView/PauseBtn",
+        "PauseView": "Canvas/PauseView", "PauseBtn": "Canvas/GameView/PauseBtn", "WinScore": "Canvas/GameOver/Win",
     }
     controller["LevelMusic"] = clip("music", "map")
     controller["GameMusic"] = music
@@ -317,7 +345,8 @@ def scene():
                             {"type": "CameraController", "MinZoom": 5, "MaxZoom": 12, "TopLeftBounds": "Bounds/TopLeft",
                              "BottomRightBounds": "Bounds/BottomRight"}],
             tag="MainCamera", position=list(CAMERA)),
-        obj("Game", [controller, {"type": "KeyControls", "Tutorial": "Canvas/Tutorial"}]),
+        obj("Game", [controller, {"type": "ScoreKeeper", "ScoreText": "Canvas/GameView/Score"},
+                     {"type": "KeyControls", "Tutorial": "Canvas/Tutorial"}]),
         obj("LevelManager", [{"type": "LevelManager", "LevelsRoot": "Levels", "ConfirmationView": "Canvas/Confirm",
                               "ConfirmationText": "Canvas/Confirm/Panel/Question"}]),
         pools(),

@@ -1,6 +1,7 @@
 #include "Window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cstring>
 
@@ -38,6 +39,14 @@ bool Window::Open(const Options& options, std::string& error) {
   }
   _native = w;
   _fullscreen = options.Fullscreen;
+  if (!options.Icon.empty()) {
+    if (SDL_Surface* icon = IMG_Load(options.Icon.c_str())) {
+      SDL_SetWindowIcon(w, icon);
+      SDL_FreeSurface(icon);
+    } else {
+      Log::Error("WINDOW: [" + options.Icon + "] cannot read the window's icon: " + SDL_GetError());
+    }
+  }
   SyncScreenSize();
   return true;
 }

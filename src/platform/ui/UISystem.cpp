@@ -63,26 +63,37 @@ Button* UISystem::ButtonAt(Vec2 screen) const {
   return hit ? hit->Owner().GetComponentInParent<Button>() : nullptr;
 }
 
-bool UISystem::TakesClicks(const Button& b) {
-  if (!b.Interactable || !b.IsActiveAndEnabled()) return false;
+namespace {
+// Whether the button can be clicked at all: it is on, and every view it is in takes clicks.
+bool Reachable(const Button& b) {
+  if (!b.IsActiveAndEnabled()) return false;
   for (const SceneObject* o = &b.Owner(); o; o = o->Parent())
     if (const View* v = o->GetComponent<View>(); v && !v->Interactable) return false;
   return true;
 }
 
+// Whether a click on it would run its refused-click actions instead.
+bool Refuses(const Button& b) { return !b.Interactable && !b.OnRefusedClick.empty() && Reachable(b); }
+}  // namespace
+
+bool UISystem::TakesClicks(const Button& b) { return b.Interactable && Reachable(b); }
+
 void UISystem::OnInput() {
   Register();
   if (Input::PointerPressed()) {
     Button* b = ButtonAt(Input::PointerPosition());
-    _pressed = b && TakesClicks(*b) ? Ref<Button>(b) : Ref<Button>();
+    _pressed = b && (TakesClicks(*b) || Refuses(*b)) ? Ref<Button>(b) : Ref<Button>();
   }
   if (Input::PointerReleased()) {
     Button* pressed = _pressed.Get();
     _pressed.Reset();
-    if (!pressed || !TakesClicks(*pressed)) return;
-    if (ButtonAt(Input::PointerPosition()) == pressed) {
+    if (!pressed || ButtonAt(Input::PointerPosition()) != pressed) return;
+    if (TakesClicks(*pressed)) {
       _clickFrame = Time::Now().FrameCount();
       pressed->Click();
+    } else if (Refuses(*pressed)) {
+      _clickFrame = Time::Now().FrameCount();
+      pressed->RefusedClick();
     }
   }
 }

@@ -43,23 +43,29 @@ bool Resolve(const ClickAction& action, Binding& out, std::string& why) {
 
 int Button::CheckBindings() {
   int broken = 0;
-  for (ClickAction& action : OnClick) {
-    Binding b;
-    std::string why;
-    if (Resolve(action, b, why)) continue;
-    Log::Error("UI: [" + Owner().Path() + "] " + why);
-    action.Reported = true;
-    ++broken;
+  for (std::vector<ClickAction>* actions : {&OnClick, &OnRefusedClick}) {
+    for (ClickAction& action : *actions) {
+      Binding b;
+      std::string why;
+      if (Resolve(action, b, why)) continue;
+      Log::Error("UI: [" + Owner().Path() + "] " + why);
+      action.Reported = true;
+      ++broken;
+    }
   }
   return broken;
 }
 
-void Button::Click() {
+void Button::Click() { Run(OnClick); }
+
+void Button::RefusedClick() { Run(OnRefusedClick); }
+
+void Button::Run(const std::vector<ClickAction>& actions) {
   // An action may destroy the button itself (closing a panel made at run time); stop there.
   Ref<Button> self(this);
   const std::string where = Owner().Path();
-  for (size_t i = 0; self && i < OnClick.size(); ++i) {
-    const ClickAction& action = OnClick[i];
+  for (size_t i = 0; self && i < actions.size(); ++i) {
+    const ClickAction& action = actions[i];
     Binding b;
     std::string why;
     if (!Resolve(action, b, why)) {

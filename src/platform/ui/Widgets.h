@@ -41,11 +41,15 @@ class Button : public UIElement {
 
   bool Interactable = true;  // a button that is not shows so, and ignores clicks
   std::vector<ClickAction> OnClick;
+  // Run instead when a button that is not interactable is clicked (a locked level says no).
+  std::vector<ClickAction> OnRefusedClick;
   ::Color NormalColor{1, 1, 1, 1};
   ::Color DisabledColor{0.6f, 0.6f, 0.6f, 0.6f};
 
   // Runs the click actions, as a pointer released on the button does.
   void Click();
+  // Runs the refused-click actions, as a pointer released on it does while not interactable.
+  void RefusedClick();
   // Says, in one error line per action, which click actions cannot run (no target, no such
   // method, a missing argument); a scene's buttons are checked when it loads, so that a
   // broken binding shows before anyone clicks it. Returns how many were broken.
@@ -55,10 +59,15 @@ class Button : public UIElement {
   static void Describe(ClassBuilder<Button>& c) {
     c.Field("Interactable", &Button::Interactable)
         .Field("OnClick", &Button::OnClick)
+        .Field("OnRefusedClick", &Button::OnRefusedClick)
         .Field("NormalColor", &Button::NormalColor)
         .Field("DisabledColor", &Button::DisabledColor)
-        .Method("Click", &Button::Click);
+        .Method("Click", &Button::Click)
+        .Method("RefusedClick", &Button::RefusedClick);
   }
+
+ private:
+  void Run(const std::vector<ClickAction>& actions);
 };
 
 enum class TextAlignment { Left, Center, Right };
