@@ -277,7 +277,7 @@ def canvas():
         button("Resume", (0, -45), (300, 80), "Game", "UnPause", "RESUME"),
         button("Retry", (-135, 55), (240, 80), "Game", "RetryLevel", "RETRY"),
         button("Leave", (135, 55), (240, 80), "Game", "LeaveLevel", "MAP"),
-        mute_switch("Canvas/PauseView/Panel", (245, -150), (72, 72)),
+        mute_switch("Canvas/PauseView/Panel", (0, 148), (72, 72)),
     ])
     result = lambda name, title, kids, title_y=-110: obj(name, full_view(), [
         obj("Panel", [{"type": "Image", "Sprite": sprite("ui_panel"), "Size": [620, 420]}],
