@@ -199,6 +199,13 @@ bool GameApp::StartLevel(int level) {
     Log::Error("APP: --level needs a scene with a game controller and a level manager");
     return false;
   }
+  // One line for one mistake: a level the scene does not have is refused before anything
+  // else tries it (the map of its episode, the level's selection).
+  if (level > levels->GetNumberOfLevels()) {
+    Log::Error("APP: --level " + std::to_string(level) + ": the scene has levels 1 to " +
+               std::to_string(levels->GetNumberOfLevels()));
+    return false;
+  }
   controller->Play((level - 1) / LevelManager::EpisodeLevels + 1);
   levels->SelectLevel(level);
   if (!levels->GetCurrentLevel()) {

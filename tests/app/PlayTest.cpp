@@ -98,7 +98,8 @@ TEST_F(PlayTest, AWinFromTheStartScreenStoresProgressAndUnlocksTheNextLevel) {
   std::vector<std::string> states = Lines(text, "\"type\":\"state\"");
   std::vector<std::string> names;
   for (const auto& s : states) names.push_back(s.substr(s.rfind(':') + 2, s.size() - s.rfind(':') - 4));
-  EXPECT_EQ(names, (std::vector<std::string>{"Start", "BirdMovingToSlingshot", "Playing", "BirdMovingToSlingshot", "Won"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Start", "BirdMovingToSlingshot", "Playing", "UserPulling", "BirdFlying",
+                                             "BirdMovingToSlingshot", "Won"}));
   EXPECT_EQ(Lines(text, "\"name\":\"gameOver\"").size(), 1u);
   EXPECT_EQ(Lines(text, "\"params\":{\"level\":1}").size(), 1u);
   EXPECT_EQ(Lines(text, "\"type\":\"level\",\"level\":1,\"result\":\"won\"").size(), 1u);
