@@ -100,7 +100,9 @@ TEST_F(CrashSafeTest, KillsAtRandomMomentsNeverLoseAStoredWinNorHurtTheStore) {
     }
     const std::string name = "round-" + std::to_string(round);
     // Far more frames than the script needs: every round ends with the kill, not the run.
-    ChildProcess child = Program(data.string(), script, 100 * WinEveryLevelFrames, name);
+    // (Once the script is done the game idles on a screen where nothing moves, and such
+    // frames cost a hundredth of a frame of play or less.)
+    ChildProcess child = Program(data.string(), script, 10000 * WinEveryLevelFrames, name);
     child.outputFile = (dir.Path() / (name + ".log")).string();
     pid_t pid = child.Start();
     ASSERT_GT(pid, 0);
