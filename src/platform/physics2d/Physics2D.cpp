@@ -228,12 +228,19 @@ void Physics2D::Impl::Sync() {
   }
   // Only what moved (or sits below something that moved) can have a new pose; what the
   // last step wrote back was left off the list.
+  // Components are told apart by their class records (a pointer or two to follow), not by
+  // dynamic_cast.
+  static const ClassInfo& bodyClass = ClassRegistry::Of<Rigidbody2D>();
+  static const ClassInfo& colliderClass = ClassRegistry::Of<Collider2D>();
   poses.Take([this](SceneObject& o) {
     for (size_t i = 0; i < o.ComponentCount(); ++i) {
       Component* c = o.ComponentAt(i);
-      if (auto* body = dynamic_cast<Rigidbody2D*>(c)) {
+      const ClassInfo& k = c->Class();
+      if (k.IsA(bodyClass)) {
+        auto* body = static_cast<Rigidbody2D*>(c);
         if (body->_proxy && body->_world == self && B2_IS_NON_NULL(body->_proxy->id)) SyncPose(*body->_proxy);
-      } else if (auto* collider = dynamic_cast<Collider2D*>(c)) {
+      } else if (k.IsA(colliderClass)) {
+        auto* collider = static_cast<Collider2D*>(c);
         if (collider->_proxy && collider->_world == self && collider->_proxy->built) SyncPose(*collider->_proxy);
       }
     }
