@@ -9,7 +9,8 @@ const char* const AppUsage =
     "Usage: slingshot [options]\n"
     "  --headless          run without a window or sound device\n"
     "  --frames N          run N frames, then stop (headless; default 600)\n"
-    "  --dt SECONDS        game time of a headless frame (default 1/60)\n"
+    "  --dt SECONDS        game time of a headless frame (default 1/60); in a window,\n"
+    "                      every frame counts as that long, so scripted runs repeat\n"
     "  --seed N            seed of the random generator (default 1)\n"
     "  --data-dir DIR      where progress and analytics are kept\n"
     "                      (default $XDG_DATA_HOME/slingshot or ~/.local/share/slingshot)\n"
@@ -37,6 +38,8 @@ const char* const AppUsage =
     "  --levels LIST       the levels to validate or play, like 1,5,26-28 (default: all)\n"
     "  --demo              the built-in player plays levels 1 to 3 (or --levels) headless and\n"
     "                      writes screenshots (every 30 frames, or --screenshot-every N DIR)\n"
+    "  --walk-buttons      walk every screen of the scene headless, clicking every button at\n"
+    "                      least once (a level won, one lost); names the buttons never clicked\n"
     "  --replay FILE       play a saved replay: its level, from its start, with its input\n"
     "  --export OUT.gif    with --replay: write the replay's last throw as an animated GIF\n"
     "                      (30 frames a second, the size of --window; headless)\n"
@@ -105,6 +108,9 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
     } else if (a == "--demo") {
       o.demo = true;
       o.headless = true;
+    } else if (a == "--walk-buttons") {
+      o.walkButtons = true;
+      o.headless = true;
     } else if (a == "--jobs") {
       const char* v = value("a number of processes");
       if (!v) return 2;
@@ -165,6 +171,7 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       double d = std::strtod(v, &end);
       if (!end || *end != '\0' || !(d > 0) || d > 10) return bad(v, "a number of seconds above 0 and at most 10");
       o.dt = d;
+      o.dtGiven = true;
     } else if (a == "--replay" || a == "--export") {
       const char* v = value("a file name");
       if (!v) return 2;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "XdgFolders.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -71,18 +73,7 @@ std::vector<std::string> ContentFolder::Candidates(const Where& w) {
     add(dir.parent_path() / "share" / "slingshot");
   }
   if (!w.Prefix.empty()) add(fs::path(w.Prefix) / "share" / "slingshot");
-  // An empty XDG_DATA_DIRS, or one with no absolute folder in it, counts as unset.
-  std::vector<fs::path> data;
-  std::string_view dirs = w.XdgDataDirs;
-  while (!dirs.empty()) {
-    const size_t colon = dirs.find(':');
-    const fs::path d(std::string(dirs.substr(0, colon)));
-    if (d.is_absolute()) data.push_back(d);
-    if (colon == std::string_view::npos) break;
-    dirs.remove_prefix(colon + 1);
-  }
-  if (data.empty()) data = {"/usr/local/share", "/usr/share"};
-  for (const auto& d : data) add(d / "slingshot");
+  for (const auto& d : XdgFolders::DataDirs(w.XdgDataDirs)) add(fs::path(d) / "slingshot");
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AppOptions.h"
+#include "GameApp.h"
 #include "Math.h"
 
 class LevelValidator {
@@ -25,6 +26,7 @@ class LevelValidator {
     float PigHealthLeft = 0;
     int Thrown = 0;       // throws made
     int64_t Score = 0;    // of a win: the level's score with the bonus for unused birds
+    int32_t TwoStarScore = 0, ThreeStarScore = 0;  // the level's own thresholds
   };
   // The two scores that earn a level's second and third star.
   struct StarScores {
@@ -43,6 +45,7 @@ class LevelValidator {
     int LastThrowWins = 0;
     std::vector<Throw> Plan; // the winning throws (the best found when not won)
     std::vector<int64_t> WinScores;  // the score of every winning play the search made
+    StarScores Stars;                // the thresholds the level has
     double Share() const { return FirstThrows ? double(FirstThrowWins) / FirstThrows : 0; }
     double LastShare() const { return LastThrows ? double(LastThrowWins) / LastThrows : 0; }
     bool Won() const { return BirdsNeeded > 0 && BirdsNeeded <= BirdsGiven; }
@@ -53,7 +56,10 @@ class LevelValidator {
   };
 
   // `base` gives the scene, seed, frame time and data folder of every attempt.
-  explicit LevelValidator(AppOptions base) : _base(std::move(base)) {}
+  // With `sampleStars`, a level's search goes on past its first wins, for more winning plays
+  // to set star thresholds by (slower).
+  explicit LevelValidator(AppOptions base, bool sampleStars = false)
+      : _base(std::move(base)), _sampleStars(sampleStars) {}
 
   // Thresholds from the scores of winning plays: the third star takes a play in about the
   // best quarter, yet never only the best one; the second about the middle; the worst win
@@ -68,6 +74,9 @@ class LevelValidator {
   // level's birds (their type names) in throw order.
   Outcome Play(int level, const std::vector<Throw>& plan, std::vector<std::string>* birdTypes = nullptr,
                const AppOptions* options = nullptr);
+  // Plays `plan` in the level that `app` shows now, from its first bird: the same player on
+  // a program that is already running (the button walker's).
+  static Outcome PlayIn(GameApp& app, const std::vector<Throw>& plan, std::vector<std::string>* birdTypes = nullptr);
   // The grid of first throws searched for a bird of the given kind.
   static std::vector<Throw> Candidates(const std::string& birdType);
   // The number of levels in the scene, or -1 when it cannot be loaded.
@@ -91,13 +100,21 @@ class LevelValidator {
     Throw throw_;
     Outcome outcome;
   };
-  // For a level won by one bird: wins that take more birds, for the stars' thresholds.
-  void SampleLongerWins(int level, const std::vector<std::string>& types, const std::vector<First>& firsts, Report& r);
+  // More winning plays for the stars' thresholds, followed from the first throws after
+  // `from` (sorted best first): for a level won by one bird these take more birds.
+  void SampleMoreWins(int level, const std::vector<std::string>& types, const std::vector<First>& firsts, size_t from,
+                      Report& r);
   static size_t DistinctCount(std::vector<int64_t> scores);
+  static bool EnoughWins(const std::vector<int64_t>& scores);
 
   AppOptions _base;
+  bool _sampleStars = false;
   int _attempts = 0;
 };
+
+// The options of the validator's own runs: headless, no pictures, and a fresh data folder,
+// made in `temp` (left empty when it cannot be made).
+AppOptions ValidationBase(const AppOptions& options, std::string& temp);
 
 // `slingshot --validate-levels [--jobs N]`: validates every level of the scene, in parallel
 // worker processes, prints the table and returns the exit code (1 when a level is not won).

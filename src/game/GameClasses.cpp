@@ -11,14 +11,18 @@
 #include "GameController.h"
 #include "GameManager.h"
 #include "Health.h"
+#include "HitSounds.h"
+#include "KeyControls.h"
 #include "Level.h"
 #include "LevelButton.h"
 #include "LevelManager.h"
 #include "MlgAnim.h"
 #include "MlgEffect.h"
+#include "MlgFakeTargets.h"
 #include "MlgManager.h"
 #include "MlgMasterRace.h"
 #include "MlgText.h"
+#include "MuteSwitch.h"
 #include "ParallaxScrolling.h"
 #include "Physics2DClasses.h"
 #include "RenderClasses.h"
@@ -45,11 +49,14 @@ void RegisterGameClasses() {
   ClassRegistry::Of<GameController>();
   ClassRegistry::Of<GameManager>();
   ClassRegistry::Of<Health>();
+  ClassRegistry::Of<HitSounds>();
   ClassRegistry::Of<Level>();
   ClassRegistry::Of<LevelButton>();
   ClassRegistry::Of<LevelManager>();
   ClassRegistry::Of<FadePanel>();
   ClassRegistry::Of<Tutorial>();
+  ClassRegistry::Of<KeyControls>();
+  ClassRegistry::Of<MuteSwitch>();
   ClassRegistry::Of<UnlockLevels>();
   ClassRegistry::Of<ScoreKeeper>();
   ClassRegistry::Of<WinPanel>();
@@ -58,6 +65,7 @@ void RegisterGameClasses() {
   ClassRegistry::Of<MlgEffect>();
   ClassRegistry::Of<MlgText>();
   ClassRegistry::Of<MlgMasterRace>();
+  ClassRegistry::Of<MlgFakeTargets>();
   ClassRegistry::Of<BackgroundController>();
   ClassRegistry::Of<ParallaxScrolling>();
   ClassRegistry::Of<SlingShot>();

@@ -64,6 +64,13 @@ def button(name, pos, size, target, method, label, argument=None, picture="ui_bu
     return obj(name, [b, img], children)
 
 
+def mute_switch(parent, pos, size, anchor=None):
+    # The sound switch: its picture follows the stored choice, whoever changed it.
+    b = button("Mute", pos, size, parent + "/Mute", "Toggle", "", picture="ui_sound_on", anchor=anchor)
+    b["components"].append({"type": "MuteSwitch", "OnPicture": sprite("ui_sound_on"), "OffPicture": sprite("ui_sound_off")})
+    return b
+
+
 def full_view(extra=None, color=None, picture=None):
     comps = [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}]
     if color is not None or picture is not None:
@@ -76,19 +83,24 @@ def full_view(extra=None, color=None, picture=None):
     return comps + (extra or [])
 
 
+# How dark a panel's backdrop makes the game behind it.
+BACKDROP_ALPHA = 0.55
+
+
 def popup_clips():
-    # The panel's own content slides in from below and fades, on real time.
+    # The panel's own content slides in from below while the backdrop fades to its own
+    # darkness (not to opaque), on real time.
     return {"type": "Animation", "Clips": [
         {"Name": "ShowPopup", "Tracks": [
             {"Target": "Panel", "Property": "UIPositionY", "Keys": [[0, 500], [0.3, 0]]},
-            {"Target": "", "Property": "Alpha", "Keys": [[0, 0], [0.3, 1]]}]},
+            {"Target": "", "Property": "Alpha", "Keys": [[0, 0], [0.3, BACKDROP_ALPHA]]}]},
         {"Name": "HidePopup", "Tracks": [
             {"Target": "Panel", "Property": "UIPositionY", "Keys": [[0, 0], [0.25, 500]]},
-            {"Target": "", "Property": "Alpha", "Keys": [[0, 1], [0.25, 0]]}]}]}
+            {"Target": "", "Property": "Alpha", "Keys": [[0, BACKDROP_ALPHA], [0.25, 0]]}]}]}
 
 
 def popup(name, children):
-    comps = full_view([popup_clips(), {"type": "FadePanel"}], color=(0, 0, 0, 0.55))
+    comps = full_view([popup_clips(), {"type": "FadePanel"}], color=(0, 0, 0, BACKDROP_ALPHA))
     panel = obj("Panel", [{"type": "Image", "Sprite": sprite("ui_panel"), "Size": [620, 420]}], children)
     return obj(name, comps, [panel], active=False)
 
@@ -98,14 +110,14 @@ def popup(name, children):
 BIRD_PICTURE_PER_DIAMETER = 0.9 / 0.5
 
 
-def bird_template(name, kind, picture, radius=0.28):
+def bird_template(name, kind, picture, cry, radius=0.28):
     shown = round(2 * radius * BIRD_PICTURE_PER_DIAMETER, 3)
     return obj(name, [
         {"type": "SpriteRenderer", "Sprite": sprite(picture, (shown, shown)), "SortingLayerName": "Foreground"},
         {"type": "CircleCollider2D", "Radius": radius, "Friction": 0.6},
         {"type": "TrailRenderer", "Time": 0.6, "Width": 0.16, "Color": [1, 1, 1, 0.7]},
         {"type": "Rigidbody2D", "IsBullet": True, "AngularDrag": 2, "Mass": 1.2},
-        {"type": "AudioSource", "Clip": clip("sounds", "shot")},
+        {"type": "AudioSource", "Clip": clip("sounds", cry)},
         {"type": "Bird", "Type": kind, "BirdColliderRadiusBig": 0.6},
     ], tag="Bird", position=[SPAWN[0], SPAWN[1]])
 
@@ -146,11 +158,12 @@ def services():
 
 def templates():
     return [
-        bird_template("MtnDew", "Default", "bird_mtndew"),
-        bird_template("Sanic", "SpeedUp", "bird_sanic"),
-        bird_template("Nuke", "Bomb", "bird_nuke", 0.32),
-        bird_template("Doritos", "Cluster", "bird_doritos"),
-        bird_template("Cluster", "ClusterReplica", "bird_cluster", 0.18),
+        bird_template("MtnDew", "Default", "bird_mtndew", "cry_mtndew"),
+        bird_template("Sanic", "SpeedUp", "bird_sanic", "cry_sanic"),
+        bird_template("Nuke", "Bomb", "bird_nuke", "cry_nuke", 0.32),
+        bird_template("Doritos", "Cluster", "bird_doritos", "cry_doritos"),
+        # A copy is never thrown: its source stays silent.
+        bird_template("Cluster", "ClusterReplica", "bird_cluster", "cry_doritos", 0.18),
         effect_template("EXPLOSION", "explosion", 0.8, (5, 5)),
         effect_template("Hitmark", "hitmarker", 0.4, (1.2, 1.2), fake="fake_hitmarker"),
         effect_template("Smoke", "smoke", 0.7, (1.5, 1.5)),
@@ -158,7 +171,8 @@ def templates():
         obj("Score", [{"type": "TextRenderer", "Value": "", "FontSize": 0.75, "Color": [1, 0.9, 0.2, 1],
                        "OutlineColor": [0.3, 0.12, 0.02, 1], "SortingLayerName": "Foreground", "SortingOrder": 6},
                       {"type": "MlgEffect", "EffectTime": 1.0}], active=False),
-        obj("MLGTEXT", [{"type": "Text", "Value": "", "FontSize": 44, "Size": [600, 80]}], active=False),
+        # White, tinted by the captions' shared material: the caption colour is MlgText's.
+        obj("MLGTEXT", [{"type": "Text", "Value": "", "FontSize": 44, "Size": [600, 80], "Material": "Effects"}], active=False),
         obj("AudioPool", [{"type": "AudioSource"}], active=False),
     ]
 
@@ -225,7 +239,7 @@ def level_map(e):
         # The best win's stars along the bottom edge; the lock over a level not yet open.
         stars = [obj("Star%d" % k, [{"type": "Image", "Sprite": sprite("ui_star_empty"), "Position": [(k - 2) * 30, 30], "Size": [28, 28]}])
                  for k in (1, 2, 3)]
-        lock = obj("Lock", [{"type": "Image", "Sprite": sprite("ui_lock"), "Position": [0, -4], "Size": [52, 52]}], active=False)
+        lock = obj("Lock", [{"type": "Image", "Sprite": sprite("ui_lock"), "Position": [0, 27], "Size": [34, 34]}], active=False)
         b["children"] += stars + [lock]
         b["components"].append({"type": "LevelButton", "Stars": ["%s/Star%d" % (path, k) for k in (1, 2, 3)],
                                 "Lock": path + "/Lock", "StarSprite": sprite("ui_star"), "EmptyStarSprite": sprite("ui_star_empty"),
@@ -241,6 +255,7 @@ def canvas():
         button("Episode1", (-170, 120), (280, 100), "Game", "Play", "EPISODE 1", 1),
         button("Episode2", (170, 120), (280, 100), "Game", "Play", "EPISODE 2", 2),
         button("Tutorial", (0, 250), (220, 70), "Canvas/Tutorial", "Show", "HOW TO", font=24),
+        mute_switch("Canvas/StartView", (-70, 60), (88, 88), anchor=(1, 0)),
         banner_view(),
     ])
     maps = [level_map(e) for e in range(1, EPISODES + 1)]
@@ -262,6 +277,7 @@ def canvas():
         button("Resume", (0, -45), (300, 80), "Game", "UnPause", "RESUME"),
         button("Retry", (-135, 55), (240, 80), "Game", "RetryLevel", "RETRY"),
         button("Leave", (135, 55), (240, 80), "Game", "LeaveLevel", "MAP"),
+        mute_switch("Canvas/PauseView/Panel", (0, 148), (72, 72)),
     ])
     # Under each result panel: the level's last throw shown again, and saved to share.
     replay = lambda: [button("Replay", (-150, 265), (260, 70), "Game", "ShowReplay", "REPLAY", font=26),
@@ -275,9 +291,9 @@ def canvas():
     win = result("Win", "YOU WIN", stars + [
         text("Score", "", (560, 50), 38, (0, 20), Color=dark),
         text("Bonus", "", (560, 36), 26, (0, 60), Color=[0.55, 0.32, 0.1, 1]),
-        button("Retry", (-195, 140), (180, 76), "Game", "RetryLevel", "RETRY", font=26),
-        button("Map", (0, 140), (180, 76), "Game", "NextLevel", "MAP", font=26),
-        button("Next", (195, 140), (180, 76), "Game", "PlayNextLevel", "NEXT", font=26)], title_y=-150)
+        button("Retry", (-185, 140), (168, 72), "Game", "RetryLevel", "RETRY", font=26),
+        button("Map", (0, 140), (168, 72), "Game", "NextLevel", "MAP", font=26),
+        button("Next", (185, 140), (168, 72), "Game", "PlayNextLevel", "NEXT", font=26)], title_y=-158)
     win["components"].append({"type": "WinPanel", "ScoreText": "Canvas/GameOver/Win/Panel/Score",
                               "BonusText": "Canvas/GameOver/Win/Panel/Bonus",
                               "Stars": ["Canvas/GameOver/Win/Panel/Star%d" % i for i in range(3)],
@@ -332,7 +348,8 @@ def scene():
                             {"type": "CameraController", "MinZoom": 5, "MaxZoom": 12, "TopLeftBounds": "Bounds/TopLeft",
                              "BottomRightBounds": "Bounds/BottomRight"}],
             tag="MainCamera", position=list(CAMERA)),
-        obj("Game", [controller, {"type": "ScoreKeeper", "ScoreText": "Canvas/GameView/Score"}]),
+        obj("Game", [controller, {"type": "ScoreKeeper", "ScoreText": "Canvas/GameView/Score"},
+                     {"type": "KeyControls", "Tutorial": "Canvas/Tutorial"}]),
         obj("LevelManager", [{"type": "LevelManager", "LevelsRoot": "Levels", "ConfirmationView": "Canvas/Confirm",
                               "ConfirmationText": "Canvas/Confirm/Panel/Question"}]),
         pools(),
@@ -340,9 +357,21 @@ def scene():
                          "Effects": ["Canvas/Effects/Fx%d" % i for i in range(1, 5)],
                          "HitClips": [clip("sounds", "bite_%d" % i) for i in range(1, 5)],
                          "HitmarkSound": clip("sounds", "hitmarker"), "ShootSound": clip("sounds", "shot")},
-                        {"type": "MlgText", "ParentCanvas": "Canvas/Captions", "FontColor": [1, 0.95, 0.2, 1]}]),
-        obj("Explosion", [{"type": "Explosion", "Radius": 2.5, "Power": 250, "UpForce": 1}]),
-        obj("BirdManager", [{"type": "BirdManager", "BirdSpawn": "BirdManager/BirdSpawn"}],
+                        {"type": "MlgText", "ParentCanvas": "Canvas/Captions", "FontColor": [1, 0.95, 0.2, 1],
+                         "FontMaterial": "Effects"},
+                        {"type": "Material"},
+                        # F1 (or --overlay) outlines every collider.
+                        {"type": "VisibleColliders"},
+                        # The levels' pigs wear their fake pictures in the fake mode.
+                        {"type": "MlgFakeTargets", "Pictures": [
+                            {"Real": sprite("pig"), "Fake": sprite("fake_pig")},
+                            {"Real": sprite("pig_damaged"), "Fake": sprite("fake_pig_damaged")}]}]),
+        obj("Explosion", [{"type": "Explosion", "Radius": 2.5, "Power": 250, "UpForce": 1, "Sound": clip("sounds", "explosion")},
+                          # What a brick is made of is in its picture's name; pigs and anything else knock like wood.
+                          {"type": "HitSounds", "Sounds": [{"Match": "stone", "Clip": clip("sounds", "hit_2")},
+                                                           {"Match": "glass", "Clip": clip("sounds", "hit_3")},
+                                                           {"Match": "", "Clip": clip("sounds", "hit_1")}]}]),
+        obj("BirdManager", [{"type": "BirdManager", "BirdSpawn": "BirdManager/BirdSpawn", "SplitSound": clip("sounds", "pop")}],
             [obj("BirdSpawn", position=list(SPAWN))]),
         slingshot(),
         services(),

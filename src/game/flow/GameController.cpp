@@ -202,6 +202,9 @@ void GameController::PlayNextLevel() {
     return;
   }
   CloseLevelScreens();
+  // Put away what is still out of the level left, however the button was reached.
+  if (GameManager* gm = _gameManager.Get(); gm && gm->Enabled()) gm->EndGame();
+  levels->ChangeLevel();
   const int episode = (next - 1) / LevelManager::EpisodeLevels + 1;
   if (episode <= static_cast<int>(Maps.size())) _currentEpisode = episode;
   levels->SetCurrentLevel(next);

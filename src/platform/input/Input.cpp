@@ -96,6 +96,7 @@ void Input::QueueFrame(const FrameInput& frame) {
   if (frame.hasScriptedTouches) SetNextFrameTouches(frame.scriptedTouches);
   _wheelQueue += frame.wheel;
   _pauseQueued = _pauseQueued || frame.pauseKey;
+  _muteQueued = _muteQueued || frame.muteKey;
 }
 
 void Input::OnInput() {
@@ -109,8 +110,10 @@ void Input::OnInput() {
   TakeTouchEvents();
   _wheel = std::exchange(_wheelQueue, 0.0f);
   _pauseKey = std::exchange(_pauseQueued, false);
+  _muteKey = std::exchange(_muteQueued, false);
   _taken.wheel = _wheel;
   _taken.pauseKey = _pauseKey;
+  _taken.muteKey = _muteKey;
 }
 
 float Input::WheelDelta() {
@@ -121,6 +124,11 @@ float Input::WheelDelta() {
 bool Input::PauseKeyPressed() {
   const Input* in = Find();
   return in && in->_pauseKey;
+}
+
+bool Input::MuteKeyPressed() {
+  const Input* in = Find();
+  return in && in->_muteKey;
 }
 
 void Input::TakePointerEvents() {

@@ -47,7 +47,10 @@ struct FrameInput {
   std::vector<Touch> scriptedTouches;
   float wheel = 0;
   bool pauseKey = false;
-  bool Empty() const { return pointer.empty() && touches.empty() && !hasScriptedTouches && wheel == 0 && !pauseKey; }
+  bool muteKey = false;
+  bool Empty() const {
+    return pointer.empty() && touches.empty() && !hasScriptedTouches && wheel == 0 && !pauseKey && !muteKey;
+  }
 };
 
 class Input final : public HostSystem {
@@ -75,6 +78,8 @@ class Input final : public HostSystem {
   static float WheelDelta();
   // The pause key (Escape) went down in this frame.
   static bool PauseKeyPressed();
+  // The mute key (M) went down in this frame.
+  static bool MuteKeyPressed();
 
   // ---- the user interface answers "is this screen point over you?" through these
   using UIHitTest = std::function<bool(Vec2 screen)>;
@@ -93,6 +98,7 @@ class Input final : public HostSystem {
   void SetNextFrameTouches(std::vector<Touch> touches);
   void QueueWheel(float steps) { _wheelQueue += steps; }
   void QueuePauseKey() { _pauseQueued = true; }
+  void QueueMuteKey() { _muteQueued = true; }
   // Queues a frame's input as a recording kept it.
   void QueueFrame(const FrameInput& frame);
   // What this frame took in.
@@ -134,6 +140,8 @@ class Input final : public HostSystem {
   bool _pauseQueued = false;
   float _wheel = 0;
   bool _pauseKey = false;
+  bool _muteQueued = false;
+  bool _muteKey = false;
 
   bool _pressed = false;
   bool _held = false;

@@ -73,6 +73,8 @@ bool ReadEntry(const Json& e, std::vector<Replay::Frame>& frames, std::string& w
     in.wheel = e[2].get<float>();
   } else if (kind == "pause") {
     in.pauseKey = true;
+  } else if (kind == "mute") {
+    in.muteKey = true;
   } else {
     why = "unknown input kind '" + kind + "'";
     return false;
@@ -125,6 +127,7 @@ bool Replay::Save(const std::string& path, std::string& error) const {
     }
     if (in.wheel != 0) input.push_back({i, "wheel", in.wheel});
     if (in.pauseKey) input.push_back({i, "pause"});
+    if (in.muteKey) input.push_back({i, "mute"});
   }
   doc["input"] = input;
 

@@ -110,6 +110,7 @@ Replay ReplayRecorder::Build(const Take& take) const {
         break;
       case Kind::Wheel: in.wheel = e.x; break;
       case Kind::Pause: in.pauseKey = true; break;
+      case Kind::Mute: in.muteKey = true; break;
     }
   }
   return r;
@@ -167,4 +168,5 @@ void ReplayRecorder::OnInput() {
   }
   if (in.wheel != 0) events.push_back({frame, Kind::Wheel, 0, 0, in.wheel, 0, 0, 0});
   if (in.pauseKey) events.push_back({frame, Kind::Pause, 0, 0, 0, 0, 0, 0});
+  if (in.muteKey) events.push_back({frame, Kind::Mute, 0, 0, 0, 0, 0, 0});
 }

@@ -47,7 +47,7 @@ class ReplayRecorder final : public HostSystem {
   void OnInput() override;
 
  private:
-  enum class Kind : uint8_t { Pointer, Touch, ScriptedTouch, ScriptedTouches, Wheel, Pause };
+  enum class Kind : uint8_t { Pointer, Touch, ScriptedTouch, ScriptedTouches, Wheel, Pause, Mute };
   struct Event {
     uint32_t frame;
     Kind kind;

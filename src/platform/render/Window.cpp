@@ -119,6 +119,7 @@ void Window::PumpEvents(Host& host, Input* input) {
         const SDL_Keycode k = e.key.keysym.sym;
         if (k > 0 && k < 128) _keysPressed.push_back(static_cast<char>(k));
         if (k == SDLK_ESCAPE && input) input->QueuePauseKey();
+        else if (k == SDLK_m && input) input->QueueMuteKey();
         else if (k == SDLK_F1) host.SetOverlayEnabled(!host.OverlayEnabled());
         else if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) SetFullscreen(!_fullscreen);
         break;

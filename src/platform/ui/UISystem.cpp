@@ -58,13 +58,12 @@ UIElement* UISystem::HitTest(Vec2 screen) const {
   return nullptr;
 }
 
-namespace {
-// The button a hit belongs to: the element itself or the nearest button above it.
-Button* ButtonOf(UIElement* hit) {
-  if (!hit) return nullptr;
-  return hit->Owner().GetComponentInParent<Button>();
+Button* UISystem::ButtonAt(Vec2 screen) const {
+  UIElement* hit = HitTest(screen);
+  return hit ? hit->Owner().GetComponentInParent<Button>() : nullptr;
 }
 
+namespace {
 // Whether the button can be clicked at all: it is on, and every view it is in takes clicks.
 bool Reachable(const Button& b) {
   if (!b.IsActiveAndEnabled()) return false;
@@ -73,23 +72,22 @@ bool Reachable(const Button& b) {
   return true;
 }
 
-// Whether a click on the button would run: it is interactable and reachable.
-bool TakesClicks(const Button& b) { return b.Interactable && Reachable(b); }
-
 // Whether a click on it would run its refused-click actions instead.
 bool Refuses(const Button& b) { return !b.Interactable && !b.OnRefusedClick.empty() && Reachable(b); }
 }  // namespace
 
+bool UISystem::TakesClicks(const Button& b) { return b.Interactable && Reachable(b); }
+
 void UISystem::OnInput() {
   Register();
   if (Input::PointerPressed()) {
-    Button* b = ButtonOf(HitTest(Input::PointerPosition()));
+    Button* b = ButtonAt(Input::PointerPosition());
     _pressed = b && (TakesClicks(*b) || Refuses(*b)) ? Ref<Button>(b) : Ref<Button>();
   }
   if (Input::PointerReleased()) {
     Button* pressed = _pressed.Get();
     _pressed.Reset();
-    if (!pressed || ButtonOf(HitTest(Input::PointerPosition())) != pressed) return;
+    if (!pressed || ButtonAt(Input::PointerPosition()) != pressed) return;
     if (TakesClicks(*pressed)) {
       _clickFrame = Time::Now().FrameCount();
       pressed->Click();

@@ -19,6 +19,11 @@ class UISystem final : public HostSystem {
   // higher sorting order come first; within one, later children are on top of earlier ones
   // and of their parents.
   UIElement* HitTest(Vec2 screen) const;
+  // The button a press at the screen point lands on (the element hit or the nearest button
+  // above it), or null.
+  Button* ButtonAt(Vec2 screen) const;
+  // Whether a click on the button would run: it is interactable, and so is every view it is in.
+  static bool TakesClicks(const Button& button);
 
   void OnInput() override;
 

@@ -26,6 +26,7 @@ Replay Sample() {
   r.Frames[3].Input.scriptedTouches = {{0, TouchPhase::Moved, {600, 300}, {-5, 0}}};
   r.Frames[4].Input.wheel = -1.5f;
   r.Frames[4].Input.pauseKey = true;
+  r.Frames[4].Input.muteKey = true;
   r.LastThrow = 2;
   r.Ended = r.Won = true;
   return r;
@@ -75,6 +76,7 @@ TEST(ReplayFileTest, ARecordingComesBackFromItsFileExactly) {
     }
     EXPECT_EQ(y.wheel, x.wheel);
     EXPECT_EQ(y.pauseKey, x.pauseKey);
+    EXPECT_EQ(y.muteKey, x.muteKey);
   }
   // The frame times are kept in runs: five frames, two of them a run of their own.
   EXPECT_EQ(Count(ReadAll(path), "\"dt\":[[3,"), 1u);
