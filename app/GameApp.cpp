@@ -412,7 +412,9 @@ bool GameApp::ShowReplayInPlace() {
   if (!recorder || !recorder->Last()) return true;
   const Replay replay = *recorder->Last();
   const AppOptions saved = _options;
-  const int episode = GameController::Instance() ? GameController::Instance()->CurrentEpisode() : 1;
+  GameController::Result result;
+  if (const GameController* controller = GameController::Instance()) result = controller->LastResult();
+  result.Won = replay.Won;
   const bool script = _hasScript;
   // The script waits while the replay is shown: its next frame is the restored game's first.
   _frameBase += _host->GetClock().FrameCount();
@@ -465,7 +467,8 @@ bool GameApp::ShowReplayInPlace() {
   if (!BuildHost(error, false)) return false;
   _hooks = MakeHooks();
   if (!StepFrame()) return false;
-  if (GameController* controller = GameController::Instance()) controller->ShowResult(episode, replay.Level, replay.Won);
+  result.Level = replay.Level;
+  if (GameController* controller = GameController::Instance()) controller->ShowResult(result);
   if (ReplayRecorder* again = _host->GetSystem<ReplayRecorder>()) again->SetLast(replay);
   return !closed;
 }
