@@ -1,10 +1,12 @@
 // slingshot: the game's command line.
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include "ButtonWalker.h"
 #include "GameApp.h"
 #include "LevelValidator.h"
+#include "ReplayExport.h"
 #include "Log.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +24,9 @@ int main(int argc, char** argv) {
   if (options.validateLevels) return RunLevelValidation(options);
   if (options.demo) return RunDemo(options);
   if (options.walkButtons) return RunButtonWalk(options);
-  GameApp app(options);
-  if (!app.Start(error)) return 1;
-  return options.headless ? app.RunHeadless() : app.RunWindowed();
+  if (!options.exportGif.empty()) return RunReplayExport(options);
+  // On the heap: in a browser the frame loop goes on after main has left.
+  auto app = std::make_unique<GameApp>(options);
+  if (!app->Start(error)) return 1;
+  return options.headless ? app->RunHeadless() : app->RunWindowed();
 }

@@ -98,7 +98,8 @@ TEST_F(PlayTest, AWinFromTheStartScreenStoresProgressAndUnlocksTheNextLevel) {
   std::vector<std::string> states = Lines(text, "\"type\":\"state\"");
   std::vector<std::string> names;
   for (const auto& s : states) names.push_back(s.substr(s.rfind(':') + 2, s.size() - s.rfind(':') - 4));
-  EXPECT_EQ(names, (std::vector<std::string>{"Start", "BirdMovingToSlingshot", "Playing", "BirdMovingToSlingshot", "Won"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Start", "BirdMovingToSlingshot", "Playing", "UserPulling", "BirdFlying",
+                                             "BirdMovingToSlingshot", "Won"}));
   EXPECT_EQ(Lines(text, "\"name\":\"gameOver\"").size(), 1u);
   EXPECT_EQ(Lines(text, "\"params\":{\"level\":1}").size(), 1u);
   EXPECT_EQ(Lines(text, "\"type\":\"level\",\"level\":1,\"result\":\"won\"").size(), 1u);
@@ -150,12 +151,11 @@ TEST_F(PlayTest, TheSameRunGivesTheSameTraceByteForByte) {
   ASSERT_EQ(Play(ToLevelOne + FlatThrow, 720, "first"), 0);
   std::string first = ReadAll(trace);
   EXPECT_FALSE(first.empty());
-  // Again, and with the 2D world on one, two and four threads.
-  for (const char* threads : {"", "1", "2", "4"}) {
+  // Again with the 2D world on one, two and four threads (the first run had the default).
+  for (const char* threads : {"1", "2", "4"}) {
     std::filesystem::remove_all(Data());
-    std::vector<std::string> more;
-    if (*threads) more = {"--physics-threads", threads};
-    ASSERT_EQ(Play(ToLevelOne + FlatThrow, 720, std::string("again") + threads, more), 0) << threads;
+    ASSERT_EQ(Play(ToLevelOne + FlatThrow, 720, std::string("again") + threads, {"--physics-threads", threads}), 0)
+        << threads;
     EXPECT_EQ(first, ReadAll(trace)) << "threads: " << threads;
   }
 }

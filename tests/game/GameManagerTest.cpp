@@ -20,7 +20,8 @@ class GameManagerTest : public HostTest {
   GameManagerTest() {
     RegisterGameClasses();
     Trace::OpenSink([this](std::string_view line) {
-      if (line.find("\"type\":\"state\"") != std::string_view::npos || line.find("\"type\":\"level\"") != std::string_view::npos)
+      // The game's own machine; the slingshot's states are its own tests' business.
+      if (line.find("\"machine\":\"game\"") != std::string_view::npos || line.find("\"type\":\"level\"") != std::string_view::npos)
         trace.emplace_back(line.substr(line.find("\"type\"")));
     });
     store = &host->AddSystem<SettingsStore>((dir.Path() / "settings.db").string());

@@ -65,6 +65,13 @@ class GameController : public Behaviour {
   void ReturnHome();
   void LeaveLevel();
   void ShowPauseBtn(bool show);
+  // The result screens' replay buttons: show the level's last throw again (the program
+  // running the game does it, in a run of its own), and save it in the data folder.
+  void ShowReplay();
+  void SaveReplay();
+  // Brings back the result screen of `level` of `episode`, its background behind it (after
+  // its replay was shown).
+  void ShowResult(int episode, int level, bool won);
   static void LevelSuccess(int level);
   // The last win: its score with the bonus for unused birds, and the stars it earned.
   int64_t LastScore() const { return _lastScore; }

@@ -24,6 +24,15 @@ bool Parse(const std::string& text, Json& out, std::string& why) {
   }
 }
 
+// FNV-1a, 64 bits: a content digest that needs no library and reads the same everywhere.
+uint64_t Fnv1a64(const std::string& text) {
+  uint64_t h = 0xcbf29ce484222325ULL;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 0x100000001b3ULL;
+  }
+  return h;
+}
 }  // namespace
 
 class SceneLoader::Builder {
@@ -200,6 +209,10 @@ class SceneLoader::Builder {
       return nullptr;
     }
     auto obj = BuildObject(*doc, parent, isTemplate, depth + 1);
+    if (obj) {
+      obj->_sourceFile = target.lexically_normal().string();
+      obj->_contentDigest = Fnv1a64(doc->dump());
+    }
     _docs.push_back(std::move(doc));
     if (obj) _files.pop_back();  // on failure the included file stays named in the error
     return obj;

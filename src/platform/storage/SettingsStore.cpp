@@ -6,6 +6,10 @@
 #include <cstring>
 #include <filesystem>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "Log.h"
 #include "Trace.h"
 
@@ -192,6 +196,10 @@ void SettingsStore::SetInt(std::string_view key, int value) {
                  "; progress of this run is kept in memory only");
     } else if (rc == SQLITE_DONE) {
       _writeFailed = false;
+#ifdef __EMSCRIPTEN__
+      // In a browser the file lives in memory until the page copies it to IndexedDB.
+      EM_ASM({ if (Module.persistData) Module.persistData(); });
+#endif
     }
   }
   Trace::Event("settings", {{"key", key}, {"value", value}});
