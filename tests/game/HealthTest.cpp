@@ -305,3 +305,14 @@ TEST(ScoreKeeperTest, PointsAndFigures) {
   } figures[] = {{0, "0"}, {999, "999"}, {1000, "1 000"}, {25000, "25 000"}, {1234567, "1 234 567"}, {-5000, "-5 000"}};
   for (const auto& f : figures) EXPECT_EQ(ScoreKeeper::Format(f.score), f.text);
 }
+
+TEST_F(HealthTest, AnObjectBroughtBackBeforeItsRemovalStays) {
+  // A level retried while a destroyed pig waits for its removal: the pig comes back whole.
+  SceneObject* pig = Target("Pig", "Pig", {2, 1}, [](Health& h) { h.StartHealth = 10; });
+  Hit(pig, {2, 0});
+  pig->SetActive(false);
+  pig->SetActive(true);
+  Steps(40);
+  EXPECT_TRUE(pig->ActiveSelf());
+  EXPECT_FLOAT_EQ(HealthOf(pig).StartHealth, 10);
+}

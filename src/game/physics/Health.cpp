@@ -47,6 +47,8 @@ void Health::OnCreate() {
 }
 
 void Health::OnEnable() {
+  // Back as at creation: a removal asked for in an earlier attempt of the level is void.
+  CancelInvoke("Destroy");
   Owner().SetPosition(_pos);
   Owner().SetRotation(_rot);
   StartHealth = _health;
