@@ -6,7 +6,7 @@
 #include <string_view>
 
 const char* const AppUsage =
-    "usage: slingshot [options]\n"
+    "Usage: slingshot [options]\n"
     "  --headless          run without a window or sound device\n"
     "  --frames N          run N frames, then stop (headless; default 600)\n"
     "  --dt SECONDS        game time of a headless frame (default 1/60); in a window,\n"
@@ -14,7 +14,10 @@ const char* const AppUsage =
     "  --seed N            seed of the random generator (default 1)\n"
     "  --data-dir DIR      where progress and analytics are kept\n"
     "                      (default $XDG_DATA_HOME/slingshot or ~/.local/share/slingshot)\n"
-    "  --scene FILE        the scene to run (default content/scenes/game.json)\n"
+    "  --scene FILE        the scene to run, relative to the current folder\n"
+    "                      (default: the game, scenes/game.json in the content folder)\n"
+    "  --content DIR       the content folder (default: $SLINGSHOT_CONTENT, else the one next to\n"
+    "                      the program, in its install prefix's share/slingshot or in $XDG_DATA_DIRS)\n"
     "  --level N           start in level N, as if it had been selected and confirmed\n"
     "  --input SCRIPT      drive the pointer from a JSON Lines script\n"
     "  --trace FILE        write what happens, one JSON object a line\n"
@@ -26,12 +29,26 @@ const char* const AppUsage =
     "  --window WxH        the window's size (default 1280x720)\n"
     "  --fullscreen        start in full screen (F11 or Alt+Enter switches)\n"
     "  --validate-levels   play every level headless and prove it winnable; prints a table\n"
+    "  --write-thresholds  validate the levels (as --validate-levels) and write the star\n"
+    "                      scores proposed from the plays into the level files\n"
     "  --jobs N            processes for --validate-levels (default: one per core)\n"
+    "  --physics-threads N threads that step the 2D world, 1 to 8; 1 keeps it on the main\n"
+    "                      thread (default: the cores but one, at most 8; 1 for each process of\n"
+    "                      --validate-levels). The game plays the same with any number\n"
     "  --levels LIST       the levels to validate or play, like 1,5,26-28 (default: all)\n"
     "  --demo              the built-in player plays levels 1 to 3 (or --levels) headless and\n"
     "                      writes screenshots (every 30 frames, or --screenshot-every N DIR)\n"
-    "  --help              this text\n"
-    "  --version           the version\n";
+    "  --walk-buttons      walk every screen of the scene headless, clicking every button at\n"
+    "                      least once (a level won, one lost); names the buttons never clicked\n"
+    "  --replay FILE       play a saved replay: its level, from its start, with its input\n"
+    "  --export OUT.gif    with --replay: write the replay's last throw as an animated GIF\n"
+    "                      (30 frames a second, the size of --window; headless)\n"
+    "  -h, --help          this text\n"
+    "  -V, --version       the version\n"
+    "\n"
+    "Exit status: 0 when the run wrote no error line; 1 when the scene, the content or the script\n"
+    "could not be loaded, or the run wrote error lines (a level not won, for --validate-levels and\n"
+    "--demo); 2 for a bad command line.\n";
 
 namespace {
 bool WholeNumber(std::string_view text, uint64_t max, uint64_t& out) {
@@ -72,10 +89,10 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       std::fprintf(stderr, "slingshot: %s needs %s, not '%s'\n", argv[i - 1], what, v);
       return 2;
     };
-    if (a == "--help") {
+    if (a == "--help" || a == "-h") {
       std::fputs(AppUsage, stdout);
       return 0;
-    } else if (a == "--version") {
+    } else if (a == "--version" || a == "-V") {
       std::printf("slingshot %s\n", SLINGSHOT_VERSION);
       return 0;
     } else if (a == "--headless") {
@@ -83,8 +100,16 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
     } else if (a == "--validate-levels") {
       o.validateLevels = true;
       o.headless = true;
+    } else if (a == "--write-thresholds") {
+      // Thresholds come from the validation's plays, so it validates too.
+      o.writeThresholds = true;
+      o.validateLevels = true;
+      o.headless = true;
     } else if (a == "--demo") {
       o.demo = true;
+      o.headless = true;
+    } else if (a == "--walk-buttons") {
+      o.walkButtons = true;
       o.headless = true;
     } else if (a == "--jobs") {
       const char* v = value("a number of processes");
@@ -92,6 +117,12 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       uint64_t n = 0;
       if (!WholeNumber(v, 1024, n) || n == 0) return bad(v, "a number of processes from 1 to 1024");
       o.jobs = static_cast<int>(n);
+    } else if (a == "--physics-threads") {
+      const char* v = value("a number of threads");
+      if (!v) return 2;
+      uint64_t n = 0;
+      if (!WholeNumber(v, 8, n) || n == 0) return bad(v, "a number of threads from 1 to 8");
+      o.physicsThreads = static_cast<int>(n);
     } else if (a == "--levels") {
       const char* v = value("a list of levels like 1,5,26-28");
       if (!v) return 2;
@@ -141,12 +172,22 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       if (!end || *end != '\0' || !(d > 0) || d > 10) return bad(v, "a number of seconds above 0 and at most 10");
       o.dt = d;
       o.dtGiven = true;
-    } else if (a == "--data-dir" || a == "--scene" || a == "--input" || a == "--trace" || a == "--config" ||
+    } else if (a == "--replay" || a == "--export") {
+      const char* v = value("a file name");
+      if (!v) return 2;
+      if (*v == '\0') return bad(v, "a non-empty name");
+      if (a == "--replay") o.replay = v;
+      else {
+        o.exportGif = v;
+        o.headless = true;
+      }
+    } else if (a == "--data-dir" || a == "--content" || a == "--scene" || a == "--input" || a == "--trace" || a == "--config" ||
                a == "--screenshot") {
-      const char* v = value(a == "--data-dir" ? "a folder" : "a file name");
+      const char* v = value(a == "--data-dir" || a == "--content" ? "a folder" : "a file name");
       if (!v) return 2;
       if (*v == '\0') return bad(v, "a non-empty name");
       if (a == "--data-dir") o.dataDir = v;
+      else if (a == "--content") o.contentDir = v;
       else if (a == "--scene") o.scene = v;
       else if (a == "--input") o.input = v;
       else if (a == "--screenshot") o.screenshot = v;
@@ -156,6 +197,15 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       std::fprintf(stderr, "slingshot: unknown option '%s'\n%s", argv[i], AppUsage);
       return 2;
     }
+  }
+  // A replay brings its own level and input.
+  if (!o.exportGif.empty() && o.replay.empty()) {
+    std::fprintf(stderr, "slingshot: --export needs --replay FILE, the replay to export\n");
+    return 2;
+  }
+  if (!o.replay.empty() && (!o.input.empty() || o.level > 0)) {
+    std::fprintf(stderr, "slingshot: --replay plays its own level and input; it cannot go with --input or --level\n");
+    return 2;
   }
   return -1;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Analytics.h"
+#include "ContentFolder.h"
 #include "AudioMixer.h"
 #include "AppServices.h"
 #include "Animation.h"
@@ -21,6 +22,8 @@
 #include "Physics3DClasses.h"
 #include "RenderClasses.h"
 #include "Renderer2D.h"
+#include "ReplayRecorder.h"
+#include "Screen.h"
 #include "SandboxClasses.h"
 #include "ServicesClasses.h"
 #include "SettingsStore.h"
@@ -41,6 +44,16 @@ void RegisterAllClasses() {
   RegisterServicesClasses();
 }
 
+bool ResolveContent(AppOptions& options, std::string& error) {
+  if (options.contentDir.empty() || !std::filesystem::path(options.contentDir).is_absolute()) {
+    const std::string found = ContentFolder::Find(ContentFolder::FromEnvironment(options.contentDir), error);
+    if (found.empty()) return false;
+    options.contentDir = found;
+  }
+  if (options.scene.empty()) options.scene = (std::filesystem::path(options.contentDir) / "scenes" / "game.json").string();
+  return true;
+}
+
 GameApp::GameApp(AppOptions options) : _options(std::move(options)) {
   _logSink = Log::AddSink([this](LogLevel level, std::string_view) { _errors += level == LogLevel::Error; });
 }
@@ -54,53 +67,94 @@ GameApp::~GameApp() {
 
 bool GameApp::Start(std::string& error) {
   RegisterAllClasses();
+  if (!_options.replay.empty()) {
+    Replay replay;
+    if (!replay.Load(_options.replay, error)) {
+      Log::Error(error);
+      return false;
+    }
+    // The replay's level opens as --level opens it, in a run seeded as the recorded one.
+    _options.level = replay.Level;
+    _options.seed = replay.Seed;
+    _options.windowWidth = replay.ScreenWidth;
+    _options.windowHeight = replay.ScreenHeight;
+    _replay = std::move(replay);
+  }
+  if (!_options.trace.empty() && !Trace::OpenFile(_options.trace)) {
+    error = "cannot write the trace";
+    return false;
+  }
+  if (!ResolveContent(_options, error)) {
+    Log::Error(error);
+    return false;
+  }
+  if (!BuildHost(error, false)) return false;
+  if (!_options.input.empty()) {
+    if (!_script.Load(_options.input, error)) {
+      Log::Error(error);
+      return false;
+    }
+    _hasScript = true;
+  }
+  return true;
+}
+
+bool GameApp::BuildHost(std::string& error, bool watching) {
   auto fail = [&error](std::string why) {
     error = std::move(why);
     Log::Error(error);
     return false;
   };
-  if (!_options.trace.empty() && !Trace::OpenFile(_options.trace)) {
-    error = "cannot write the trace";
-    return false;
-  }
+  _watching = watching;
   HostOptions hostOptions;
   hostOptions.seed = _options.seed;
+  hostOptions.contentRoot = _options.contentDir;
   _host = std::make_unique<Host>(hostOptions);
   _host->SetOverlayEnabled(_options.overlay);
+  // Headless pictures (screenshots, exports) have the size --window gives; a window sets its own.
+  if (_options.headless) Screen::SetSize(_options.windowWidth, _options.windowHeight);
 
-  // Order matters: input first, then the interface reading it; physics steps in fixed steps.
+  // Order matters: input first, then the recording of what it took, then the interface
+  // reading it; physics steps in fixed steps.
   _host->AddSystem<Input>();
+  std::string dataDir = DataDirectory::Resolve(_options.dataDir);
+  const bool haveData = !watching && DataDirectory::Ensure(dataDir);
+  auto& recorder = _host->AddSystem<ReplayRecorder>(haveData ? dataDir : std::string());
+  if (_replay) recorder.SetPlayback(&*_replay, watching ? std::string("the last throw") : _options.replay);
   _host->AddSystem<UISystem>();
-  _host->AddSystem<Physics2D>();
+  _host->AddSystem<Physics2D>(_options.physicsThreads > 0 ? _options.physicsThreads : Physics2D::DefaultWorkers());
   _host->AddSystem<Physics3D>();
   _host->AddSystem<Tween>();
-  std::string dataDir = DataDirectory::Resolve(_options.dataDir);
   std::string spool;
-  if (DataDirectory::Ensure(dataDir)) {
+  if (haveData) {
     spool = (std::filesystem::path(dataDir) / "analytics.jsonl").string();
     _host->AddSystem<SettingsStore>((std::filesystem::path(dataDir) / "settings.db").string());
     _host->AddSystem<Analytics>(spool);
   } else {
-    // The game still plays; progress lives in memory for this run.
+    // The game still plays; progress lives in memory for this run (and a watched replay
+    // never touches the player's).
     _host->AddSystem<SettingsStore>(":memory:");
     _host->AddSystem<Analytics>("");
   }
-  AddServiceSystems(*_host, _options.config, spool, _options.headless);
+  AddServiceSystems(*_host, watching ? std::string() : _options.config, spool, _options.headless);
 
   // Drawing comes last: it shows what the frame's updates left. Headless, the software
   // renderer only runs when a picture is wanted.
   _host->AddSystem<Overlay>();
   if (!_options.headless) {
-    _window = std::make_unique<Window>();
-    Window::Options wo;
-    wo.Width = _options.windowWidth;
-    wo.Height = _options.windowHeight;
-    wo.Fullscreen = _options.fullscreen;
-    if (!_window->Open(wo, error)) return fail(error + "; run it with --headless");
+    if (!_window) {
+      _window = std::make_unique<Window>();
+      Window::Options wo;
+      wo.Width = _options.windowWidth;
+      wo.Height = _options.windowHeight;
+      wo.Fullscreen = _options.fullscreen;
+      wo.Icon = (std::filesystem::path(_options.contentDir) / "icons" / "slingshot.png").string();
+      if (!_window->Open(wo, error)) return fail(error + "; run it with --headless");
+    }
     _host->AddSystem<Renderer2D>(_window.get());
     // Headless runs keep the sources' state on the clock alone; here they are heard too.
     _host->AddSystem<AudioMixer>();
-  } else if (!_options.screenshot.empty() || _options.screenshotEvery > 0) {
+  } else if (!_options.screenshot.empty() || _options.screenshotEvery > 0 || !_options.exportGif.empty()) {
     auto& renderer = _host->AddSystem<Renderer2D>();
     if (!renderer.Ready()) return fail("cannot draw headless screenshots");
   }
@@ -109,10 +163,6 @@ bool GameApp::Start(std::string& error) {
     std::filesystem::create_directories(_options.screenshotDir, ec);
   }
 
-  if (!_options.input.empty()) {
-    if (!_script.Load(_options.input, error)) return fail(error);
-    _hasScript = true;
-  }
   std::string scene = std::filesystem::absolute(_options.scene).string();
   if (!_host->LoadScene(scene)) {
     error = "cannot load the scene " + _options.scene;
@@ -162,7 +212,13 @@ bool GameApp::StartLevel(int level) {
 
 bool GameApp::BeforeFrame(uint64_t frame, bool lastFrame) {
   // A level asked for on the command line opens once the scene has had its first frame.
-  if (frame == 2 && _options.level > 0 && !StartLevel(_options.level)) return false;
+  const uint64_t own = _host->GetClock().FrameCount() + 1;  // the frame in this host
+  if (own == 2 && _options.level > 0 && !StartLevel(_options.level)) return false;
+  if (_replay && own >= 2) {
+    const ReplayRecorder* recorder = ReplayRecorder::Find();
+    if (recorder && recorder->Refused()) return false;
+    if (own - 2 < _replay->Frames.size()) Input::Find()->QueueFrame(_replay->Frames[own - 2].Input);
+  }
   if (_hasScript) {
     std::string error;
     switch (_script.Apply(frame, *Input::Find(), _hooks, error)) {
@@ -176,7 +232,8 @@ bool GameApp::BeforeFrame(uint64_t frame, bool lastFrame) {
       case InputScript::Result::Continue: break;
     }
   }
-  if (Renderer2D* renderer = _host->GetSystem<Renderer2D>()) {
+  // Frames a replay runs through without drawing have no picture to keep.
+  if (Renderer2D* renderer = _host->GetSystem<Renderer2D>(); renderer && !renderer->Paused()) {
     if (_options.screenshotEvery > 0 && frame % _options.screenshotEvery == 0) {
       char name[32];
       std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(frame));
@@ -189,18 +246,41 @@ bool GameApp::BeforeFrame(uint64_t frame, bool lastFrame) {
   return true;
 }
 
+uint64_t GameApp::NextFrame() const { return _frameBase + _host->GetClock().FrameCount() + 1; }
+
+double GameApp::FrameSeconds(uint64_t frame) const {
+  if (!_replay) return _options.dt;
+  if (frame < 2) return _replay->FirstFrameSeconds;
+  return frame - 2 < _replay->Frames.size() ? _replay->Frames[frame - 2].Seconds : _options.dt;
+}
+
 bool GameApp::StepFrame() {
-  if (!BeforeFrame(_host->GetClock().FrameCount() + 1, false)) return false;
-  _host->RunFrame(_options.dt);
+  const uint64_t own = _host->GetClock().FrameCount() + 1;
+  if (!BeforeFrame(NextFrame(), false)) return false;
+  _host->RunFrame(FrameSeconds(own));
   return true;
+}
+
+bool GameApp::RunReplayFrames(const std::function<bool(uint64_t frame)>& after) {
+  _hooks = MakeHooks();
+  for (uint64_t frame = 1; frame <= PlaybackFrames(); ++frame) {
+    if (!StepFrame()) return false;
+    if (after && !after(frame)) return false;
+  }
+  return _errors == 0;
 }
 
 int GameApp::RunHeadless() {
   _hooks = MakeHooks();
+  // A replay runs as long as it was recorded, whatever --frames says.
+  const uint64_t frames = _replay ? PlaybackFrames() : _options.frames;
   uint64_t ran = 0;
-  for (; ran < _options.frames && !_host->QuitRequested(); ++ran) {
-    if (!BeforeFrame(_host->GetClock().FrameCount() + 1, ran + 1 == _options.frames)) return 1;
-    _host->RunFrame(_options.dt);
+  for (; ran < frames && !_host->QuitRequested(); ++ran) {
+    const uint64_t own = _host->GetClock().FrameCount() + 1;
+    if (!BeforeFrame(NextFrame(), ran + 1 == frames)) return 1;
+    _host->RunFrame(FrameSeconds(own));
+    if (ReplayRecorder* recorder = _host->GetSystem<ReplayRecorder>(); recorder && recorder->TakeShowRequest())
+      if (!ShowReplayInPlace()) break;
   }
   // Headless frames run far faster than the network: the run ends once its requests have
   // ended (a connection takes at most the connect timeout), so that its log and trace say
@@ -213,26 +293,152 @@ int GameApp::RunHeadless() {
   return _errors == 0 ? 0 : 1;
 }
 
+namespace {
+// Keys while a replay shows in the window: S slows it to a quarter (a frame every fourth
+// display frame, so the run itself does not change), Escape ends it.
+constexpr int SlowMotionFactor = 4;
+// Game time shown before the last throw's release: the pull and the aim.
+constexpr double LeadSeconds = 1.5;
+}  // namespace
+
+double GameApp::WatchFrameTime(void* watch, double) {
+  auto* x = static_cast<Watch*>(watch);
+  const Window& window = *x->app->_window;
+  if (window.KeyPressed('s')) x->slow = !x->slow;
+  if (window.KeyPressed('\x1b')) {
+    x->driver->Stop();
+    return -1.0;
+  }
+  if (x->slow && ++x->tick % SlowMotionFactor != 0) return -1.0;
+  return x->app->FrameSeconds(x->app->_host->GetClock().FrameCount() + 1);
+}
+
 int GameApp::RunWindowed() {
   _hooks = MakeHooks();
-  _windowLimit = _options.framesGiven ? _options.frames : 0;
-  // A member, not a local: in a browser the loop goes on after this function has left.
-  _driver = std::make_unique<WindowDriver>(*_host, *_window);
-  WindowDriver::Hooks hooks;
-  hooks.context = this;
-  hooks.beforeFrame = [](void* c, uint64_t frame) {
-    auto* app = static_cast<GameApp*>(c);
-    if (!app->BeforeFrame(frame, app->_windowLimit != 0 && frame == app->_windowLimit)) {
-      app->_windowFailed = true;
-      app->_host->Quit();
+  uint64_t limit = _options.framesGiven ? _options.frames : 0;
+  struct Context {
+    GameApp* app;
+    WindowDriver* driver;
+    uint64_t limit;
+    bool failed;
+    bool show;
+    Watch watch;
+    uint64_t ranBefore;  // frames run ahead of a replay's showing
+  };
+  // On the heap, as the driver below: in a browser the loop goes on after this function has
+  // left, and the run ends in the driver's after-run hook.
+  auto context = std::make_unique<Context>(Context{this, nullptr, limit, false, false, {this, nullptr, false, 0}, 0});
+  Context& ctx = *context;
+  uint64_t ran = 0;
+  if (_replay) {
+    // A saved replay: run ahead to its last throw without drawing, then show the rest.
+    Renderer2D* renderer = _host->GetSystem<Renderer2D>();
+    const uint64_t showFrom = 2 + _replay->ShowFrom(LeadSeconds);
+    if (renderer) renderer->SetPaused(true);
+    while (_host->GetClock().FrameCount() + 1 < showFrom && StepFrame()) ++ran;
+    if (renderer) renderer->SetPaused(false);
+    limit = PlaybackFrames() > ran ? PlaybackFrames() - ran : 0;
+    ctx.limit = 0;
+  }
+  ctx.ranBefore = ran;
+  for (;;) {
+    auto owned = std::make_unique<WindowDriver>(*_host, *_window);
+    WindowDriver& driver = *owned;
+    ctx.driver = &driver;
+    if (_options.dtGiven && !_replay) {
+      // Every frame as long as --dt says, whatever time passed: a scripted run repeats.
+      driver.SetFrameTime([](void* app, double) { return static_cast<GameApp*>(app)->_options.dt; }, this);
     }
-  };
-  hooks.afterRun = [](void* c, uint64_t ran) {
-    auto* app = static_cast<GameApp*>(c);
-    app->PrintSummary(ran);
-    return app->_windowFailed ? 1 : 0;
-  };
-  return _driver->Run(_windowLimit, _options.dtGiven ? _options.dt : 0, hooks);
+    driver.SetAfterRun([](void* c, uint64_t frames) {
+      auto* x = static_cast<Context*>(c);
+      x->app->PrintSummary(x->ranBefore + frames);
+      return x->failed || x->app->_errors > 0 ? 1 : 0;
+    }, &ctx);
+    if (_replay) {
+      driver.SetFeedInput(false);
+      ctx.watch.driver = &driver;
+      driver.SetFrameTime(WatchFrameTime, &ctx.watch);
+    }
+    ran += driver.Run(limit, [](void* c, uint64_t) {
+      auto* x = static_cast<Context*>(c);
+      GameApp& app = *x->app;
+      const uint64_t frame = app.NextFrame();
+      if (!app.BeforeFrame(frame, x->limit != 0 && frame == x->limit)) {
+        x->failed = true;
+        app._host->Quit();
+      }
+      if (ReplayRecorder* recorder = app._host->GetSystem<ReplayRecorder>(); recorder && recorder->TakeShowRequest()) {
+        x->show = true;
+        x->driver->Stop();
+      }
+    }, &ctx);
+    if (!ctx.show || ctx.failed) break;
+    ctx.show = false;
+    if (!ShowReplayInPlace()) break;
+  }
+  PrintSummary(ran);
+  // As headless: a run that wrote error lines says so in its status.
+  return ctx.failed || _errors > 0 ? 1 : 0;
+}
+
+bool GameApp::ShowReplayInPlace() {
+  ReplayRecorder* recorder = _host->GetSystem<ReplayRecorder>();
+  if (!recorder || !recorder->Last()) return true;
+  const Replay replay = *recorder->Last();
+  const AppOptions saved = _options;
+  const int episode = GameController::Instance() ? GameController::Instance()->CurrentEpisode() : 1;
+  const bool script = _hasScript;
+  // The script waits while the replay is shown: its next frame is the restored game's first.
+  _frameBase += _host->GetClock().FrameCount();
+  std::string error;
+
+  // The watched run: a fresh host on the replay's level and seed, its input the recording's.
+  _host.reset();
+  _options.level = replay.Level;
+  _options.seed = replay.Seed;
+  _options.windowWidth = replay.ScreenWidth;
+  _options.windowHeight = replay.ScreenHeight;
+  _options.screenshot.clear();
+  _options.screenshotEvery = 0;
+  _replay = replay;
+  _hasScript = false;
+  bool closed = false;
+  if (BuildHost(error, true)) {
+    Log::Info("REPLAY: showing the last throw of level " + std::to_string(replay.Level));
+    Renderer2D* renderer = _host->GetSystem<Renderer2D>();
+    const uint64_t showFrom = 2 + replay.ShowFrom(LeadSeconds);
+    if (renderer) renderer->SetPaused(true);
+    bool ok = true;
+    while (ok && _host->GetClock().FrameCount() + 1 < showFrom) ok = StepFrame();
+    if (renderer) renderer->SetPaused(false);
+    if (_window && ok) {
+      WindowDriver driver(*_host, *_window);
+      Watch watch{this, &driver, false, 0};
+      driver.SetFeedInput(false);
+      driver.SetFrameTime(WatchFrameTime, &watch);
+      const uint64_t left = PlaybackFrames() - _host->GetClock().FrameCount();
+      driver.Run(left, [](void* c, uint64_t) {
+        auto* x = static_cast<Watch*>(c);
+        x->app->BeforeFrame(x->app->NextFrame(), false);
+      }, &watch);
+      closed = _host->QuitRequested();
+    } else {
+      while (ok && _host->GetClock().FrameCount() < PlaybackFrames()) ok = StepFrame();
+    }
+  }
+
+  // Back to the game, on the level's result screen, with the replay still there to save.
+  _host.reset();
+  _options = saved;
+  _replay.reset();
+  _hasScript = script;
+  _options.level = 0;
+  if (!BuildHost(error, false)) return false;
+  _hooks = MakeHooks();
+  if (!StepFrame()) return false;
+  if (GameController* controller = GameController::Instance()) controller->ShowResult(episode, replay.Level, replay.Won);
+  if (ReplayRecorder* again = _host->GetSystem<ReplayRecorder>()) again->SetLast(replay);
+  return !closed;
 }
 
 void GameApp::PrintSummary(uint64_t ran) {

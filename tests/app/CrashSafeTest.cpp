@@ -111,11 +111,13 @@ TEST_F(CrashSafeTest, KillsAtRandomMomentsNeverLoseAStoredWinNorHurtTheStore) {
 
     // What the trace said was stored had been written before the trace line.
     const std::string trace = ReadAll(Trace(name));
+    // A win stores its stars, 1 to 3; the same script earns the same stars every round.
     for (int level = 1; level <= Levels; ++level)
-      if (trace.find("\"key\":\"" + Key(level) + "\",\"value\":1") != std::string::npos) {
-        known[Key(level)] = 1;
-        ++winsSeenBeforeAKill;
-      }
+      for (int stars = 1; stars <= 3; ++stars)
+        if (trace.find("\"key\":\"" + Key(level) + "\",\"value\":" + std::to_string(stars)) != std::string::npos) {
+          known[Key(level)] = stars;
+          ++winsSeenBeforeAKill;
+        }
     if (!fs::exists(data / "settings.db")) {
       ASSERT_TRUE(known.empty()) << name << ": wins were reported but the store is gone";
       continue;
@@ -124,7 +126,7 @@ TEST_F(CrashSafeTest, KillsAtRandomMomentsNeverLoseAStoredWinNorHurtTheStore) {
     std::map<std::string, int> stored = Stored(data);
     for (const auto& [key, value] : known) EXPECT_EQ(stored[key], value) << name << ": lost " << key;
     for (const auto& [key, value] : stored) {
-      EXPECT_EQ(value, 1) << name << ": " << key;
+      EXPECT_TRUE(value >= 1 && value <= 3) << name << ": " << key << " = " << value;
       known[key] = value;  // stored but killed before its trace line: it must stay all the same
     }
     EXPECT_FALSE(fs::exists(data / "settings.db.corrupt-1")) << name << ": a kill made the store look corrupt";
@@ -196,6 +198,28 @@ TEST_F(CrashSafeTest, EachStorageFaultIsOneErrorLineAndTheGameStillPlays) {
     // was reached (a click on an element that is not there would stop the run).
     EXPECT_NE(output.find("ran 760 frames"), std::string::npos) << output;
   }
+}
+
+TEST_F(CrashSafeTest, PastAFileSizeLimitTheWriteFailsWithAnErrorLineAndTheStoreStaysSound) {
+  fs::path data = dir.Path() / "data";
+  fs::create_directories(data);
+  {
+    LogCapture quiet;
+    SettingsStore store((data / "settings.db").string());
+    store.SetInt(Key(2), 1);  // progress of an earlier run
+  }
+  ChildProcess child = Program(data.string(), WinThenGoOn, 760, "limited");
+  child.args.erase(child.args.begin() + 7, child.args.begin() + 9);  // the trace would be cut too
+  // The store's file is two pages; its journal needs more than one page before a write can
+  // go through, so the win's write fails.
+  child.fileSizeLimit = 4096;
+  std::string output;
+  const int status = child.Run(&output);
+  EXPECT_EQ(status, 1) << "its own exit code, not a signal's\n" << output;
+  EXPECT_EQ(Count(output, "[ERROR] SETTINGS: ["), 1u) << output;
+  EXPECT_NE(output.find("ran 760 frames"), std::string::npos) << output;
+  EXPECT_EQ(SettingsStore::IntegrityCheck((data / "settings.db").string()), "ok");
+  EXPECT_EQ(Stored(data)[Key(2)], 1);
 }
 
 TEST_F(CrashSafeTest, ACorruptStoreIsKeptAsItWasAndTheWinGoesToAFreshOne) {

@@ -30,6 +30,11 @@ class SceneObject final : public Object {
   bool IsTemplate() const { return _isTemplate; }
   bool IsPersistent() const;
   bool IsDestroyed() const { return _destroyPending; }
+  // For an object read from a file of its own (an included file, a level): that file, and a
+  // digest of what it says (its parsed JSON, so spacing and key order do not count). Empty
+  // and 0 for every other object. Replays name the level they were made on by it.
+  const std::string& SourceFile() const { return _sourceFile; }
+  uint64_t ContentDigest() const { return _contentDigest; }
 
   // ---- transform. Rotations are quaternions; Euler angles are degrees.
   Vec3 LocalPosition() const { return _localPosition; }
@@ -165,6 +170,8 @@ class SceneObject final : public Object {
   void MoveWatchesFromAncestors(bool add);
 
   std::string _name;
+  std::string _sourceFile;
+  uint64_t _contentDigest = 0;
   int _tag = 0;  // index into the host's tag table; 0 is "Untagged"
   int _layer = 0;
   bool _activeSelf = true;
@@ -172,6 +179,8 @@ class SceneObject final : public Object {
   bool _isTemplate = false;
   bool _persistent = false;
   bool _destroyPending = false;
+  bool _dying = false;   // its destruction hooks have run; it leaves its container next
+  int32_t _tagSlot = -1;  // its place in the host's list of its tag; -1 when not listed
   Vec3 _localPosition;
   Quat _localRotation;
   Vec3 _localScale{1, 1, 1};

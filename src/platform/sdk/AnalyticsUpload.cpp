@@ -92,9 +92,18 @@ void AnalyticsUpload::OnAfterUpdate() {
     if (in.eof()) break;  // a line still being written has no newline yet; it waits
     end += line.size() + 1;
     auto event = nlohmann::json::parse(line, nullptr, false);
-    if (event.is_object()) events.push_back(std::move(event));
-    else Log::Error("ANALYTICS: [" + _options.SpoolFile + " at byte " + std::to_string(end - line.size() - 1) +
-                    "] not an event; skipped");
+    if (event.is_object()) {
+      events.push_back(std::move(event));
+    } else {
+      if (_skipped++ == 0) _firstSkipped = end - line.size() - 1;
+    }
+  }
+  // One line a run for a damaged spool, once the damage seen so far has been read past.
+  if (_skipped > 0 && !_skipReported && (in.eof() || in.fail())) {
+    _skipReported = true;
+    Log::Error("ANALYTICS: [" + _options.SpoolFile + "] " + std::to_string(_skipped) +
+               (_skipped == 1 ? " line is" : " lines are") + " not an event (the first at byte " +
+               std::to_string(_firstSkipped) + "); skipped");
   }
   if (end == _offset) return;
   if (events.empty()) {  // only unreadable lines: step over them

@@ -130,6 +130,29 @@ TEST_F(Renderer2DTest, AMissingPictureIsOneErrorAndAPlaceholder) {
   EXPECT_EQ(PixelAt({1.5f, 0, 0}), (Rgba{0, 0, 0, 255}));
 }
 
+TEST(Renderer2DPictureTest, APictureOverTheSizeLimitIsOneErrorAndAPlaceholder) {
+  // A valid picture, 4097 pixels wide: content this big is no sprite of ours, and one that
+  // claims 60,000 a side would be allocated before its pixels are found missing.
+  TempDir content;
+  std::filesystem::create_directories(content.Path() / "sprites");
+  std::filesystem::copy_file(std::string(SLINGSHOT_SOURCE_DIR) + "/tests/platform/render/pictures/wider-than-4096.png",
+                             content.Path() / "sprites" / "wide.png");
+  LogCapture log;
+  HostOptions options;
+  options.contentRoot = content.Path().string();
+  Host host(options);
+  auto& renderer = host.AddSystem<Renderer2D>();
+  renderer.SetDrawEveryFrame(true);
+  SceneObject* cam = host.CreateObject("Cam");
+  cam->SetTag(Camera::MainCameraTag);
+  cam->AddComponent<Camera>();
+  host.CreateObject("Wide")->AddComponent<SpriteRenderer>()->Sprite = {"sprites/wide.png", {2, 2}};
+  for (int i = 0; i < 3; ++i) host.RunFrame(1.0 / 60);
+  ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
+  EXPECT_TRUE(log.HasError("wide.png] cannot load the image")) << log.AllErrors();
+  EXPECT_TRUE(log.HasError("4096")) << log.AllErrors();
+}
+
 TEST_F(Renderer2DTest, ATiledSpriteRepeatsAtItsOwnProportionsInsteadOfStretching) {
   // The placeholder is square with four checker columns: stretched over 4 x 1 units a
   // column is a unit wide; tiled, each unit holds a whole copy.
@@ -252,6 +275,23 @@ TEST_F(Renderer2DTest, TheOverlayTracesWhatItDrewOnlyWhenThatChanges) {
 }
 
 // The same scene in two fresh hosts gives byte-identical screenshots.
+TEST_F(Renderer2DTest, AnUndrawableTextIsReportedOnceAndNotShapedAgain) {
+  Canvas* canvas = MakeCanvas();
+  auto* text = host->CreateObject("Banner", &canvas->Owner())->AddComponent<Text>();
+  // Zero-width spaces only: the font lays them out, but there is no picture to make of them.
+  std::string invisible;
+  for (int i = 0; i < 300; ++i) invisible += "\u200B";
+  text->Value = invisible;
+  text->Size = {400, 200};
+  Frames(3);
+  if (log.HasError("no font")) GTEST_SKIP() << "no DejaVu font installed";
+  ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
+  EXPECT_TRUE(log.HasError("900 bytes")) << log.AllErrors();
+  text->Value = "OK";  // a drawable text still is drawn, with no more errors
+  Frames(1);
+  EXPECT_EQ(log.errors.size(), 1u) << log.AllErrors();
+}
+
 TEST(Renderer2DCaptureTest, TheSameFrameGivesTheSameBytes) {
   TempDir dir;
   LogCapture log;
