@@ -321,11 +321,7 @@ double GameApp::WatchFrameTime(void* watch, double) {
 
 int GameApp::RunWindowed() {
   _hooks = MakeHooks();
-#ifdef __EMSCRIPTEN__
-  return RunInBrowser();
-#else
   uint64_t limit = _options.framesGiven ? _options.frames : 0;
-  const double fixedSeconds = _options.dtGiven ? _options.dt : 0;
   struct Context {
     GameApp* app;
     WindowDriver* driver;
@@ -333,7 +329,12 @@ int GameApp::RunWindowed() {
     bool failed;
     bool show;
     Watch watch;
-  } ctx{this, nullptr, limit, false, false, {this, nullptr, false, 0}};
+    uint64_t ranBefore;  // frames run ahead of a replay's showing
+  };
+  // On the heap, as the driver below: in a browser the loop goes on after this function has
+  // left, and the run ends in the driver's after-run hook.
+  auto context = std::make_unique<Context>(Context{this, nullptr, limit, false, false, {this, nullptr, false, 0}, 0});
+  Context& ctx = *context;
   uint64_t ran = 0;
   if (_replay) {
     // A saved replay: run ahead to its last throw without drawing, then show the rest.
@@ -345,17 +346,26 @@ int GameApp::RunWindowed() {
     limit = PlaybackFrames() > ran ? PlaybackFrames() - ran : 0;
     ctx.limit = 0;
   }
+  ctx.ranBefore = ran;
   for (;;) {
-    WindowDriver driver(*_host, *_window);
+    auto owned = std::make_unique<WindowDriver>(*_host, *_window);
+    WindowDriver& driver = *owned;
     ctx.driver = &driver;
+    if (_options.dtGiven && !_replay) {
+      // Every frame as long as --dt says, whatever time passed: a scripted run repeats.
+      driver.SetFrameTime([](void* app, double) { return static_cast<GameApp*>(app)->_options.dt; }, this);
+    }
+    driver.SetAfterRun([](void* c, uint64_t frames) {
+      auto* x = static_cast<Context*>(c);
+      x->app->PrintSummary(x->ranBefore + frames);
+      return x->failed || x->app->_errors > 0 ? 1 : 0;
+    }, &ctx);
     if (_replay) {
       driver.SetFeedInput(false);
       ctx.watch.driver = &driver;
       driver.SetFrameTime(WatchFrameTime, &ctx.watch);
     }
-    WindowDriver::Hooks hooks;
-    hooks.context = &ctx;
-    hooks.beforeFrame = [](void* c, uint64_t) {
+    ran += driver.Run(limit, [](void* c, uint64_t) {
       auto* x = static_cast<Context*>(c);
       GameApp& app = *x->app;
       const uint64_t frame = app.NextFrame();
@@ -367,9 +377,7 @@ int GameApp::RunWindowed() {
         x->show = true;
         x->driver->Stop();
       }
-    };
-    driver.Run(limit, _replay ? 0 : fixedSeconds, hooks);
-    ran += driver.Ran();
+    }, &ctx);
     if (!ctx.show || ctx.failed) break;
     ctx.show = false;
     if (!ShowReplayInPlace()) break;
@@ -377,35 +385,7 @@ int GameApp::RunWindowed() {
   PrintSummary(ran);
   // As headless: a run that wrote error lines says so in its status.
   return ctx.failed || _errors > 0 ? 1 : 0;
-#endif
 }
-
-#ifdef __EMSCRIPTEN__
-// In a browser the page owns the loop and Run does not return: the driver and its context are
-// members, not locals, and the run's end comes through afterRun. Replays are not shown in place
-// there (the page would need a second loop).
-int GameApp::RunInBrowser() {
-  _windowLimit = _options.framesGiven ? _options.frames : 0;
-  // A member, not a local: in a browser the loop goes on after this function has left.
-  _driver = std::make_unique<WindowDriver>(*_host, *_window);
-  WindowDriver::Hooks hooks;
-  hooks.context = this;
-  hooks.beforeFrame = [](void* c, uint64_t) {
-    auto* app = static_cast<GameApp*>(c);
-    const uint64_t frame = app->NextFrame();
-    if (!app->BeforeFrame(frame, app->_windowLimit != 0 && frame == app->_windowLimit)) {
-      app->_windowFailed = true;
-      app->_host->Quit();
-    }
-  };
-  hooks.afterRun = [](void* c, uint64_t ran) {
-    auto* app = static_cast<GameApp*>(c);
-    app->PrintSummary(ran);
-    return app->_windowFailed || app->_errors > 0 ? 1 : 0;
-  };
-  return _driver->Run(_windowLimit, _options.dtGiven ? _options.dt : 0, hooks);
-}
-#endif
 
 bool GameApp::ShowReplayInPlace() {
   ReplayRecorder* recorder = _host->GetSystem<ReplayRecorder>();
@@ -445,13 +425,10 @@ bool GameApp::ShowReplayInPlace() {
       driver.SetFeedInput(false);
       driver.SetFrameTime(WatchFrameTime, &watch);
       const uint64_t left = PlaybackFrames() - _host->GetClock().FrameCount();
-      WindowDriver::Hooks hooks;
-      hooks.context = &watch;
-      hooks.beforeFrame = [](void* c, uint64_t) {
+      driver.Run(left, [](void* c, uint64_t) {
         auto* x = static_cast<Watch*>(c);
         x->app->BeforeFrame(x->app->NextFrame(), false);
-      };
-      driver.Run(left, 0, hooks);
+      }, &watch);
       closed = _host->QuitRequested();
     } else {
       while (ok && _host->GetClock().FrameCount() < PlaybackFrames()) ok = StepFrame();

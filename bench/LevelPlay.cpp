@@ -108,6 +108,8 @@ std::vector<Play> PlayTwice(const std::string& scene, const std::filesystem::pat
   AppOptions o;
   o.headless = true;
   o.scene = scene;
+  // The sources' content, named: built for node the program cannot find its own build tree.
+  o.contentDir = std::string(SLINGSHOT_SOURCE_DIR) + "/content";
   o.level = 1;
   o.frames = FrameLimit;
   o.dataDir = (dir / "data").string();

@@ -5,6 +5,12 @@
 
 #include <cstdio>
 
+// Built for node, stdout cannot be swapped for /dev/null and back (emscripten's descriptors are
+// its own): there the run's own summary lines show.
+#ifdef __EMSCRIPTEN__
+QuietStdout::QuietStdout() : _saved(-1) {}
+QuietStdout::~QuietStdout() = default;
+#else
 QuietStdout::QuietStdout() {
   std::fflush(stdout);
   _saved = dup(STDOUT_FILENO);
@@ -21,3 +27,4 @@ QuietStdout::~QuietStdout() {
   dup2(_saved, STDOUT_FILENO);
   close(_saved);
 }
+#endif

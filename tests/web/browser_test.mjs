@@ -5,7 +5,9 @@
 //   3. reloads with a script that opens level 2 from the map, and checks it against the native
 //      trace of the same script on the data the first run left: level 2 opens only if the win
 //      was kept in IndexedDB across the reload.
-// Usage: node --experimental-websocket browser_test.mjs URL OUT_DIR WIN_FRAMES LEVEL2_FRAMES
+//   4. opens the page served with the local services, and waits for the remote settings and the
+//      banner to come through the browser's fetch.
+// Usage: node --experimental-websocket browser_test.mjs URL OUT_DIR WIN_FRAMES LEVEL2_FRAMES SERVICES_URL
 // OUT_DIR holds the native runs' traces and printouts (native-win.trace, native-win.out,
 // native-level2.*); the page's traces and the screenshot are written beside them.
 import { spawn } from 'node:child_process';
@@ -13,9 +15,14 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-const [url, outDir, winFrames, level2Frames] = process.argv.slice(2);
+const [url, outDir, winFrames, level2Frames, servicesUrl] = process.argv.slice(2);
 const deadline = Date.now() + 240_000;  // the whole test, however slow the machine
-const fail = (why) => { console.error('web test: FAIL: ' + why); cleanup(); process.exit(1); };
+const fail = (why) => {
+  console.error('web test: FAIL: ' + why);
+  if (typeof console_ !== 'undefined') console.error('web test: the page\'s last lines:\n  ' + console_.slice(-15).join('\n  '));
+  cleanup();
+  process.exit(1);
+};
 
 // --- the browser -------------------------------------------------------------------------------
 const profile = mkdtempSync(join(tmpdir(), 'slingshot-chromium-'));
@@ -120,6 +127,18 @@ writeFileSync(join(outDir, 'screenshot.png'), Buffer.from(shot.data, 'base64'));
 console.log('web test: screenshot in ' + join(outDir, 'screenshot.png'));
 
 await play(`?input=test/level2-open.jsonl${fixed}${level2Frames}`, 'level2', 'level 2 opened from the map after a reload');
-console.log('web test: 2 passed, 0 failed');
+
+// 4. With the local services behind the page's server: the remote settings and the banner
+// come through the browser's fetch, in the native client's wire format.
+console_.length = 0;
+await send('Page.navigate', { url: servicesUrl + '?trace=1' });
+const events = () => traceLines().map((l) => JSON.parse(l));
+const http = (path) => events().find((e) => e.type === 'http' && e.url.endsWith(path));
+await waitFor('the remote settings, the banner and its icon', () =>
+  events().some((e) => e.type === 'remote' && e.status !== 'pending') && http('/banner') && http('/icon.png'));
+const failed = events().filter((e) => (e.type === 'http' && e.status !== 200) || (e.type === 'remote' && e.status === 'failed'));
+if (failed.length) fail('requests through the page failed: ' + failed.map((e) => JSON.stringify(e)).join('; '));
+console.log(`web test: the remote settings, the banner and its icon came through fetch: ${events().filter((e) => e.type === 'http').map((e) => e.url.replace(/^http:\/\/[^/]+/, '')).join(', ')}`);
+console.log('web test: 3 passed, 0 failed');
 cleanup();
 process.exit(0);

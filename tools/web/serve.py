@@ -22,6 +22,8 @@ options = parser.parse_args()
 
 # Bodies we pass on are small (settings, a banner, analytics batches); anything larger is refused.
 MAX_BODY = 1 << 20
+HOP_BY_HOP = {"connection", "keep-alive", "proxy-authenticate", "proxy-authorization", "te", "trailers",
+              "transfer-encoding", "upgrade", "content-length", "accept-encoding"}
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -72,7 +74,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if length < 0 or length > MAX_BODY:
             return self.send_error(413)
         body = self.rfile.read(length) if length else None
-        headers = {k: v for k, v in self.headers.items() if k.lower() in ("content-type", "host")}
+        # Every header but those of this one connection (the game's token goes with its requests);
+        # answers come back plain, as their headers are not all passed on.
+        headers = {k: v for k, v in self.headers.items() if k.lower() not in HOP_BY_HOP}
         try:
             upstream = http.client.HTTPConnection("127.0.0.1", options.services_port, timeout=15)
             upstream.request(self.command, self.path, body=body, headers=headers)
@@ -80,8 +84,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             data = answer.read(MAX_BODY + 1)
         except OSError:
             return self.send_error(502, "the local services server does not answer")
+        kind = answer.getheader("Content-Type", "application/octet-stream")
+        if kind.startswith("application/json"):
+            # Addresses the services hand out (the banner's, its icon's) lead back through here.
+            data = data.replace(b"127.0.0.1:%d" % options.services_port, b"127.0.0.1:%d" % self.server.server_address[1])
         self.send_response(answer.status)
-        self.send_header("Content-Type", answer.getheader("Content-Type", "application/octet-stream"))
+        self.send_header("Content-Type", kind)
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         self.wfile.write(data)
