@@ -55,7 +55,7 @@ constexpr int WinEveryLevelFrames = 3 + Levels * (LevelFrames + 4);
 
 class CrashSafeTest : public ::testing::Test {
  protected:
-  ChildProcess Program(const std::string& data, const std::string& script, int frames, const std::string& name) {
+  ChildProcess Program(const std::string& data, const std::string& script, int64_t frames, const std::string& name) {
     ChildProcess p;
     p.program = SLINGSHOT_PROGRAM;
     p.args = {"--headless", "--scene", Scene, "--data-dir", data, "--input", dir.Write(name + ".jsonl", script),
@@ -99,8 +99,9 @@ TEST_F(CrashSafeTest, KillsAtRandomMomentsNeverLoseAStoredWinNorHurtTheStore) {
       known.clear();
     }
     const std::string name = "round-" + std::to_string(round);
-    // Far more frames than the script needs: every round ends with the kill, not the run.
-    ChildProcess child = Program(data.string(), script, 100 * WinEveryLevelFrames, name);
+    // Every round ends with the kill, not the run: the frames after the script are idle and
+    // cost next to nothing, so only a count far beyond any time the kill can take is safe.
+    ChildProcess child = Program(data.string(), script, int64_t{1'000'000'000}, name);
     child.outputFile = (dir.Path() / (name + ".log")).string();
     pid_t pid = child.Start();
     ASSERT_GT(pid, 0);

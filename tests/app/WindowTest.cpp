@@ -181,8 +181,13 @@ TEST_F(WindowTest, TheMouseWinsALevelFromTheStartScreenReplaysItAndTheWindowWrit
   bool won = false;
   for (int bird = 1; bird <= 3 && !won; ++bird) {
     ASSERT_TRUE(AwaitCount("\"state\":\"Playing\"", bird, 40)) << ReadAll(dir.Path() / "trace.jsonl");
-    std::this_thread::sleep_for(300ms);
-    Drag(at.bird, at.pulled);
+    // On a loaded machine the loop may not see a quick drag as a pull, and the bird still
+    // waits: the throw's sound says whether it went, else the bird is dragged again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      std::this_thread::sleep_for(300ms);
+      Drag(at.bird, at.pulled);
+      if (AwaitCount("\"clip\":\"sounds/shot.wav\"", bird, 3)) break;
+    }
     won = Await("\"result\":\"won\"", 25);
   }
   EXPECT_TRUE(won) << ReadAll(dir.Path() / "trace.jsonl");

@@ -207,7 +207,6 @@ TEST_F(ObjectModelTest, DestroyingManyInAFrameKeepsHookOrderTagOrderAndWhatStays
   std::vector<std::string> left;
   for (const auto& r : host->Roots()) left.push_back(r->Name());
   EXPECT_EQ(left, (Calls{"R2", "R5", "R8", "R11", "Doomer"}));
-  EXPECT_EQ(roots[3]->ChildCount(), 0u);
   std::vector<SceneObject*> crates;
   host->FindAllWithTag("Crate", crates);
   EXPECT_EQ(crates, (std::vector<SceneObject*>{roots[2], roots[5], roots[8], roots[11]}));

@@ -9,6 +9,11 @@ which is plain and readable) and check it with `slingshot --validate-levels`.
 
 Run from the repository root:  python3 tools/scenegen/levels.py [FOLDER]
 (FOLDER, content/levels by default, lets a copy of the content be tried out first.)
+
+The star scores of each level (TwoStarScore, ThreeStarScore) are not designed here: the level
+validator proposes them from its plays and writes them into the files
+(`slingshot --write-thresholds`). A file written again keeps the ones it had, so after a
+change of layout run the validator again to tune them to it.
 """
 import json
 import os
@@ -209,11 +214,30 @@ def designs():
     return L
 
 
+STAR_KEYS = ("TwoStarScore", "ThreeStarScore")
+
+
+def kept_star_scores(path):
+    """The star scores the file at `path` has, if any."""
+    try:
+        with open(path) as f:
+            old = json.load(f)
+    except (OSError, ValueError):
+        return {}
+    for c in old.get("components", []):
+        if c.get("type") == "Level":
+            return {k: c[k] for k in STAR_KEYS if k in c}
+    return {}
+
+
 def write(number, birds, build, out_dir):
     level = Level(number, birds)
     build(level)
-    with open(os.path.join(out_dir, "%03d.json" % number), "w") as f:
-        json.dump(level.to_json(), f, indent=1)
+    path = os.path.join(out_dir, "%03d.json" % number)
+    data = level.to_json()
+    data["components"][0].update(kept_star_scores(path))
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
         f.write("\n")
 
 

@@ -22,3 +22,5 @@ shot caption          270 --level 11 --input $S/scripts/level11-bomb.jsonl
 shot cluster-split    160 --level 16 --input $S/scripts/level16-cluster.jsonl
 shot episode2-play    200 --level 26 --input $S/scripts/level26-play.jsonl
 shot start              5
+shot pause             60 --level 1  --input $S/scripts/pause.jsonl
+shot advert          1420 --level 1  --input $S/scripts/level1-lose.jsonl

@@ -202,6 +202,9 @@ void GameController::PlayNextLevel() {
     return;
   }
   CloseLevelScreens();
+  // Put away what is still out of the level left, however the button was reached.
+  if (GameManager* gm = _gameManager.Get(); gm && gm->Enabled()) gm->EndGame();
+  levels->ChangeLevel();
   const int episode = (next - 1) / LevelManager::EpisodeLevels + 1;
   if (episode <= static_cast<int>(Maps.size())) _currentEpisode = episode;
   levels->SetCurrentLevel(next);
@@ -260,11 +263,32 @@ void GameController::SaveReplay() {
   else Log::Error("GAME: [" + Owner().Path() + "] replays are not recorded in this run");
 }
 
-void GameController::ShowResult(int episode, int level, bool won) {
-  _currentEpisode = episode;
-  if (LevelManager* levels = LevelManager::Instance()) levels->SetCurrentLevel(level);
-  if (BackgroundController* backgrounds = BackgroundController::Instance()) backgrounds->OpenLevel(level);
+GameController::Result GameController::LastResult() const {
+  Result r;
+  r.Episode = _currentEpisode;
+  const LevelManager* levels = LevelManager::Instance();
+  r.Level = levels ? levels->CurrentLevel() : 0;
+  const SceneObject* win = WinView.Get();
+  r.Won = win && win->ActiveSelf();
+  if (const WinPanel* panel = WinScore.Get()) {
+    r.Score = panel->Score();
+    r.Bonus = panel->Bonus();
+    r.UnusedBirds = panel->UnusedBirds();
+  }
+  return r;
+}
+
+void GameController::ShowResult(const Result& result) {
+  _currentEpisode = result.Episode;
+  LevelManager* levels = LevelManager::Instance();
+  if (levels) levels->SetCurrentLevel(result.Level);
+  if (BackgroundController* backgrounds = BackgroundController::Instance()) backgrounds->OpenLevel(result.Level);
   Show(StartView, false);
   Show(GameOver, true);
-  Show(won ? WinView : LoseView, true);
+  Show(result.Won ? WinView : LoseView, true);
+  if (WinPanel* panel = WinScore.Get(); panel && result.Won) {
+    const SceneObject* level = levels ? levels->GetCurrentLevel() : nullptr;
+    panel->ShowResult(result.Score, result.UnusedBirds, result.Bonus, level ? level->GetComponent<Level>() : nullptr);
+    panel->Finish();
+  }
 }

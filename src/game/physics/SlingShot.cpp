@@ -1,5 +1,7 @@
 #include "SlingShot.h"
 
+#include "Trace.h"
+
 #include "Bird.h"
 #include "CameraController.h"
 #include "CircleCollider2D.h"
@@ -155,3 +157,9 @@ void SlingShot::DisplayTrajectoryLineRenderer2(float distance) {
 }
 
 void SlingShot::OnBirdMoved() { InitializeBird(); }
+
+void SlingShot::OnLateUpdate() {
+  if (SlingshotState == _tracedState) return;
+  _tracedState = SlingshotState;
+  Trace::Event("state", {{"machine", "slingshot"}, {"state", EnumNames<::SlingshotState>::Names[static_cast<int>(SlingshotState)]}});
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <filesystem>
+#include <iterator>
 
 #include "Log.h"
 #include "Random.h"
@@ -553,9 +554,11 @@ std::vector<std::unique_ptr<SceneObject>>& Host::ContainerOf(SceneObject& object
 
 std::unique_ptr<SceneObject> Host::Detach(SceneObject& object) {
   auto& container = ContainerOf(object);
-  auto it = std::find_if(container.begin(), container.end(),
-                         [&object](const std::unique_ptr<SceneObject>& p) { return p.get() == &object; });
-  if (it == container.end()) return nullptr;
+  // Looked for from the end: a scene torn down goes newest first, so each is found at once.
+  auto rit = std::find_if(container.rbegin(), container.rend(),
+                          [&object](const std::unique_ptr<SceneObject>& p) { return p.get() == &object; });
+  if (rit == container.rend()) return nullptr;
+  auto it = std::next(rit).base();
   std::unique_ptr<SceneObject> owned = std::move(*it);
   container.erase(it);
   object._parent = nullptr;

@@ -9,6 +9,8 @@
 #include "Component.h"
 #include "Math.h"
 
+class PoseWatch;
+
 class SceneObject final : public Object {
  public:
   ~SceneObject() override;
@@ -76,9 +78,9 @@ class SceneObject final : public Object {
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
 
-  // Counts a watch of this object's world pose (see PoseWatch): while any is counted, a move
-  // of the object or of an ancestor is noted for the running host's watches.
-  void WatchPose(bool watch);
+  // Counts a watch of this object's world pose by `by` (see PoseWatch): while any is counted,
+  // a move of the object or of an ancestor is noted for that watch, and only for it.
+  void WatchPose(const PoseWatch& by, bool watch);
 
   // ---- hierarchy
   SceneObject* Parent() const { return _parent; }
@@ -188,6 +190,9 @@ class SceneObject final : public Object {
   uint32_t _poseWatchers = 0;      // watches counted on this object itself
   uint32_t _poseWatchedBelow = 0;  // the same summed over it and its descendants
   uint32_t _poseNoted = 0;         // bit i: on the list of watch slot i
+  // Bit i: watch slot i watches this object or one below it (while _poseWatchedBelow is 0,
+  // none is).
+  uint32_t _poseWatchBits = 0;
   std::vector<std::unique_ptr<SceneObject>> _children;
   std::vector<std::unique_ptr<Component>> _components;
 };

@@ -11,12 +11,20 @@
 #endif
 
 namespace {
-// How long an idle worker looks for work before it sleeps: a few microseconds, about the
-// gap between two of the solver's tasks.
-constexpr int SpinRounds = 4000;
+// How long an idle worker looks for work before it sleeps: some tens of microseconds, well
+// over the gap between two of the solver's tasks and far under the gap between two steps
+// (a spinning thread takes a core from the rest of the frame and from other programs).
+constexpr int SpinRounds = 1000;
 }  // namespace
 
-WorkerPool::WorkerPool(int workers) : _workers(std::clamp(workers, 1, MaxWorkers)) {
+// A browser page has no threads (see AdsSdk): there the world is stepped on the main thread.
+#ifdef __EMSCRIPTEN__
+constexpr int PageWorkers = 1;
+#else
+constexpr int PageWorkers = WorkerPool::MaxWorkers;
+#endif
+
+WorkerPool::WorkerPool(int workers) : _workers(std::clamp(workers, 1, PageWorkers)) {
   for (int i = 1; i < _workers; ++i) _threads.emplace_back([this, i] { Work(static_cast<uint32_t>(i)); });
 }
 
@@ -29,7 +37,7 @@ WorkerPool::~WorkerPool() {
 
 int WorkerPool::DefaultWorkers() {
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cores - 1, 1, MaxWorkers);
+  return std::clamp(cores - 1, 1, PageWorkers);
 }
 
 void WorkerPool::BeginStep(bool alone) {

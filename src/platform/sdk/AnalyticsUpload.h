@@ -11,6 +11,8 @@
 
 class AnalyticsUpload : public HostSystem {
  public:
+  // An event line is a few dozen bytes; a longer one than this is damage, skipped unread.
+  static constexpr size_t MaxEventBytes = 64 * 1024;
   struct Options {
     std::string SpoolFile;
     std::string CollectorUrl;

@@ -1,5 +1,6 @@
 // The software renderer: what lands on which pixel, in what order, and that the same frame
 // gives the same bytes.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "Renderer2D.h"
 #include "Screen.h"
 #include "SpriteRenderer.h"
+#include "TextRenderer.h"
 #include "TestHost.h"
 #include "TextureRegistry.h"
 #include "Trace.h"
@@ -238,6 +240,41 @@ TEST_F(Renderer2DTest, TextsAreDrawnInTheirColourTintedByTheirMaterial) {
   Frames(1);
   EXPECT_EQ(countTinted({255, 255, 0, 255}), 0);
   EXPECT_GT(countTinted({255, 0, 0, 255}), 200);
+}
+
+TEST_F(Renderer2DTest, AWorldTextStaysOverItsPlaceAsTheCameraMovesAndHasItsRim) {
+  Screen::SetSize(320, 240);
+  camera->OrthographicSize = 5;
+  auto* text = host->CreateObject("Points")->AddComponent<TextRenderer>();
+  text->Owner().SetPosition({2, 1, 0});
+  text->Value = "+500";
+  text->FontSize = 1.5f;  // 36 pixels at 24 a unit
+  text->Color = {1, 1, 0, 1};
+  text->OutlineColor = {0, 0, 1, 1};
+  // Counts pixels of a colour in a box of `half` pixels around a world point.
+  auto near = [&](Vec3 world, Rgba want, int half = 30) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    renderer->ReadPixels(px, w, h);
+    const Vec3 c = camera->WorldToScreenPoint(world);
+    int n = 0;
+    for (int y = std::max(0, int(c.y) - half); y < std::min(h, int(c.y) + half); ++y)
+      for (int x = std::max(0, int(c.x) - half * 2); x < std::min(w, int(c.x) + half * 2); ++x) {
+        const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+        n += Rgba{px[i], px[i + 1], px[i + 2], px[i + 3]} == want;
+      }
+    return n;
+  };
+  Frames(1);
+  if (log.HasError("no font")) GTEST_SKIP() << "no DejaVu font installed";
+  EXPECT_GT(near({2, 1, 0}, {255, 255, 0, 255}), 50) << "the letters";
+  EXPECT_GT(near({2, 1, 0}, {0, 0, 255, 255}), 20) << "their rim";
+  camera->Owner().SetPosition({3, 0, -10});
+  Frames(1);
+  EXPECT_GT(near({2, 1, 0}, {255, 255, 0, 255}), 50) << "still over the same world point";
+  text->Value.clear();
+  Frames(1);
+  EXPECT_EQ(near({2, 1, 0}, {255, 255, 0, 255}), 0);
 }
 
 TEST_F(Renderer2DTest, TheOverlayIsDrawnOnlyWhenItIsOn) {
