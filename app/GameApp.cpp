@@ -321,7 +321,11 @@ double GameApp::WatchFrameTime(void* watch, double) {
 
 int GameApp::RunWindowed() {
   _hooks = MakeHooks();
+#ifdef __EMSCRIPTEN__
+  return RunInBrowser();
+#else
   uint64_t limit = _options.framesGiven ? _options.frames : 0;
+  const double fixedSeconds = _options.dtGiven ? _options.dt : 0;
   struct Context {
     GameApp* app;
     WindowDriver* driver;
@@ -329,12 +333,7 @@ int GameApp::RunWindowed() {
     bool failed;
     bool show;
     Watch watch;
-    uint64_t ranBefore;  // frames run ahead of a replay's showing
-  };
-  // On the heap, as the driver below: in a browser the loop goes on after this function has
-  // left, and the run ends in the driver's after-run hook.
-  auto context = std::make_unique<Context>(Context{this, nullptr, limit, false, false, {this, nullptr, false, 0}, 0});
-  Context& ctx = *context;
+  } ctx{this, nullptr, limit, false, false, {this, nullptr, false, 0}};
   uint64_t ran = 0;
   if (_replay) {
     // A saved replay: run ahead to its last throw without drawing, then show the rest.
@@ -346,26 +345,17 @@ int GameApp::RunWindowed() {
     limit = PlaybackFrames() > ran ? PlaybackFrames() - ran : 0;
     ctx.limit = 0;
   }
-  ctx.ranBefore = ran;
   for (;;) {
-    auto owned = std::make_unique<WindowDriver>(*_host, *_window);
-    WindowDriver& driver = *owned;
+    WindowDriver driver(*_host, *_window);
     ctx.driver = &driver;
-    if (_options.dtGiven && !_replay) {
-      // Every frame as long as --dt says, whatever time passed: a scripted run repeats.
-      driver.SetFrameTime([](void* app, double) { return static_cast<GameApp*>(app)->_options.dt; }, this);
-    }
-    driver.SetAfterRun([](void* c, uint64_t frames) {
-      auto* x = static_cast<Context*>(c);
-      x->app->PrintSummary(x->ranBefore + frames);
-      return x->failed || x->app->_errors > 0 ? 1 : 0;
-    }, &ctx);
     if (_replay) {
       driver.SetFeedInput(false);
       ctx.watch.driver = &driver;
       driver.SetFrameTime(WatchFrameTime, &ctx.watch);
     }
-    ran += driver.Run(limit, [](void* c, uint64_t) {
+    WindowDriver::Hooks hooks;
+    hooks.context = &ctx;
+    hooks.beforeFrame = [](void* c, uint64_t) {
       auto* x = static_cast<Context*>(c);
       GameApp& app = *x->app;
       const uint64_t frame = app.NextFrame();
@@ -377,7 +367,9 @@ int GameApp::RunWindowed() {
         x->show = true;
         x->driver->Stop();
       }
-    }, &ctx);
+    };
+    driver.Run(limit, _replay ? 0 : fixedSeconds, hooks);
+    ran += driver.Ran();
     if (!ctx.show || ctx.failed) break;
     ctx.show = false;
     if (!ShowReplayInPlace()) break;
@@ -385,7 +377,35 @@ int GameApp::RunWindowed() {
   PrintSummary(ran);
   // As headless: a run that wrote error lines says so in its status.
   return ctx.failed || _errors > 0 ? 1 : 0;
+#endif
 }
+
+#ifdef __EMSCRIPTEN__
+// In a browser the page owns the loop and Run does not return: the driver and its context are
+// members, not locals, and the run's end comes through afterRun. Replays are not shown in place
+// there (the page would need a second loop).
+int GameApp::RunInBrowser() {
+  _windowLimit = _options.framesGiven ? _options.frames : 0;
+  // A member, not a local: in a browser the loop goes on after this function has left.
+  _driver = std::make_unique<WindowDriver>(*_host, *_window);
+  WindowDriver::Hooks hooks;
+  hooks.context = this;
+  hooks.beforeFrame = [](void* c, uint64_t) {
+    auto* app = static_cast<GameApp*>(c);
+    const uint64_t frame = app->NextFrame();
+    if (!app->BeforeFrame(frame, app->_windowLimit != 0 && frame == app->_windowLimit)) {
+      app->_windowFailed = true;
+      app->_host->Quit();
+    }
+  };
+  hooks.afterRun = [](void* c, uint64_t ran) {
+    auto* app = static_cast<GameApp*>(c);
+    app->PrintSummary(ran);
+    return app->_windowFailed || app->_errors > 0 ? 1 : 0;
+  };
+  return _driver->Run(_windowLimit, _options.dtGiven ? _options.dt : 0, hooks);
+}
+#endif
 
 bool GameApp::ShowReplayInPlace() {
   ReplayRecorder* recorder = _host->GetSystem<ReplayRecorder>();
@@ -425,10 +445,13 @@ bool GameApp::ShowReplayInPlace() {
       driver.SetFeedInput(false);
       driver.SetFrameTime(WatchFrameTime, &watch);
       const uint64_t left = PlaybackFrames() - _host->GetClock().FrameCount();
-      driver.Run(left, [](void* c, uint64_t) {
+      WindowDriver::Hooks hooks;
+      hooks.context = &watch;
+      hooks.beforeFrame = [](void* c, uint64_t) {
         auto* x = static_cast<Watch*>(c);
         x->app->BeforeFrame(x->app->NextFrame(), false);
-      }, &watch);
+      };
+      driver.Run(left, 0, hooks);
       closed = _host->QuitRequested();
     } else {
       while (ok && _host->GetClock().FrameCount() < PlaybackFrames()) ok = StepFrame();

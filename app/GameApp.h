@@ -12,8 +12,7 @@
 #include "InputScript.h"
 #include "Replay.h"
 #include "Window.h"
-
-class WindowDriver;
+#include "WindowDriver.h"
 
 // Makes every component class known to content.
 void RegisterAllClasses();
@@ -33,9 +32,9 @@ class GameApp {
   bool Start(std::string& error);
   // Runs the frames; returns the process exit code (0, or 1 after an error line).
   int RunHeadless();
-  // Runs in the window opened by Start, until it is closed or --frames ran out; the exit
-  // code as RunHeadless's. With --dt every frame is that long in game time. In a
-  // browser it does not return: the status comes through the driver's after-run hook.
+  // Runs in the window opened by Start, until it is closed or --frames ran out; with --dt
+  // each frame is that long in game time. In a browser this does not return (see WindowDriver).
+  // The exit code as RunHeadless's.
   int RunWindowed();
 
   // One headless frame as RunHeadless runs it (the --level start, screenshots, then the
@@ -63,6 +62,9 @@ class GameApp {
   // The last throw shown again in a run of its own (the REPLAY button), then the game
   // brought back to the level's result screen. False when the window was closed meanwhile.
   bool ShowReplayInPlace();
+#ifdef __EMSCRIPTEN__
+  int RunInBrowser();
+#endif
   // A replay shown in the window: its frames run with the recorded times, S slows it down,
   // Escape stops it (WindowDriver's frame time callback).
   struct Watch {
@@ -85,6 +87,9 @@ class GameApp {
   std::unique_ptr<Window> _window;  // destroyed after the host, whose renderer draws into it
   InputScript _script;
   InputScript::Hooks _hooks;
+  std::unique_ptr<WindowDriver> _driver;
+  uint64_t _windowLimit = 0;
+  bool _windowFailed = false;
   bool _hasScript = false;
   std::optional<Replay> _replay;
   uint64_t _frameBase = 0;

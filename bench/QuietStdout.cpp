@@ -8,7 +8,7 @@
 // Built for node, stdout cannot be swapped for /dev/null and back (emscripten's descriptors are
 // its own): there the run's own summary lines show.
 #ifdef __EMSCRIPTEN__
-QuietStdout::QuietStdout() : _saved(-1) {}
+QuietStdout::QuietStdout() { (void)_saved; }
 QuietStdout::~QuietStdout() = default;
 #else
 QuietStdout::QuietStdout() {

@@ -42,7 +42,7 @@ struct HttpClient::Impl {
   static void Failed(emscripten_fetch_t* fetch) { Ended(fetch, fetch->status != 0); }
   static void Progress(emscripten_fetch_t* fetch) {
     auto* t = static_cast<Transfer*>(fetch->userData);
-    if (t && fetch->totalBytes > t->maxBody || fetch->dataOffset + fetch->numBytes > t->maxBody) t->overCap = true;
+    if (t && (fetch->totalBytes > t->maxBody || fetch->dataOffset + fetch->numBytes > t->maxBody)) t->overCap = true;
   }
 };
 

@@ -17,7 +17,14 @@ namespace {
 constexpr int SpinRounds = 1000;
 }  // namespace
 
-WorkerPool::WorkerPool(int workers) : _workers(std::clamp(workers, 1, MaxWorkers)) {
+// A browser page has no threads (see AdsSdk): there the world is stepped on the main thread.
+#ifdef __EMSCRIPTEN__
+constexpr int PageWorkers = 1;
+#else
+constexpr int PageWorkers = WorkerPool::MaxWorkers;
+#endif
+
+WorkerPool::WorkerPool(int workers) : _workers(std::clamp(workers, 1, PageWorkers)) {
   for (int i = 1; i < _workers; ++i) _threads.emplace_back([this, i] { Work(static_cast<uint32_t>(i)); });
 }
 
@@ -30,7 +37,7 @@ WorkerPool::~WorkerPool() {
 
 int WorkerPool::DefaultWorkers() {
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cores - 1, 1, MaxWorkers);
+  return std::clamp(cores - 1, 1, PageWorkers);
 }
 
 void WorkerPool::BeginStep(bool alone) {

@@ -11,14 +11,15 @@
 #include "Trace.h"
 #include "Window.h"
 
-bool WindowDriver::Frame(double realSeconds) {
+bool WindowDriver::Frame() {
   if (_stop || _host.QuitRequested() || (_maxFrames != 0 && _ran >= _maxFrames)) return false;
   _window.PumpEvents(_host, _feedInput ? _host.GetSystem<Input>() : nullptr);
   if (_host.QuitRequested()) return false;
-  const double seconds = _frameTime ? _frameTime(_frameTimeContext, realSeconds) : realSeconds;
+  const double real = _fixedFrameSeconds > 0 ? _fixedFrameSeconds : _frameSeconds;
+  const double seconds = _frameTime ? _frameTime(_frameTimeContext, real) : real;
   if (_host.QuitRequested() || _stop) return false;
   if (seconds >= 0) {
-    if (_beforeFrame) _beforeFrame(_beforeFrameContext, _host.GetClock().FrameCount() + 1);
+    if (_hooks.beforeFrame) _hooks.beforeFrame(_hooks.context, _host.GetClock().FrameCount() + 1);
     _host.RunFrame(seconds);
     Trace::Flush();
     ++_ran;
@@ -26,13 +27,15 @@ bool WindowDriver::Frame(double realSeconds) {
   return true;
 }
 
+int WindowDriver::Finish() { return _hooks.afterRun ? _hooks.afterRun(_hooks.context, _ran) : 0; }
+
 #ifdef __EMSCRIPTEN__
 // The browser calls back once per animation frame, which keeps to the display's rate by
 // itself: nothing is waited out here.
-uint64_t WindowDriver::Run(uint64_t maxFrames, BeforeFrame beforeFrame, void* context) {
+int WindowDriver::Run(uint64_t maxFrames, double fixedFrameSeconds, Hooks hooks) {
   _maxFrames = maxFrames;
-  _beforeFrame = beforeFrame;
-  _beforeFrameContext = context;
+  _fixedFrameSeconds = fixedFrameSeconds;
+  _hooks = hooks;
   _ran = 0;
   _stop = false;
   _last = _fpsSince = SDL_GetPerformanceCounter();
@@ -40,51 +43,50 @@ uint64_t WindowDriver::Run(uint64_t maxFrames, BeforeFrame beforeFrame, void* co
       [](void* self) {
         auto* d = static_cast<WindowDriver*>(self);
         const Uint64 now = SDL_GetPerformanceCounter();
-        const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
-        // The first frame pretends one target frame passed, not the time spent loading.
-        const double seconds = d->_ran == 0 ? 1.0 / 60.0 : (now - d->_last) / ticks;
+        if (d->_ran > 0) d->_frameSeconds = static_cast<double>(now - d->_last) / SDL_GetPerformanceFrequency();
         d->_last = now;
         // Frames per second, once a second, for the page to show.
         ++d->_fpsFrames;
         if (now - d->_fpsSince >= SDL_GetPerformanceFrequency()) {
-          EM_ASM({ if (Module.onFps) Module.onFps($0); }, d->_fpsFrames * ticks / (now - d->_fpsSince));
+          const double fps = d->_fpsFrames * static_cast<double>(SDL_GetPerformanceFrequency()) / (now - d->_fpsSince);
+          EM_ASM({ if (Module.onFps) Module.onFps($0); }, fps);
           d->_fpsFrames = 0;
           d->_fpsSince = now;
         }
-        if (d->Frame(seconds)) return;
+        if (d->Frame()) return;
         emscripten_cancel_main_loop();
-        emscripten_force_exit(d->_afterRun ? d->_afterRun(d->_afterRunContext, d->_ran) : 0);
+        emscripten_force_exit(d->Finish());
       },
       this, 0, 1);
   return 0;  // not reached: the loop above never returns
 }
 #else
-uint64_t WindowDriver::Run(uint64_t maxFrames, BeforeFrame beforeFrame, void* context) {
+int WindowDriver::Run(uint64_t maxFrames, double fixedFrameSeconds, Hooks hooks) {
   _maxFrames = maxFrames;
-  _beforeFrame = beforeFrame;
-  _beforeFrameContext = context;
+  _fixedFrameSeconds = fixedFrameSeconds;
+  _hooks = hooks;
   _ran = 0;
   _stop = false;
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
+  _last = SDL_GetPerformanceCounter();
   // The first frame pretends one target frame passed, not the time spent loading.
-  double frameSeconds = 1.0 / 60.0;
-  while (Frame(frameSeconds)) {
+  _frameSeconds = 1.0 / 60.0;
+  while (Frame()) {
     const int fps = _host.GetClock().TargetFrameRate();
     if (fps > 0) {
       const double budget = 1.0 / fps;
       // Sleep most of what is left, then spin the last millisecond: SDL_Delay is coarse.
       for (;;) {
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / ticksPerSecond;
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - _last) / ticksPerSecond;
         const double left = budget - spent;
         if (left <= 0) break;
         if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
       }
     }
     const Uint64 now = SDL_GetPerformanceCounter();
-    frameSeconds = static_cast<double>(now - last) / ticksPerSecond;
-    last = now;
+    _frameSeconds = static_cast<double>(now - _last) / ticksPerSecond;
+    _last = now;
   }
-  return _ran;
+  return Finish();
 }
 #endif

@@ -10,9 +10,10 @@ std::string DataDirectory::Resolve(const std::string& fromCommandLine) {
 #ifdef __EMSCRIPTEN__
   // In a browser: the folder the page keeps in IndexedDB (mounted and loaded before main).
   return "/data";
-#endif
+#else
   const std::string home = XdgFolders::DataHome();
   return home.empty() ? std::string() : (std::filesystem::path(home) / "slingshot").string();
+#endif
 }
 
 bool DataDirectory::Ensure(const std::string& folder) {
