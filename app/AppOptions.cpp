@@ -25,8 +25,10 @@ const char* const AppUsage =
     "  --window WxH        the window's size (default 1280x720)\n"
     "  --fullscreen        start in full screen (F11 or Alt+Enter switches)\n"
     "  --validate-levels   play every level headless and prove it winnable; prints a table\n"
-    "  --jobs N            processes for --validate-levels (default: one per core)\n"
-    "  --levels LIST       the levels to validate or play, like 1,5,26-28 (default: all)\n"
+    "  --settle-levels     leave every level alone for 60 s of game time and check that no\n"
+    "                      piece moves more than 0.1 m or breaks; prints a table\n"
+    "  --jobs N            processes for --validate-levels and --settle-levels (default: one per core)\n"
+    "  --levels LIST       the levels to validate, settle or play, like 1,5,26-28 (default: all)\n"
     "  --demo              the built-in player plays levels 1 to 3 (or --levels) headless and\n"
     "                      writes screenshots (every 30 frames, or --screenshot-every N DIR)\n"
     "  --help              this text\n"
@@ -81,6 +83,9 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       o.headless = true;
     } else if (a == "--validate-levels") {
       o.validateLevels = true;
+      o.headless = true;
+    } else if (a == "--settle-levels") {
+      o.settleLevels = true;
       o.headless = true;
     } else if (a == "--demo") {
       o.demo = true;

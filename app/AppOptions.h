@@ -25,6 +25,7 @@ struct AppOptions {
   int windowHeight = 720;
   bool validateLevels = false;  // prove the scene's levels winnable, then stop
   bool demo = false;            // the built-in player plays levels headless, with screenshots
+  bool settleLevels = false;    // leave every level alone for a minute: does it stand?
   int jobs = 0;                 // worker processes of the validation; 0: one per core
   std::vector<int> levels;      // the levels to validate or play; empty: all (the demo: 1 to 3)
 };

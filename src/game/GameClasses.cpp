@@ -8,6 +8,7 @@
 #include "Destroyer.h"
 #include "Explosion.h"
 #include "FadePanel.h"
+#include "FirstThrowHint.h"
 #include "GameController.h"
 #include "GameManager.h"
 #include "Health.h"
@@ -47,6 +48,7 @@ void RegisterGameClasses() {
   ClassRegistry::Of<LevelButton>();
   ClassRegistry::Of<LevelManager>();
   ClassRegistry::Of<FadePanel>();
+  ClassRegistry::Of<FirstThrowHint>();
   ClassRegistry::Of<Tutorial>();
   ClassRegistry::Of<UnlockLevels>();
   ClassRegistry::Of<MlgManager>();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "CameraController.h"
 #include "FadePanel.h"
 #include "GameController.h"
 #include "Log.h"
@@ -75,6 +76,7 @@ void LevelManager::StartCurrentLevel(const char* operation) {
   }
   controller->OpenLevel();
   ActivateWithDescendants(*level);
+  if (CameraController* camera = CameraController::Instance()) camera->FitToLevel(*level);
 }
 
 void LevelManager::ChangeLevel() {
