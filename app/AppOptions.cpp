@@ -6,14 +6,17 @@
 #include <string_view>
 
 const char* const AppUsage =
-    "usage: slingshot [options]\n"
+    "Usage: slingshot [options]\n"
     "  --headless          run without a window or sound device\n"
     "  --frames N          run N frames, then stop (headless; default 600)\n"
     "  --dt SECONDS        game time of a headless frame (default 1/60)\n"
     "  --seed N            seed of the random generator (default 1)\n"
     "  --data-dir DIR      where progress and analytics are kept\n"
     "                      (default $XDG_DATA_HOME/slingshot or ~/.local/share/slingshot)\n"
-    "  --scene FILE        the scene to run (default content/scenes/game.json)\n"
+    "  --scene FILE        the scene to run, relative to the current folder\n"
+    "                      (default: the game, scenes/game.json in the content folder)\n"
+    "  --content DIR       the content folder (default: $SLINGSHOT_CONTENT, else the one next to\n"
+    "                      the program, in its install prefix's share/slingshot or in $XDG_DATA_DIRS)\n"
     "  --level N           start in level N, as if it had been selected and confirmed\n"
     "  --input SCRIPT      drive the pointer from a JSON Lines script\n"
     "  --trace FILE        write what happens, one JSON object a line\n"
@@ -27,12 +30,23 @@ const char* const AppUsage =
     "  --validate-levels   play every level headless and prove it winnable; prints a table\n"
     "  --settle-levels     leave every level alone for 60 s of game time and check that no\n"
     "                      piece moves more than 0.1 m or breaks; prints a table\n"
+    "  --write-thresholds  validate the levels (as --validate-levels) and write the star\n"
+    "                      scores proposed from the plays into the level files\n"
     "  --jobs N            processes for --validate-levels and --settle-levels (default: one per core)\n"
+    "  --physics-threads N threads that step the 2D world, 1 to 8; 1 keeps it on the main\n"
+    "                      thread (default: the cores but one, at most 8; 1 for each process of\n"
+    "                      --validate-levels). The game plays the same with any number\n"
     "  --levels LIST       the levels to validate, settle or play, like 1,5,26-28 (default: all)\n"
     "  --demo              the built-in player plays levels 1 to 3 (or --levels) headless and\n"
     "                      writes screenshots (every 30 frames, or --screenshot-every N DIR)\n"
-    "  --help              this text\n"
-    "  --version           the version\n";
+    "  --walk-buttons      walk every screen of the scene headless, clicking every button at\n"
+    "                      least once (a level won, one lost); names the buttons never clicked\n"
+    "  -h, --help          this text\n"
+    "  -V, --version       the version\n"
+    "\n"
+    "Exit status: 0 when the run wrote no error line; 1 when the scene, the content or the script\n"
+    "could not be loaded, or the run wrote error lines (a level not won, for --validate-levels and\n"
+    "--demo); 2 for a bad command line.\n";
 
 namespace {
 bool WholeNumber(std::string_view text, uint64_t max, uint64_t& out) {
@@ -73,10 +87,10 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       std::fprintf(stderr, "slingshot: %s needs %s, not '%s'\n", argv[i - 1], what, v);
       return 2;
     };
-    if (a == "--help") {
+    if (a == "--help" || a == "-h") {
       std::fputs(AppUsage, stdout);
       return 0;
-    } else if (a == "--version") {
+    } else if (a == "--version" || a == "-V") {
       std::printf("slingshot %s\n", SLINGSHOT_VERSION);
       return 0;
     } else if (a == "--headless") {
@@ -87,8 +101,16 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
     } else if (a == "--settle-levels") {
       o.settleLevels = true;
       o.headless = true;
+    } else if (a == "--write-thresholds") {
+      // Thresholds come from the validation's plays, so it validates too.
+      o.writeThresholds = true;
+      o.validateLevels = true;
+      o.headless = true;
     } else if (a == "--demo") {
       o.demo = true;
+      o.headless = true;
+    } else if (a == "--walk-buttons") {
+      o.walkButtons = true;
       o.headless = true;
     } else if (a == "--jobs") {
       const char* v = value("a number of processes");
@@ -96,6 +118,12 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       uint64_t n = 0;
       if (!WholeNumber(v, 1024, n) || n == 0) return bad(v, "a number of processes from 1 to 1024");
       o.jobs = static_cast<int>(n);
+    } else if (a == "--physics-threads") {
+      const char* v = value("a number of threads");
+      if (!v) return 2;
+      uint64_t n = 0;
+      if (!WholeNumber(v, 8, n) || n == 0) return bad(v, "a number of threads from 1 to 8");
+      o.physicsThreads = static_cast<int>(n);
     } else if (a == "--levels") {
       const char* v = value("a list of levels like 1,5,26-28");
       if (!v) return 2;
@@ -144,12 +172,13 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       double d = std::strtod(v, &end);
       if (!end || *end != '\0' || !(d > 0) || d > 10) return bad(v, "a number of seconds above 0 and at most 10");
       o.dt = d;
-    } else if (a == "--data-dir" || a == "--scene" || a == "--input" || a == "--trace" || a == "--config" ||
+    } else if (a == "--data-dir" || a == "--content" || a == "--scene" || a == "--input" || a == "--trace" || a == "--config" ||
                a == "--screenshot") {
-      const char* v = value(a == "--data-dir" ? "a folder" : "a file name");
+      const char* v = value(a == "--data-dir" || a == "--content" ? "a folder" : "a file name");
       if (!v) return 2;
       if (*v == '\0') return bad(v, "a non-empty name");
       if (a == "--data-dir") o.dataDir = v;
+      else if (a == "--content") o.contentDir = v;
       else if (a == "--scene") o.scene = v;
       else if (a == "--input") o.input = v;
       else if (a == "--screenshot") o.screenshot = v;

@@ -11,7 +11,8 @@ struct AppOptions {
   double dt = 1.0 / 60.0;
   uint64_t seed = 1;
   std::string dataDir;  // empty: the default data folder
-  std::string scene = "content/scenes/game.json";
+  std::string contentDir;  // empty: looked for (ContentFolder); after ResolveContent, absolute
+  std::string scene;       // relative to the current folder; empty: the game, scenes/game.json of the content
   int level = 0;  // 0: start on the start screen
   std::string input;
   std::string trace;
@@ -26,12 +27,15 @@ struct AppOptions {
   bool validateLevels = false;  // prove the scene's levels winnable, then stop
   bool demo = false;            // the built-in player plays levels headless, with screenshots
   bool settleLevels = false;    // leave every level alone for a minute: does it stand?
+  bool writeThresholds = false;  // validate, then write each won level's star scores to its file
+  bool walkButtons = false;     // walk the scene's screens clicking every button, then stop
   int jobs = 0;                 // worker processes of the validation; 0: one per core
+  int physicsThreads = 0;       // threads of the 2D world's step; 0: its default (cores - 1)
   std::vector<int> levels;      // the levels to validate or play; empty: all (the demo: 1 to 3)
 };
 
 extern const char* const AppUsage;
 
 // Fills `options` from the arguments. Returns -1 to go on, or the exit code to stop with
-// (0 after --help or --version, 2 after a bad option, with the reason on stderr).
+// (0 after --help, -h, --version or -V, 2 after a bad option, with the reason on stderr).
 int ParseAppOptions(int argc, const char* const* argv, AppOptions& options);

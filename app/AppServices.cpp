@@ -20,7 +20,8 @@ void AddServiceSystems(Host& host, const std::string& configFile, const std::str
   }
   host.AddSystem<HttpClient>();
   host.AddSystem<RemoteConfig>(config.RemoteConfigUrl);
-  host.AddSystem<StoreKit>(config.Store, headless);
+  // In a window, a store page opens in the desktop's software centre when it has one.
+  host.AddSystem<StoreKit>(config.Store, headless, headless ? SchemeHandlers::Places{} : SchemeHandlers::FromEnvironment());
   // The queue drains after the SDK has delivered the frame before's listener calls.
   host.AddSystem<AdsSdk>(config.Ads, headless);
   host.AddSystem<MainThreadQueue>();

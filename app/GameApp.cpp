@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Analytics.h"
+#include "ContentFolder.h"
 #include "AudioMixer.h"
 #include "AppServices.h"
 #include "Animation.h"
@@ -41,6 +42,16 @@ void RegisterAllClasses() {
   RegisterServicesClasses();
 }
 
+bool ResolveContent(AppOptions& options, std::string& error) {
+  if (options.contentDir.empty() || !std::filesystem::path(options.contentDir).is_absolute()) {
+    const std::string found = ContentFolder::Find(ContentFolder::FromEnvironment(options.contentDir), error);
+    if (found.empty()) return false;
+    options.contentDir = found;
+  }
+  if (options.scene.empty()) options.scene = (std::filesystem::path(options.contentDir) / "scenes" / "game.json").string();
+  return true;
+}
+
 GameApp::GameApp(AppOptions options) : _options(std::move(options)) {
   _logSink = Log::AddSink([this](LogLevel level, std::string_view) { _errors += level == LogLevel::Error; });
 }
@@ -63,15 +74,17 @@ bool GameApp::Start(std::string& error) {
     error = "cannot write the trace";
     return false;
   }
+  if (!ResolveContent(_options, error)) return fail(error);
   HostOptions hostOptions;
   hostOptions.seed = _options.seed;
+  hostOptions.contentRoot = _options.contentDir;
   _host = std::make_unique<Host>(hostOptions);
   _host->SetOverlayEnabled(_options.overlay);
 
   // Order matters: input first, then the interface reading it; physics steps in fixed steps.
   _host->AddSystem<Input>();
   _host->AddSystem<UISystem>();
-  _host->AddSystem<Physics2D>();
+  _host->AddSystem<Physics2D>(_options.physicsThreads > 0 ? _options.physicsThreads : Physics2D::DefaultWorkers());
   _host->AddSystem<Physics3D>();
   _host->AddSystem<Tween>();
   std::string dataDir = DataDirectory::Resolve(_options.dataDir);
@@ -96,6 +109,7 @@ bool GameApp::Start(std::string& error) {
     wo.Width = _options.windowWidth;
     wo.Height = _options.windowHeight;
     wo.Fullscreen = _options.fullscreen;
+    wo.Icon = (std::filesystem::path(_options.contentDir) / "icons" / "slingshot.png").string();
     if (!_window->Open(wo, error)) return fail(error + "; run it with --headless");
     _host->AddSystem<Renderer2D>(_window.get());
     // Headless runs keep the sources' state on the clock alone; here they are heard too.
@@ -230,7 +244,8 @@ int GameApp::RunWindowed() {
     }
   }, &ctx);
   PrintSummary(ran);
-  return ctx.failed ? 1 : 0;
+  // As headless: a run that wrote error lines says so in its status.
+  return ctx.failed || _errors > 0 ? 1 : 0;
 }
 
 void GameApp::PrintSummary(uint64_t ran) {

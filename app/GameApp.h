@@ -13,6 +13,10 @@
 // Makes every component class known to content.
 void RegisterAllClasses();
 
+// Finds the content folder (ContentFolder) unless `options` names an absolute one already,
+// and gives an unset scene its default, the game. False with one error line in `error`.
+bool ResolveContent(AppOptions& options, std::string& error);
+
 class GameApp {
  public:
   explicit GameApp(AppOptions options);
@@ -23,7 +27,8 @@ class GameApp {
   bool Start(std::string& error);
   // Runs the frames; returns the process exit code (0, or 1 after an error line).
   int RunHeadless();
-  // Runs in the window opened by Start, until it is closed or --frames ran out.
+  // Runs in the window opened by Start, until it is closed or --frames ran out; the exit
+  // code as RunHeadless's.
   int RunWindowed();
 
   // One headless frame as RunHeadless runs it (the --level start, screenshots, then the
@@ -31,6 +36,7 @@ class GameApp {
   bool StepFrame();
 
   Host& GetHost() { return *_host; }
+  const AppOptions& Options() const { return _options; }
   int ErrorLines() const { return _errors; }
 
  private:

@@ -159,6 +159,10 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
       } else if (key == "release" || key == "tap" || key == "quit") {
         if (value != true) return fail("\"" + key + "\" must be true");
         a.kind = key == "release" ? Kind::Release : key == "tap" ? Kind::Tap : Kind::Quit;
+      } else if (key == "key") {
+        if (value != "escape" && value != "m") return fail("\"key\" is \"escape\" or \"m\"");
+        a.kind = Kind::Key;
+        a.path = value.get<std::string>();
       } else if (key == "touches") {
         a.kind = Kind::Touches;
         if (!ReadTouches(value, a.touches, why)) return fail(why);
@@ -166,7 +170,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
         return fail("unknown key '" + key + "'");
       }
     }
-    if (actions != 1) return fail("each line has exactly one action (pointer, click, pull, release, tap, touches, quit)");
+    if (actions != 1) return fail("each line has exactly one action (pointer, click, pull, release, tap, touches, key, quit)");
     if (a.kind != Kind::Pointer && (line.contains("x") || line.contains("y") || line.contains("world")))
       return fail("positions belong to \"pointer\" lines only");
     _actions.push_back(std::move(a));
@@ -223,6 +227,10 @@ InputScript::Result InputScript::Apply(uint64_t frame, Input& input, const Hooks
         break;
       }
       case Kind::Touches: input.SetNextFrameTouches(a.touches); break;
+      case Kind::Key:
+        if (a.path == "escape") input.QueuePauseKey();
+        else input.QueueMuteKey();
+        break;
       case Kind::Quit: result = Result::Quit; break;
     }
   }

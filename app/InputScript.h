@@ -8,6 +8,7 @@
 //   {"frame":12,"release":true}                      let go where the pointer is
 //   {"frame":10,"tap":true}                          press and release at the centre of the screen
 //   {"frame":10,"touches":[{"id":0,"phase":"moved","x":600,"y":300,"dx":-5,"dy":0}]}
+//   {"frame":10,"key":"escape"}                      a key goes down: "escape" or "m"
 //   {"frame":10,"quit":true}
 #include <cstdint>
 #include <functional>
@@ -42,7 +43,7 @@ class InputScript {
   uint64_t LastFrame() const { return _actions.empty() ? 0 : _actions.back().frame; }
 
  private:
-  enum class Kind { Pointer, Click, Pull, Release, Tap, Touches, Quit };
+  enum class Kind { Pointer, Click, Pull, Release, Tap, Touches, Key, Quit };
   struct Action {
     uint64_t frame = 0;
     int line = 0;

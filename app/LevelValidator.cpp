@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -19,6 +20,7 @@
 #include "GameManager.h"
 #include "Health.h"
 #include "Input.h"
+#include "LevelFiles.h"
 #include "LevelManager.h"
 #include "Log.h"
 #include "Screen.h"
@@ -58,17 +60,25 @@ LevelValidator::Outcome LevelValidator::Play(int level, const std::vector<Throw>
   o.level = level;
   o.input.clear();
   o.trace.clear();
-  Outcome out;
   GameApp app(o);
   std::string error;
   if (!app.Start(error)) {
+    Outcome out;
     out.Stuck = true;
     return out;
   }
+  return PlayIn(app, plan, birdTypes);
+}
+
+LevelValidator::Outcome LevelValidator::PlayIn(GameApp& app, const std::vector<Throw>& plan,
+                                               std::vector<std::string>* birdTypes) {
+  Outcome out;
   Host& host = app.GetHost();
+  const int level = LevelManager::Instance() ? LevelManager::Instance()->CurrentLevel() : 0;
+  const double dt = app.Options().dt;
   Input* input = Input::Find();
-  const uint64_t throwFrames = static_cast<uint64_t>(ThrowSeconds / o.dt);
-  const uint64_t birdFrames = static_cast<uint64_t>(BirdSeconds / o.dt);
+  const uint64_t throwFrames = static_cast<uint64_t>(ThrowSeconds / dt);
+  const uint64_t birdFrames = static_cast<uint64_t>(BirdSeconds / dt);
 
   enum class Phase { Open, WaitBird, Pull, Fly };
   Phase phase = Phase::Open;
@@ -99,7 +109,11 @@ LevelValidator::Outcome LevelValidator::Play(int level, const std::vector<Throw>
     if (Shown(controller->WinView) || Shown(controller->LoseView)) {
       out.Ended = true;
       out.Won = Shown(controller->WinView);
-      if (out.Won) out.PigsLeft = 0, out.PigHealthLeft = 0;
+      if (out.Won) {
+        out.PigsLeft = 0;
+        out.PigHealthLeft = 0;
+        out.Score = controller->LastScore();
+      }
       return out;
     }
     // Counted before the level's end takes its content away.
@@ -113,7 +127,7 @@ LevelValidator::Outcome LevelValidator::Play(int level, const std::vector<Throw>
     switch (phase) {
       case Phase::Open:
         if (GameManager::CurrentGameState() == GameState::Start && frame > 2) {
-          if (const SlingShot* s = SlingShot::Instance()) _maxPull = s->MaxPull;
+          if (const SlingShot* s = SlingShot::Instance()) out.MaxPull = s->MaxPull;
           if (birdTypes) {
             birdTypes->clear();
             if (BirdManager* birds = BirdManager::Instance())
@@ -207,6 +221,43 @@ std::vector<LevelValidator::Throw> LevelValidator::Candidates(const std::string&
   return out;
 }
 
+size_t LevelValidator::DistinctCount(std::vector<int64_t> scores) {
+  std::sort(scores.begin(), scores.end());
+  return static_cast<size_t>(std::unique(scores.begin(), scores.end()) - scores.begin());
+}
+
+LevelValidator::StarScores LevelValidator::ProposeStars(std::vector<int64_t> scores) {
+  StarScores stars;
+  if (scores.empty()) return stars;
+  std::sort(scores.begin(), scores.end());
+  std::vector<int64_t> distinct = scores;
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  const size_t n = scores.size();
+  auto clampScore = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 1, INT32_MAX)); };
+  // About the best quarter, but at least two plays reach it: not only the one best shot.
+  int64_t three = scores[std::min(n >= 2 ? n - 2 : 0, n * 3 / 4)];
+  int64_t two = scores[n * 2 / 5];
+  if (distinct.size() >= 3) {
+    three = std::max(three, distinct[2]);
+    // The worst win found stays at one star, and the second star lies below the third.
+    if (two <= distinct[0]) two = distinct[1];
+    if (two >= three) two = *(std::lower_bound(distinct.begin(), distinct.end(), three) - 1);
+  } else {
+    // Too few different scores: the best found earns three stars, the rest what is left.
+    three = distinct.back();
+    two = distinct.size() == 2 ? distinct.back() : distinct.front();
+  }
+  stars.Two = clampScore(two);
+  stars.Three = clampScore(three);
+  return stars;
+}
+
+std::array<int, 3> LevelValidator::StarCounts(const std::vector<int64_t>& scores, StarScores stars) {
+  std::array<int, 3> counts{0, 0, 0};
+  for (int64_t s : scores) ++counts[static_cast<size_t>((s >= stars.Two) + (s >= stars.Three))];
+  return counts;
+}
+
 namespace {
 // Better result first: a win, then fewer pigs, then less health left in them.
 bool Better(const LevelValidator::Outcome& a, const LevelValidator::Outcome& b) {
@@ -218,7 +269,7 @@ bool Better(const LevelValidator::Outcome& a, const LevelValidator::Outcome& b) 
 }  // namespace
 
 bool LevelValidator::SearchFrom(int level, std::vector<Throw> prefix, const std::vector<std::string>& types,
-                                std::vector<Throw>& plan, int& birdsNeeded) {
+                                std::vector<Throw>& plan, int& birdsNeeded, std::vector<int64_t>& winScores) {
   plan = prefix;
   while (prefix.size() < types.size()) {
     Outcome best;
@@ -229,6 +280,7 @@ bool LevelValidator::SearchFrom(int level, std::vector<Throw> prefix, const std:
       const Outcome o = Play(level, prefix);
       prefix.pop_back();
       if (o.Won) {
+        winScores.push_back(o.Score);
         prefix.push_back(c);
         plan = prefix;
         birdsNeeded = static_cast<int>(prefix.size());
@@ -254,16 +306,14 @@ LevelValidator::Report LevelValidator::Validate(int level) {
   const Outcome probe = Play(level, {}, &types);
   r.BirdsGiven = static_cast<int>(types.size());
   if (probe.Stuck || types.empty()) return r;
+  if (probe.MaxPull > 0) _maxPull = probe.MaxPull;
 
-  struct First {
-    Throw throw_;
-    Outcome outcome;
-  };
   std::vector<First> firsts;
   for (const Throw& c : Candidates(types[0], _maxPull)) {
     firsts.push_back({c, Play(level, {c})});
     if (firsts.back().outcome.Won) {
       ++r.FirstThrowWins;
+      r.WinScores.push_back(firsts.back().outcome.Score);
       if (r.BirdsNeeded == 0) {
         r.BirdsNeeded = 1;
         r.Plan = {c};
@@ -273,15 +323,20 @@ LevelValidator::Report LevelValidator::Validate(int level) {
   r.FirstThrows = static_cast<int>(firsts.size());
   r.LastThrows = r.FirstThrows;
   r.LastThrowWins = r.FirstThrowWins;
-  if (r.BirdsNeeded == 1 || types.size() == 1) return r;
+  if (types.size() == 1) return r;
   std::stable_sort(firsts.begin(), firsts.end(), [](const First& a, const First& b) { return Better(a.outcome, b.outcome); });
   // The most promising first throws, each followed bird by bird.
   constexpr size_t Followed = 3;
+  if (r.BirdsNeeded == 1) {
+    // Won by one bird; wins with more birds (a smaller bonus) show what fewer stars take.
+    SampleLongerWins(level, types, firsts, r);
+    return r;
+  }
   for (size_t i = 0; i < firsts.size() && i < Followed; ++i) {
     if (firsts[i].outcome.Stuck || firsts[i].outcome.Ended) break;
     std::vector<Throw> plan;
     int needed = 0;
-    if (SearchFrom(level, {firsts[i].throw_}, types, plan, needed)) {
+    if (SearchFrom(level, {firsts[i].throw_}, types, plan, needed, r.WinScores)) {
       if (r.BirdsNeeded == 0 || needed < r.BirdsNeeded) {
         r.BirdsNeeded = needed;
         r.Plan = plan;
@@ -298,14 +353,44 @@ LevelValidator::Report LevelValidator::Validate(int level) {
 void LevelValidator::CountLastThrows(int level, const std::vector<std::string>& types, Report& r) {
   // Every throw of the last bird after the plan's earlier ones: the search stopped at the
   // first that won, so how narrow that last shot is remains to be counted.
-  std::vector<Throw> prefix(r.Plan.begin(), r.Plan.end() - 1);
-  r.LastThrows = 0;
-  r.LastThrowWins = 0;
+  r.LastThrows = static_cast<int>(Candidates(types[r.Plan.size() - 1], _maxPull).size());
+  r.LastThrowWins = CountWinningLastThrows(level, types, r.Plan, r.WinScores);
+}
+
+int LevelValidator::CountWinningLastThrows(int level, const std::vector<std::string>& types,
+                                           const std::vector<Throw>& plan, std::vector<int64_t>& winScores) {
+  std::vector<Throw> prefix(plan.begin(), plan.end() - 1);
+  const Throw& planned = plan.back();
+  int wins = 0;
   for (const Throw& c : Candidates(types[prefix.size()], _maxPull)) {
     prefix.push_back(c);
-    r.LastThrowWins += Play(level, prefix).Won;
+    const Outcome o = Play(level, prefix);
     prefix.pop_back();
-    ++r.LastThrows;
+    if (!o.Won) continue;
+    ++wins;
+    // The plan's own last throw was counted when the search found it.
+    const bool same = c.Pull.x == planned.Pull.x && c.Pull.y == planned.Pull.y && c.TapFrames == planned.TapFrames;
+    if (!same) winScores.push_back(o.Score);
+  }
+  return wins;
+}
+
+void LevelValidator::SampleLongerWins(int level, const std::vector<std::string>& types,
+                                      const std::vector<First>& firsts, Report& r) {
+  // From the best first throws that did not win, the follow-up that wins, and every last
+  // throw that also does, until the scores found are enough to set three stars apart.
+  constexpr size_t Followed = 3;
+  constexpr size_t Enough = 3;
+  size_t followed = 0;
+  for (const First& f : firsts) {
+    if (DistinctCount(r.WinScores) >= Enough || followed == Followed) break;
+    if (f.outcome.Won) continue;
+    if (f.outcome.Stuck || f.outcome.Ended) break;
+    ++followed;
+    std::vector<Throw> plan;
+    int needed = 0;
+    if (SearchFrom(level, {f.throw_}, types, plan, needed, r.WinScores))
+      CountWinningLastThrows(level, types, plan, r.WinScores);
   }
 }
 
@@ -390,6 +475,7 @@ std::string Encode(const LevelValidator::Report& r, int attempts) {
     std::snprintf(buf, sizeof buf, " %.3f,%.3f,%d", t.Pull.x, t.Pull.y, t.TapFrames);
     s += buf;
   }
+  for (int64_t score : r.WinScores) s += " s" + std::to_string(score);
   return s + "\n";
 }
 
@@ -400,6 +486,10 @@ bool Decode(const std::string& line, LevelValidator::Report& r, int& attempts) {
     return false;
   std::string t;
   while (in >> t) {
+    if (t[0] == 's') {
+      r.WinScores.push_back(std::strtoll(t.c_str() + 1, nullptr, 10));
+      continue;
+    }
     LevelValidator::Throw th;
     if (std::sscanf(t.c_str(), "%f,%f,%d", &th.Pull.x, &th.Pull.y, &th.TapFrames) == 3) r.Plan.push_back(th);
   }
@@ -438,6 +528,7 @@ std::vector<std::string> RunInWorkers(const AppOptions& base, const std::vector<
         close(fds[0]);
         Log::SetStderr(false);  // the attempts' own lines would drown the table
         AppOptions o = base;
+        if (o.physicsThreads == 0) o.physicsThreads = 1;  // the processes keep the cores busy already
         o.dataDir = (std::filesystem::path(base.dataDir) / std::to_string(level)).string();
         const std::string line = work(o, level);
         const ssize_t w = write(fds[1], line.data(), line.size());
@@ -472,6 +563,7 @@ std::vector<LevelValidator::Report> ValidateInParallel(const AppOptions& base, c
   }
   return reports;
 }
+}  // namespace
 
 AppOptions ValidationBase(const AppOptions& options, std::string& temp) {
   AppOptions base = options;
@@ -483,6 +575,7 @@ AppOptions ValidationBase(const AppOptions& options, std::string& temp) {
   return base;
 }
 
+namespace {
 // What a run over the scene's levels in worker processes needs: the attempts' options (in a
 // temporary data folder), the levels asked for and how many processes. False, with one line
 // on stderr, when there is no folder or no level.
@@ -533,7 +626,45 @@ int RunLevelValidation(const AppOptions& options) {
                 100.0 * r.Share(), 100.0 * r.LastShare(), r.Difficulty(), won ? "won" : "NOT WON");
   }
   std::printf("%zu levels, %d won, %d not won\n", reports.size(), static_cast<int>(reports.size()) - failed, failed);
-  return failed == 0 && reports.size() == levels.size() ? 0 : 1;
+
+  // Stars: the thresholds proposed from the winning plays, and how many of those plays earn
+  // one, two and three stars under them (each count above 0: each is reachable).
+  std::map<int, std::string> files;
+  std::string error;
+  if (options.writeThresholds && !LevelFiles::Find(options.scene, files, error)) {
+    std::fprintf(stderr, "slingshot: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("\n%6s %6s %9s %9s %6s %6s %6s  %s\n", "level", "wins", "2 stars", "3 stars", "1*", "2*", "3*", "stars");
+  int unreachable = 0, written = 0, unwritten = 0;
+  for (const auto& r : reports) {
+    if (!r.Won() || r.WinScores.empty()) {
+      std::printf("%6d %6s %9s %9s %6s %6s %6s  %s\n", r.Level, "-", "-", "-", "-", "-", "-", "not won");
+      continue;
+    }
+    const LevelValidator::StarScores stars = LevelValidator::ProposeStars(r.WinScores);
+    const std::array<int, 3> counts = LevelValidator::StarCounts(r.WinScores, stars);
+    const bool all = counts[0] > 0 && counts[1] > 0 && counts[2] > 0;
+    unreachable += !all;
+    std::printf("%6d %6zu %9d %9d %6d %6d %6d  %s\n", r.Level, r.WinScores.size(), stars.Two, stars.Three, counts[0],
+                counts[1], counts[2], all ? "1-3 reachable" : "NOT ALL REACHABLE");
+    if (!options.writeThresholds) continue;
+    auto file = files.find(r.Level);
+    if (file == files.end()) {
+      std::fprintf(stderr, "slingshot: level %d: the scene includes no level file for it; its star scores are not written\n",
+                   r.Level);
+      ++unwritten;
+    } else if (!LevelFiles::WriteStarScores(file->second, stars.Two, stars.Three, error)) {
+      std::fprintf(stderr, "slingshot: level %d: %s\n", r.Level, error.c_str());
+      ++unwritten;
+    } else {
+      ++written;
+    }
+  }
+  std::printf("%d levels with every count of stars reachable, %d without\n",
+              static_cast<int>(reports.size()) - failed - unreachable, unreachable);
+  if (options.writeThresholds) std::printf("star scores written to %d level files\n", written);
+  return failed == 0 && unwritten == 0 && reports.size() == levels.size() ? 0 : 1;
 }
 
 int RunSettleCheck(const AppOptions& options) {

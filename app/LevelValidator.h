@@ -3,10 +3,13 @@
 // program state that opens the level as --level does and throws a planned sequence of pulls
 // (with taps in flight for the birds that have a tap ability). The search goes bird by bird
 // over a grid of pulls, keeping the best result of each bird before trying the next.
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "AppOptions.h"
+#include "GameApp.h"
 #include "Math.h"
 
 class LevelValidator {
@@ -22,6 +25,13 @@ class LevelValidator {
     int PigsLeft = 0;
     float PigHealthLeft = 0;
     int Thrown = 0;       // throws made
+    int64_t Score = 0;    // of a win: the level's score with the bonus for unused birds
+    float MaxPull = 0;    // the slingshot's full pull, once the level has opened
+  };
+  // The two scores that earn a level's second and third star.
+  struct StarScores {
+    int32_t Two = 0, Three = 0;
+    bool operator==(const StarScores&) const = default;
   };
   struct Report {
     int Level = 0;
@@ -34,6 +44,7 @@ class LevelValidator {
     int LastThrows = 0;
     int LastThrowWins = 0;
     std::vector<Throw> Plan; // the winning throws (the best found when not won)
+    std::vector<int64_t> WinScores;  // the score of every winning play the search made
     double Share() const { return FirstThrows ? double(FirstThrowWins) / FirstThrows : 0; }
     double LastShare() const { return LastThrows ? double(LastThrowWins) / LastThrows : 0; }
     bool Won() const { return BirdsNeeded > 0 && BirdsNeeded <= BirdsGiven; }
@@ -59,11 +70,22 @@ class LevelValidator {
   // `base` gives the scene, seed, frame time and data folder of every attempt.
   explicit LevelValidator(AppOptions base) : _base(std::move(base)) {}
 
+  // Thresholds from the scores of winning plays: the third star takes a play in about the
+  // best quarter, yet never only the best one; the second about the middle; the worst win
+  // found keeps one star. With fewer than three different scores not every count of stars
+  // can be told apart, and the thresholds give what they can.
+  static StarScores ProposeStars(std::vector<int64_t> scores);
+  // How many of `scores` earn one, two and three stars under `stars`.
+  static std::array<int, 3> StarCounts(const std::vector<int64_t>& scores, StarScores stars);
+
   Report Validate(int level);
   // Plays `plan` in `level` from a fresh start; `birdTypes`, when given, receives the
   // level's birds (their type names) in throw order.
   Outcome Play(int level, const std::vector<Throw>& plan, std::vector<std::string>* birdTypes = nullptr,
                const AppOptions* options = nullptr);
+  // Plays `plan` in the level that `app` shows now, from its first bird: the same player on
+  // a program that is already running (the button walker's).
+  static Outcome PlayIn(GameApp& app, const std::vector<Throw>& plan, std::vector<std::string>* birdTypes = nullptr);
   // The grid of throws searched for a bird of the given kind, for a slingshot whose full
   // pull is `maxPull`: launch speeds from half the fastest to nearly the fastest.
   static std::vector<Throw> Candidates(const std::string& birdType, float maxPull = 1.5f);
@@ -77,15 +99,31 @@ class LevelValidator {
  private:
   // The best follow-up found from `prefix`; fills `plan` and says whether it wins.
   bool SearchFrom(int level, std::vector<Throw> prefix, const std::vector<std::string>& types, std::vector<Throw>& plan,
-                  int& birdsNeeded);
+                  int& birdsNeeded, std::vector<int64_t>& winScores);
+  // Plays every throw of the last bird after `plan`'s earlier ones; returns how many win and
+  // adds their scores.
+  int CountWinningLastThrows(int level, const std::vector<std::string>& types, const std::vector<Throw>& plan,
+                             std::vector<int64_t>& winScores);
 
   // Fills the report's last-throw counts for a level won with two birds or more.
   void CountLastThrows(int level, const std::vector<std::string>& types, Report& r);
 
+  struct First {
+    Throw throw_;
+    Outcome outcome;
+  };
+  // For a level won by one bird: wins that take more birds, for the stars' thresholds.
+  void SampleLongerWins(int level, const std::vector<std::string>& types, const std::vector<First>& firsts, Report& r);
+  static size_t DistinctCount(std::vector<int64_t> scores);
+
   AppOptions _base;
   int _attempts = 0;
-  float _maxPull = 1.5f;  // the scene slingshot's, read by the first play
+  float _maxPull = 1.5f;  // the scene slingshot's, read by the level's first play
 };
+
+// The options of the validator's own runs: headless, no pictures, and a fresh data folder,
+// made in `temp` (left empty when it cannot be made).
+AppOptions ValidationBase(const AppOptions& options, std::string& temp);
 
 // `slingshot --validate-levels [--jobs N]`: validates every level of the scene, in parallel
 // worker processes, prints the table and returns the exit code (1 when a level is not won).

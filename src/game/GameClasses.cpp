@@ -12,6 +12,8 @@
 #include "GameController.h"
 #include "GameManager.h"
 #include "Health.h"
+#include "HitSounds.h"
+#include "KeyControls.h"
 #include "Level.h"
 #include "LevelButton.h"
 #include "LevelManager.h"
@@ -20,15 +22,18 @@
 #include "MlgManager.h"
 #include "MlgMasterRace.h"
 #include "MlgText.h"
+#include "MuteSwitch.h"
 #include "ParallaxScrolling.h"
 #include "Physics2DClasses.h"
 #include "RenderClasses.h"
+#include "ScoreKeeper.h"
 #include "SlingShot.h"
 #include "Tutorial.h"
 #include "UISystem.h"
 #include "UnlockLevels.h"
 #include "UtilsClasses.h"
 #include "VisibleColliders.h"
+#include "WinPanel.h"
 
 void RegisterGameClasses() {
   RegisterUtilsClasses();
@@ -44,13 +49,18 @@ void RegisterGameClasses() {
   ClassRegistry::Of<GameController>();
   ClassRegistry::Of<GameManager>();
   ClassRegistry::Of<Health>();
+  ClassRegistry::Of<HitSounds>();
   ClassRegistry::Of<Level>();
   ClassRegistry::Of<LevelButton>();
   ClassRegistry::Of<LevelManager>();
   ClassRegistry::Of<FadePanel>();
   ClassRegistry::Of<FirstThrowHint>();
   ClassRegistry::Of<Tutorial>();
+  ClassRegistry::Of<KeyControls>();
+  ClassRegistry::Of<MuteSwitch>();
   ClassRegistry::Of<UnlockLevels>();
+  ClassRegistry::Of<ScoreKeeper>();
+  ClassRegistry::Of<WinPanel>();
   ClassRegistry::Of<MlgManager>();
   ClassRegistry::Of<MlgAnim>();
   ClassRegistry::Of<MlgEffect>();

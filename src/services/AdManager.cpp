@@ -21,6 +21,11 @@ void AdManager::OnDestroy() {
   if (AdsSdk* sdk = AdsSdk::Instance()) sdk->SetInterstitialListener(nullptr);
 }
 
+bool AdManager::AdvertOnScreen() {
+  const AdsSdk* sdk = AdsSdk::Instance();
+  return sdk && sdk->IsShowing();
+}
+
 void AdManager::ShowInterstitial(float delay) {
   Trace::Event("ad", {{"call", "ShowInterstitial"}, {"delay", delay}});
   AppRuntime::Invoke(

@@ -25,6 +25,8 @@ class AdManager : public Behaviour,
   static AdManager* Instance() { return _instance->Get(); }
 
   void ShowInterstitial(float delay);
+  // Whether a full-screen advert covers the game now.
+  static bool AdvertOnScreen();
   void MakeAds();
   void IAP(double amount, std::string currency);
   void ShopV4VC();

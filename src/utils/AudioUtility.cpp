@@ -7,6 +7,7 @@
 #include "ObjectPooler.h"
 #include "RandomPick.h"
 #include "SceneObject.h"
+#include "SettingsStore.h"
 
 namespace {
 // The playlist looks whether its source has stopped this often, in seconds of game time.
@@ -28,6 +29,8 @@ bool CheckList(const std::vector<AudioClip>& clips, const char* what) {
 void AudioUtility::OnCreate() {
   _music = GetComponent<AudioSource>();
   if (AudioSource* m = _music.Get()) m->Loop = true;
+  // The switch the player left off last time holds from the first sound on.
+  if (IsMuted()) Mute();
 }
 
 AudioSource* AudioUtility::TakeSoundObject(Vec3 position, SceneObject*& go) {
@@ -163,4 +166,14 @@ Routine AudioUtility::Playlist(std::vector<AudioClip> clips, Ref<AudioSource> so
 
 void AudioUtility::Mute() { AudioListener::SetVolume(0); }
 
-void AudioUtility::UnMute() { AudioListener::SetVolume(1.0f); }
+void AudioUtility::UnMute() { AudioListener::SetVolume(IsMuted() ? 0.0f : 1.0f); }
+
+bool AudioUtility::IsMuted() {
+  const SettingsStore* store = SettingsStore::Instance();
+  return store && store->GetInt(MutedKey, 0) != 0;
+}
+
+void AudioUtility::SetMuted(bool muted) {
+  if (SettingsStore* store = SettingsStore::Instance()) store->SetInt(MutedKey, muted ? 1 : 0);
+  AudioListener::SetVolume(muted ? 0.0f : 1.0f);
+}

@@ -39,7 +39,15 @@ class AudioUtility : public AutoSingleton<AudioUtility> {
   void PlaySequential(const std::vector<AudioClip>& clips, AudioSource* source);
 
   static void Mute();
+  // Full volume again, unless the player has switched the sound off.
   static void UnMute();
+
+  // The player's sound switch, kept in the settings store across runs (a key of its own, apart
+  // from the levels'). Off means silent, whatever else mutes and unmutes.
+  static constexpr const char* MutedKey = "Audio.Muted";
+  static bool IsMuted();
+  static void SetMuted(bool muted);
+  static void ToggleMute() { SetMuted(!IsMuted()); }
 
   AudioSource* Music() const { return _music.Get(); }
 

@@ -1,4 +1,7 @@
 // The program's command line and its input script.
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,7 @@ int Parse(std::vector<const char*> args, AppOptions& o) {
 TEST(AppOptionsTest, ReadsEveryOption) {
   AppOptions o;
   EXPECT_EQ(Parse({"--headless", "--frames", "90", "--dt", "0.02", "--seed", "7", "--data-dir", "/tmp/d", "--scene",
-                   "s.json", "--level", "3", "--input", "i.jsonl", "--trace", "t.jsonl"},
+                   "s.json", "--level", "3", "--input", "i.jsonl", "--trace", "t.jsonl", "--physics-threads", "4"},
                   o),
             -1);
   EXPECT_TRUE(o.headless);
@@ -34,12 +37,13 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(o.level, 3);
   EXPECT_EQ(o.input, "i.jsonl");
   EXPECT_EQ(o.trace, "t.jsonl");
+  EXPECT_EQ(o.physicsThreads, 4);
 }
 
 TEST(AppOptionsTest, BadOptionsStopWithTwo) {
   const std::vector<std::vector<const char*>> bad = {
       {"--frames"}, {"--frames", "2.5"}, {"--frames", "-1"}, {"--seed", "x"}, {"--dt", "0"}, {"--dt", "abc"},
-      {"--level", "0"}, {"--scene", ""}, {"--fly"}, {"--frames", "99999999999999999999999"}};
+      {"--level", "0"}, {"--scene", ""}, {"--fly"}, {"--physics-threads", "0"}, {"--physics-threads", "9"}, {"--frames", "99999999999999999999999"}};
   for (const auto& args : bad) {
     AppOptions o;
     EXPECT_EQ(Parse(args, o), 2) << args[0] << (args.size() > 1 ? std::string(" ") + args[1] : "");
@@ -72,6 +76,7 @@ TEST(InputScriptTest, BadLinesNameTheirLine) {
       {"{\"frame\":1,\"tap\":false}", "\"tap\" must be true"},
       {"{\"frame\":1,\"touches\":[{\"id\":0,\"phase\":\"wiggle\",\"x\":1,\"y\":1}]}", "\"phase\" is one of"},
       {"{\"frame\":1,\"jump\":true}", "unknown key 'jump'"},
+      {"{\"frame\":1,\"key\":\"f1\"}", "\"key\" is \"escape\" or \"m\""},
       {"{\"frame\":1,\"tap\":true,\"x\":3,\"y\":4}", "positions belong to \"pointer\" lines only"},
   };
   for (const Case& c : cases) {
@@ -132,5 +137,57 @@ TEST_F(InputScriptRunTest, ActionsThatCannotBeCarriedOutAreErrors) {
   EXPECT_NE(error.find("s.jsonl:1] no active interface element at 'Canvas/Missing'"), std::string::npos) << error;
   EXPECT_EQ(script.Apply(1, input, {}, error), InputScript::Result::Error);
   EXPECT_NE(error.find("s.jsonl:2] no bird waits on the slingshot"), std::string::npos) << error;
+}
+}  // namespace
+
+namespace {
+// The options --help lists: "  --frames N", "  -h, --help" and the like at the start of a line.
+std::vector<std::string> ListedOptions() {
+  std::vector<std::string> out;
+  std::istringstream lines(AppUsage);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("  -")) continue;
+    std::istringstream words(line);
+    for (std::string w; words >> w && w.starts_with("-");) {
+      if (w.ends_with(",")) w.pop_back();
+      out.push_back(w);
+    }
+  }
+  return out;
+}
+
+TEST(AppOptionsTest, EveryOptionHelpListsIsDocumentedAndRead) {
+  const std::vector<std::string> options = ListedOptions();
+  ASSERT_GT(options.size(), 20u);
+  std::ifstream in(std::string(SLINGSHOT_SOURCE_DIR) + "/docs/command-line.md");
+  const std::string docs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(docs.empty());
+  for (const std::string& option : options) {
+    // Documented: named in code, as the table of options names them (`--frames N`).
+    const bool named = docs.find("`" + option + " ") != std::string::npos || docs.find("`" + option + "`") != std::string::npos;
+    EXPECT_TRUE(named) << option << " is listed by --help but not explained in docs/command-line.md";
+    // Read: the parser knows it (no "unknown option" for it).
+    AppOptions o;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    const char* args[] = {"slingshot", option.c_str()};
+    ParseAppOptions(2, args, o);
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("unknown option"), std::string::npos) << option << " is listed by --help but not read";
+  }
+}
+
+TEST(AppOptionsTest, ShortHelpAndVersionAndTheContentFolder) {
+  AppOptions o;
+  EXPECT_EQ(Parse({"-h"}, o), 0);
+  EXPECT_EQ(Parse({"-V"}, o), 0);
+  EXPECT_EQ(Parse({"--content", "/opt/game/content"}, o), -1);
+  EXPECT_EQ(o.contentDir, "/opt/game/content");
+  EXPECT_EQ(Parse({"--content", ""}, o), 2);
+  EXPECT_EQ(Parse({"--content"}, o), 2);
+  // No scene named: the game's, once the content folder is known.
+  AppOptions d;
+  EXPECT_EQ(d.scene, "");
 }
 }  // namespace

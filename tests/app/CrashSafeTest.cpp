@@ -111,11 +111,13 @@ TEST_F(CrashSafeTest, KillsAtRandomMomentsNeverLoseAStoredWinNorHurtTheStore) {
 
     // What the trace said was stored had been written before the trace line.
     const std::string trace = ReadAll(Trace(name));
+    // A win stores its stars, 1 to 3; the same script earns the same stars every round.
     for (int level = 1; level <= Levels; ++level)
-      if (trace.find("\"key\":\"" + Key(level) + "\",\"value\":1") != std::string::npos) {
-        known[Key(level)] = 1;
-        ++winsSeenBeforeAKill;
-      }
+      for (int stars = 1; stars <= 3; ++stars)
+        if (trace.find("\"key\":\"" + Key(level) + "\",\"value\":" + std::to_string(stars)) != std::string::npos) {
+          known[Key(level)] = stars;
+          ++winsSeenBeforeAKill;
+        }
     if (!fs::exists(data / "settings.db")) {
       ASSERT_TRUE(known.empty()) << name << ": wins were reported but the store is gone";
       continue;
@@ -124,7 +126,7 @@ TEST_F(CrashSafeTest, KillsAtRandomMomentsNeverLoseAStoredWinNorHurtTheStore) {
     std::map<std::string, int> stored = Stored(data);
     for (const auto& [key, value] : known) EXPECT_EQ(stored[key], value) << name << ": lost " << key;
     for (const auto& [key, value] : stored) {
-      EXPECT_EQ(value, 1) << name << ": " << key;
+      EXPECT_TRUE(value >= 1 && value <= 3) << name << ": " << key << " = " << value;
       known[key] = value;  // stored but killed before its trace line: it must stay all the same
     }
     EXPECT_FALSE(fs::exists(data / "settings.db.corrupt-1")) << name << ": a kill made the store look corrupt";

@@ -60,12 +60,13 @@ int Wait(pid_t pid) {
 class PlayTest : public ::testing::Test {
  protected:
   // Runs a script to its end; returns the exit status. The trace lands in `trace`.
-  int Play(const std::string& script, int frames, const std::string& name = "run") {
+  int Play(const std::string& script, int frames, const std::string& name = "run", std::vector<std::string> more = {}) {
     std::string input = dir.Write(name + ".jsonl", script);
     trace = (dir.Path() / (name + "-trace.jsonl")).string();
-    return Wait(Spawn({"--headless", "--scene", Scene, "--data-dir", Data(), "--input", input, "--trace", trace,
-                       "--frames", std::to_string(frames)},
-                      (dir.Path() / (name + ".log")).string()));
+    std::vector<std::string> args = {"--headless", "--scene", Scene, "--data-dir", Data(), "--input", input, "--trace", trace,
+                                     "--frames", std::to_string(frames)};
+    args.insert(args.end(), more.begin(), more.end());
+    return Wait(Spawn(args, (dir.Path() / (name + ".log")).string()));
   }
   std::string Data() const { return (dir.Path() / "data").string(); }
   int Stored(int level) {
@@ -148,10 +149,15 @@ TEST_F(PlayTest, LeavingFromThePausePanelClearsThePauseAndAsksForNoAdvert) {
 TEST_F(PlayTest, TheSameRunGivesTheSameTraceByteForByte) {
   ASSERT_EQ(Play(ToLevelOne + FlatThrow, 720, "first"), 0);
   std::string first = ReadAll(trace);
-  std::filesystem::remove_all(Data());
-  ASSERT_EQ(Play(ToLevelOne + FlatThrow, 720, "second"), 0);
-  EXPECT_EQ(first, ReadAll(trace));
   EXPECT_FALSE(first.empty());
+  // Again, and with the 2D world on one, two and four threads.
+  for (const char* threads : {"", "1", "2", "4"}) {
+    std::filesystem::remove_all(Data());
+    std::vector<std::string> more;
+    if (*threads) more = {"--physics-threads", threads};
+    ASSERT_EQ(Play(ToLevelOne + FlatThrow, 720, std::string("again") + threads, more), 0) << threads;
+    EXPECT_EQ(first, ReadAll(trace)) << "threads: " << threads;
+  }
 }
 
 TEST_F(PlayTest, AWinSurvivesAKillRightAfterItIsWritten) {

@@ -1,5 +1,6 @@
 // The real program in a window on a virtual X display, played with real X input events
-// from the start screen to a won level, and the screenshot it writes read back. Skipped when
+// from the start screen to a won level, and the screenshot it writes read back; the window's
+// icon and its exit status. Started from / (it finds its content anyway). Skipped when
 // Xvfb or xdotool is missing.
 #include <signal.h>
 #include <sys/stat.h>
@@ -115,6 +116,25 @@ class WindowTest : public ::testing::Test {
     return false;
   }
   bool Await(const std::string& needle, int seconds) { return AwaitCount(needle, 1, seconds); }
+  // Starts the game with `folder` as its current folder: it finds its pictures and sounds
+  // wherever a player starts it from.
+  static pid_t StartFrom(const fs::path& folder, const ChildProcess& game) {
+    const fs::path here = fs::current_path();
+    fs::current_path(folder);
+    const pid_t pid = game.Start();
+    fs::current_path(here);
+    return pid;
+  }
+  // What `command` prints, on this test's display.
+  std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(("DISPLAY=" + _display + " " + command + " 2>/dev/null").c_str(), "r")) {
+      char buffer[4096];
+      for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+      pclose(p);
+    }
+    return out;
+  }
   void MoveTo(Vec2 p) { X("mousemove " + std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y))); }
   void Drag(Vec2 from, Vec2 to) {
     MoveTo(from);
@@ -143,11 +163,7 @@ TEST_F(WindowTest, TheMouseWinsALevelFromTheStartScreenAndTheWindowWritesScreens
   game.args = {"--scene", Scene, "--data-dir", (dir.Path() / "data").string(), "--trace",
                (dir.Path() / "trace.jsonl").string(), "--screenshot-every", "30", (dir.Path() / "shots").string()};
   game.outputFile = (dir.Path() / "game.log").string();
-  // Pictures and sounds are found from the project's folder, as when a player starts it.
-  const fs::path here = fs::current_path();
-  fs::current_path(SLINGSHOT_SOURCE_DIR);
-  _game = game.Start();
-  fs::current_path(here);
+  _game = StartFrom("/", game);
   X("search --sync --onlyvisible --name slingshot");
   ASSERT_TRUE(Await("\"path\":\"Canvas/StartView\",\"active\":true", 10)) << ReadAll(dir.Path() / "game.log");
 
@@ -190,6 +206,35 @@ TEST_F(WindowTest, TheMouseWinsALevelFromTheStartScreenAndTheWindowWritesScreens
   EXPECT_EQ(be32(16), 1280u);
   EXPECT_EQ(be32(20), 720u);
   EXPECT_GT(png.size(), 20000u);  // a picture, not an empty frame
+}
+
+// The window carries the game's icon for the desktop to show, and a windowed run that wrote
+// error lines ends with status 1, as a headless one does; a clean one with 0.
+TEST_F(WindowTest, TheWindowHasTheGamesIconAndItsStatusCountsErrorLines) {
+  if (!fs::exists("/usr/bin/Xvfb") || !OnPath("xdotool") || !OnPath("xprop")) GTEST_SKIP() << "needs Xvfb, xdotool and xprop";
+  ASSERT_TRUE(StartDisplay()) << ReadAll(dir.Path() / "xvfb.log");
+  ChildProcess game;
+  game.program = SLINGSHOT_PROGRAM;
+  // A services configuration that is not there: one error line, and the game plays offline.
+  game.args = {"--scene", Scene, "--data-dir", (dir.Path() / "data").string(), "--config",
+               (dir.Path() / "missing.json").string()};
+  game.outputFile = (dir.Path() / "game.log").string();
+  _game = StartFrom("/", game);
+  X("search --sync --onlyvisible --name slingshot");
+  const std::string window = Output("xdotool search --onlyvisible --name slingshot");
+  ASSERT_FALSE(window.empty());
+  const std::string icon = Output("xprop -id " + window.substr(0, window.find('\n')) + " _NET_WM_ICON");
+  EXPECT_NE(icon.find("Icon (128 x 128)"), std::string::npos) << icon.substr(0, 200);
+  // A close from the desktop (SDL turns SIGTERM into one) ends the run as the player's would.
+  kill(_game, SIGTERM);
+  EXPECT_EQ(ChildProcess::Wait(_game), 1) << ReadAll(dir.Path() / "game.log");
+  _game = -1;
+  EXPECT_NE(ReadAll(dir.Path() / "game.log").find("1 error lines"), std::string::npos) << ReadAll(dir.Path() / "game.log");
+
+  game.args = {"--scene", Scene, "--data-dir", (dir.Path() / "data").string(), "--frames", "30"};
+  _game = StartFrom("/", game);
+  EXPECT_EQ(ChildProcess::Wait(_game), 0) << ReadAll(dir.Path() / "game.log");
+  _game = -1;
 }
 
 }  // namespace

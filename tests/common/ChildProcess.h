@@ -18,6 +18,8 @@ struct ChildProcess {
   // Bytes a file may grow to (RLIMIT_FSIZE); 0: no limit. The child ignores SIGXFSZ, so
   // a write past the limit fails with EFBIG as on a full disk instead of killing it.
   rlim_t fileSizeLimit = 0;
+  // The folder the child runs in; empty: this one.
+  std::string workingDirectory;
 
   // Starts the child; returns its pid, or -1.
   pid_t Start(int* readEnd = nullptr) const {
@@ -34,6 +36,7 @@ struct ChildProcess {
       dup2(out, STDOUT_FILENO);
       dup2(out, STDERR_FILENO);
       if (pipeFds[0] >= 0) close(pipeFds[0]);
+      if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(125);
       if (fileSizeLimit > 0) {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{fileSizeLimit, fileSizeLimit};

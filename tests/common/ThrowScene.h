@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AudioSource.h"
 #include "Bird.h"
 #include "BirdManager.h"
 #include "BoxCollider2D.h"
@@ -112,6 +113,11 @@ struct ThrowScene {
     blast->SetActive(false);
     pool->ObjectTemplates.push_back({blast, 1});
     explosion = host.CreateObject("Explosion")->AddComponent<Explosion>();
+    // The sound objects the audio utility plays effects on.
+    SceneObject* sound = host.CreateTemplate("AudioPool");
+    sound->SetActive(false);
+    sound->AddComponent<AudioSource>();
+    pool->ObjectTemplates.push_back({sound, 2});
 
     SceneObject* ground = host.CreateObject("Ground");
     ground->SetPosition({0, GroundY - 0.5f, 0});

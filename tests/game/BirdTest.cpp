@@ -127,9 +127,11 @@ TEST_F(BirdTest, ABombExplodesWhereItComesToRestNotOnImpact) {
   for (int i = 0; i < 60 * 20 && scene.ActiveBlasts() == 0; ++i) {
     Frames(1);
     touchedDown |= bomb->Position().y < ThrowScene::GroundY + ThrowScene::BirdRadius + 0.05f;
-    // Until it rests, no blast: the impact with the ground alone sets nothing off.
+    // Until it rests, no blast: the impact with the ground alone sets nothing off. (The
+    // blast may push it on again afterwards.)
+    if (restedAt != Vec3()) continue;
     if (body->Velocity().SqrMagnitude() > Bird::MinVelocity) EXPECT_EQ(scene.ActiveBlasts(), 0);
-    else if (restedAt == Vec3()) restedAt = bomb->Position();
+    else restedAt = bomb->Position();
   }
   EXPECT_TRUE(touchedDown);
   ASSERT_EQ(scene.ActiveBlasts(), 1);

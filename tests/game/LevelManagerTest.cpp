@@ -271,11 +271,13 @@ TEST_F(LevelManagerTest, WinsAndTheUnlockingToolMarkTheRightKeys) {
     EXPECT_EQ(store->GetInt(key), 3) << key;
   EXPECT_FALSE(store->HasKey("Level.000.StarsCount"));
 
-  // A real win writes 1, over the tool's 3.
+  // A one-star win keeps the tool's 3: the best result stays.
   levelManager->SelectLevel(2);
   levelManager->Win();
-  EXPECT_EQ(store->GetInt("Level.002.StarsCount"), 1);
-  EXPECT_EQ(LevelManager::LoadLevel(2), 1);
+  EXPECT_EQ(store->GetInt("Level.002.StarsCount"), 3);
+  levelManager->SelectLevel(5);
+  levelManager->Win();
+  EXPECT_EQ(LevelManager::LoadLevel(5), 1);
   EXPECT_EQ(LevelManager::LoadLevel(7), 0);
 }
 

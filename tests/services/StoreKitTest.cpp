@@ -63,12 +63,12 @@ TEST(StoreKitTest, IdentifiersAreLettersDigitsUnderscoresAndDots) {
   EXPECT_FALSE(StoreKit::IsValidId(std::string(256, 'a'))) << "over the length cap";
 }
 
-// In a window the page goes to xdg-open as one argument, with no shell between: a stand-in
-// opener on PATH records what it was given, and shell syntax in the page address runs nothing.
-TEST(StoreKitTest, TheOpenerGetsTheAddressAsOneArgumentWithoutAShell) {
-  TempDir dir;
+// What the desktop's URL opener is given for `id`: a stand-in xdg-open on PATH records its
+// arguments, one a line after their count.
+std::string OpenerArguments(const TempDir& dir, const StoreSettings& settings, const SchemeHandlers::Places& handlers,
+                            const std::string& id) {
   const std::string args = (dir.Path() / "args").string();
-  const std::string pwned = (dir.Path() / "pwned").string();
+  std::filesystem::remove(args);
   const std::string opener = dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + args + "'\n");
   std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
   const char* oldPath = std::getenv("PATH");
@@ -77,10 +77,8 @@ TEST(StoreKitTest, TheOpenerGetsTheAddressAsOneArgumentWithoutAShell) {
   {
     LogCapture log;
     Host host;
-    StoreSettings settings;
-    settings.PageUrl = "https://store.example/$(touch " + pwned + ");id=";
-    host.AddSystem<StoreKit>(settings, false);
-    EXPECT_TRUE(StoreKit::OpenStorePage("org.example"));
+    host.AddSystem<StoreKit>(settings, false, handlers);
+    EXPECT_TRUE(StoreKit::OpenStorePage(id));
     for (int i = 0; i < 2000 && !std::filesystem::exists(args); ++i) {
       host.RunFrame(1.0 / 60);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -89,8 +87,42 @@ TEST(StoreKitTest, TheOpenerGetsTheAddressAsOneArgumentWithoutAShell) {
   }
   setenv("PATH", keep.c_str(), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the stand-in finishes its write
-  EXPECT_EQ(ReadAll(args), "1\nhttps://store.example/$(touch " + pwned + ");id=org.example\n");
+  return ReadAll(args);
+}
+
+// In a window the page goes to xdg-open as one argument, with no shell between: shell syntax
+// in the page address runs nothing.
+TEST(StoreKitTest, TheOpenerGetsTheAddressAsOneArgumentWithoutAShell) {
+  TempDir dir;
+  const std::string pwned = (dir.Path() / "pwned").string();
+  StoreSettings settings;
+  settings.PageUrl = "https://store.example/$(touch " + pwned + ");id=";
+  EXPECT_EQ(OpenerArguments(dir, settings, {}, "org.example"), "1\nhttps://store.example/$(touch " + pwned + ");id=org.example\n");
   EXPECT_FALSE(std::filesystem::exists(pwned));
+}
+
+// With a software centre on the desktop the promoted game's page opens there; without one,
+// the configured web page does.
+TEST(StoreKitTest, ASoftwareCentreGetsTheAppStreamAddressElseTheWebPageOpens) {
+  TempDir dir;
+  StoreSettings settings;
+  settings.PageUrl = "https://store.example/app?id=";
+  SchemeHandlers::Places desktop;
+  desktop.Data = {(dir.Path() / "share").string()};
+  EXPECT_EQ(OpenerArguments(dir, settings, desktop, "org.example.tumble"), "1\nhttps://store.example/app?id=org.example.tumble\n");
+
+  dir.Write("share/applications/centre.desktop", "[Desktop Entry]\nMimeType=x-scheme-handler/appstream;\n");
+  EXPECT_EQ(OpenerArguments(dir, settings, desktop, "org.example.tumble"), "1\nappstream://org.example.tumble\n");
+
+  // The identifier check stays: nothing that is not one reaches the software centre either.
+  LogCapture log;
+  Host host;
+  StoreKit& kit = host.AddSystem<StoreKit>(settings, true, desktop);
+  EXPECT_EQ(kit.PageAddress("org.example.tumble"), "appstream://org.example.tumble");
+  EXPECT_EQ(kit.PageAddress("a b"), "");
+  EXPECT_FALSE(StoreKit::OpenStorePage("--help"));
+  EXPECT_TRUE(kit.Opened().empty());
+  EXPECT_EQ(log.errors.size(), 2u) << log.AllErrors();
 }
 
 TEST(StoreKitTest, WithoutAKitNothingIsOpenedAndTheIdentifierIsEmpty) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AudioUtility.h"
+#include "SettingsStore.h"
 #include "Random.h"
 #include "SoundScene.h"
 #include "TestHost.h"
@@ -186,6 +187,41 @@ TEST_F(AudioUtilityTest, MuteAndUnMuteSetTheListenerVolumeOnly) {
   AudioUtility::UnMute();
   EXPECT_FLOAT_EQ(AudioListener::Volume(), 1.0f);
   EXPECT_FLOAT_EQ(Audio().Music()->Volume(), 0.7f);
+}
+
+// The player's sound switch: stored under its own key, it outlasts the run, and the end of an
+// advert (UnMute) does not undo it.
+TEST(AudioSwitchTest, ThePlayersMuteIsStoredKeptAcrossRunsAndHeldThroughUnMute) {
+  TempDir dir;
+  const std::string file = (dir.Path() / "settings.db").string();
+  {
+    Host host;
+    host.AddSystem<SettingsStore>(file);
+    AudioUtility::Instance();
+    EXPECT_FALSE(AudioUtility::IsMuted());
+    EXPECT_FLOAT_EQ(AudioListener::Volume(), 1.0f);
+    AudioUtility::ToggleMute();
+    EXPECT_TRUE(AudioUtility::IsMuted());
+    EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.0f);
+    AudioUtility::Mute();    // an advert shows
+    AudioUtility::UnMute();  // and closes
+    EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.0f) << "the player's choice holds";
+    EXPECT_EQ(SettingsStore::Instance()->GetInt(AudioUtility::MutedKey), 1);
+  }
+  AudioListener::SetVolume(1.0f);
+  {
+    Host host;  // the next run
+    host.AddSystem<SettingsStore>(file);
+    AudioUtility::Instance();
+    EXPECT_TRUE(AudioUtility::IsMuted());
+    EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.0f) << "silent from the first sound on";
+    AudioUtility::ToggleMute();
+    EXPECT_FLOAT_EQ(AudioListener::Volume(), 1.0f);
+    AudioUtility::Mute();
+    AudioUtility::UnMute();
+    EXPECT_FLOAT_EQ(AudioListener::Volume(), 1.0f);
+  }
+  EXPECT_EQ(std::string(AudioUtility::MutedKey).rfind("Level.", 0), std::string::npos) << "apart from the levels' keys";
 }
 
 using AudioWithoutPoolTest = HostTest;

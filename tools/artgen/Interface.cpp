@@ -1,6 +1,8 @@
 // The interface: buttons, panels, icons, episode cards and the logo. Buttons are glossy
 // pills with the same ink as the world, so menus and play look like one game.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Cartoon.h"
 #include "Sprites.h"
@@ -48,6 +50,54 @@ void HomeIcon(Canvas& c, V2 m) {
 }
 void BackIcon(Canvas& c, V2 m) {
   Icon(c, Union(Grow(Polygon({m + V2{-18, 0}, m + V2{0, -16}, m + V2{0, 16}}), 2), RoundBox(m + V2{6, 0}, {12, 5}, 2)));
+}
+
+// A speaker; muted, it is crossed out.
+void SoundOnIcon(Canvas& c, V2 m) {
+  Icon(c, Union({Polygon({m + V2{-18, -7}, m + V2{-8, -7}, m + V2{4, -18}, m + V2{4, 18}, m + V2{-8, 7}, m + V2{-18, 7}}),
+                 Arc(m + V2{4, 0}, 10, 4, -50, 50), Arc(m + V2{4, 0}, 18, 4, -50, 50)}));
+}
+void SoundOffIcon(Canvas& c, V2 m) {
+  Icon(c, Polygon({m + V2{-18, -7}, m + V2{-8, -7}, m + V2{4, -18}, m + V2{4, 18}, m + V2{-8, 7}, m + V2{-18, 7}}));
+  Icon(c, Union(Capsule(m + V2{9, -8}, m + V2{21, 8}, 3), Capsule(m + V2{9, 8}, m + V2{21, -8}, 3)));
+}
+void CloseIcon(Canvas& c, V2 m) {
+  Icon(c, Union(Capsule(m + V2{-13, -13}, m + V2{13, 13}, 5), Capsule(m + V2{-13, 13}, m + V2{13, -13}, 5)));
+}
+
+// The house advert's picture: our other game, a castle on a hill under a bright sky.
+Canvas AdvertCastles() {
+  Canvas c(720, 400);
+  const Shape frame = RoundBox({360, 200}, {352, 192}, 28);
+  c.Draw(frame, Linear({0, 8}, Hex(0x3aa8ff), {0, 300}, Hex(0xc8f0ff)), Ink(), 8);
+  const Shape inside = Grow(frame, -4);
+  Burst(c, {560, 110}, 90, 14, Hex(0xfff6a0, 0.5f), Hex(0xffffff, 0.0f), 6);
+  c.Fill(Circle({560, 110}, 44), Radial({560, 110}, 44, Hex(0xfffbd0), Hex(0xffd23a)));
+  Cloud(c, {150, 90}, 1.1f);
+  Cloud(c, {430, 60}, 0.8f);
+  c.Fill(Intersect(Ellipse({220, 420}, 340, 130), inside), Linear({0, 290}, Hex(0x7ad84a), {0, 400}, Hex(0x3a9a2a)));
+  c.Fill(Intersect(Ellipse({580, 430}, 300, 110), inside), Linear({0, 320}, Hex(0x5fc83a), {0, 400}, Hex(0x2f8a1a)));
+  // The castle: two towers with battlements, a keep between them, a gate and a flag.
+  const Rgba stone = Hex(0xd8d0c0), dark = Hex(0x9a8e7a);
+  auto wall = [&](V2 centre, V2 half) {
+    std::vector<Shape> parts{RoundBox(centre, half, 3)};
+    const int teeth = std::max(2, static_cast<int>(half.X / 9));
+    for (int i = 0; i < teeth; ++i) {
+      const float x = centre.X - half.X + (2 * half.X) * (i + 0.5f) / teeth;
+      if (i % 2 == 0) parts.push_back(RoundBox({x, centre.Y - half.Y - 8}, {half.X / teeth, 9}, 2));
+    }
+    c.Draw(Union(parts), Linear({0, centre.Y - half.Y}, stone, {0, centre.Y + half.Y}, dark), Ink(), 4);
+  };
+  wall({250, 212}, {34, 88});
+  wall({470, 212}, {34, 88});
+  wall({360, 236}, {82, 64});
+  c.Draw(Union(RoundBox({360, 272}, {24, 28}, 2), Circle({360, 246}, 24)), Solid(Hex(0x5a3a1a)), Ink(), 4);
+  c.Draw(RoundBox({250, 170}, {8, 14}, 6), Solid(Hex(0x2a2a4a)), Ink(), 3);
+  c.Draw(RoundBox({470, 170}, {8, 14}, 6), Solid(Hex(0x2a2a4a)), Ink(), 3);
+  c.Fill(Capsule({250, 108}, {250, 60}, 2.5f), Solid(Ink()));
+  c.Draw(Polygon({{252, 60}, {292, 72}, {252, 84}}), Solid(Hex(0xff3a3a)), Ink(), 3);
+  Caption(c, "POCKET CASTLES", {360, 350}, 7, Linear({0, 330}, Hex(0xffffff), {0, 370}, Hex(0xffe04a)), -2, 6);
+  return c;
 }
 
 Canvas Panel() {
@@ -132,6 +182,13 @@ void AddInterface(SpriteList& out) {
       {"ui_home.png", "96 x 96 canvas pixels", [] { return RoundButton(Hex(0x5ab4ff), Hex(0x1a5ac8), HomeIcon); }});
   out.push_back(
       {"ui_back.png", "96 x 96 canvas pixels", [] { return RoundButton(Hex(0xff6a6a), Hex(0xc81a2a), BackIcon); }});
+  out.push_back({"ui_sound_on.png", "96 x 96 canvas pixels (the mute switch: sound on)",
+                 [] { return RoundButton(Hex(0x5ab4ff), Hex(0x1a5ac8), SoundOnIcon); }});
+  out.push_back({"ui_sound_off.png", "96 x 96 canvas pixels (the mute switch: muted)",
+                 [] { return RoundButton(Hex(0x9a9aae), Hex(0x4a4a60), SoundOffIcon); }});
+  out.push_back(
+      {"ui_close.png", "96 x 96 canvas pixels (closes the advert)", [] { return RoundButton(Hex(0xff6a6a), Hex(0xc81a2a), CloseIcon); }});
+  out.push_back({"ad_castles.png", "720 x 400 canvas pixels (the house advert's picture)", AdvertCastles});
   out.push_back({"ui_panel.png", "512 x 384 canvas pixels (pause, confirmation and result panels)", Panel});
   out.push_back({"ui_lock.png", "96 x 96 canvas pixels, over a locked level button", Lock});
   out.push_back({"ui_star.png", "96 x 96 canvas pixels (a won level)", [] { return StarIcon(true); }});

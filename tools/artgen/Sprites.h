@@ -25,6 +25,9 @@ void AddTutorial(SpriteList& out);
 // All of them, in the order of the manifest.
 SpriteList AllSprites();
 
+// The game's icon, square, `size` pixels a side (desktop icons and the window's).
+Canvas DrawIcon(int size);
+
 // Pieces that more than one group draws.
 void DrawSlingshotFrame(Canvas& c, V2 base, float scale, bool frontOnly);
 void DrawBirdMtnDew(Canvas& c, V2 centre, float scale);

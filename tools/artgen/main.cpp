@@ -3,6 +3,8 @@
 // clock or an unseeded random source.
 //
 //   artgen --out content/sprites [--sheet docs/art-contact-sheet.png] [--only NAME]
+//   artgen --icons DIR [--window-icon FILE]   the icon: DIR/hicolor/NxN/apps/slingshot.png
+//                                             at the usual sizes, and the window's own
 #include <SDL.h>
 
 #include <algorithm>
@@ -19,13 +21,38 @@
 
 namespace {
 int Usage() {
-  std::fprintf(stderr, "usage: artgen --out DIR [--sheet FILE.png] [--only FILE.png]\n");
+  std::fprintf(stderr,
+               "usage: artgen --out DIR [--sheet FILE.png] [--only FILE.png]\n"
+               "       artgen --icons DIR [--window-icon FILE.png]\n");
   return 2;
+}
+
+// The sizes desktops look for in the hicolor theme; the window's icon is drawn at 128.
+constexpr int IconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+constexpr int WindowIconSize = 128;
+
+int WriteIcons(const std::string& dir, const std::string& windowIcon) {
+  int failures = 0;
+  auto save = [&failures](const Canvas& c, const std::filesystem::path& path) {
+    std::filesystem::create_directories(path.parent_path());
+    std::string error;
+    if (!SavePng(c, path.string(), error)) {
+      std::fprintf(stderr, "ARTGEN: [%s] cannot write: %s\n", path.string().c_str(), error.c_str());
+      ++failures;
+    }
+  };
+  for (int size : IconSizes) {
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    save(DrawIcon(size), std::filesystem::path(dir) / "hicolor" / folder / "apps" / "slingshot.png");
+  }
+  if (!windowIcon.empty()) save(DrawIcon(WindowIconSize), windowIcon);
+  SDL_Quit();
+  return failures == 0 ? 0 : 1;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string outDir, sheetPath, only;
+  std::string outDir, sheetPath, only, iconDir, windowIcon;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -35,10 +62,15 @@ int main(int argc, char** argv) {
       sheetPath = argv[++i];
     else if (arg == "--only")
       only = argv[++i];
+    else if (arg == "--icons")
+      iconDir = argv[++i];
+    else if (arg == "--window-icon")
+      windowIcon = argv[++i];
     else
       return Usage();
   }
-  if (outDir.empty()) return Usage();
+  if (!iconDir.empty()) return outDir.empty() ? WriteIcons(iconDir, windowIcon) : Usage();
+  if (outDir.empty() || !windowIcon.empty()) return Usage();
 
   SpriteList sprites = AllSprites();
   if (!only.empty()) std::erase_if(sprites, [&](const SpriteEntry& e) { return e.File != only; });

@@ -33,9 +33,10 @@ POST = (0.3, 1.4)
 BEAM_H = 0.3
 # A sliver between pieces side by side, so that none starts inside another.
 GAP = 0.01
-# The physics keeps boxes that rest on each other this far apart (their skins touching), so
-# a stack is built with it and nothing is pushed up when the level opens.
-SKIN = 0.015
+# How far apart the physics keeps boxes that rest on each other, so that a stack is built
+# with it and nothing is pushed or dropped when the level opens. The 2D world's boxes have
+# no rounded skin (Box2D 3.1), so they rest touching; Box2D 2.4's kept 0.015 m.
+SKIN = 0.0
 
 
 class Level:
@@ -238,8 +239,8 @@ class Level:
         return depth
 
     def tnt(self, x, y=0.0, size=0.8):
-        """A crate of tnt. It goes off at the lightest knock, so rather than drop onto what it
-        stands on from a skin's height, it starts pressed into that skin."""
+        """A crate of tnt. It goes off at the lightest knock, so where the physics keeps a skin
+        between boxes it starts pressed into that skin rather than drop onto it."""
         self.mark("tnt@%.1f,%.1f" % (x, y))
         return self.brick("tnt", x, max(0.0, y - SKIN), size, size)
 

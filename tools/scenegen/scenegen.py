@@ -25,6 +25,9 @@ CAMERA = (8.0, 6.5, -10.0)
 CAMERA_SIZE = 7.5
 SLINGSHOT_SIZE = (2.3, 5.1)
 SLINGSHOT_Y = WAIT[1] - 0.38 * SLINGSHOT_SIZE[1]
+# The tutorial video: artgen draws its frames for 8 a second.
+TUTORIAL_FPS = 8.0
+TUTORIAL_FRAMES = len([f for f in os.listdir(os.path.join(ROOT, "content", "sprites", "tutorial")) if f.endswith(".png")])
 
 
 def sprite(name, size=None):
@@ -68,6 +71,13 @@ def button(name, pos, size, target, method, label, argument=None, picture="ui_bu
     return obj(name, [b, img], children)
 
 
+def mute_switch(parent, pos, size, anchor=None):
+    # The sound switch: its picture follows the stored choice, whoever changed it.
+    b = button("Mute", pos, size, parent + "/Mute", "Toggle", "", picture="ui_sound_on", anchor=anchor)
+    b["components"].append({"type": "MuteSwitch", "OnPicture": sprite("ui_sound_on"), "OffPicture": sprite("ui_sound_off")})
+    return b
+
+
 def full_view(extra=None, color=None, picture=None):
     comps = [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}]
     if color is not None or picture is not None:
@@ -102,14 +112,14 @@ def popup(name, children):
 BIRD_PICTURE_PER_DIAMETER = 0.9 / 0.5
 
 
-def bird_template(name, kind, picture, radius=0.28):
+def bird_template(name, kind, picture, cry, radius=0.28):
     shown = round(2 * radius * BIRD_PICTURE_PER_DIAMETER, 3)
     return obj(name, [
         {"type": "SpriteRenderer", "Sprite": sprite(picture, (shown, shown)), "SortingLayerName": "Foreground"},
         {"type": "CircleCollider2D", "Radius": radius, "Friction": 0.6},
         {"type": "TrailRenderer", "Time": 0.6, "Width": 0.16, "Color": [1, 1, 1, 0.7]},
         {"type": "Rigidbody2D", "IsBullet": True, "AngularDrag": 2, "Mass": 1.2},
-        {"type": "AudioSource", "Clip": clip("sounds", "shot")},
+        {"type": "AudioSource", "Clip": clip("sounds", cry)},
         {"type": "Bird", "Type": kind, "BirdColliderRadiusBig": 0.6},
     ], tag="Bird", position=[SPAWN[0], SPAWN[1]])
 
@@ -150,15 +160,18 @@ def services():
 
 def templates():
     return [
-        bird_template("MtnDew", "Default", "bird_mtndew"),
-        bird_template("Sanic", "SpeedUp", "bird_sanic"),
-        bird_template("Nuke", "Bomb", "bird_nuke", 0.32),
-        bird_template("Doritos", "Cluster", "bird_doritos"),
-        bird_template("Cluster", "ClusterReplica", "bird_cluster", 0.18),
+        bird_template("MtnDew", "Default", "bird_mtndew", "cry_mtndew"),
+        bird_template("Sanic", "SpeedUp", "bird_sanic", "cry_sanic"),
+        bird_template("Nuke", "Bomb", "bird_nuke", "cry_nuke", 0.32),
+        bird_template("Doritos", "Cluster", "bird_doritos", "cry_doritos"),
+        # A copy is never thrown: its source stays silent.
+        bird_template("Cluster", "ClusterReplica", "bird_cluster", "cry_doritos", 0.18),
         effect_template("EXPLOSION", "explosion", 0.8, (5, 5)),
         effect_template("Hitmark", "hitmarker", 0.4, (1.2, 1.2), fake="fake_hitmarker"),
         effect_template("Smoke", "smoke", 0.7, (1.5, 1.5)),
-        obj("Score", [{"type": "Text", "Value": "+5000", "FontSize": 30, "Color": [1, 0.9, 0.2, 1], "Size": [200, 50]},
+        # A destroyed brick's or pig's points, in the world over where it was.
+        obj("Score", [{"type": "TextRenderer", "Value": "", "FontSize": 0.75, "Color": [1, 0.9, 0.2, 1],
+                       "OutlineColor": [0.3, 0.12, 0.02, 1], "SortingLayerName": "Foreground", "SortingOrder": 6},
                       {"type": "MlgEffect", "EffectTime": 1.0}], active=False),
         obj("MLGTEXT", [{"type": "Text", "Value": "", "FontSize": 44, "Size": [600, 80]}], active=False),
         obj("AudioPool", [{"type": "AudioSource"}], active=False),
@@ -221,9 +234,20 @@ def level_map(e):
         n = first + i + 1
         col, row = i % 5, i // 5
         pos = (-320 + col * 160, -170 + row * 105)
-        b = button(str(n), pos, (120, 88), "Canvas/Map%d/%d" % (e, n), "SelectLevel", str(n), picture="ui_button_small", font=34)
+        path = "Canvas/Map%d/%d" % (e, n)
+        b = button(str(n), pos, (120, 88), path, "SelectLevel", str(n), picture="ui_button_small", font=34)
         b["components"][0]["DisabledColor"] = [0.35, 0.35, 0.4, 0.9]
-        b["components"].append({"type": "LevelButton"})
+        # A locked level says no: the button shakes with a sound.
+        b["components"][0]["OnRefusedClick"] = [{"Target": path, "Method": "Refuse"}]
+        b["children"][0]["components"][0]["Position"] = [0, -8]
+        # The best win's stars along the bottom edge; the lock over a level not yet open.
+        stars = [obj("Star%d" % k, [{"type": "Image", "Sprite": sprite("ui_star_empty"), "Position": [(k - 2) * 30, 30], "Size": [28, 28]}])
+                 for k in (1, 2, 3)]
+        lock = obj("Lock", [{"type": "Image", "Sprite": sprite("ui_lock"), "Position": [0, -4], "Size": [52, 52]}], active=False)
+        b["children"] += stars + [lock]
+        b["components"].append({"type": "LevelButton", "Stars": ["%s/Star%d" % (path, k) for k in (1, 2, 3)],
+                                "Lock": path + "/Lock", "StarSprite": sprite("ui_star"), "EmptyStarSprite": sprite("ui_star_empty"),
+                                "LockedSound": clip("sounds", "locked")})
         buttons.append(b)
     title = text("Title", "EPISODE %d" % e, (700, 80), 56, (0, -290))
     return obj("Map%d" % e, full_view(color=(1, 1, 1, 1), picture="bg_ep%d_sky" % e), [title] + buttons, active=False)
@@ -243,7 +267,8 @@ def canvas():
         obj("Logo", [{"type": "Image", "Sprite": sprite("logo"), "Position": [0, -170], "Size": [640, 240]}]),
         button("Episode1", (-170, 120), (280, 100), "Game", "Play", "EPISODE 1", 1),
         button("Episode2", (170, 120), (280, 100), "Game", "Play", "EPISODE 2", 2),
-        button("Tutorial", (0, 250), (220, 70), "Canvas/Tutorial", "SetActive", "HOW TO", True, font=24),
+        button("Tutorial", (0, 250), (220, 70), "Canvas/Tutorial", "Show", "HOW TO", font=24),
+        mute_switch("Canvas/StartView", (-70, 60), (88, 88), anchor=(1, 0)),
         banner_view(),
     ])
     maps = [level_map(e) for e in range(1, EPISODES + 1)]
@@ -252,24 +277,40 @@ def canvas():
     game_view = obj("GameView", full_view(), [
         button("PauseBtn", (-70, 60), (88, 88), "Game", "Pause", "", picture="ui_pause", anchor=(1, 0)),
         first_throw_hint(),
+        text("Score", "SCORE 0", (420, 60), 38, (230, 50), AnchorMin=[0, 0], AnchorMax=[0, 0], Alignment="Left",
+             Color=[1, 0.95, 0.55, 1]),
     ], active=False)
     confirm = popup("Confirm", [
         text("Question", "", (560, 80), 44, (0, -90)),
         button("Play", (-130, 90), (220, 90), "LevelManager", "PlayLevel", "PLEY"),
         button("Close", (130, 90), (220, 90), "LevelManager", "CloseView", "NOPE"),
     ])
+    # The lowest row is left free for the sound switch.
     pause = popup("PauseView", [
-        text("Title", "PAUSED", (500, 80), 52, (0, -120), Color=[0.36, 0.2, 0.08, 1]),
-        button("Resume", (0, 0), (280, 84), "Game", "UnPause", "RESUME"),
-        button("Leave", (0, 110), (280, 84), "Game", "LeaveLevel", "LEAVE"),
+        text("Title", "PAUSED", (500, 80), 52, (0, -140), Color=[0.36, 0.2, 0.08, 1]),
+        button("Resume", (0, -45), (300, 80), "Game", "UnPause", "RESUME"),
+        button("Retry", (-135, 55), (240, 80), "Game", "RetryLevel", "RETRY"),
+        button("Leave", (135, 55), (240, 80), "Game", "LeaveLevel", "MAP"),
+        mute_switch("Canvas/PauseView/Panel", (245, -150), (72, 72)),
     ])
-    result = lambda name, title, kids: obj(name, full_view(), [
+    result = lambda name, title, kids, title_y=-110: obj(name, full_view(), [
         obj("Panel", [{"type": "Image", "Sprite": sprite("ui_panel"), "Size": [620, 420]}],
             # Dark on the panel's cream: white would vanish where the title leaves the orange band.
-            [text("Text", title, (560, 100), 64, (0, -110), Color=[0.36, 0.2, 0.08, 1])] + kids)], active=False)
-    stars = [obj("Star%d" % i, [{"type": "Image", "Sprite": sprite("ui_star"), "Position": [(i - 1) * 110, -10], "Size": [90, 90]}]) for i in range(3)]
+            [text("Text", title, (560, 100), 64, (0, title_y), Color=[0.36, 0.2, 0.08, 1])] + kids)], active=False)
+    stars = [obj("Star%d" % i, [{"type": "Image", "Sprite": sprite("ui_star_empty"), "Position": [(i - 1) * 105, -60], "Size": [86, 86]}]) for i in range(3)]
+    dark = [0.36, 0.2, 0.08, 1]
+    win = result("Win", "YOU WIN", stars + [
+        text("Score", "", (560, 50), 38, (0, 20), Color=dark),
+        text("Bonus", "", (560, 36), 26, (0, 60), Color=[0.55, 0.32, 0.1, 1]),
+        button("Retry", (-195, 140), (180, 76), "Game", "RetryLevel", "RETRY", font=26),
+        button("Map", (0, 140), (180, 76), "Game", "NextLevel", "MAP", font=26),
+        button("Next", (195, 140), (180, 76), "Game", "PlayNextLevel", "NEXT", font=26)], title_y=-150)
+    win["components"].append({"type": "WinPanel", "ScoreText": "Canvas/GameOver/Win/Panel/Score",
+                              "BonusText": "Canvas/GameOver/Win/Panel/Bonus",
+                              "Stars": ["Canvas/GameOver/Win/Panel/Star%d" % i for i in range(3)],
+                              "StarSprite": sprite("ui_star"), "EmptyStarSprite": sprite("ui_star_empty")})
     game_over = obj("GameOver", full_view(color=(0, 0, 0, 0.5)), [
-        result("Win", "YOU WIN", stars + [button("Next", (0, 120), (260, 84), "Game", "NextLevel", "NEXT")]),
+        win,
         result("Lose", "YOU LOSE", [
             button("Retry", (-140, 100), (240, 84), "Game", "RetryLevel", "RETRY"),
             button("Next", (140, 100), (240, 84), "Game", "NextLevel", "MAP")]),
@@ -285,7 +326,7 @@ def canvas():
     # The tutorial's video is a flip-book of frames of a known length; while it plays, the
     # start screen's buttons are out of the way.
     tutorial = obj("Tutorial", full_view([
-        {"type": "VideoPlayer", "Clip": {"File": "sprites/tutorial/frame_000.png", "Length": 6.0}},
+        {"type": "VideoPlayer", "Clip": {"File": "sprites/tutorial/frame_000.png", "Length": TUTORIAL_FRAMES / TUTORIAL_FPS, "Frames": TUTORIAL_FRAMES}},
         {"type": "Tutorial", "Delay": 1.0, "UiObjects": ["Canvas/StartView"]},
     ], color=(0, 0, 0, 0.85), picture="tutorial/frame_000"), [
         text("Caption", "PULL, AIM, LET GO. TAP IN FLIGHT.", (900, 60), 34, (0, 280))], active=False)
@@ -308,7 +349,7 @@ def scene():
         "type": "GameController", "Maps": ["Canvas/Map%d" % e for e in range(1, EPISODES + 1)],
         "GameView": "Canvas/GameView", "MapReturnBtn": "Canvas/MapReturn", "StartView": "Canvas/StartView",
         "GameOver": "Canvas/GameOver", "WinView": "Canvas/GameOver/Win", "LoseView": "Canvas/GameOver/Lose",
-        "PauseView": "Canvas/PauseView", "PauseBtn": "Canvas/GameView/PauseBtn",
+        "PauseView": "Canvas/PauseView", "PauseBtn": "Canvas/GameView/PauseBtn", "WinScore": "Canvas/GameOver/Win",
     }
     controller["LevelMusic"] = clip("music", "map")
     controller["GameMusic"] = music
@@ -318,7 +359,8 @@ def scene():
                             {"type": "CameraController", "MinZoom": 5, "MaxZoom": 11, "TopLeftBounds": "Bounds/TopLeft",
                              "BottomRightBounds": "Bounds/BottomRight"}],
             tag="MainCamera", position=list(CAMERA)),
-        obj("Game", [controller]),
+        obj("Game", [controller, {"type": "ScoreKeeper", "ScoreText": "Canvas/GameView/Score"},
+                     {"type": "KeyControls", "Tutorial": "Canvas/Tutorial"}]),
         obj("LevelManager", [{"type": "LevelManager", "LevelsRoot": "Levels", "ConfirmationView": "Canvas/Confirm",
                               "ConfirmationText": "Canvas/Confirm/Panel/Question"}]),
         pools(),
@@ -327,8 +369,12 @@ def scene():
                          "HitClips": [clip("sounds", "bite_%d" % i) for i in range(1, 5)],
                          "HitmarkSound": clip("sounds", "hitmarker"), "ShootSound": clip("sounds", "shot")},
                         {"type": "MlgText", "ParentCanvas": "Canvas/Captions", "FontColor": [1, 0.95, 0.2, 1]}]),
-        obj("Explosion", [{"type": "Explosion", "Radius": 2.5, "Power": 250, "UpForce": 1}]),
-        obj("BirdManager", [{"type": "BirdManager", "BirdSpawn": "BirdManager/BirdSpawn"}],
+        obj("Explosion", [{"type": "Explosion", "Radius": 2.5, "Power": 250, "UpForce": 1, "Sound": clip("sounds", "explosion")},
+                          # What a brick is made of is in its picture's name; pigs and anything else knock like wood.
+                          {"type": "HitSounds", "Sounds": [{"Match": "stone", "Clip": clip("sounds", "hit_2")},
+                                                           {"Match": "glass", "Clip": clip("sounds", "hit_3")},
+                                                           {"Match": "", "Clip": clip("sounds", "hit_1")}]}]),
+        obj("BirdManager", [{"type": "BirdManager", "BirdSpawn": "BirdManager/BirdSpawn", "SplitSound": clip("sounds", "pop")}],
             [obj("BirdSpawn", position=list(SPAWN))]),
         slingshot(),
         services(),

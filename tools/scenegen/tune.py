@@ -9,7 +9,8 @@
    a plain bird) and is validated again, for at most --rounds rounds.
 3. Orders each episode's designs by the difficulty measured (levels 1 to 5, which teach one
    idea each, keep their places), writes tuning.json and the level files in content/levels,
-   and prints the validator's table of the final order with the rank correlation per episode
+   validates them there once more with `--write-thresholds` (each level's two star scores go
+   into its file) and prints that table with the rank correlation per episode
    (tools/scenegen/trend.py).
 
 Run it again after a change to the physics or to the designs: the table it prints is the one
@@ -41,16 +42,19 @@ def write_levels(tuning, folder):
     return built
 
 
-def validate(program, work, jobs, only=None):
+def validate(program, work, jobs, only=None, write_thresholds=False):
     """Runs the validator in `work` (a folder holding content/); returns its output and
     {level: (won, difficulty, row)}."""
-    args = [program, "--validate-levels", "--jobs", str(jobs), "--scene", "content/scenes/game.json"]
+    args = [program, "--write-thresholds" if write_thresholds else "--validate-levels", "--jobs", str(jobs),
+            "--content", os.path.join(work, "content"), "--scene", "content/scenes/game.json"]
     if only:
         args += ["--levels", ",".join(str(n) for n in sorted(only))]
     out = subprocess.run(args, cwd=work, capture_output=True, text=True).stdout
     rows = {}
     for line in out.splitlines():
         words = line.split()
+        if "levels," in words:
+            break  # the end of the first table; the stars' table follows
         if len(words) >= 7 and words[0].isdigit() and words[1].isdigit():
             rows[int(words[0])] = (words[6] == "won", float(words[5]), line)
     return out, rows
@@ -106,10 +110,10 @@ def main():
                       indent=1)
             f.write("\n")
 
-        # The final order, validated once more: this is the table to publish.
-        write_levels(tuning, folder)
-        out, rows = validate(program, work, a.jobs)
+        # The final order, validated once more in the project's own content, which also
+        # writes each level's star thresholds into its file: this is the table to publish.
         write_levels(tuning, os.path.join(ROOT, "content", "levels"))
+        out, rows = validate(program, ROOT, a.jobs, write_thresholds=True)
         print(out, end="")
         difficulty = {n: d for n, (_, d, _) in rows.items()}
         for e in range(2):

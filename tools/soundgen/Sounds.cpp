@@ -40,6 +40,18 @@ Samples Hit(int kind) {
                 0.02f);
 }
 
+// A thrown bird's cry: a squawk that rises and falls back, pitched by the kind of bird.
+Samples Cry(float hz, float seconds) {
+  Samples up = Sweep(Wave::Square, hz, hz * 1.8f, seconds * 0.45f, seconds * 0.4f, 0.45f, 0.3f);
+  Samples down = Sweep(Wave::Square, hz * 1.8f, hz * 1.1f, seconds * 0.55f, seconds * 0.3f, 0.4f, 0.3f);
+  Samples s;
+  MixInto(s, up);
+  MixInto(s, down, up.size());
+  MixInto(s, Sweep(Wave::Triangle, hz * 0.5f, hz * 0.9f, seconds, seconds * 0.5f, 0.3f));
+  Finish(s, 0.6f, 0.03f);
+  return s;
+}
+
 // A short melody of (note, beats) at `bpm`, notes not wrapping: for the sound bites.
 Samples Phrase(const Instrument& inst, std::initializer_list<std::pair<const char*, float>> notes, float bpm) {
   Samples s;
@@ -119,6 +131,15 @@ Samples Explosion() {
 
 Samples Pop() { return Layers({Sweep(Wave::Sine, 380, 1300, 0.09f, 0.03f, 0.9f)}, 0.7f, 0.01f); }
 
+Samples Locked() {
+  // A dull "uh-uh": two low, buzzy blips, the second lower.
+  Samples s;
+  MixInto(s, Sweep(Wave::Square, 210, 200, 0.09f, 0.05f, 0.6f, 0.3f));
+  MixInto(s, Sweep(Wave::Square, 165, 155, 0.12f, 0.06f, 0.6f, 0.3f), static_cast<size_t>(0.13f * SampleRate));
+  Finish(s, 0.6f, 0.02f);
+  return s;
+}
+
 Samples Click() {
   return Layers(
       {Sweep(Wave::Square, 1800, 1500, 0.035f, 0.008f, 0.4f, 0.4f), NoiseBurst(51, 9000, 9000, 0.02f, 0.004f, 0.4f)},
@@ -139,4 +160,9 @@ void AddSounds(ClipList& out) {
   out.push_back({"sounds/explosion.wav", "a blast (bomb bird, exploding brick)", false, Explosion});
   out.push_back({"sounds/pop.wav", "a cluster split, a caption popping up", false, Pop});
   out.push_back({"sounds/click.wav", "interface buttons", false, Click});
+  out.push_back({"sounds/locked.wav", "a click on a locked level", false, Locked});
+  out.push_back({"sounds/cry_mtndew.wav", "the plain bird is thrown", false, [] { return Cry(620, 0.42f); }});
+  out.push_back({"sounds/cry_sanic.wav", "the speed-up bird is thrown", false, [] { return Cry(900, 0.3f); }});
+  out.push_back({"sounds/cry_nuke.wav", "the bomb bird is thrown", false, [] { return Cry(330, 0.55f); }});
+  out.push_back({"sounds/cry_doritos.wav", "the cluster bird is thrown", false, [] { return Cry(760, 0.36f); }});
 }

@@ -1,15 +1,21 @@
 #include "GameController.h"
 
+#include <algorithm>
+
 #include "AdManager.h"
 #include "Analytics.h"
 #include "AudioUtility.h"
 #include "BackgroundController.h"
+#include "BirdManager.h"
 #include "FadePanel.h"
 #include "GameManager.h"
+#include "Level.h"
 #include "LevelManager.h"
 #include "MlgText.h"
 #include "Log.h"
+#include "ScoreKeeper.h"
 #include "Trace.h"
+#include "WinPanel.h"
 
 void GameController::Describe(ClassBuilder<GameController>& c) {
   c.Requires<GameManager>();
@@ -22,6 +28,7 @@ void GameController::Describe(ClassBuilder<GameController>& c) {
       .Field("LoseView", &GameController::LoseView)
       .Field("PauseView", &GameController::PauseView)
       .Field("PauseBtn", &GameController::PauseBtn)
+      .Field("WinScore", &GameController::WinScore)
       .Field("LevelMusic", &GameController::LevelMusic)
       .Field("GameMusic", &GameController::GameMusic)
       .Method("Play", &GameController::Play)
@@ -30,6 +37,7 @@ void GameController::Describe(ClassBuilder<GameController>& c) {
       .Method("Lose", &GameController::Lose)
       .Method("RetryLevel", &GameController::RetryLevel)
       .Method("NextLevel", &GameController::NextLevel)
+      .Method("PlayNextLevel", &GameController::PlayNextLevel)
       .Method("Pause", &GameController::Pause)
       .Method("UnPause", &GameController::UnPause)
       .Method("ReturnHome", &GameController::ReturnHome)
@@ -84,6 +92,7 @@ void GameController::ActivateLevels(bool active) {
 
 void GameController::OpenLevel() {
   ActivateLevels(false);
+  if (ScoreKeeper* score = ScoreKeeper::Instance()) score->ResetScore();
   Show(GameView, true);
   Show(PauseBtn, true);
   if (GameManager* gm = _gameManager.Get()) {
@@ -105,13 +114,26 @@ void GameController::OpenLevel() {
 }
 
 void GameController::Win() {
+  // Counted before the game ends: the birds not yet thrown earn the bonus.
+  GameManager* gm = _gameManager.Get();
+  const Level* played = gm ? gm->GetCurrentLevel() : nullptr;
+  int unused = 0;
+  if (BirdManager* birds = BirdManager::Instance(); birds && played && gm)
+    unused = std::max(0, birds->GetLevelBirdCount(*played) - gm->CurrentBirdIndex() - 1);
+  ScoreKeeper* keeper = ScoreKeeper::Instance();
+  const int64_t score = keeper ? keeper->Score() : 0;
+  const int64_t bonus = keeper ? keeper->Bonus(unused) : 0;
+  _lastScore = score + bonus;
+  _lastStars = played ? played->StarsFor(_lastScore) : 1;
+
   Show(GameOver, true);
   Show(WinView, true);
-  if (GameManager* gm = _gameManager.Get()) gm->EndGame();
+  if (WinPanel* panel = WinScore.Get()) panel->ShowResult(score, unused, bonus, played);
+  if (gm) gm->EndGame();
   LevelManager* levels = LevelManager::Instance();
   int level = levels ? levels->CurrentLevel() : 0;
   LevelSuccess(level);
-  LevelManager::SaveLevel(level);
+  LevelManager::SaveStars(level, _lastStars);
   Trace::Event("level", {{"level", level}, {"result", "won"}});
   if (levels) levels->ChangeLevel();
   Show(GameView, false);
@@ -137,18 +159,43 @@ void GameController::RequestInterstitial() {
   if (AdManager* ads = AdManager::Instance()) ads->ShowInterstitial(1.0f);
 }
 
-void GameController::RetryLevel() {
+void GameController::CloseLevelScreens() {
   Show(GameOver, false);
+  Show(WinView, false);
   Show(LoseView, false);
+  if (_isPaused) {
+    // Retried from the pause panel: the attempt under way ends first.
+    ShowPausePanel(false);
+    _isPaused = false;
+    if (GameManager* gm = _gameManager.Get()) gm->EndGame();
+    if (LevelManager* levels = LevelManager::Instance()) levels->ChangeLevel();
+  }
+}
+
+void GameController::RetryLevel() {
+  CloseLevelScreens();
   if (LevelManager* levels = LevelManager::Instance()) levels->RetryLevel();
 }
 
 void GameController::NextLevel() {
-  Show(GameOver, false);
-  Show(WinView, false);
-  Show(LoseView, false);
+  CloseLevelScreens();
   ActivateLevels(true);
   ChangeToLevelMusic();
+}
+
+void GameController::PlayNextLevel() {
+  LevelManager* levels = LevelManager::Instance();
+  const int next = levels ? levels->CurrentLevel() + 1 : 0;
+  if (!levels || next > levels->GetNumberOfLevels()) {
+    // The last level leaves nothing to go on to but its map.
+    NextLevel();
+    return;
+  }
+  CloseLevelScreens();
+  const int episode = (next - 1) / LevelManager::EpisodeLevels + 1;
+  if (episode <= static_cast<int>(Maps.size())) _currentEpisode = episode;
+  levels->SetCurrentLevel(next);
+  levels->RetryLevel();
 }
 
 void GameController::ShowPausePanel(bool show) {

@@ -11,6 +11,7 @@
 #include "SceneObject.h"
 
 class GameManager;
+class WinPanel;
 
 // The pieces of music that may play during one episode's levels.
 struct GameMusic {
@@ -33,6 +34,7 @@ class GameController : public Behaviour {
   Ref<SceneObject> LoseView;
   Ref<SceneObject> PauseView;  // carries a FadePanel
   Ref<SceneObject> PauseBtn;
+  Ref<WinPanel> WinScore;  // counts the score up on the win screen; may be unset
   AudioClip LevelMusic;  // the start screen's and the maps' music
   std::vector<::GameMusic> GameMusic;
 
@@ -51,14 +53,22 @@ class GameController : public Behaviour {
   void OpenLevel();
   void Win();
   void Lose();
+  // From the win, lose or pause screen: the level again, from its start.
   void RetryLevel();
+  // Back to the current episode's map.
   void NextLevel();
+  // From the win screen straight into the level after it (25 leads to 26); after the last
+  // level, the map.
+  void PlayNextLevel();
   void Pause();
   void UnPause();
   void ReturnHome();
   void LeaveLevel();
   void ShowPauseBtn(bool show);
   static void LevelSuccess(int level);
+  // The last win: its score with the bonus for unused birds, and the stars it earned.
+  int64_t LastScore() const { return _lastScore; }
+  int LastStars() const { return _lastStars; }
   // The music of the current episode's levels; empty when the episode has none.
   const std::vector<AudioClip>& GetCurrentEpisodeMusic() const;
 
@@ -72,9 +82,13 @@ class GameController : public Behaviour {
   void ShowPausePanel(bool show);
   static void RequestInterstitial();
   void ChangeToLevelMusic();
+  // Closes the result screens and the pause panel and puts the level being played away.
+  void CloseLevelScreens();
 
   static inline RunStatic<Ref<GameController>> _instance{};
   Ref<GameManager> _gameManager;
   int _currentEpisode = 0;
   bool _isPaused = false;
+  int64_t _lastScore = 0;
+  int _lastStars = 0;
 };

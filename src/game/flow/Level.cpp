@@ -1,5 +1,6 @@
 #include "Level.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "Log.h"
@@ -16,4 +17,18 @@ int32_t Level::ParseLevelName(const SceneObject& object) {
   return number;
 }
 
-void Level::OnCreate() { LevelId = ParseLevelName(Owner()); }
+void Level::OnCreate() {
+  LevelId = ParseLevelName(Owner());
+  // Thresholds the wrong way round would make the third star easier than the second.
+  if (ThreeStarScore < TwoStarScore || TwoStarScore < 0)
+    Log::Error("LEVELS: [" + LogName() + "] the star scores " + std::to_string(TwoStarScore) + " and " +
+               std::to_string(ThreeStarScore) + " are not in rising order; the third star takes " +
+               std::to_string(std::max(TwoStarScore, ThreeStarScore)));
+}
+
+int Level::StarsFor(int64_t score) const {
+  if (!HasStarScores()) return 1;
+  const int64_t two = std::max(0, TwoStarScore);
+  const int64_t three = std::max(two, static_cast<int64_t>(ThreeStarScore));
+  return 1 + (score >= two) + (score >= three);
+}

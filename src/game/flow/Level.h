@@ -1,6 +1,6 @@
 #pragma once
-// One level's scene object: its number, from the object's name, and how many birds of each
-// kind the level gives.
+// One level's scene object: its number, from the object's name, how many birds of each kind
+// the level gives, and the two scores that earn a win its second and third star.
 #include <cstdint>
 
 #include "Component.h"
@@ -15,6 +15,17 @@ class Level : public Behaviour {
   uint32_t Nukes = 0;
   uint32_t Doritos = 0;
   int32_t LevelId = 0;
+  // A win earns one star, two from TwoStarScore and three from ThreeStarScore (the level's
+  // score with the bonus for unused birds). Written by `slingshot --validate-levels
+  // --write-thresholds`; a level without them (both 0) gives one star for every win, as
+  // before there were stars.
+  int32_t TwoStarScore = 0;
+  int32_t ThreeStarScore = 0;
+
+  static constexpr int MaxStars = 3;
+  // 1, 2 or 3.
+  int StarsFor(int64_t score) const;
+  bool HasStarScores() const { return TwoStarScore > 0 || ThreeStarScore > 0; }
 
   // The level number an object's name gives (levels and level buttons are named by it:
   // plain decimal, no sign, no spaces). Anything else is an error line and gives 0.
@@ -26,6 +37,8 @@ class Level : public Behaviour {
     c.Field("MtnDews", &Level::MtnDews)
         .Field("Sanics", &Level::Sanics)
         .Field("Nukes", &Level::Nukes)
-        .Field("Doritos", &Level::Doritos);
+        .Field("Doritos", &Level::Doritos)
+        .Field("TwoStarScore", &Level::TwoStarScore)
+        .Field("ThreeStarScore", &Level::ThreeStarScore);
   }
 };

@@ -1,10 +1,12 @@
 #include "LevelManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "CameraController.h"
 #include "FadePanel.h"
 #include "GameController.h"
+#include "Level.h"
 #include "Log.h"
 #include "SceneObject.h"
 #include "SettingsStore.h"
@@ -101,13 +103,23 @@ int LevelManager::LoadLevel(int level) {
   return store ? store->GetInt(GetLevelKey(level), 0) : 0;
 }
 
-void LevelManager::SaveLevel(int level) {
-  if (SettingsStore* store = SettingsStore::Instance()) {
-    store->SetInt(GetLevelKey(level), 1);
+void LevelManager::SaveLevel(int level) { SaveStars(level, 1); }
+
+int LevelManager::StarsOf(int level) {
+  const int mark = LoadLevel(level);
+  return mark == 0 ? 0 : std::clamp(mark, 1, Level::MaxStars);
+}
+
+void LevelManager::SaveStars(int level, int stars) {
+  stars = std::clamp(stars, 1, Level::MaxStars);
+  SettingsStore* store = SettingsStore::Instance();
+  if (!store) {
+    Log::Error("LEVELS: [SaveStars] there is no settings store: the win of level " + std::to_string(level) +
+               " is not kept");
     return;
   }
-  Log::Error("LEVELS: [SaveLevel] there is no settings store: the win of level " + std::to_string(level) +
-             " is not kept");
+  // The best result stays; a worse win never takes a star away.
+  if (StarsOf(level) < stars) store->SetInt(GetLevelKey(level), stars);
 }
 
 void LevelManager::ShowConfirmation(bool show) {

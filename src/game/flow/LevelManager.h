@@ -52,8 +52,13 @@ class LevelManager : public Behaviour {
   static std::string GetLevelKey(int number);
   // The stored progress of a level, 0 when absent.
   static int LoadLevel(int level);
-  // Marks a level as won.
+  // Marks a level as won (one star, unless it has more already).
   static void SaveLevel(int level);
+  // The stars a level's best win earned, 0 to 3: any nonzero mark is a win, so a store from
+  // before stars (1 for every win) reads as one star a level.
+  static int StarsOf(int level);
+  // Keeps the better of the stored stars and `stars` (1 to 3).
+  static void SaveStars(int level, int stars);
 
   void OnCreate() override;
   void OnStart() override;

@@ -5,8 +5,16 @@
 #include "SceneObject.h"
 
 void Tutorial::Describe(ClassBuilder<Tutorial>& c) {
-  c.Requires<VideoPlayer>().Field("Delay", &Tutorial::Delay).Field("UiObjects", &Tutorial::UiObjects);
+  c.Requires<VideoPlayer>()
+      .Field("Delay", &Tutorial::Delay)
+      .Field("UiObjects", &Tutorial::UiObjects)
+      .Method("Show", &Tutorial::Show)
+      .Method("Close", &Tutorial::Close);
 }
+
+void Tutorial::Show() { Owner().SetActive(true); }
+
+void Tutorial::Close() { Owner().SetActive(false); }
 
 void Tutorial::OnCreate() { _video = Ref<VideoPlayer>(GetComponent<VideoPlayer>()); }
 

@@ -15,6 +15,11 @@ class Tutorial : public Behaviour {
   float Delay = 1.0f;  // seconds after the video's length before the tutorial closes
   std::vector<Ref<SceneObject>> UiObjects;
 
+  // Bound to the start screen's HOW TO: shows the tutorial. Close takes it away early (the
+  // Escape key).
+  void Show();
+  void Close();
+
   void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;

@@ -1,5 +1,7 @@
 #include "Bird.h"
 
+#include "AudioSource.h"
+
 #include "BirdManager.h"
 #include "Explosion.h"
 #include "GameController.h"
@@ -79,7 +81,8 @@ Routine Bird::DestroyAfter(float seconds) {
 }
 
 void Bird::OnThrow() {
-  // The throw sound joins here with the audio of the bird's object.
+  // The bird's own cry, from the sound source its template gives it.
+  if (AudioSource* voice = GetComponent<AudioSource>()) voice->Play();
   SetTrailEnabled(true);
   if (Rigidbody2D* body = _rigidbody.Get()) {
     body->IsKinematic = false;

@@ -1,5 +1,6 @@
 #include "BirdManager.h"
 
+#include "AudioUtility.h"
 #include "Bird.h"
 #include "CameraController.h"
 #include "ExtensionMethods.h"
@@ -43,6 +44,8 @@ void BirdManager::SpawnCluster(SceneObject* parent) {
   const Vec2 v = parentBody ? parentBody->Velocity() : Vec2{};
   const Vec3 at = parent->Position();
   parent->SetActive(false);
+  if (!SplitSound.Empty())
+    if (AudioUtility* audio = AudioUtility::Instance()) audio->PlayClip(SplitSound, at, false);
   ObjectPooler* pool = ObjectPooler::Instance();
   if (!pool) {
     Log::Error("BIRDS: [" + LogName() + "] there is no ObjectPooler to take the cluster copies from");

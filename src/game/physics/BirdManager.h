@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "AudioClip.h"
 #include "Component.h"
 #include "RunStatic.h"
 #include "SceneObject.h"
@@ -25,6 +26,7 @@ class BirdManager : public Behaviour {
   // Upward speed added per copy of a cluster split, units per second.
   float ReplicaOffset = 2.0f;
   int32_t ClusterAmount = 3;
+  AudioClip SplitSound;  // heard where a cluster bird splits; may be empty
 
   static BirdManager* Instance() { return _instance->Get(); }
 
@@ -43,7 +45,8 @@ class BirdManager : public Behaviour {
     c.Field("BirdSpawn", &BirdManager::BirdSpawn)
         .Field("SpeedMultiplier", &BirdManager::SpeedMultiplier)
         .Field("ReplicaOffset", &BirdManager::ReplicaOffset)
-        .Field("ClusterAmount", &BirdManager::ClusterAmount);
+        .Field("ClusterAmount", &BirdManager::ClusterAmount)
+        .Field("SplitSound", &BirdManager::SplitSound);
   }
 
  private:

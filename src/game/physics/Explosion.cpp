@@ -1,5 +1,7 @@
 #include "Explosion.h"
 
+#include "AudioUtility.h"
+
 #include "Collider2D.h"
 #include "Health.h"
 #include "Log.h"
@@ -35,6 +37,8 @@ void Explosion::Start(Vec2 pos, float delay, float power, float radius) {
 Routine Explosion::Explode(Ref<SceneObject> nuke, Vec2 position, float delay, float power, float radius) {
   co_await WaitForSeconds{delay};
   if (SceneObject* n = nuke.Get()) n->SetPosition({position.x, position.y, 0});
+  if (!Sound.Empty())
+    if (AudioUtility* audio = AudioUtility::Instance()) audio->PlayClip(Sound, Vec3{position.x, position.y, 0}, false);
   if (Physics2D* physics = Physics2D::Find()) {
     std::vector<Collider2D*> hits;
     physics->OverlapCircleAll(position, radius, hits);

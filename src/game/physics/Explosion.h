@@ -6,6 +6,7 @@
 // later shows a pooled "EXPLOSION" effect at the centre.
 #include <vector>
 
+#include "AudioClip.h"
 #include "Component.h"
 #include "RunStatic.h"
 
@@ -19,6 +20,7 @@ class Explosion : public Behaviour {
   float Radius = 5.0f;   // world units, for both kinds of blast
   float Power = 7.0f;    // force at the centre, newtons
   float UpForce = 2.0f;  // uplift modifier: the upward push is (1 - UpForce / Radius) * Power
+  AudioClip Sound;       // heard at the blast's centre as it pushes; may be empty
 
   // The scene's explosion component: the last one created.
   static Explosion* Instance() { return _instance->Get(); }
@@ -31,7 +33,10 @@ class Explosion : public Behaviour {
   void OnCreate() override;
 
   static void Describe(ClassBuilder<Explosion>& c) {
-    c.Field("Radius", &Explosion::Radius).Field("Power", &Explosion::Power).Field("UpForce", &Explosion::UpForce);
+    c.Field("Radius", &Explosion::Radius)
+        .Field("Power", &Explosion::Power)
+        .Field("UpForce", &Explosion::UpForce)
+        .Field("Sound", &Explosion::Sound);
   }
 
  private:

@@ -4,13 +4,17 @@
 #include "Explosion.h"
 #include "ExtensionMethods.h"
 #include "Log.h"
+#include "HitSounds.h"
 #include "MlgManager.h"
 #include "MlgMasterRace.h"
 #include "ObjectPooler.h"
 #include "Random.h"
 #include "Rigidbody2D.h"
+#include "ScoreKeeper.h"
 #include "SceneObject.h"
 #include "SpriteRenderer.h"
+#include "TextRenderer.h"
+#include "Tween.h"
 
 namespace {
 // A blast's victims go a little later than those of a contact, after the blast is seen.
@@ -18,6 +22,9 @@ constexpr float BlastRemovalExtra = 0.5f;
 // The score text leans by a whole number of degrees from -10 up to 9.
 constexpr int ScoreTiltMin = -10;
 constexpr int ScoreTiltEnd = 10;  // excluded
+// The score text rises this far (world units) over this many seconds.
+constexpr float ScoreRise = 1.2f;
+constexpr float ScoreRiseTime = 0.9f;
 
 bool TouchesHanging(const SceneObject& o) { return o.CompareTag("Bird") || o.CompareTag("Pig") || o.CompareTag("Brick"); }
 }  // namespace
@@ -47,6 +54,7 @@ void Health::OnCollisionEnter2D(const Collision2D& collision) {
   // Scenery has no body, so the ground never damages.
   if (!collision.OtherBody || !Destroyable) return;
   const Vec2 v = collision.OtherBody->Velocity();
+  if (HitSounds* sounds = HitSounds::Instance()) sounds->OnHit(Owner(), v.Magnitude());
   // Judged on the health before this contact's damage, so the look changes and the
   // explosion comes one contact after the health fell to the threshold.
   if (StartHealth <= ChangeHealth) {
@@ -85,6 +93,8 @@ void Health::Report() {
 }
 
 void Health::Destroy() {
+  // Contacts while the removal waits ask for it again; the object is removed and scores once.
+  if (!Owner().ActiveSelf()) return;
   if (MlgManager* effects = MlgManager::Instance()) effects->SpawnParticles(Owner().Position());
   SpawnText();
   Owner().SetActive(false);
@@ -92,6 +102,15 @@ void Health::Destroy() {
 
 void Health::SpawnText() {
   const int tilt = Random::Range(ScoreTiltMin, ScoreTiltEnd);
+  ScoreKeeper* score = ScoreKeeper::Instance();
+  const int points = score ? score->Award(Owner().Tag(), _health) : 0;
+  SceneObject* text = nullptr;
   if (ObjectPooler* pool = ObjectPooler::Instance())
-    pool->Instantiate("Score", Owner().Position(), Vec3{0, 0, static_cast<float>(tilt)});
+    pool->Instantiate("Score", Owner().Position(), Vec3{0, 0, static_cast<float>(tilt)}, text);
+  if (!text) return;
+  if (TextRenderer* label = text->GetComponent<TextRenderer>()) {
+    label->Value = "+" + ScoreKeeper::Format(points);
+    // The figure drifts up from where the object was while it shows.
+    Tween::MoveTo(text, Owner().Position() + Vec3{0, ScoreRise, 0}, ScoreRiseTime, "easeOutQuad");
+  }
 }

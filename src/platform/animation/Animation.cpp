@@ -1,10 +1,14 @@
 #include "Animation.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "Clock.h"
 #include "Log.h"
 #include "SceneObject.h"
+#include "Widgets.h"
 
 void Animation::OnCreate() { _states.assign(Clips.size(), {}); }
 
@@ -80,9 +84,37 @@ void Animator::OnUpdate() {
   clip.Apply(Owner(), t);
 }
 
+std::string VideoClip::FrameFile(int index) const {
+  const size_t dot = File.rfind('.');
+  size_t end = dot == std::string::npos || dot < File.rfind('/') + 1 ? File.size() : dot;
+  while (end > 0 && !std::isdigit(static_cast<unsigned char>(File[end - 1]))) --end;
+  size_t begin = end;
+  while (begin > 0 && std::isdigit(static_cast<unsigned char>(File[begin - 1]))) --begin;
+  if (begin == end) return File;
+  const int first = std::stoi(File.substr(begin, end - begin));
+  std::string number = std::to_string(first + index);
+  if (number.size() < end - begin) number.insert(0, end - begin - number.size(), '0');
+  return File.substr(0, begin) + number + File.substr(end);
+}
+
+int VideoPlayer::Frame() const {
+  if (Clip.Frames <= 1 || Clip.Length <= 0) return 0;
+  const int f = static_cast<int>(_time / Clip.Length * static_cast<float>(Clip.Frames));
+  return std::clamp(f, 0, Clip.Frames - 1);
+}
+
+void VideoPlayer::ShowFrame() {
+  const int f = Frame();
+  if (f == _shown) return;
+  _shown = f;
+  if (Image* image = GetComponent<Image>()) image->Sprite.File = Clip.FrameFile(f);
+}
+
 void VideoPlayer::OnEnable() {
   _time = 0;
   _playing = PlayOnEnable;
+  _shown = -1;
+  ShowFrame();
 }
 
 void VideoPlayer::OnUpdate() {
@@ -96,6 +128,7 @@ void VideoPlayer::OnUpdate() {
       _playing = false;
     }
   }
+  ShowFrame();
 }
 
 void RegisterAnimationClasses() {

@@ -62,14 +62,23 @@ class Animator : public Behaviour {
   float _time = 0;
 };
 
-// Plays a video clip of a known length. The picture comes with the window; headless runs
-// keep its time so that what waits on it behaves the same.
+// A video clip of a known length. Our videos are flip-books: `Frames` pictures numbered from
+// the one `File` names (frame_000.png, frame_001.png, ...), spread evenly over `Length`.
 struct VideoClip {
   std::string File;
   float Length = 0;  // seconds
-  static void Describe(RecordBuilder<VideoClip>& r) { r.Field("File", &VideoClip::File).Field("Length", &VideoClip::Length); }
+  int Frames = 1;
+  // The picture of frame `index`: the last run of digits in the file's name counted up by it,
+  // keeping its width. A name without digits is the only picture.
+  std::string FrameFile(int index) const;
+  static void Describe(RecordBuilder<VideoClip>& r) {
+    r.Field("File", &VideoClip::File).Field("Length", &VideoClip::Length).Field("Frames", &VideoClip::Frames);
+  }
 };
 
+// Plays a video clip: keeps its time on the game clock, and shows the frame due in the
+// interface image of its own object (when it has one), so headless runs and the window see
+// the same frames.
 class VideoPlayer : public Behaviour {
  public:
   static constexpr const char* ClassName = "VideoPlayer";
@@ -82,6 +91,8 @@ class VideoPlayer : public Behaviour {
   float Length() const { return Clip.Length; }
   float Time() const { return _time; }
   bool IsPlaying() const { return _playing; }
+  // The frame due at the player's time, from 0 to Frames - 1.
+  int Frame() const;
   void Play() { _playing = true; }
   void Stop() {
     _playing = false;
@@ -95,8 +106,11 @@ class VideoPlayer : public Behaviour {
   }
 
  private:
+  void ShowFrame();
+
   float _time = 0;
   bool _playing = false;
+  int _shown = -1;  // the frame the image has
 };
 
 void RegisterAnimationClasses();

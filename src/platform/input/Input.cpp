@@ -95,6 +95,7 @@ void Input::OnInput() {
   TakeTouchEvents();
   _wheel = std::exchange(_wheelQueue, 0.0f);
   _pauseKey = std::exchange(_pauseQueued, false);
+  _muteKey = std::exchange(_muteQueued, false);
 }
 
 float Input::WheelDelta() {
@@ -105,6 +106,11 @@ float Input::WheelDelta() {
 bool Input::PauseKeyPressed() {
   const Input* in = Find();
   return in && in->_pauseKey;
+}
+
+bool Input::MuteKeyPressed() {
+  const Input* in = Find();
+  return in && in->_muteKey;
 }
 
 void Input::TakePointerEvents() {

@@ -53,6 +53,8 @@ class Input final : public HostSystem {
   static float WheelDelta();
   // The pause key (Escape) went down in this frame.
   static bool PauseKeyPressed();
+  // The mute key (M) went down in this frame.
+  static bool MuteKeyPressed();
 
   // ---- the user interface answers "is this screen point over you?" through these
   using UIHitTest = std::function<bool(Vec2 screen)>;
@@ -71,6 +73,7 @@ class Input final : public HostSystem {
   void SetNextFrameTouches(std::vector<Touch> touches);
   void QueueWheel(float steps) { _wheelQueue += steps; }
   void QueuePauseKey() { _pauseQueued = true; }
+  void QueueMuteKey() { _muteQueued = true; }
 
   // ---- the same state on the instance
   bool Pressed() const { return _pressed; }
@@ -108,6 +111,8 @@ class Input final : public HostSystem {
   bool _pauseQueued = false;
   float _wheel = 0;
   bool _pauseKey = false;
+  bool _muteQueued = false;
+  bool _muteKey = false;
 
   bool _pressed = false;
   bool _held = false;

@@ -1,20 +1,47 @@
 #include "Physics2D.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Physics2DImpl.h"
 #include "SceneObject.h"
 
 namespace {
-// Box2D's recommended iteration counts: stable stacks of bricks at a modest cost.
-constexpr int VelocityIterations = 8;
-constexpr int PositionIterations = 3;
+// Sub-steps of Box2D's solver in each of our steps: chosen by measurement (bench/README.md),
+// the fewest with which brick towers stand still and a collapse looks as it should.
+constexpr int SubSteps = 4;
+// Fewer awake bodies than this and the step's tasks stay on the calling thread: handing
+// them out costs more than it saves (measured, bench/README.md).
+constexpr int ThreadedFromAwakeBodies = 1000;
 
-b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
-Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+void* EnqueueTask(b2TaskCallback* task, int items, int minRange, void* context, void* pool) {
+  return static_cast<WorkerPool*>(pool)->Enqueue(task, items, minRange, context);
+}
+void FinishTask(void* task, void* pool) { static_cast<WorkerPool*>(pool)->Finish(task); }
 }  // namespace
 
+b2Rot RotationToB2(const Quat& rotation) {
+  const float a = rotation.AngleZ() * DegToRad;
+  return {std::cos(a), std::sin(a)};
+}
+
 // ---- keeping Box2D in step with the objects
+
+Physics2D::Impl::Impl(int workerCount) {
+  b2WorldDef def = b2DefaultWorldDef();
+  def.gravity = {0, -9.81f};
+  if (workerCount > 1) {
+    workers = std::make_unique<WorkerPool>(workerCount);
+    def.workerCount = workers->Workers();
+    def.enqueueTask = EnqueueTask;
+    def.finishTask = FinishTask;
+    def.userTaskContext = workers.get();
+  }
+  world = b2CreateWorld(&def);
+  subSteps = SubSteps;
+}
+
+Physics2D::Impl::~Impl() { b2DestroyWorld(world); }
 
 Body2DProxy* Physics2D::Impl::BodyFor(const Collider2D& collider) const {
   for (const SceneObject* o = &collider.Owner(); o; o = o->Parent())
@@ -27,15 +54,15 @@ void Physics2D::Impl::BuildBody(Body2DProxy& proxy) {
   SceneObject& owner = body.Owner();
   proxy.syncedPosition = owner.Position();
   proxy.syncedRotation = owner.Rotation();
-  b2BodyDef def;
+  b2BodyDef def = b2DefaultBodyDef();
   def.type = body.IsKinematic ? b2_kinematicBody : b2_dynamicBody;
   def.position = ToB2(proxy.syncedPosition.XY());
-  def.angle = proxy.syncedRotation.AngleZ() * DegToRad;
+  def.rotation = RotationToB2(proxy.syncedRotation);
   def.linearVelocity = ToB2(body._velocity);
   def.angularVelocity = body._angularVelocity * DegToRad;
-  def.userData.pointer = reinterpret_cast<uintptr_t>(&proxy);
-  proxy.b2 = world.CreateBody(&def);
-  proxy.written = proxy.b2->GetTransform();
+  def.userData = &proxy;
+  proxy.id = b2CreateBody(world, &def);
+  proxy.written = b2Body_GetTransform(proxy.id);
   proxy.kinematic = body.IsKinematic;
   MarkMassDirty(proxy);
   ApplySettings(proxy);
@@ -47,18 +74,18 @@ bool Physics2D::Impl::ApplySettings(Body2DProxy& proxy) {
       body.GravityScale == proxy.gravityScale && body.Drag == proxy.drag && body.AngularDrag == proxy.angularDrag &&
       body.Mass == proxy.mass)
     return false;
-  b2Body& b = *proxy.b2;
+  const b2BodyId b = proxy.id;
   if (body.IsKinematic != proxy.kinematic) {
-    // Box2D forgets the mass and the summed forces on a change of type; ours are kept.
-    b.SetType(body.IsKinematic ? b2_kinematicBody : b2_dynamicBody);
+    // Box2D forgets the mass on a change of type (and ends the body's contacts); ours is kept.
+    b2Body_SetType(b, body.IsKinematic ? b2_kinematicBody : b2_dynamicBody);
     proxy.kinematic = body.IsKinematic;
     MarkMassDirty(proxy);
   }
-  if (body.IsBullet != proxy.bullet) b.SetBullet(proxy.bullet = body.IsBullet);
-  if (body.FreezeRotation != proxy.fixedRotation) b.SetFixedRotation(proxy.fixedRotation = body.FreezeRotation);
-  if (body.GravityScale != proxy.gravityScale) b.SetGravityScale(proxy.gravityScale = body.GravityScale);
-  if (body.Drag != proxy.drag) b.SetLinearDamping(proxy.drag = body.Drag);
-  if (body.AngularDrag != proxy.angularDrag) b.SetAngularDamping(proxy.angularDrag = body.AngularDrag);
+  if (body.IsBullet != proxy.bullet) b2Body_SetBullet(b, proxy.bullet = body.IsBullet);
+  if (body.FreezeRotation != proxy.fixedRotation) b2Body_SetFixedRotation(b, proxy.fixedRotation = body.FreezeRotation);
+  if (body.GravityScale != proxy.gravityScale) b2Body_SetGravityScale(b, proxy.gravityScale = body.GravityScale);
+  if (body.Drag != proxy.drag) b2Body_SetLinearDamping(b, proxy.drag = body.Drag);
+  if (body.AngularDrag != proxy.angularDrag) b2Body_SetAngularDamping(b, proxy.angularDrag = body.AngularDrag);
   if (body.Mass != proxy.mass) MarkMassDirty(proxy);
   return true;
 }
@@ -67,18 +94,17 @@ void Physics2D::Impl::ApplyMass(Body2DProxy& proxy) {
   proxy.massDirty = false;
   changed = true;
   proxy.mass = proxy.body->Mass;
-  b2Body& b = *proxy.b2;
-  b.ResetMassData();
-  if (b.GetType() != b2_dynamicBody) return;
-  // Box2D weighs fixtures by density; scaling every density alike keeps the centre and the
+  const b2BodyId b = proxy.id;
+  b2Body_ApplyMassFromShapes(b);
+  if (b2Body_GetType(b) != b2_dynamicBody) return;
+  // Box2D weighs shapes by density; scaling every density alike keeps the centre and the
   // spread of mass and gives the body the mass asked for.
-  b2MassData data;
-  b.GetMassData(&data);
+  b2MassData data = b2Body_GetMassData(b);
   const float mass = std::max(proxy.body->Mass.Get(), Rigidbody2D::MinMass);
   const float ratio = data.mass > 0 ? mass / data.mass : 0;
-  data.I *= ratio;
+  data.rotationalInertia *= ratio;
   data.mass = mass;
-  b.SetMassData(&data);
+  b2Body_SetMassData(b, data);
 }
 
 void Physics2D::Impl::BuildCollider(Collider2DProxy& proxy) {
@@ -88,38 +114,49 @@ void Physics2D::Impl::BuildCollider(Collider2DProxy& proxy) {
   proxy.friction = c.Friction;
   proxy.bounciness = c.Bounciness;
   proxy.attached = BodyFor(c);
-  b2Body* target = nullptr;
+  b2BodyId target;
   if (proxy.attached) {
     SceneObject& frame = proxy.attached->body->Owner();
     proxy.relative = RelativePoseOf(c.Owner(), frame);
     proxy.frameScale = frame.LossyScale();
-    target = proxy.attached->b2;
+    target = proxy.attached->id;
+    proxy.attached->colliders.push_back(&proxy);
     MarkMassDirty(*proxy.attached);
   } else {
     proxy.relative = {};
     proxy.frameScale = c.Owner().LossyScale();
     proxy.syncedPosition = c.Owner().Position();
     proxy.syncedRotation = c.Owner().Rotation();
-    b2BodyDef def;
+    b2BodyDef def = b2DefaultBodyDef();
     def.type = b2_staticBody;
     def.position = ToB2(proxy.syncedPosition.XY());
-    def.angle = proxy.syncedRotation.AngleZ() * DegToRad;
-    proxy.staticBody = target = world.CreateBody(&def);
+    def.rotation = RotationToB2(proxy.syncedRotation);
+    proxy.staticBody = target = b2CreateBody(world, &def);
   }
-  BuildFixtures2D(proxy, *target);
+  BuildShapes2D(proxy, target);
   proxy.built = true;
   changed = true;
 }
 
-void Physics2D::Impl::DestroyFixtures(Collider2DProxy& proxy) {
-  if (proxy.staticBody) {
-    world.DestroyBody(proxy.staticBody);
-  } else if (proxy.attached && proxy.attached->b2) {
-    for (b2Fixture* f : proxy.fixtures) proxy.attached->b2->DestroyFixture(f);
-    MarkMassDirty(*proxy.attached);
+void Physics2D::Impl::DestroyShapes(Collider2DProxy& proxy) {
+  EndTouches(proxy);
+  if (B2_IS_NON_NULL(proxy.staticBody)) {
+    b2DestroyBody(proxy.staticBody);
+  } else if (Body2DProxy* body = proxy.attached) {
+    for (b2ShapeId s : proxy.shapes) b2DestroyShape(s, false);
+    std::erase(body->colliders, &proxy);
+    MarkMassDirty(*body);
   }
-  proxy.staticBody = nullptr;
-  proxy.fixtures.clear();
+  proxy.staticBody = b2_nullBodyId;
+  proxy.shapes.clear();
+  proxy.attached = nullptr;
+  proxy.built = false;
+}
+
+void Physics2D::Impl::ForgetShapes(Collider2DProxy& proxy) {
+  EndTouches(proxy);
+  proxy.shapes.clear();
+  proxy.attached = nullptr;
   proxy.built = false;
 }
 
@@ -140,7 +177,7 @@ bool Physics2D::Impl::ColliderPlacementChanged(Collider2DProxy& proxy) {
 }
 
 void Physics2D::Impl::Rebuild(Collider2DProxy& proxy) {
-  DestroyFixtures(proxy);
+  DestroyShapes(proxy);
   BuildCollider(proxy);
 }
 
@@ -149,36 +186,42 @@ void Physics2D::Impl::SyncPose(Body2DProxy& proxy) {
   if (owner.Position() == proxy.syncedPosition && owner.Rotation() == proxy.syncedRotation) return;
   proxy.syncedPosition = owner.Position();
   proxy.syncedRotation = owner.Rotation();
-  proxy.b2->SetTransform(ToB2(proxy.syncedPosition.XY()), proxy.syncedRotation.AngleZ() * DegToRad);
-  proxy.b2->SetAwake(true);
-  proxy.written = proxy.b2->GetTransform();
+  b2Body_SetTransform(proxy.id, ToB2(proxy.syncedPosition.XY()), RotationToB2(proxy.syncedRotation));
+  b2Body_SetAwake(proxy.id, true);
+  proxy.written = b2Body_GetTransform(proxy.id);
   changed = true;
 }
 
 void Physics2D::Impl::SyncPose(Collider2DProxy& proxy) {
   if (ColliderPlacementChanged(proxy)) return Rebuild(proxy);
-  if (!proxy.staticBody) return;
+  if (B2_IS_NULL(proxy.staticBody)) return;
   SceneObject& owner = proxy.collider->Owner();
   if (owner.Position() == proxy.syncedPosition && owner.Rotation() == proxy.syncedRotation) return;
   proxy.syncedPosition = owner.Position();
   proxy.syncedRotation = owner.Rotation();
-  proxy.staticBody->SetTransform(ToB2(proxy.syncedPosition.XY()), proxy.syncedRotation.AngleZ() * DegToRad);
+  b2Body_SetTransform(proxy.staticBody, ToB2(proxy.syncedPosition.XY()), RotationToB2(proxy.syncedRotation));
   // Box2D leaves bodies asleep on scenery that moved away under them: they would hang in
-  // the air.
-  for (b2ContactEdge* e = proxy.staticBody->GetContactList(); e; e = e->next) e->other->SetAwake(true);
+  // the air. What touches it is what it touches.
+  for (const Touch2D& t : proxy.touching)
+    if (t.other->attached && B2_IS_NON_NULL(t.other->attached->id)) b2Body_SetAwake(t.other->attached->id, true);
   changed = true;
 }
 
+void Physics2D::Impl::DropGone() {
+  if (bodiesGone) std::erase_if(bodies, [](const auto& p) { return p->gone; });
+  if (collidersGone) std::erase_if(colliders, [](const auto& p) { return p->gone; });
+  bodiesGone = collidersGone = false;
+}
+
 void Physics2D::Impl::Sync() {
+  if (bodiesGone || collidersGone) DropGone();
   if (membershipDirty) {
     membershipDirty = false;
     changed = true;
     for (auto& b : bodies)
-      if (!b->b2) BuildBody(*b);
+      if (B2_IS_NULL(b->id)) BuildBody(*b);
     for (auto& c : colliders)
       if (!c->built || c->attached != BodyFor(*c->collider)) Rebuild(*c);
-    built.clear();
-    for (auto& b : bodies) built.push_back({b->b2, b.get()});
   }
   // Settings are compared only in a step after some tracked setting was written.
   if (TrackedWrites::Count != seenWrites) {
@@ -193,7 +236,7 @@ void Physics2D::Impl::Sync() {
     for (size_t i = 0; i < o.ComponentCount(); ++i) {
       Component* c = o.ComponentAt(i);
       if (auto* body = dynamic_cast<Rigidbody2D*>(c)) {
-        if (body->_proxy && body->_world == self && body->_proxy->b2) SyncPose(*body->_proxy);
+        if (body->_proxy && body->_world == self && B2_IS_NON_NULL(body->_proxy->id)) SyncPose(*body->_proxy);
       } else if (auto* collider = dynamic_cast<Collider2D*>(c)) {
         if (collider->_proxy && collider->_world == self && collider->_proxy->built) SyncPose(*collider->_proxy);
       }
@@ -210,34 +253,31 @@ void Physics2D::Impl::ApplyMassAndForces(bool forcesPending) {
   if (!massPending && !forcesPending) return;
   massPending = false;
   for (auto& p : bodies) {
+    if (p->gone) continue;
     if (p->massDirty) ApplyMass(*p);
     Rigidbody2D& body = *p->body;
     // Written only when set, so that a body nobody pushes is only read.
     if (body._force != Vec2{}) {
-      p->b2->ApplyForceToCenter(ToB2(body._force), true);
+      b2Body_ApplyForceToCenter(p->id, ToB2(body._force), true);
       body._force = {};
       changed = true;  // it wakes the body
     }
     if (body._torque != 0) {
-      p->b2->ApplyTorque(body._torque, true);
+      b2Body_ApplyTorque(p->id, body._torque, true);
       body._torque = 0;
       changed = true;
     }
   }
 }
 
-void Physics2D::Impl::FindAwake(std::vector<Body2DProxy*>& out) {
-  out.clear();
-  for (const BuiltBody2D& b : built)
-    if (b.b2->IsAwake()) out.push_back(b.proxy);
-}
-
-void Physics2D::Impl::WriteBack(Body2DProxy& proxy) {
-  const b2Transform& t = proxy.b2->GetTransform();
+void Physics2D::Impl::WriteBack(Body2DProxy& proxy, const b2Transform& t) {
   Rigidbody2D& body = *proxy.body;
-  body._velocity = FromB2(proxy.b2->GetLinearVelocity());
-  body._angularVelocity = proxy.b2->GetAngularVelocity() * RadToDeg;
-  if (t.p == proxy.written.p && t.q.s == proxy.written.q.s && t.q.c == proxy.written.q.c) return;
+  proxy.velocityBefore = body._velocity;
+  proxy.writtenStep = stepCount;
+  body._velocity = FromB2(b2Body_GetLinearVelocity(proxy.id));
+  body._angularVelocity = b2Body_GetAngularVelocity(proxy.id) * RadToDeg;
+  if (t.p.x == proxy.written.p.x && t.p.y == proxy.written.p.y && t.q.s == proxy.written.q.s && t.q.c == proxy.written.q.c)
+    return;
   proxy.written = t;
   SceneObject& owner = body.Owner();
   owner.SetPositionAndRotation({t.p.x, t.p.y, owner.Position().z}, Quat::AboutZ(t.q.c, t.q.s));
@@ -246,39 +286,47 @@ void Physics2D::Impl::WriteBack(Body2DProxy& proxy) {
 }
 
 void Physics2D::Impl::Step(float step) {
-  // Only awake bodies move in a step, and they are the ones awake before it (some fall
-  // asleep at its end) or after it (some are woken by contacts). Between steps the awake
-  // set changes only through what `changed` records; otherwise the last step's set holds.
-  if (changed) FindAwake(awake);
   // With every body asleep and nothing changed, Box2D's step would leave the world as it
   // is, so a settled scene does not pay for one.
-  if (!changed && awake.empty()) return;
-  world.Step(step, VelocityIterations, PositionIterations);
-  FindAwake(stepped);
-  // Both lists are in joining order: merged, each body is written once, parents first.
-  for (size_t i = 0, j = 0; i < awake.size() || j < stepped.size();) {
-    const bool before = j == stepped.size() || (i < awake.size() && awake[i]->sequence <= stepped[j]->sequence);
-    Body2DProxy* p = before ? awake[i++] : stepped[j++];
-    if (before && j < stepped.size() && stepped[j] == p) ++j;
-    WriteBack(*p);
-  }
-  awake.swap(stepped);
+  if (!changed && b2World_GetAwakeBodyCount(world) == 0) return;
+  ++stepCount;
+  if (workers) workers->BeginStep(b2World_GetAwakeBodyCount(world) < ThreadedFromAwakeBodies);
+  b2World_Step(world, step, subSteps);
+  // Box2D reports every body that was awake in the step; written back in joining order, so
+  // that a body under another body's object is placed after its parent.
+  const b2BodyEvents events = b2World_GetBodyEvents(world);
+  moved.clear();
+  for (int i = 0; i < events.moveCount; ++i) moved.push_back(static_cast<Body2DProxy*>(events.moveEvents[i].userData));
+  auto bySequence = [](const Body2DProxy* a, const Body2DProxy* b) { return a->sequence < b->sequence; };
+  if (!std::is_sorted(moved.begin(), moved.end(), bySequence)) std::sort(moved.begin(), moved.end(), bySequence);
   awakeBodies.clear();
-  for (Body2DProxy* p : awake) awakeBodies.push_back(p->body);
+  for (Body2DProxy* p : moved) {
+    WriteBack(*p, b2Body_GetTransform(p->id));
+    if (b2Body_IsAwake(p->id)) awakeBodies.push_back(p->body);
+  }
   poses.ForgetNotedLeaves();  // the poses just written are known
+  ReadEvents();
 }
 
 // ---- the system
 
-Physics2D::Physics2D() : _impl(std::make_unique<Impl>()) { _impl->self = this; }
+Physics2D::Physics2D(int workers) : _impl(std::make_unique<Impl>(std::clamp(workers, 1, MaxWorkers))) {
+  _impl->self = this;
+}
+
+int Physics2D::DefaultWorkers() { return WorkerPool::DefaultWorkers(); }
+
+int Physics2D::Workers() const { return _impl->workers ? _impl->workers->Workers() : 1; }
 
 Physics2D::~Physics2D() {
   // Components that outlive the world (a world removed in a test) must not call into it.
   for (auto& b : _impl->bodies) {
+    if (b->gone) continue;
     b->body->Owner().WatchPose(false);
     b->body->_world = nullptr, b->body->_proxy = nullptr;
   }
   for (auto& c : _impl->colliders) {
+    if (c->gone) continue;
     c->collider->Owner().WatchPose(false);
     c->collider->_world = nullptr, c->collider->_proxy = nullptr;
   }
@@ -291,16 +339,16 @@ Physics2D* Physics2D::Find() {
 
 void Physics2D::SetGravity(Vec2 gravity) {
   _gravity = gravity;
-  _impl->world.SetGravity(ToB2(gravity));
+  b2World_SetGravity(_impl->world, ToB2(gravity));
   _impl->changed = true;
   for (auto& b : _impl->bodies)
-    if (b->b2) b->b2->SetAwake(true);  // a sleeping body would not feel the change
+    if (!b->gone && B2_IS_NON_NULL(b->id)) b2Body_SetAwake(b->id, true);  // a sleeping body would not feel the change
 }
 
-bool Physics2D::SleepingAllowed() const { return _impl->world.GetAllowSleeping(); }
+bool Physics2D::SleepingAllowed() const { return b2World_IsSleepingEnabled(_impl->world); }
 
 void Physics2D::SetSleepingAllowed(bool allowed) {
-  _impl->world.SetAllowSleeping(allowed);
+  b2World_EnableSleeping(_impl->world, allowed);
   _impl->changed = true;
 }
 
@@ -331,17 +379,13 @@ void Physics2D::Join(Rigidbody2D& body) {
 void Physics2D::Leave(Rigidbody2D& body) {
   Body2DProxy* proxy = body._proxy;
   if (!proxy) return;
-  // Its colliders lose their fixtures with it; the next sync gives them a new home.
-  for (auto& c : _impl->colliders)
-    if (c->attached == proxy) {
-      c->fixtures.clear();
-      c->built = false;
-      c->attached = nullptr;
-    }
-  if (proxy->b2) _impl->world.DestroyBody(proxy->b2);
-  std::erase(_impl->awake, proxy);
-  std::erase(_impl->awakeBodies, &body);
-  std::erase_if(_impl->built, [proxy](const BuiltBody2D& b) { return b.proxy == proxy; });
+  // Its colliders lose their shapes with it; the next sync gives them a new home.
+  for (Collider2DProxy* c : proxy->colliders) _impl->ForgetShapes(*c);
+  proxy->colliders.clear();
+  if (B2_IS_NON_NULL(proxy->id)) b2DestroyBody(proxy->id);
+  proxy->id = b2_nullBodyId;
+  proxy->gone = true;
+  _impl->bodiesGone = true;
   _impl->changed = true;
   body.Owner().WatchPose(false);
   body._proxy = nullptr;
@@ -349,7 +393,6 @@ void Physics2D::Leave(Rigidbody2D& body) {
   body._angularVelocity = 0;
   body._force = {};
   body._torque = 0;
-  std::erase_if(_impl->bodies, [proxy](const auto& p) { return p.get() == proxy; });
   _impl->membershipDirty = true;
 }
 
@@ -366,11 +409,12 @@ void Physics2D::Join(Collider2D& collider) {
 void Physics2D::Leave(Collider2D& collider) {
   Collider2DProxy* proxy = collider._proxy;
   if (!proxy) return;
-  _impl->DestroyFixtures(*proxy);
+  _impl->DestroyShapes(*proxy);
+  proxy->gone = true;
+  _impl->collidersGone = true;
   _impl->changed = true;
   collider.Owner().WatchPose(false);
   collider._proxy = nullptr;
-  std::erase_if(_impl->colliders, [proxy](const auto& p) { return p.get() == proxy; });
 }
 
 Rigidbody2D* Physics2D::AttachedBody(const Collider2D& collider) {
@@ -380,11 +424,11 @@ Rigidbody2D* Physics2D::AttachedBody(const Collider2D& collider) {
 }
 
 void Physics2D::SetBodyVelocity(Rigidbody2D& body, Vec2 velocity) {
-  if (b2Body* b = body._proxy->b2) b->SetLinearVelocity(ToB2(velocity));
+  if (B2_IS_NON_NULL(body._proxy->id)) b2Body_SetLinearVelocity(body._proxy->id, ToB2(velocity));
   _impl->changed = true;
 }
 
 void Physics2D::SetBodyAngularVelocity(Rigidbody2D& body, float degreesPerSecond) {
-  if (b2Body* b = body._proxy->b2) b->SetAngularVelocity(degreesPerSecond * DegToRad);
+  if (B2_IS_NON_NULL(body._proxy->id)) b2Body_SetAngularVelocity(body._proxy->id, degreesPerSecond * DegToRad);
   _impl->changed = true;
 }

@@ -25,8 +25,15 @@ class Physics2D final : public HostSystem {
   static constexpr int IgnoreQueriesLayer = 2;
   static constexpr uint32_t DefaultQueryMask = AllLayers & ~(1u << IgnoreQueriesLayer);
 
-  Physics2D();
+  // `workers` threads step the world, counting the caller's (Workers() says how many);
+  // 1 keeps everything on the calling thread. The result does not depend on the count.
+  explicit Physics2D(int workers = 1);
   ~Physics2D() override;
+
+  static constexpr int MaxWorkers = 8;
+  // The machine's cores but one, and at most MaxWorkers.
+  static int DefaultWorkers();
+  int Workers() const;
 
   // The world of the running host, or null when it has none.
   static Physics2D* Find();

@@ -1,4 +1,6 @@
-// Contacts: recorded while Box2D steps or changes, delivered after the step.
+// Contacts: read from Box2D's events after the step (or recorded as shapes go), delivered
+// after the step.
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -6,10 +8,6 @@
 #include "SceneObject.h"
 
 namespace {
-Collider2DProxy& ProxyOf(b2Fixture& f) { return *reinterpret_cast<Collider2DProxy*>(f.GetUserData().pointer); }
-
-Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
-
 template <class Call>
 void Tell(Component& c, const char* hook, Call&& call) {
   try {
@@ -57,57 +55,131 @@ void DeliverSide(const ContactEvent2D& e, Collider2D& self, Collider2D& other, V
 }
 }  // namespace
 
-int& ContactRecorder2D::CountFor(uint64_t a, uint64_t b) {
-  if (a > b) std::swap(a, b);
-  for (auto& t : _touching)
-    if (t.a == a && t.b == b) return t.count;
-  _touching.push_back({a, b, 0});
-  return _touching.back().count;
+bool ContactRecorder2D::Begin(Collider2DProxy& a, Collider2DProxy& b) {
+  for (Touch2D& t : a.touching)
+    if (t.other == &b) {
+      ++t.count;
+      for (Touch2D& u : b.touching)
+        if (u.other == &a) ++u.count;
+      return false;
+    }
+  a.touching.push_back({&b, 1});
+  b.touching.push_back({&a, 1});
+  return true;
 }
 
-void ContactRecorder2D::Forget(uint64_t a, uint64_t b) {
-  if (a > b) std::swap(a, b);
-  std::erase_if(_touching, [a, b](const Touching& t) { return t.a == a && t.b == b; });
+bool ContactRecorder2D::End(Collider2DProxy& a, Collider2DProxy& b) {
+  auto at = std::find_if(a.touching.begin(), a.touching.end(), [&b](const Touch2D& t) { return t.other == &b; });
+  if (at == a.touching.end()) return false;
+  auto bt = std::find_if(b.touching.begin(), b.touching.end(), [&a](const Touch2D& t) { return t.other == &a; });
+  if (--at->count > 0) {
+    --bt->count;
+    return false;
+  }
+  // Order among the touches does not matter: swapped out.
+  *at = a.touching.back();
+  a.touching.pop_back();
+  *bt = b.touching.back();
+  b.touching.pop_back();
+  return true;
 }
 
-// The event for a contact between two colliders, with the bodies' velocities as they are
-// now: in BeginContact that is before the solver runs, so the velocities the bodies met with.
-static ContactEvent2D EventFor(b2Contact& contact, bool begin) {
-  b2Fixture& fa = *contact.GetFixtureA();
-  b2Fixture& fb = *contact.GetFixtureB();
+void ContactRecorder2D::Forget(Collider2DProxy& proxy, std::vector<Collider2DProxy*>& out) {
+  out.clear();
+  for (const Touch2D& t : proxy.touching) {
+    Collider2DProxy& other = *t.other;
+    auto it = std::find_if(other.touching.begin(), other.touching.end(), [&proxy](const Touch2D& u) { return u.other == &proxy; });
+    *it = other.touching.back();
+    other.touching.pop_back();
+    out.push_back(&other);
+  }
+  proxy.touching.clear();
+  // In joining order, as every list the world hands out.
+  std::sort(out.begin(), out.end(), [](const Collider2DProxy* x, const Collider2DProxy* y) { return x->sequence < y->sequence; });
+}
+
+void Physics2D::Impl::Record(bool begin, bool trigger, Collider2DProxy& a, Collider2DProxy& b, Vec2 va, Vec2 vb,
+                             Vec2 point, Vec2 normal) {
   ContactEvent2D e;
   e.begin = begin;
-  e.trigger = fa.IsSensor() || fb.IsSensor();
-  e.a = ProxyOf(fa).collider;
-  e.b = ProxyOf(fb).collider;
-  e.velocityA = FromB2(fa.GetBody()->GetLinearVelocity());
-  e.velocityB = FromB2(fb.GetBody()->GetLinearVelocity());
-  if (begin && contact.GetManifold()->pointCount > 0) {
-    b2WorldManifold m;
-    contact.GetWorldManifold(&m);
-    e.point = FromB2(m.points[0]);
-    e.normal = FromB2(m.normal);
-  }
+  e.trigger = trigger;
+  e.a = a.collider;
+  e.b = b.collider;
+  e.velocityA = va;
+  e.velocityB = vb;
+  e.point = point;
+  e.normal = normal;
   // The side that joined the world first hears first, whatever order Box2D keeps.
-  if (ProxyOf(fa).sequence > ProxyOf(fb).sequence) {
+  if (a.sequence > b.sequence) {
     std::swap(e.a, e.b);
     std::swap(e.velocityA, e.velocityB);
     e.normal = -e.normal;
   }
-  return e;
+  recorder.events.push_back(std::move(e));
 }
 
-void ContactRecorder2D::BeginContact(b2Contact* contact) {
-  const uint64_t a = ProxyOf(*contact->GetFixtureA()).sequence, b = ProxyOf(*contact->GetFixtureB()).sequence;
-  if (CountFor(a, b)++ > 0) return;
-  events.push_back(EventFor(*contact, true));
+Vec2 Physics2D::Impl::VelocityBefore(const Collider2DProxy& proxy) const {
+  const Body2DProxy* body = proxy.attached;
+  if (!body) return {};
+  return body->writtenStep == stepCount ? body->velocityBefore : body->body->_velocity;
 }
 
-void ContactRecorder2D::EndContact(b2Contact* contact) {
-  const uint64_t a = ProxyOf(*contact->GetFixtureA()).sequence, b = ProxyOf(*contact->GetFixtureB()).sequence;
-  if (--CountFor(a, b) > 0) return;
-  Forget(a, b);
-  events.push_back(EventFor(*contact, false));
+void Physics2D::Impl::EndTouches(Collider2DProxy& proxy) {
+  if (proxy.touching.empty()) return;
+  recorder.Forget(proxy, partners);
+  auto velocity = [](const Collider2DProxy& p) { return p.attached ? p.attached->body->_velocity : Vec2{}; };
+  for (Collider2DProxy* other : partners)
+    Record(false, proxy.trigger || other->trigger, proxy, *other, velocity(proxy), velocity(*other), {}, {});
+}
+
+namespace {
+// A shape's collider, or null for a shape that is gone (Box2D reports the ends of touches
+// of destroyed shapes; ours were reported when they went).
+Collider2DProxy* ColliderOf(b2ShapeId shape) {
+  return b2Shape_IsValid(shape) ? static_cast<Collider2DProxy*>(b2Shape_GetUserData(shape)) : nullptr;
+}
+
+// Box2D's sensors see every shape; as with solid shapes, a touch needs a body that forces
+// move on one side at least (scenery and kinematic bodies do not touch each other).
+bool Dynamic(const Collider2DProxy& p) { return p.attached && !p.attached->kinematic; }
+}  // namespace
+
+void Physics2D::Impl::ReadEvents() {
+  // Ends first: a touch that Box2D ended between steps (a body made kinematic) and that
+  // began again in the step is then an end and a begin, in that order.
+  const b2ContactEvents contacts = b2World_GetContactEvents(world);
+  for (int i = 0; i < contacts.endCount; ++i) {
+    const b2ContactEndTouchEvent& e = contacts.endEvents[i];
+    Collider2DProxy* a = ColliderOf(e.shapeIdA);
+    Collider2DProxy* b = ColliderOf(e.shapeIdB);
+    if (a && b && recorder.End(*a, *b)) Record(false, false, *a, *b, VelocityBefore(*a), VelocityBefore(*b), {}, {});
+  }
+  for (int i = 0; i < contacts.beginCount; ++i) {
+    const b2ContactBeginTouchEvent& e = contacts.beginEvents[i];
+    Collider2DProxy* a = ColliderOf(e.shapeIdA);
+    Collider2DProxy* b = ColliderOf(e.shapeIdB);
+    if (!a || !b || !recorder.Begin(*a, *b)) continue;
+    Vec2 point, normal;
+    if (e.manifold.pointCount > 0) {
+      point = FromB2(e.manifold.points[0].point);
+      normal = FromB2(e.manifold.normal);
+    }
+    Record(true, false, *a, *b, VelocityBefore(*a), VelocityBefore(*b), point, normal);
+  }
+  const b2SensorEvents sensors = b2World_GetSensorEvents(world);
+  for (int i = 0; i < sensors.endCount; ++i) {
+    const b2SensorEndTouchEvent& e = sensors.endEvents[i];
+    Collider2DProxy* a = ColliderOf(e.sensorShapeId);
+    Collider2DProxy* b = ColliderOf(e.visitorShapeId);
+    if (a && b && recorder.End(*a, *b)) Record(false, true, *a, *b, VelocityBefore(*a), VelocityBefore(*b), {}, {});
+  }
+  for (int i = 0; i < sensors.beginCount; ++i) {
+    const b2SensorBeginTouchEvent& e = sensors.beginEvents[i];
+    Collider2DProxy* a = ColliderOf(e.sensorShapeId);
+    Collider2DProxy* b = ColliderOf(e.visitorShapeId);
+    if (!a || !b || (!Dynamic(*a) && !Dynamic(*b)) || !recorder.Begin(*a, *b)) continue;
+    Record(true, true, *a, *b, VelocityBefore(*a), VelocityBefore(*b), {}, {});
+  }
 }
 
 void Physics2D::Impl::Deliver() {

@@ -1,4 +1,4 @@
-// Turning a collider's shape into Box2D fixtures on the body it moves with.
+// Turning a collider's shape into Box2D shapes on the body it moves with.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -8,8 +8,8 @@
 #include "SceneObject.h"
 
 namespace {
-// Box2D welds points closer than half its linear slop (0.005 m); shorter edges and thinner
-// pieces than these would be welded away or turn into a default box.
+// Box2D welds points closer than its linear slop (0.005 m); shorter edges and thinner
+// pieces than these would be welded away.
 constexpr float MinEdge = 0.006f;
 constexpr float MinArea = 1e-5f;
 
@@ -71,32 +71,35 @@ bool Triangulate(const std::vector<Vec2>& p, std::vector<Vec2>& triangles) {
   return true;
 }
 
-b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
-
-struct FixtureMaker {
+struct ShapeMaker {
   Collider2DProxy& proxy;
-  b2Body& target;
+  b2BodyId target;
 
-  void Add(const b2Shape& shape) {
-    b2FixtureDef def;
-    def.shape = &shape;
+  b2ShapeDef Def() const {
+    b2ShapeDef def = b2DefaultShapeDef();
     def.density = 1;  // the body's mass is set afterwards; this only spreads it by area
-    def.friction = proxy.friction;
-    def.restitution = proxy.bounciness;
+    def.material.friction = proxy.friction;
+    def.material.restitution = proxy.bounciness;
     def.isSensor = proxy.trigger;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&proxy);
-    proxy.fixtures.push_back(target.CreateFixture(&def));
+    // Every shape reports its touches, and is seen by triggers (a trigger sees triggers too).
+    def.enableContactEvents = true;
+    def.enableSensorEvents = true;
+    def.updateBodyMass = false;  // once for all the shapes, by the world
+    def.userData = &proxy;
+    return def;
   }
 
-  // A convex piece of up to b2_maxPolygonVertices points; slivers are left out.
+  // A convex piece of up to B2_MAX_POLYGON_VERTICES points; slivers are left out.
   void AddConvex(const Vec2* p, size_t n) {
     std::vector<Vec2> piece(p, p + n);
     if (std::fabs(SignedArea(piece)) < MinArea) return;
-    b2Vec2 v[b2_maxPolygonVertices];
+    b2Vec2 v[B2_MAX_POLYGON_VERTICES];
     for (size_t i = 0; i < n; ++i) v[i] = ToB2(p[i]);
-    b2PolygonShape shape;
-    shape.Set(v, static_cast<int32>(n));
-    Add(shape);
+    const b2Hull hull = b2ComputeHull(v, static_cast<int>(n));
+    if (hull.count < 3) return;  // flatter than Box2D's tolerance: a sliver too
+    const b2Polygon polygon = b2MakePolygon(&hull, 0);
+    const b2ShapeDef def = Def();
+    proxy.shapes.push_back(b2CreatePolygonShape(target, &def, &polygon));
   }
 
   void Fail(const std::string& what) {
@@ -108,7 +111,7 @@ struct FixtureMaker {
     const float area = p.size() >= 3 ? SignedArea(p) : 0;
     if (std::fabs(area) < MinArea) return Fail("the outline has no area (fewer than 3 distinct points)");
     if (area < 0) std::reverse(p.begin(), p.end());
-    if (p.size() <= b2_maxPolygonVertices && IsConvex(p)) return AddConvex(p.data(), p.size());
+    if (p.size() <= B2_MAX_POLYGON_VERTICES && IsConvex(p)) return AddConvex(p.data(), p.size());
     std::vector<Vec2> triangles;
     if (!Triangulate(p, triangles)) return Fail("the outline crosses itself");
     for (size_t i = 0; i < triangles.size(); i += 3) AddConvex(&triangles[i], 3);
@@ -117,11 +120,11 @@ struct FixtureMaker {
   void AddLine(std::vector<Vec2> p) {
     DropRepeats(p, false);
     if (p.size() < 2) return Fail("the line has fewer than 2 distinct points");
-    // Separate two-sided edges: a chain would collide from one side only.
+    // Separate two-sided segments: a chain would collide from one side only.
+    const b2ShapeDef def = Def();
     for (size_t i = 0; i + 1 < p.size(); ++i) {
-      b2EdgeShape edge;
-      edge.SetTwoSided(ToB2(p[i]), ToB2(p[i + 1]));
-      Add(edge);
+      const b2Segment segment{ToB2(p[i]), ToB2(p[i + 1])};
+      proxy.shapes.push_back(b2CreateSegmentShape(target, &def, &segment));
     }
   }
 };
@@ -144,7 +147,7 @@ RelativePose2D RelativePoseOf(const SceneObject& collider, const SceneObject& fr
   return pose;
 }
 
-void BuildFixtures2D(Collider2DProxy& proxy, b2Body& target) {
+void BuildShapes2D(Collider2DProxy& proxy, b2BodyId target) {
   const Shape2D& s = proxy.shape;
   const RelativePose2D& rel = proxy.relative;
   const Vec2 frameScale = proxy.frameScale.XY();
@@ -152,17 +155,16 @@ void BuildFixtures2D(Collider2DProxy& proxy, b2Body& target) {
     Vec2 q = rel.Apply(p);
     return Vec2{q.x * frameScale.x, q.y * frameScale.y};
   };
-  FixtureMaker maker{proxy, target};
+  ShapeMaker maker{proxy, target};
   switch (s.ShapeKind) {
     case Shape2D::Kind::Circle: {
       const float sx = std::fabs(frameScale.x) * std::hypot(rel.m[0], rel.m[1]);
       const float sy = std::fabs(frameScale.y) * std::hypot(rel.m[2], rel.m[3]);
       const float radius = s.Radius * std::max(sx, sy);
       if (!(radius > 0)) return maker.Fail("the circle has no radius");
-      b2CircleShape circle;
-      circle.m_p = ToB2(place(s.Offset));
-      circle.m_radius = radius;
-      maker.Add(circle);
+      const b2Circle circle{ToB2(place(s.Offset)), radius};
+      const b2ShapeDef def = maker.Def();
+      proxy.shapes.push_back(b2CreateCircleShape(target, &def, &circle));
       return;
     }
     case Shape2D::Kind::Box: {

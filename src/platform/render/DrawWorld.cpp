@@ -1,4 +1,4 @@
-// The world pass: sprites, lines and trails through the main camera, and the overlay.
+// The world pass: sprites, texts, lines and trails through the main camera, and the overlay.
 #include <algorithm>
 #include <cmath>
 
@@ -10,10 +10,11 @@
 #include "SceneObject.h"
 #include "Screen.h"
 #include "SpriteRenderer.h"
+#include "TextRenderer.h"
 #include "TrailRenderer.h"
 
 namespace {
-enum class Kind { Sprite, Line, Trail };
+enum class Kind { Sprite, Text, Line, Trail };
 struct Item {
   int layer;
   int order;
@@ -34,14 +35,19 @@ void Renderer2D::Impl::DrawWorld(Renderer2D& owner, const Camera& camera) {
   static std::vector<SpriteRenderer*> sprites;
   static std::vector<LineRenderer*> lines;
   static std::vector<TrailRenderer*> trails;
+  static std::vector<TextRenderer*> words;
   static std::vector<Item> items;
   host.FindObjectsOfType(sprites);
+  host.FindObjectsOfType(words);
   host.FindObjectsOfType(lines);
   host.FindObjectsOfType(trails);
   items.clear();
   for (SpriteRenderer* s : sprites)
     if (s->IsActiveAndEnabled() && !s->Sprite.Empty())
       items.push_back({owner.SortingLayerIndex(s->SortingLayerName), s->SortingOrder, items.size(), Kind::Sprite, s});
+  for (TextRenderer* t : words)
+    if (t->IsActiveAndEnabled() && !t->Value.empty())
+      items.push_back({owner.SortingLayerIndex(t->SortingLayerName), t->SortingOrder, items.size(), Kind::Text, t});
   for (LineRenderer* l : lines)
     if (l->IsActiveAndEnabled() && l->PositionCount() >= 2)
       items.push_back({owner.SortingLayerIndex(l->SortingLayerName), l->SortingOrder, items.size(), Kind::Line, l});
@@ -69,6 +75,26 @@ void Renderer2D::Impl::DrawWorld(Renderer2D& owner, const Camera& camera) {
         const float degrees = -o.Rotation().AngleZ();
         if (s->Tiled) DrawTiled(tex, ToScreen(camera, o.Position()), size, degrees, tint);
         else DrawTexture(tex, ToScreen(camera, o.Position()), size, degrees, scale.x < 0, scale.y < 0, tint);
+        break;
+      }
+      case Kind::Text: {
+        auto* t = static_cast<TextRenderer*>(item.component);
+        const SceneObject& o = t->Owner();
+        const int px = static_cast<int>(std::lround(t->FontSize * std::fabs(o.LossyScale().y) * ppu));
+        int w = 0, h = 0;
+        SDL_Texture* tex = texts->Get(t->Value, px, 0, w, h);
+        if (!tex) break;
+        const Vec2 centre = ToScreen(camera, o.Position());
+        const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
+        const float degrees = -o.Rotation().AngleZ();
+        if (t->OutlineColor.a > 0) {
+          // Four copies a little off to each side make the rim.
+          const float d = std::max(1.0f, static_cast<float>(px) / 16.0f);
+          const SDL_Color rim = ToSdl(t->OutlineColor);
+          for (Vec2 off : {Vec2{-d, 0}, Vec2{d, 0}, Vec2{0, -d}, Vec2{0, d}})
+            DrawTexture(tex, centre + off, size, degrees, false, false, rim);
+        }
+        DrawTexture(tex, centre, size, degrees, false, false, ToSdl(Material::Tint(t->Color, t->Material.Get())));
         break;
       }
       case Kind::Line: {

@@ -4,6 +4,7 @@
 #include "LineRenderer.h"
 #include "Material.h"
 #include "SpriteRenderer.h"
+#include "TextRenderer.h"
 #include "TrailRenderer.h"
 
 void RegisterRenderClasses() {
@@ -11,5 +12,6 @@ void RegisterRenderClasses() {
   ClassRegistry::Of<LineRenderer>();
   ClassRegistry::Of<Material>();
   ClassRegistry::Of<SpriteRenderer>();
+  ClassRegistry::Of<TextRenderer>();
   ClassRegistry::Of<TrailRenderer>();
 }

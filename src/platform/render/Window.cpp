@@ -1,6 +1,7 @@
 #include "Window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cstring>
 
@@ -38,6 +39,14 @@ bool Window::Open(const Options& options, std::string& error) {
   }
   _native = w;
   _fullscreen = options.Fullscreen;
+  if (!options.Icon.empty()) {
+    if (SDL_Surface* icon = IMG_Load(options.Icon.c_str())) {
+      SDL_SetWindowIcon(w, icon);
+      SDL_FreeSurface(icon);
+    } else {
+      Log::Error("WINDOW: [" + options.Icon + "] cannot read the window's icon: " + SDL_GetError());
+    }
+  }
   SyncScreenSize();
   return true;
 }
@@ -108,6 +117,7 @@ void Window::PumpEvents(Host& host, Input* input) {
         if (e.key.repeat) break;
         const SDL_Keycode k = e.key.keysym.sym;
         if (k == SDLK_ESCAPE && input) input->QueuePauseKey();
+        else if (k == SDLK_m && input) input->QueueMuteKey();
         else if (k == SDLK_F1) host.SetOverlayEnabled(!host.OverlayEnabled());
         else if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) SetFullscreen(!_fullscreen);
         break;

@@ -16,6 +16,9 @@ class Window {
     int Width = 1280;
     int Height = 720;
     bool Fullscreen = false;
+    // A PNG shown by the desktop for the window (title bar, task switcher); empty: none. One
+    // that cannot be read is an error line, and the window opens without it.
+    std::string Icon;
   };
 
   Window() = default;

@@ -11,7 +11,8 @@
 
 extern char** environ;
 
-StoreKit::StoreKit(StoreSettings settings, bool headless) : _settings(std::move(settings)), _headless(headless) {}
+StoreKit::StoreKit(StoreSettings settings, bool headless, const SchemeHandlers::Places& handlers)
+    : _settings(std::move(settings)), _headless(headless), _softwareCentre(SchemeHandlers::Registered("appstream", handlers)) {}
 
 StoreKit* StoreKit::Instance() {
   Host* host = Host::CurrentOrNull();
@@ -39,17 +40,24 @@ bool StoreKit::OpenStorePage(std::string_view id) {
   return kit->Open(id);
 }
 
-bool StoreKit::Open(std::string_view id) {
+std::string StoreKit::PageAddress(std::string_view id) const {
   if (!IsValidId(id)) {
     Log::Error("STORE: [open] '" + std::string(id) + "' is not a store identifier (letters, digits, '_' and '.')");
-    return false;
+    return {};
   }
+  if (_softwareCentre) return "appstream://" + std::string(id);
   std::string url = _settings.PageUrl + std::string(id);
   // The opener takes any address (file:, a program's own schemes); a store page is a web page.
   if (!url.starts_with("https://") && !url.starts_with("http://")) {
     Log::Error("STORE: [" + _settings.PageUrl + "] the store page address must start with http:// or https://");
-    return false;
+    return {};
   }
+  return url;
+}
+
+bool StoreKit::Open(std::string_view id) {
+  const std::string url = PageAddress(id);
+  if (url.empty()) return false;
   Trace::Event("store", {{"id", id}});
   _opened.emplace_back(id);
   if (_headless) return true;

@@ -1,7 +1,9 @@
 #pragma once
-// The native-services kit: this game's store identifier and opening a store page. A page is
-// opened with the desktop's URL opener, started directly (no shell ever sees the text);
-// headless runs only record it in the trace.
+// The native-services kit: this game's store identifier and opening a store page. On a
+// desktop with a software centre (a program for appstream: addresses), the page is the
+// promoted game's page there, appstream://ID; otherwise the web page of the services
+// configuration's pageUrl. It is opened with the desktop's URL opener, started directly (no
+// shell ever sees the text); headless runs only record it in the trace.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,11 +11,14 @@
 #include <sys/types.h>
 
 #include "Host.h"
+#include "SchemeHandlers.h"
 #include "ServicesConfig.h"
 
 class StoreKit : public HostSystem {
  public:
-  StoreKit(StoreSettings settings, bool headless);
+  // `handlers`: where the desktop's programs for addresses are looked up (none: the web page
+  // is always the one; headless runs do not depend on the desktop they run on).
+  StoreKit(StoreSettings settings, bool headless, const SchemeHandlers::Places& handlers = {});
 
   static StoreKit* Instance();
   // Store identifiers are letters, digits, underscores and dots.
@@ -24,6 +29,10 @@ class StoreKit : public HostSystem {
   // False, with an error line, for an identifier that is not one.
   static bool OpenStorePage(std::string_view id);
 
+  // The address a store page of `id` opens: appstream://ID when the desktop has a software
+  // centre, else the web page. Empty, with an error line, when there is none to open.
+  std::string PageAddress(std::string_view id) const;
+
   const std::vector<std::string>& Opened() const { return _opened; }
   void OnAfterUpdate() override;  // reaps openers that have finished
 
@@ -32,6 +41,7 @@ class StoreKit : public HostSystem {
 
   StoreSettings _settings;
   bool _headless;
+  bool _softwareCentre;  // looked up once: the desktop does not change during a run
   std::vector<std::string> _opened;  // identifiers opened in this run
   std::vector<pid_t> _children;
 };

@@ -1,24 +1,13 @@
 #include "DataDirectory.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "Log.h"
-
-namespace {
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? std::string(v) : std::string();
-}
-}  // namespace
+#include "XdgFolders.h"
 
 std::string DataDirectory::Resolve(const std::string& fromCommandLine) {
   if (!fromCommandLine.empty()) return fromCommandLine;
-  std::string xdg = Env("XDG_DATA_HOME");
-  if (!xdg.empty()) return (std::filesystem::path(xdg) / "slingshot").string();
-  std::string home = Env("HOME");
-  if (home.empty()) home = ".";
-  return (std::filesystem::path(home) / ".local" / "share" / "slingshot").string();
+  return (std::filesystem::path(XdgFolders::DataHome()) / "slingshot").string();
 }
 
 bool DataDirectory::Ensure(const std::string& folder) {

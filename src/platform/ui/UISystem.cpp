@@ -5,7 +5,17 @@
 #include "Input.h"
 #include "SceneObject.h"
 
+UISystem::UISystem() : _host(Host::CurrentOrNull()) {
+  if (!_host) return;
+  _sceneLoaded = _host->SceneLoaded.Subscribe([this] {
+    std::vector<Button*> buttons;
+    for (const auto& root : _host->Roots()) root->GetComponentsInChildren(buttons, true);
+    for (Button* b : buttons) b->CheckBindings();
+  });
+}
+
 UISystem::~UISystem() {
+  if (_host) _host->SceneLoaded.Unsubscribe(_sceneLoaded);
   if (Input* input = Input::Find(); input && _hitTestId >= 0) input->RemoveUIHitTest(_hitTestId);
 }
 
@@ -48,35 +58,42 @@ UIElement* UISystem::HitTest(Vec2 screen) const {
   return nullptr;
 }
 
-namespace {
-// The button a hit belongs to: the element itself or the nearest button above it.
-Button* ButtonOf(UIElement* hit) {
-  if (!hit) return nullptr;
-  return hit->Owner().GetComponentInParent<Button>();
+Button* UISystem::ButtonAt(Vec2 screen) const {
+  UIElement* hit = HitTest(screen);
+  return hit ? hit->Owner().GetComponentInParent<Button>() : nullptr;
 }
 
-// Whether a click on the button would run: it is interactable, and so is every view it is in.
-bool TakesClicks(const Button& b) {
-  if (!b.Interactable || !b.IsActiveAndEnabled()) return false;
+namespace {
+// Whether the button can be clicked at all: it is on, and every view it is in takes clicks.
+bool Reachable(const Button& b) {
+  if (!b.IsActiveAndEnabled()) return false;
   for (const SceneObject* o = &b.Owner(); o; o = o->Parent())
     if (const View* v = o->GetComponent<View>(); v && !v->Interactable) return false;
   return true;
 }
+
+// Whether a click on it would run its refused-click actions instead.
+bool Refuses(const Button& b) { return !b.Interactable && !b.OnRefusedClick.empty() && Reachable(b); }
 }  // namespace
+
+bool UISystem::TakesClicks(const Button& b) { return b.Interactable && Reachable(b); }
 
 void UISystem::OnInput() {
   Register();
   if (Input::PointerPressed()) {
-    Button* b = ButtonOf(HitTest(Input::PointerPosition()));
-    _pressed = b && TakesClicks(*b) ? Ref<Button>(b) : Ref<Button>();
+    Button* b = ButtonAt(Input::PointerPosition());
+    _pressed = b && (TakesClicks(*b) || Refuses(*b)) ? Ref<Button>(b) : Ref<Button>();
   }
   if (Input::PointerReleased()) {
     Button* pressed = _pressed.Get();
     _pressed.Reset();
-    if (!pressed || !TakesClicks(*pressed)) return;
-    if (ButtonOf(HitTest(Input::PointerPosition())) == pressed) {
+    if (!pressed || ButtonAt(Input::PointerPosition()) != pressed) return;
+    if (TakesClicks(*pressed)) {
       _clickFrame = Time::Now().FrameCount();
       pressed->Click();
+    } else if (Refuses(*pressed)) {
+      _clickFrame = Time::Now().FrameCount();
+      pressed->RefusedClick();
     }
   }
 }

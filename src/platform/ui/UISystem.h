@@ -10,6 +10,8 @@
 
 class UISystem final : public HostSystem {
  public:
+  // Checks the click bindings of every button of each scene that loads.
+  UISystem();
   ~UISystem() override;
   static UISystem* Find();
 
@@ -17,6 +19,11 @@ class UISystem final : public HostSystem {
   // higher sorting order come first; within one, later children are on top of earlier ones
   // and of their parents.
   UIElement* HitTest(Vec2 screen) const;
+  // The button a press at the screen point lands on (the element hit or the nearest button
+  // above it), or null.
+  Button* ButtonAt(Vec2 screen) const;
+  // Whether a click on the button would run: it is interactable, and so is every view it is in.
+  static bool TakesClicks(const Button& button);
 
   void OnInput() override;
 
@@ -28,6 +35,8 @@ class UISystem final : public HostSystem {
   Ref<Button> _pressed;
   int _hitTestId = -1;
   uint64_t _clickFrame = 0;  // the frame of the last click
+  Host* _host = nullptr;
+  Event<>::Token _sceneLoaded;
 };
 
 // Registers the interface components so that content can name them.

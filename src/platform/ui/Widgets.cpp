@@ -8,37 +8,71 @@ void View::OnEnable() { Trace::Event("active", {{"path", Owner().Path()}, {"acti
 
 void View::OnDisable() { Trace::Event("active", {{"path", Owner().Path()}, {"active", false}}); }
 
-void Button::Click() {
+namespace {
+struct Binding {
+  Component* receiver = nullptr;
+  const ClassInfo* declaring = nullptr;
+  const MethodInfo* method = nullptr;
+};
+
+// Finds what an action calls; on failure `why` says what is wrong with it.
+bool Resolve(const ClickAction& action, Binding& out, std::string& why) {
+  SceneObject* target = action.Target.Get();
+  if (!target) {
+    why = "a click action has no target";
+    return false;
+  }
+  for (size_t k = 0; k < target->ComponentCount() && !out.method; ++k) {
+    Component* c = target->ComponentAt(k);
+    if (c->IsDestroyed()) continue;
+    out.method = c->Class().FindMethod(action.Method, &out.declaring);
+    if (out.method) out.receiver = c;
+  }
+  if (!out.method) {
+    why = "click: no component on '" + target->Path() + "' has a method '" + action.Method + "'";
+    return false;
+  }
+  if (out.method->TakesArgument() && std::holds_alternative<std::monostate>(action.Argument)) {
+    why = "click: " + std::string(out.receiver->Class().Name()) + "." + action.Method + " takes " +
+          out.method->ArgumentName() + " and the binding gives none";
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+int Button::CheckBindings() {
+  int broken = 0;
+  for (std::vector<ClickAction>* actions : {&OnClick, &OnRefusedClick}) {
+    for (ClickAction& action : *actions) {
+      Binding b;
+      std::string why;
+      if (Resolve(action, b, why)) continue;
+      Log::Error("UI: [" + Owner().Path() + "] " + why);
+      action.Reported = true;
+      ++broken;
+    }
+  }
+  return broken;
+}
+
+void Button::Click() { Run(OnClick); }
+
+void Button::RefusedClick() { Run(OnRefusedClick); }
+
+void Button::Run(const std::vector<ClickAction>& actions) {
   // An action may destroy the button itself (closing a panel made at run time); stop there.
   Ref<Button> self(this);
   const std::string where = Owner().Path();
-  for (size_t i = 0; self && i < OnClick.size(); ++i) {
-    const ClickAction& action = OnClick[i];
-    SceneObject* target = action.Target.Get();
-    if (!target) {
-      Log::Error("UI: [" + where + "] a click action has no target");
-      continue;
-    }
-    Component* receiver = nullptr;
-    const ClassInfo* declaring = nullptr;
-    const MethodInfo* m = nullptr;
-    for (size_t k = 0; k < target->ComponentCount() && !m; ++k) {
-      Component* c = target->ComponentAt(k);
-      if (c->IsDestroyed()) continue;
-      m = c->Class().FindMethod(action.Method, &declaring);
-      if (m) receiver = c;
-    }
-    if (!m) {
-      Log::Error("UI: [" + where + "] click: no component on '" + target->Path() + "' has a method '" + action.Method +
-                 "'");
-      continue;
-    }
-    if (m->TakesArgument() && std::holds_alternative<std::monostate>(action.Argument)) {
-      Log::Error("UI: [" + where + "] click: " + std::string(receiver->Class().Name()) + "." + action.Method +
-                 " takes " + m->ArgumentName() + " and the binding gives none");
+  for (size_t i = 0; self && i < actions.size(); ++i) {
+    const ClickAction& action = actions[i];
+    Binding b;
+    std::string why;
+    if (!Resolve(action, b, why)) {
+      if (!action.Reported) Log::Error("UI: [" + where + "] " + why);
       continue;
     }
     MethodArg argument = action.Argument;  // the action itself may go with the button
-    m->Call(declaring->Cast(receiver), argument);
+    b.method->Call(b.declaring->Cast(b.receiver), argument);
   }
 }

@@ -27,6 +27,7 @@ struct ClickAction {
   Ref<SceneObject> Target;
   std::string Method;
   MethodArg Argument;
+  bool Reported = false;  // found broken when the scene loaded and said so then; a click skips it
   static void Describe(RecordBuilder<ClickAction>& r) {
     r.Field("Target", &ClickAction::Target).Field("Method", &ClickAction::Method).Field("Argument", &ClickAction::Argument);
   }
@@ -40,20 +41,33 @@ class Button : public UIElement {
 
   bool Interactable = true;  // a button that is not shows so, and ignores clicks
   std::vector<ClickAction> OnClick;
+  // Run instead when a button that is not interactable is clicked (a locked level says no).
+  std::vector<ClickAction> OnRefusedClick;
   ::Color NormalColor{1, 1, 1, 1};
   ::Color DisabledColor{0.6f, 0.6f, 0.6f, 0.6f};
 
   // Runs the click actions, as a pointer released on the button does.
   void Click();
+  // Runs the refused-click actions, as a pointer released on it does while not interactable.
+  void RefusedClick();
+  // Says, in one error line per action, which click actions cannot run (no target, no such
+  // method, a missing argument); a scene's buttons are checked when it loads, so that a
+  // broken binding shows before anyone clicks it. Returns how many were broken.
+  int CheckBindings();
   ::Color CurrentColor() const { return Interactable ? NormalColor : DisabledColor; }
 
   static void Describe(ClassBuilder<Button>& c) {
     c.Field("Interactable", &Button::Interactable)
         .Field("OnClick", &Button::OnClick)
+        .Field("OnRefusedClick", &Button::OnRefusedClick)
         .Field("NormalColor", &Button::NormalColor)
         .Field("DisabledColor", &Button::DisabledColor)
-        .Method("Click", &Button::Click);
+        .Method("Click", &Button::Click)
+        .Method("RefusedClick", &Button::RefusedClick);
   }
+
+ private:
+  void Run(const std::vector<ClickAction>& actions);
 };
 
 enum class TextAlignment { Left, Center, Right };

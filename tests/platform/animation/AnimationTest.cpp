@@ -1,4 +1,7 @@
 // Clips, the clip player, the animator and the video player, on game time.
+#include <string>
+#include <vector>
+
 #include "Animation.h"
 #include "TestHost.h"
 #include "Widgets.h"
@@ -80,5 +83,36 @@ TEST_F(AnimationTest, AnimatorLoopsItsFirstClipAndVideoKeepsTime) {
   EXPECT_NEAR(fx->LocalEulerAngles().z, 45, 1e-3) << "1.5 s into a 1 s loop";
   EXPECT_FALSE(video->IsPlaying());
   EXPECT_FLOAT_EQ(video->Time(), 1.0f);
+}
+TEST_F(AnimationTest, AVideoShowsEveryFrameOfItsFlipBookInTurn) {
+  SceneObject* screen = host->CreateObject("Tutorial");
+  auto* image = screen->AddComponent<Image>();
+  auto* video = screen->AddComponent<VideoPlayer>();
+  video->Clip.File = "sprites/tutorial/frame_008.png";
+  video->Clip.Length = 1.0f;
+  video->Clip.Frames = 4;
+  screen->SetActive(false);
+  screen->SetActive(true);
+  std::vector<std::string> shown{image->Sprite.File};
+  for (int i = 0; i < 12; ++i) {
+    Frames(1, 0.1);
+    if (image->Sprite.File != shown.back()) shown.push_back(image->Sprite.File);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"sprites/tutorial/frame_008.png", "sprites/tutorial/frame_009.png",
+                                             "sprites/tutorial/frame_010.png", "sprites/tutorial/frame_011.png"}));
+  EXPECT_FALSE(video->IsPlaying()) << "it ends on its last frame";
+
+  screen->SetActive(false);
+  screen->SetActive(true);
+  EXPECT_EQ(image->Sprite.File, "sprites/tutorial/frame_008.png") << "shown again, it starts over";
+
+  struct Case {
+    const char *file, *frame2;
+  };
+  for (const Case& c : {Case{"a/clip9.png", "a/clip11.png"}, Case{"still.png", "still.png"},
+                        Case{"v2/frame_0099", "v2/frame_0101"}}) {
+    VideoClip clip{c.file, 1, 3};
+    EXPECT_EQ(clip.FrameFile(2), c.frame2) << c.file;
+  }
 }
 }  // namespace

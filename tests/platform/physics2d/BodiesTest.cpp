@@ -120,7 +120,11 @@ TEST_F(BodiesTest, DeactivatedBodyNeitherMovesNorCollidesAndReturnsAtRest) {
   EXPECT_EQ(Body(box).Velocity(), Vec2(0, 0));
   Steps(1);
   EXPECT_NEAR(box->Position().x, 3, 1e-5f);
-  EXPECT_NEAR(box->Position().y, 2 - 9.81f * Step * Step, 1e-5f);
+  // From rest: gravity's step of speed, and a fall of between half and all of g * step^2
+  // (the solver's sub-steps move it part of the way at each speed on the way).
+  EXPECT_NEAR(Body(box).Velocity().y, -9.81f * Step, 1e-5f);
+  EXPECT_LT(box->Position().y, 2 - 0.5f * 9.81f * Step * Step);
+  EXPECT_GE(box->Position().y, 2 - 9.81f * Step * Step);
 }
 
 TEST_F(BodiesTest, VelocitySetWhileOutOfTheWorldIsKeptForItsReturn) {

@@ -178,18 +178,38 @@ TEST_F(UITest, AClickThatDestroysItsButtonStopsThere) {
   EXPECT_EQ(menu->homes, 0) << "the actions went with the button";
 }
 
-TEST_F(UITest, BrokenBindingsAreErrorLines) {
+TEST_F(UITest, BrokenBindingsAreErrorLinesWhenTheSceneLoads) {
+  // The map is hidden: its button is checked all the same, long before it could be clicked.
   ASSERT_TRUE(Load(R"({"objects": [
     {"name": "Menu", "components": [{"type": "UITestMenu"}]},
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "NoArg", "components": [{"type": "Button", "OnClick": [{"Target": "Menu", "Method": "Play"}]}]},
-      {"name": "NoMethod", "components": [{"type": "Button", "OnClick": [{"Target": "Menu", "Method": "Fly"}]}]}]}
-  ]})")) << log.AllErrors();
-  host->Find("Canvas/NoArg")->GetComponent<Button>()->Click();
-  host->Find("Canvas/NoMethod")->GetComponent<Button>()->Click();
+      {"name": "Map", "active": false, "children": [
+        {"name": "NoMethod", "components": [{"type": "Button", "OnClick": [{"Target": "Menu", "Method": "Fly"}]}]}]},
+      {"name": "Fine", "components": [{"type": "Button", "OnClick": [{"Target": "Menu", "Method": "ReturnHome"}]}]}]}
+  ]})"));
   ASSERT_EQ(log.errors.size(), 2u) << log.AllErrors();
-  EXPECT_NE(log.errors[0].find("UITestMenu.Play takes integer and the binding gives none"), std::string::npos);
-  EXPECT_NE(log.errors[1].find("no component on 'Menu' has a method 'Fly'"), std::string::npos);
+  EXPECT_NE(log.errors[0].find("[Canvas/NoArg] click: UITestMenu.Play takes integer and the binding gives none"),
+            std::string::npos) << log.errors[0];
+  EXPECT_NE(log.errors[1].find("[Canvas/Map/NoMethod] click: no component on 'Menu' has a method 'Fly'"),
+            std::string::npos) << log.errors[1];
+
+  // Said once: clicking them later runs nothing and repeats nothing.
+  host->Find("Canvas/NoArg")->GetComponent<Button>()->Click();
+  host->FindAny("Canvas/Map/NoMethod")->GetComponent<Button>()->Click();
+  host->Find("Canvas/Fine")->GetComponent<Button>()->Click();
+  EXPECT_EQ(log.errors.size(), 2u) << log.AllErrors();
   EXPECT_TRUE(host->Find("Menu")->GetComponent<Menu>()->episodes.empty());
+  EXPECT_EQ(host->Find("Menu")->GetComponent<Menu>()->homes, 1);
+}
+
+TEST_F(UITest, ABindingMadeBrokenAtRunTimeIsAnErrorWhenClicked) {
+  ASSERT_TRUE(Load(MenuScene)) << log.AllErrors();
+  auto* home = host->Find("Canvas/StartView/Home")->GetComponent<Button>();
+  home->OnClick[0].Method = "Fly";
+  home->Click();
+  ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
+  EXPECT_NE(log.errors[0].find("[Canvas/StartView/Home] click: no component on 'Menu' has a method 'Fly'"),
+            std::string::npos);
 }
 }  // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// `slingshot --walk-buttons`: walks the scene's screens as a player would and clicks every
+// button in them at least once, through the pointer, then names every button it never
+// clicked. Nothing in it knows the scene's buttons: at each step it clicks a button it has not
+// clicked yet if one can be clicked; otherwise it plays the level on screen to a win (with
+// a plan the level validator found beforehand) or a loss, or goes back along a route it has
+// seen to a screen that still has something untried. New buttons are walked as they come.
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AppOptions.h"
+#include "GameApp.h"
+#include "LevelValidator.h"
+
+class Button;
+
+class ButtonWalker {
+ public:
+  struct Result {
+    std::vector<std::string> clicked;  // in the order first clicked
+    std::vector<std::string> never;    // every button of the scene not clicked
+    uint64_t frames = 0;
+    int steps = 0;
+    bool stuck = false;  // nothing was left to try before every button was clicked
+  };
+
+  // `winLevel` is the level the walk wins with `winPlan`; any level can be lost.
+  ButtonWalker(GameApp& app, int winLevel, std::vector<LevelValidator::Throw> winPlan);
+
+  Result Walk(int maxSteps);
+
+ private:
+  // What the walk can do on a screen: click a button (its path) or play the level.
+  static constexpr const char* Win = "<win the level>";
+  static constexpr const char* Lose = "<lose the level>";
+  static constexpr const char* Back = "<escape>";
+
+  bool Step(int frames);
+  bool Settle();
+  std::vector<Button*> Clickable() const;
+  // The screen: the buttons that take clicks now, and the level when one is chosen.
+  std::string State(const std::vector<Button*>& clickable) const;
+  std::vector<std::string> Actions(const std::vector<Button*>& clickable) const;
+  bool Do(const std::string& action, const std::vector<Button*>& clickable);
+  bool Click(Button& button);
+  bool PlayLevel(bool win);
+  std::vector<std::string> AllButtons() const;
+  // Where the actions of a screen lead, and what can be done there, as far as the walk knows.
+  std::map<std::string, std::string> EdgesOf(const std::string& state) const;
+  std::vector<std::string> ActionsSeen(const std::string& state,
+                                       const std::map<std::string, std::vector<std::string>>& seen) const;
+
+  GameApp& _app;
+  int _winLevel;
+  std::vector<LevelValidator::Throw> _winPlan;
+  Result _result;
+  std::set<std::string> _clicked;
+  // What each action did from each screen, for finding the way back; and which actions have
+  // been tried on a screen of the same buttons (any level).
+  std::map<std::string, std::map<std::string, std::string>> _edges;
+  std::set<std::pair<std::string, std::string>> _tried;
+  bool _won = false, _lost = false;
+};
+
+// Runs the walk on the scene of `options`; prints what was clicked and what not. Exit code 0
+// when every button was clicked and the log has no error line.
+int RunButtonWalk(const AppOptions& options);

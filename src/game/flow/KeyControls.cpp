@@ -1,0 +1,52 @@
+#include "KeyControls.h"
+
+#include "AdManager.h"
+#include "AudioUtility.h"
+#include "FadePanel.h"
+#include "GameController.h"
+#include "Input.h"
+#include "LevelManager.h"
+#include "SceneObject.h"
+
+namespace {
+bool Shown(const Ref<SceneObject>& object) {
+  const SceneObject* o = object.Get();
+  return o && o->ActiveInHierarchy();
+}
+}  // namespace
+
+bool KeyControls::Back() {
+  if (SceneObject* tutorial = Tutorial.Get(); tutorial && tutorial->ActiveInHierarchy()) {
+    tutorial->SetActive(false);
+    return true;
+  }
+  LevelManager* levels = LevelManager::Instance();
+  if (const FadePanel* confirm = levels ? levels->ConfirmationView.Get() : nullptr;
+      confirm && confirm->Owner().ActiveInHierarchy() && confirm->CurrentClip() != confirm->HideAnimName) {
+    levels->CloseView();
+    return true;
+  }
+  GameController* game = GameController::Instance();
+  if (!game) return false;
+  if (game->IsPaused()) {
+    game->UnPause();
+    return true;
+  }
+  // Only while the pause button is there (not with a bird in flight), and not while the panel
+  // is still fading out: showing it then would leave the game paused with no panel.
+  if (Shown(game->PauseBtn) && !Shown(game->PauseView)) {
+    game->Pause();
+    return true;
+  }
+  if (Shown(game->MapReturnBtn)) {
+    game->ReturnHome();
+    return true;
+  }
+  return false;
+}
+
+void KeyControls::OnUpdate() {
+  if (AdManager::AdvertOnScreen()) return;
+  if (Input::MuteKeyPressed()) AudioUtility::ToggleMute();
+  if (Input::PauseKeyPressed()) Back();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The keyboard's part in the screen flow. Escape is "back": it closes the tutorial and the
+// level's confirmation, resumes from the pause panel, pauses a level while its pause button is
+// shown, and leaves a map for the start screen. M switches the sound off and on. While an
+// advert covers the screen the keys leave the game under it alone.
+#include "Component.h"
+
+class KeyControls : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "KeyControls";
+  using Base = Behaviour;
+
+  Ref<SceneObject> Tutorial;  // the tutorial's object; Escape closes it while it is shown
+
+  // What Escape does on the screen shown now; false when there is nothing to go back from.
+  bool Back();
+
+  void OnUpdate() override;
+
+  static void Describe(ClassBuilder<KeyControls>& c) {
+    c.Field("Tutorial", &KeyControls::Tutorial);
+  }
+};

@@ -1,0 +1,54 @@
+#include "ScoreKeeper.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Clock.h"
+#include "SceneObject.h"
+#include "Widgets.h"
+
+void ScoreKeeper::OnCreate() { _instance = Ref<ScoreKeeper>(this); }
+
+void ScoreKeeper::ResetScore() {
+  _score = 0;
+  _shown = 0;
+  ShowScore();
+}
+
+int ScoreKeeper::PointsFor(const std::string& tag, float startHealth) const {
+  if (tag == "Pig") return PigPoints;
+  // Whole tens, so the figures read cleanly over the field.
+  const int points = static_cast<int>(std::lround(std::max(0.0f, startHealth) * PointsPerHealth / 10.0f)) * 10;
+  return std::max(points, 10);
+}
+
+int ScoreKeeper::Award(const std::string& tag, float startHealth) {
+  const int points = PointsFor(tag, startHealth);
+  _score += points;
+  return points;
+}
+
+std::string ScoreKeeper::Format(int64_t score) {
+  std::string digits = std::to_string(score < 0 ? -score : score);
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), " ");
+  return score < 0 ? "-" + digits : digits;
+}
+
+void ScoreKeeper::OnUpdate() {
+  if (_shown < static_cast<double>(_score)) {
+    // Rises by the gap over RiseTime, never slower than a few hundred points a second.
+    const double dt = Time::Now().DeltaTime();
+    const double gap = static_cast<double>(_score) - _shown;
+    _shown = std::min(static_cast<double>(_score), _shown + std::max(gap, 1000.0) * dt / std::max(0.05f, RiseTime));
+  }
+  ShowScore();
+}
+
+void ScoreKeeper::ShowScore() {
+  const int64_t value = static_cast<int64_t>(std::floor(_shown));
+  if (value == _written) return;
+  Text* text = ScoreText.Get();
+  if (!text) return;
+  text->Value = "SCORE " + Format(value);
+  _written = value;
+}

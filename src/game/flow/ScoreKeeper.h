@@ -1,0 +1,59 @@
+#pragma once
+// The score of the level being played: every brick and pig destroyed by a hit or a blast
+// gives its points once, a win adds a bonus for each bird left unused, and the game view's
+// score text rises to the score as it grows. Lives on the game controller's object.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "Component.h"
+#include "RunStatic.h"
+
+class Text;
+
+class ScoreKeeper : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "ScoreKeeper";
+  using Base = Behaviour;
+
+  int32_t PigPoints = 5000;
+  // Bricks give points by how much health they start with, so stone is worth more than glass.
+  int32_t PointsPerHealth = 10;
+  int32_t UnusedBirdBonus = 10000;
+  Ref<Text> ScoreText;  // the game view's score; may be unset
+  // The shown score catches up with the real one in about this many seconds.
+  float RiseTime = 0.6f;
+
+  static ScoreKeeper* Instance() { return _instance->Get(); }
+
+  // A fresh level: the score and the shown score back to 0.
+  void ResetScore();
+  // Points for destroying an object of this tag that started with `startHealth`.
+  int PointsFor(const std::string& tag, float startHealth) const;
+  // Adds the points and returns them.
+  int Award(const std::string& tag, float startHealth);
+  int64_t Score() const { return _score; }
+  int64_t Bonus(int unusedBirds) const { return static_cast<int64_t>(std::max(0, unusedBirds)) * UnusedBirdBonus; }
+  // "12 500": thousands set apart, as scores are read on screen.
+  static std::string Format(int64_t score);
+
+  void OnCreate() override;
+  void OnUpdate() override;
+
+  static void Describe(ClassBuilder<ScoreKeeper>& c) {
+    c.Field("PigPoints", &ScoreKeeper::PigPoints)
+        .Field("PointsPerHealth", &ScoreKeeper::PointsPerHealth)
+        .Field("UnusedBirdBonus", &ScoreKeeper::UnusedBirdBonus)
+        .Field("ScoreText", &ScoreKeeper::ScoreText)
+        .Field("RiseTime", &ScoreKeeper::RiseTime)
+        .Method("ResetScore", &ScoreKeeper::ResetScore);
+  }
+
+ private:
+  void ShowScore();
+
+  static inline RunStatic<Ref<ScoreKeeper>> _instance{};
+  int64_t _score = 0;
+  double _shown = 0;
+  int64_t _written = -1;  // the value last written to the text
+};

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix, checks the files a desktop reads, and plays
+# level 1 of the installed game from / with nothing of the build tree in reach.
+# Usage: install-and-play.sh BUILD_DIR
+set -euo pipefail
+build="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+fail() { echo "install test: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install failed"; }
+program="$prefix/bin/slingshot"
+[ -x "$program" ] || fail "no program at $program"
+for f in share/slingshot/scenes/game.json share/slingshot/icons/slingshot.png share/applications/slingshot.desktop \
+         share/metainfo/org.slingshot.game.metainfo.xml share/man/man6/slingshot.6.gz share/doc/slingshot/copyright; do
+  [ -f "$prefix/$f" ] || fail "$f is not installed"
+done
+for size in 16 22 24 32 48 64 128 256 512; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/slingshot.png"
+  [ -f "$icon" ] || fail "no ${size}x${size} icon"
+  file "$icon" | grep -q "PNG image data, $size x $size" || fail "$icon: $(file -b "$icon")"
+done
+desktop-file-validate "$prefix/share/applications/slingshot.desktop" || fail "the desktop entry does not validate"
+appstreamcli validate --no-net "$prefix/share/metainfo/org.slingshot.game.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log"; fail "the AppStream metadata does not validate"; }
+
+# The manual page shows every option --help lists.
+MANWIDTH=200 man -l "$prefix/share/man/man6/slingshot.6.gz" 2>/dev/null | col -b >"$work/man.txt"
+"$program" --help | grep -oE '^ +(-[A-Za-z], )?--[a-z-]+' | grep -oE -- '--[a-z-]+' >"$work/options"
+[ -s "$work/options" ] || fail "--help lists no options"
+while read -r option; do
+  grep -qE -- "(^|[ ,])$option( |,|$)" "$work/man.txt" || fail "the manual page does not show $option"
+done <"$work/options"
+
+# From / with no content in the current folder and no help from the environment, the game
+# is found beside the program; a tap brings the first bird up and it is thrown.
+printf '%s\n' '{"frame":30,"tap":true}' '{"frame":120,"pull":[-1.6,-0.6]}' '{"frame":130,"release":true}' >"$work/throw.jsonl"
+cd /
+env -u SLINGSHOT_CONTENT XDG_DATA_DIRS="$work/none" "$program" --headless --level 1 --frames 600 --input "$work/throw.jsonl" \
+  --data-dir "$work/data" --trace "$work/trace.jsonl" >"$work/out" 2>"$work/err" || { cat "$work/err"; fail "the installed game failed"; }
+grep -q "of $prefix/share/slingshot/scenes/game.json " "$work/out" || { cat "$work/out"; fail "it did not play the installed game"; }
+grep -q " 0 error lines" "$work/out" || { cat "$work/err"; fail "the installed game wrote error lines"; }
+grep -q '"path":"Canvas/GameView","active":true' "$work/trace.jsonl" || fail "level 1 did not open"
+grep -q '"state":"Playing"' "$work/trace.jsonl" || fail "level 1 did not get to play"
+grep -q '"clip":"sounds/shot.wav"' "$work/trace.jsonl" || fail "no bird was thrown"
+
+# With its content gone, one error line says where it looked, and the status is 1.
+mv "$prefix/share/slingshot" "$work/moved"
+status=0
+env -u SLINGSHOT_CONTENT XDG_DATA_DIRS="$work/none" "$program" --headless --frames 1 --data-dir "$work/data" \
+  >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 1 ] || fail "without content it exited with $status"
+[ "$(grep -c '\[ERROR\]' "$work/err")" -eq 1 ] || { cat "$work/err"; fail "not one error line without content"; }
+grep -q "no content folder .* in $prefix/bin/content, .*$prefix/share/slingshot" "$work/err" ||
+  { cat "$work/err"; fail "the error does not say where it looked"; }
+# ... and --content or SLINGSHOT_CONTENT bring it back.
+"$program" --headless --frames 1 --data-dir "$work/data" --content "$work/moved" >/dev/null 2>"$work/err" ||
+  { cat "$work/err"; fail "--content DIR was not used"; }
+SLINGSHOT_CONTENT="$work/moved" "$program" --headless --frames 1 --data-dir "$work/data" >/dev/null 2>"$work/err" ||
+  { cat "$work/err"; fail "SLINGSHOT_CONTENT was not used"; }
+echo "install test: installed, validated and played from / in $prefix"

@@ -1,0 +1,70 @@
+// Several worker threads step the world exactly as one does.
+#include <cstring>
+
+#include "Physics2DFixture.h"
+
+namespace {
+// Counts every contact callback, so that the order of delivery is compared too.
+class ContactTally : public Behaviour, public ContactListener2D {
+ public:
+  static constexpr const char* ClassName = "ContactTally";
+  using Base = Behaviour;
+  void OnCollisionEnter2D(const Collision2D& c) override { log->push_back(c.OtherObject->Name() + "+" + Owner().Name()); }
+  void OnCollisionExit2D(const Collision2D& c) override { log->push_back(c.OtherObject->Name() + "-" + Owner().Name()); }
+  std::vector<std::string>* log = nullptr;
+};
+}  // namespace
+
+class WorkersTest : public Physics2DTest {
+ protected:
+  // A heap of boxes big enough to be handed to the workers (1,200 awake bodies), hit by a
+  // fast ball; every pose after `steps`, bit for bit, and the contacts heard on the way.
+  std::vector<uint32_t> Run(int workers, int steps, std::vector<std::string>& contacts) {
+    host.reset();
+    host = std::make_unique<Host>();
+    world = &host->AddSystem<Physics2D>(workers);
+    EXPECT_EQ(world->Workers(), workers);
+    Ground(0);
+    std::vector<SceneObject*> all;
+    for (int column = 0; column < 60; ++column)
+      for (int row = 0; row < 20; ++row) {
+        SceneObject* b = Box("B" + std::to_string(column) + "_" + std::to_string(row),
+                             {static_cast<float>(column) * 0.55f + (row % 2) * 0.1f, 0.25f + static_cast<float>(row) * 0.5f},
+                             {0.5f, 0.5f});
+        all.push_back(b);
+      }
+    SceneObject* ball = Ball("Ball", {-3, 4}, 0.4f);
+    Body(ball).IsBullet = true;
+    Body(ball).SetVelocity({40, 0});
+    ball->AddComponent<ContactTally>()->log = &contacts;
+    all.push_back(ball);
+    Steps(steps);
+    std::vector<uint32_t> bits;
+    for (SceneObject* o : all)
+      for (float v : {o->Position().x, o->Position().y, o->Rotation().z, o->Rotation().w}) {
+        uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        bits.push_back(u);
+      }
+    return bits;
+  }
+};
+
+TEST_F(WorkersTest, OneTwoAndFourWorkersGiveTheSameWorldBitForBit) {
+  std::vector<std::string> contacts1;
+  const std::vector<uint32_t> one = Run(1, 40, contacts1);
+  ASSERT_FALSE(contacts1.empty()) << "the ball hit nothing";
+  for (int workers : {2, 4}) {
+    std::vector<std::string> contacts;
+    EXPECT_EQ(Run(workers, 40, contacts), one) << workers << " workers";
+    EXPECT_EQ(contacts, contacts1) << workers << " workers";
+  }
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(WorkersTest, WorkerCountIsKeptWithinItsRange) {
+  EXPECT_EQ(Physics2D(0).Workers(), 1);
+  EXPECT_EQ(Physics2D(100).Workers(), Physics2D::MaxWorkers);
+  EXPECT_GE(Physics2D::DefaultWorkers(), 1);
+  EXPECT_LE(Physics2D::DefaultWorkers(), Physics2D::MaxWorkers);
+}
