@@ -131,7 +131,8 @@ std::vector<Play> PlayTwice(const std::string& scene, const std::filesystem::pat
     std::ofstream(o.input) << Script;
   } else {
     o.frames = PullFrame + 4 + AfterThrowFrames;
-    std::ofstream(o.input) << "{\"frame\":12,\"tap\":true}\n{\"frame\":" << PullFrame << ",\"pull\":[" << pull
+    // Two taps: the first may land while the confirmation panel still fades out.
+    std::ofstream(o.input) << "{\"frame\":30,\"tap\":true}\n{\"frame\":60,\"tap\":true}\n{\"frame\":" << PullFrame << ",\"pull\":[" << pull
                            << "]}\n{\"frame\":" << PullFrame + 4 << ",\"release\":true}\n";
   }
   GameApp app(o);

@@ -275,15 +275,15 @@ def designs():
     W, S, G = "wood", "stone", "glass"
 
     # Episode 1 ---------------------------------------------------------------------------
-    # 1: a pig in a wooden hut: hit what holds it up.
-    add((2, 0, 0, 0), lambda l: (l.building(14, 2, 2, [W], pigs="bottom")))
+    # 1: a pig on a wooden hut: hit it, or what holds it up.
+    add((2, 0, 0, 0), lambda l: (l.pig(14, l.building(14, 2, 2, [W], pigs=set()), 0.4)))
     # 2: glass shatters at a touch.
     add((2, 0, 0, 0), lambda l: (l.building(15, 3, 2, [G], pigs={(0, 0), (1, 1), (2, 0)})))
     # 3: a tall tower falls over when hit high.
-    add((2, 0, 0, 0), lambda l: (l.tower(16, 5, [W], width=1.4, pigs={0, 2, 4})))
+    add((2, 0, 0, 0), lambda l: (l.tower(16, 5, [W], width=1.4, pigs={2})))
     # 4: stone stands up to a bird: lob over the wall onto the wood behind it.
     add((3, 0, 0, 0), lambda l: (l.wall(13, 2.1, S, 0.6), l.wall(13.7, 2.1, S, 0.6),
-                                 l.building(18, 2, 2, [W], pigs="all")))
+                                 l.building(18, 2, 2, [W], pigs="top")))
     # 5: tnt sets off what stands around it.
     add((3, 0, 0, 0), lambda l: (l.building(15, 1, 3, [W], pigs={(0, 0), (0, 2)}), l.tnt(15.0, 0),
                                  l.building(15, 1, 3, [W], pigs={(0, 1)}, y=1.73)))
@@ -440,10 +440,32 @@ def main():
         print("%5d %6d %6d %4d %-9s %6.1f %-10s  %s" % (l.number, l.design, l.pieces(), l.pigs(),
                                                       "/".join(str(b) for b in l.birds), l.extent(), l.digest(),
                                                       l.signature()))
-        with open(os.path.join(out_dir, "%03d.json" % l.number), "w") as f:
-            json.dump(l.to_json(), f, indent=1)
-            f.write("\n")
+        write_level(l, os.path.join(out_dir, "%03d.json" % l.number))
     print("wrote %d levels to %s" % (len(levels), os.path.relpath(out_dir, ROOT)))
+
+
+# The star scores that `slingshot --write-thresholds` put into a level file.
+STAR_KEYS = ("TwoStarScore", "ThreeStarScore")
+
+
+def write_level(level, path):
+    """Writes the level's file, keeping the star scores of the file it replaces when that
+    file holds the same level (the same birds and pieces): they were measured on it."""
+    data = level.to_json()
+    try:
+        with open(path) as f:
+            old = json.load(f)
+        old_level, new_level = old["components"][0], data["components"][0]
+        same_birds = {k: v for k, v in old_level.items() if k not in STAR_KEYS} == new_level
+        if same_birds and old.get("children") == data["children"]:
+            for k in STAR_KEYS:
+                if k in old_level:
+                    new_level[k] = old_level[k]
+    except (OSError, ValueError, KeyError, IndexError):
+        pass  # no file before, or not one of ours: nothing to keep
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
 
 
 if __name__ == "__main__":
