@@ -275,8 +275,8 @@ def designs():
     W, S, G = "wood", "stone", "glass"
 
     # Episode 1 ---------------------------------------------------------------------------
-    # 1: a pig on a wooden hut: hit it, or what holds it up.
-    add((2, 0, 0, 0), lambda l: (l.pig(14, l.building(14, 2, 2, [W], pigs=set()), 0.4)))
+    # 1: a pig in front of a wooden hut: hit it, the hut behind stops what misses.
+    add((2, 0, 0, 0), lambda l: (l.pig(12.4, 0, 0.45), l.building(14.5, 2, 2, [W], pigs=set())))
     # 2: glass shatters at a touch.
     add((2, 0, 0, 0), lambda l: (l.building(15, 3, 2, [G], pigs={(0, 0), (1, 1), (2, 0)})))
     # 3: a tall tower falls over when hit high.
@@ -342,8 +342,11 @@ def designs():
                                  l.tnt(20, 0)))
     add((0, 2, 1, 1), lambda l: (l.building(17, 4, 2, [S, G], pigs={(0, 0), (3, 1)}), l.tnt(20.5),
                                  l.building(24, 4, 3, [G, W, S, W], pigs={(0, 2), (2, 1), (3, 0)}, roof=S)))
-    add((1, 0, 1, 1), lambda l: (l.platform(18, 3.5, 4.0), l.building(18, 3, 2, [W, G], y=3.5, pigs={(0, 1), (2, 0)}),
-                                 l.pyramid(24, 5, S, hollow=True)))
+    # The pigs on the ledge and in the pyramid, behind a shed and in front of an empty tower.
+    add((1, 0, 1, 1), lambda l: (l.tower(13, 2, [W], pigs=set(), top_pig=False), l.platform(18, 3.5, 4.0),
+                                 l.building(18, 3, 2, [W, G], y=3.5, pigs={(0, 1), (2, 0)}),
+                                 l.pyramid(24, 5, S, hollow=True),
+                                 l.building(29.5, 4, 2, [W, G], pigs=set(), roof=G)))
     add((1, 1, 1, 1), lambda l: (l.building(20, 6, 3, [S, W, G], pigs={(0, 1), (2, 0), (3, 2), (5, 1)}, roof=S),
                                  l.hanging(20, 12.0, S, 2.0)))
     add((1, 1, 1, 1), lambda l: (l.bunker(16, S, 3.6, pigs=3), l.tnt(19.3), l.building(24, 5, 4, [W, S, G, W, S],

@@ -55,6 +55,8 @@ def validate(program, jobs, only=None):
         if "levels," in words:
             second = True  # the end of the first table; the stars' table follows
             continue
+        if "levels" in words:
+            continue  # the stars' summary
         if len(words) >= 7 and words[0].isdigit():
             if not second:
                 rows[int(words[0])] = (words[6] == "won", float(words[5]), line)

@@ -10,7 +10,8 @@ trap 'rm -rf "$work"' EXIT
 # A tap brings the bird up; a one-finger drag to the left then pans the view as far right as
 # the level's bounds let it.
 cat > "$work/pan.jsonl" <<'SCRIPT'
-{"frame": 12, "tap": true}
+{"frame": 30, "tap": true}
+{"frame": 60, "tap": true}
 {"frame": 240, "touches": [{"id": 0, "phase": "began", "x": 1200, "y": 400}]}
 {"frame": 241, "touches": [{"id": 0, "phase": "moved", "x": 60, "y": 400, "dx": -1140, "dy": 0}]}
 {"frame": 242, "touches": [{"id": 0, "phase": "ended", "x": 60, "y": 400}]}
