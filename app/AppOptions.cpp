@@ -9,7 +9,8 @@ const char* const AppUsage =
     "Usage: slingshot [options]\n"
     "  --headless          run without a window or sound device\n"
     "  --frames N          run N frames, then stop (headless; default 600)\n"
-    "  --dt SECONDS        game time of a headless frame (default 1/60)\n"
+    "  --dt SECONDS        game time of a headless frame (default 1/60); in a window,\n"
+    "                      every frame counts as that long, so scripted runs repeat\n"
     "  --seed N            seed of the random generator (default 1)\n"
     "  --data-dir DIR      where progress and analytics are kept\n"
     "                      (default $XDG_DATA_HOME/slingshot or ~/.local/share/slingshot)\n"
@@ -41,6 +42,9 @@ const char* const AppUsage =
     "                      writes screenshots (every 30 frames, or --screenshot-every N DIR)\n"
     "  --walk-buttons      walk every screen of the scene headless, clicking every button at\n"
     "                      least once (a level won, one lost); names the buttons never clicked\n"
+    "  --replay FILE       play a saved replay: its level, from its start, with its input\n"
+    "  --export OUT.gif    with --replay: write the replay's last throw as an animated GIF\n"
+    "                      (30 frames a second, the size of --window; headless)\n"
     "  -h, --help          this text\n"
     "  -V, --version       the version\n"
     "\n"
@@ -172,6 +176,16 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       double d = std::strtod(v, &end);
       if (!end || *end != '\0' || !(d > 0) || d > 10) return bad(v, "a number of seconds above 0 and at most 10");
       o.dt = d;
+      o.dtGiven = true;
+    } else if (a == "--replay" || a == "--export") {
+      const char* v = value("a file name");
+      if (!v) return 2;
+      if (*v == '\0') return bad(v, "a non-empty name");
+      if (a == "--replay") o.replay = v;
+      else {
+        o.exportGif = v;
+        o.headless = true;
+      }
     } else if (a == "--data-dir" || a == "--content" || a == "--scene" || a == "--input" || a == "--trace" || a == "--config" ||
                a == "--screenshot") {
       const char* v = value(a == "--data-dir" || a == "--content" ? "a folder" : "a file name");
@@ -188,6 +202,15 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       std::fprintf(stderr, "slingshot: unknown option '%s'\n%s", argv[i], AppUsage);
       return 2;
     }
+  }
+  // A replay brings its own level and input.
+  if (!o.exportGif.empty() && o.replay.empty()) {
+    std::fprintf(stderr, "slingshot: --export needs --replay FILE, the replay to export\n");
+    return 2;
+  }
+  if (!o.replay.empty() && (!o.input.empty() || o.level > 0)) {
+    std::fprintf(stderr, "slingshot: --replay plays its own level and input; it cannot go with --input or --level\n");
+    return 2;
   }
   return -1;
 }

@@ -9,6 +9,7 @@ struct AppOptions {
   uint64_t frames = 600;
   bool framesGiven = false;  // in a window, frames are only limited when asked
   double dt = 1.0 / 60.0;
+  bool dtGiven = false;  // in a window, frames are only fixed in length when asked
   uint64_t seed = 1;
   std::string dataDir;  // empty: the default data folder
   std::string contentDir;  // empty: looked for (ContentFolder); after ResolveContent, absolute
@@ -32,6 +33,8 @@ struct AppOptions {
   int jobs = 0;                 // worker processes of the validation; 0: one per core
   int physicsThreads = 0;       // threads of the 2D world's step; 0: its default (cores - 1)
   std::vector<int> levels;      // the levels to validate or play; empty: all (the demo: 1 to 3)
+  std::string replay;           // a saved replay to play (its level, seed and input)
+  std::string exportGif;        // with replay: write its last throw as an animated GIF
 };
 
 extern const char* const AppUsage;

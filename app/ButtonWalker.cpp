@@ -150,7 +150,7 @@ std::map<std::string, std::string> ButtonWalker::EdgesOf(const std::string& stat
   for (const auto& [other, edges] : _edges) {
     if (other == state || ScreenOf(other) != ScreenOf(state)) continue;
     for (const auto& [a, to] : edges)
-      if (a != Win && !out.count(a))
+      if (a != Win && !out.count(a) && !_blocked.count({state, a}))
         out[a] = LevelOf(to) == LevelOf(other) && !level.empty() ? ScreenOf(to) + level : to;
   }
   return out;
@@ -244,7 +244,7 @@ ButtonWalker::Result ButtonWalker::Walk(int maxSteps) {
     if (std::find(actions.begin(), actions.end(), action) == actions.end()) {
       // A route made of what other levels did that this one cannot do: forget that way.
       _edges[state].erase(action);
-      _tried.insert({ScreenOf(state), action});
+      _blocked.insert({state, action});
       continue;
     }
     idle = 0;

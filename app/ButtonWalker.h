@@ -61,6 +61,7 @@ class ButtonWalker {
   // been tried on a screen of the same buttons (any level).
   std::map<std::string, std::map<std::string, std::string>> _edges;
   std::set<std::pair<std::string, std::string>> _tried;
+  std::set<std::pair<std::string, std::string>> _blocked;  // seen not to be possible there
   bool _won = false, _lost = false;
 };
 

@@ -22,6 +22,8 @@
 #include "Physics3DClasses.h"
 #include "RenderClasses.h"
 #include "Renderer2D.h"
+#include "ReplayRecorder.h"
+#include "Screen.h"
 #include "SandboxClasses.h"
 #include "ServicesClasses.h"
 #include "SettingsStore.h"
@@ -43,11 +45,10 @@ void RegisterAllClasses() {
 }
 
 bool ResolveContent(AppOptions& options, std::string& error) {
-  if (options.contentDir.empty() || !std::filesystem::path(options.contentDir).is_absolute()) {
-    const std::string found = ContentFolder::Find(ContentFolder::FromEnvironment(options.contentDir), error);
-    if (found.empty()) return false;
-    options.contentDir = found;
-  }
+  // Once found, the folder is given: a second call (main, then Start) finds it again at once.
+  const std::string found = ContentFolder::Find(ContentFolder::FromEnvironment(options.contentDir), error);
+  if (found.empty()) return false;
+  options.contentDir = found;
   if (options.scene.empty()) options.scene = (std::filesystem::path(options.contentDir) / "scenes" / "game.json").string();
   return true;
 }
@@ -65,56 +66,94 @@ GameApp::~GameApp() {
 
 bool GameApp::Start(std::string& error) {
   RegisterAllClasses();
+  if (!_options.replay.empty()) {
+    Replay replay;
+    if (!replay.Load(_options.replay, error)) {
+      Log::Error(error);
+      return false;
+    }
+    // The replay's level opens as --level opens it, in a run seeded as the recorded one.
+    _options.level = replay.Level;
+    _options.seed = replay.Seed;
+    _options.windowWidth = replay.ScreenWidth;
+    _options.windowHeight = replay.ScreenHeight;
+    _replay = std::move(replay);
+  }
+  if (!_options.trace.empty() && !Trace::OpenFile(_options.trace)) {
+    error = "cannot write the trace";
+    return false;
+  }
+  if (!ResolveContent(_options, error)) {
+    Log::Error(error);
+    return false;
+  }
+  if (!BuildHost(error, false)) return false;
+  if (!_options.input.empty()) {
+    if (!_script.Load(_options.input, error)) {
+      Log::Error(error);
+      return false;
+    }
+    _hasScript = true;
+  }
+  return true;
+}
+
+bool GameApp::BuildHost(std::string& error, bool watching) {
   auto fail = [&error](std::string why) {
     error = std::move(why);
     Log::Error(error);
     return false;
   };
-  if (!_options.trace.empty() && !Trace::OpenFile(_options.trace)) {
-    error = "cannot write the trace";
-    return false;
-  }
-  if (!ResolveContent(_options, error)) return fail(error);
+  _watching = watching;
   HostOptions hostOptions;
   hostOptions.seed = _options.seed;
   hostOptions.contentRoot = _options.contentDir;
   _host = std::make_unique<Host>(hostOptions);
   _host->SetOverlayEnabled(_options.overlay);
+  // Headless pictures (screenshots, exports) have the size --window gives; a window sets its own.
+  if (_options.headless) Screen::SetSize(_options.windowWidth, _options.windowHeight);
 
-  // Order matters: input first, then the interface reading it; physics steps in fixed steps.
+  // Order matters: input first, then the recording of what it took, then the interface
+  // reading it; physics steps in fixed steps.
   _host->AddSystem<Input>();
+  std::string dataDir = DataDirectory::Resolve(_options.dataDir);
+  const bool haveData = !watching && DataDirectory::Ensure(dataDir);
+  auto& recorder = _host->AddSystem<ReplayRecorder>(haveData ? dataDir : std::string());
+  if (_replay) recorder.SetPlayback(&*_replay, watching ? std::string("the last throw") : _options.replay);
   _host->AddSystem<UISystem>();
   _host->AddSystem<Physics2D>(_options.physicsThreads > 0 ? _options.physicsThreads : Physics2D::DefaultWorkers());
   _host->AddSystem<Physics3D>();
   _host->AddSystem<Tween>();
-  std::string dataDir = DataDirectory::Resolve(_options.dataDir);
   std::string spool;
-  if (DataDirectory::Ensure(dataDir)) {
+  if (haveData) {
     spool = (std::filesystem::path(dataDir) / "analytics.jsonl").string();
     _host->AddSystem<SettingsStore>((std::filesystem::path(dataDir) / "settings.db").string());
     _host->AddSystem<Analytics>(spool);
   } else {
-    // The game still plays; progress lives in memory for this run.
+    // The game still plays; progress lives in memory for this run (and a watched replay
+    // never touches the player's).
     _host->AddSystem<SettingsStore>(":memory:");
     _host->AddSystem<Analytics>("");
   }
-  AddServiceSystems(*_host, _options.config, spool, _options.headless);
+  AddServiceSystems(*_host, watching ? std::string() : _options.config, spool, _options.headless);
 
   // Drawing comes last: it shows what the frame's updates left. Headless, the software
   // renderer only runs when a picture is wanted.
   _host->AddSystem<Overlay>();
   if (!_options.headless) {
-    _window = std::make_unique<Window>();
-    Window::Options wo;
-    wo.Width = _options.windowWidth;
-    wo.Height = _options.windowHeight;
-    wo.Fullscreen = _options.fullscreen;
-    wo.Icon = (std::filesystem::path(_options.contentDir) / "icons" / "slingshot.png").string();
-    if (!_window->Open(wo, error)) return fail(error + "; run it with --headless");
+    if (!_window) {
+      _window = std::make_unique<Window>();
+      Window::Options wo;
+      wo.Width = _options.windowWidth;
+      wo.Height = _options.windowHeight;
+      wo.Fullscreen = _options.fullscreen;
+      wo.Icon = (std::filesystem::path(_options.contentDir) / "icons" / "slingshot.png").string();
+      if (!_window->Open(wo, error)) return fail(error + "; run it with --headless");
+    }
     _host->AddSystem<Renderer2D>(_window.get());
     // Headless runs keep the sources' state on the clock alone; here they are heard too.
     _host->AddSystem<AudioMixer>();
-  } else if (!_options.screenshot.empty() || _options.screenshotEvery > 0) {
+  } else if (!_options.screenshot.empty() || _options.screenshotEvery > 0 || !_options.exportGif.empty()) {
     auto& renderer = _host->AddSystem<Renderer2D>();
     if (!renderer.Ready()) return fail("cannot draw headless screenshots");
   }
@@ -123,10 +162,6 @@ bool GameApp::Start(std::string& error) {
     std::filesystem::create_directories(_options.screenshotDir, ec);
   }
 
-  if (!_options.input.empty()) {
-    if (!_script.Load(_options.input, error)) return fail(error);
-    _hasScript = true;
-  }
   std::string scene = std::filesystem::absolute(_options.scene).string();
   if (!_host->LoadScene(scene)) {
     error = "cannot load the scene " + _options.scene;
@@ -164,6 +199,13 @@ bool GameApp::StartLevel(int level) {
     Log::Error("APP: --level needs a scene with a game controller and a level manager");
     return false;
   }
+  // One line for one mistake: a level the scene does not have is refused before anything
+  // else tries it (the map of its episode, the level's selection).
+  if (level > levels->GetNumberOfLevels()) {
+    Log::Error("APP: --level " + std::to_string(level) + ": the scene has levels 1 to " +
+               std::to_string(levels->GetNumberOfLevels()));
+    return false;
+  }
   controller->Play((level - 1) / LevelManager::EpisodeLevels + 1);
   levels->SelectLevel(level);
   if (!levels->GetCurrentLevel()) {
@@ -176,7 +218,13 @@ bool GameApp::StartLevel(int level) {
 
 bool GameApp::BeforeFrame(uint64_t frame, bool lastFrame) {
   // A level asked for on the command line opens once the scene has had its first frame.
-  if (frame == 2 && _options.level > 0 && !StartLevel(_options.level)) return false;
+  const uint64_t own = _host->GetClock().FrameCount() + 1;  // the frame in this host
+  if (own == 2 && _options.level > 0 && !StartLevel(_options.level)) return false;
+  if (_replay && own >= 2) {
+    const ReplayRecorder* recorder = ReplayRecorder::Find();
+    if (recorder && recorder->Refused()) return false;
+    if (own - 2 < _replay->Frames.size()) Input::Find()->QueueFrame(_replay->Frames[own - 2].Input);
+  }
   if (_hasScript) {
     std::string error;
     switch (_script.Apply(frame, *Input::Find(), _hooks, error)) {
@@ -190,7 +238,8 @@ bool GameApp::BeforeFrame(uint64_t frame, bool lastFrame) {
       case InputScript::Result::Continue: break;
     }
   }
-  if (Renderer2D* renderer = _host->GetSystem<Renderer2D>()) {
+  // Frames a replay runs through without drawing have no picture to keep.
+  if (Renderer2D* renderer = _host->GetSystem<Renderer2D>(); renderer && !renderer->Paused()) {
     if (_options.screenshotEvery > 0 && frame % _options.screenshotEvery == 0) {
       char name[32];
       std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(frame));
@@ -203,18 +252,41 @@ bool GameApp::BeforeFrame(uint64_t frame, bool lastFrame) {
   return true;
 }
 
+uint64_t GameApp::NextFrame() const { return _frameBase + _host->GetClock().FrameCount() + 1; }
+
+double GameApp::FrameSeconds(uint64_t frame) const {
+  if (!_replay) return _options.dt;
+  if (frame < 2) return _replay->FirstFrameSeconds;
+  return frame - 2 < _replay->Frames.size() ? _replay->Frames[frame - 2].Seconds : _options.dt;
+}
+
 bool GameApp::StepFrame() {
-  if (!BeforeFrame(_host->GetClock().FrameCount() + 1, false)) return false;
-  _host->RunFrame(_options.dt);
+  const uint64_t own = _host->GetClock().FrameCount() + 1;
+  if (!BeforeFrame(NextFrame(), false)) return false;
+  _host->RunFrame(FrameSeconds(own));
   return true;
+}
+
+bool GameApp::RunReplayFrames(const std::function<bool(uint64_t frame)>& after) {
+  _hooks = MakeHooks();
+  for (uint64_t frame = 1; frame <= PlaybackFrames(); ++frame) {
+    if (!StepFrame()) return false;
+    if (after && !after(frame)) return false;
+  }
+  return _errors == 0;
 }
 
 int GameApp::RunHeadless() {
   _hooks = MakeHooks();
+  // A replay runs as long as it was recorded, whatever --frames says.
+  const uint64_t frames = _replay ? PlaybackFrames() : _options.frames;
   uint64_t ran = 0;
-  for (; ran < _options.frames && !_host->QuitRequested(); ++ran) {
-    if (!BeforeFrame(_host->GetClock().FrameCount() + 1, ran + 1 == _options.frames)) return 1;
-    _host->RunFrame(_options.dt);
+  for (; ran < frames && !_host->QuitRequested(); ++ran) {
+    const uint64_t own = _host->GetClock().FrameCount() + 1;
+    if (!BeforeFrame(NextFrame(), ran + 1 == frames)) return 1;
+    _host->RunFrame(FrameSeconds(own));
+    if (ReplayRecorder* recorder = _host->GetSystem<ReplayRecorder>(); recorder && recorder->TakeShowRequest())
+      if (!ShowReplayInPlace()) break;
   }
   // Headless frames run far faster than the network: the run ends once its requests have
   // ended (a connection takes at most the connect timeout), so that its log and trace say
@@ -227,25 +299,178 @@ int GameApp::RunHeadless() {
   return _errors == 0 ? 0 : 1;
 }
 
+namespace {
+// Keys while a replay shows in the window: S slows it to a quarter (a frame every fourth
+// display frame, so the run itself does not change), Escape ends it.
+constexpr int SlowMotionFactor = 4;
+// Game time shown before the last throw's release: the pull and the aim.
+constexpr double LeadSeconds = 1.5;
+}  // namespace
+
+double GameApp::WatchFrameTime(void* watch, double) {
+  auto* x = static_cast<Watch*>(watch);
+  const Window& window = *x->app->_window;
+  if (window.KeyPressed('s')) x->slow = !x->slow;
+  if (window.KeyPressed('\x1b')) {
+    x->driver->Stop();
+    return -1.0;
+  }
+  if (x->slow && ++x->tick % SlowMotionFactor != 0) return -1.0;
+  return x->app->FrameSeconds(x->app->_host->GetClock().FrameCount() + 1);
+}
+
 int GameApp::RunWindowed() {
   _hooks = MakeHooks();
-  const uint64_t limit = _options.framesGiven ? _options.frames : 0;
+#ifdef __EMSCRIPTEN__
+  return RunInBrowser();
+#else
+  uint64_t limit = _options.framesGiven ? _options.frames : 0;
+  const double fixedSeconds = _options.dtGiven ? _options.dt : 0;
   struct Context {
     GameApp* app;
+    WindowDriver* driver;
     uint64_t limit;
     bool failed;
-  } ctx{this, limit, false};
-  WindowDriver driver(*_host, *_window);
-  const uint64_t ran = driver.Run(limit, [](void* c, uint64_t frame) {
-    auto* x = static_cast<Context*>(c);
-    if (!x->app->BeforeFrame(frame, x->limit != 0 && frame == x->limit)) {
-      x->failed = true;
-      x->app->_host->Quit();
+    bool show;
+    Watch watch;
+  } ctx{this, nullptr, limit, false, false, {this, nullptr, false, 0}};
+  uint64_t ran = 0;
+  if (_replay) {
+    // A saved replay: run ahead to its last throw without drawing, then show the rest.
+    Renderer2D* renderer = _host->GetSystem<Renderer2D>();
+    const uint64_t showFrom = 2 + _replay->ShowFrom(LeadSeconds);
+    if (renderer) renderer->SetPaused(true);
+    while (_host->GetClock().FrameCount() + 1 < showFrom && StepFrame()) ++ran;
+    if (renderer) renderer->SetPaused(false);
+    limit = PlaybackFrames() > ran ? PlaybackFrames() - ran : 0;
+    ctx.limit = 0;
+  }
+  for (;;) {
+    WindowDriver driver(*_host, *_window);
+    ctx.driver = &driver;
+    if (_replay) {
+      driver.SetFeedInput(false);
+      ctx.watch.driver = &driver;
+      driver.SetFrameTime(WatchFrameTime, &ctx.watch);
     }
-  }, &ctx);
+    WindowDriver::Hooks hooks;
+    hooks.context = &ctx;
+    hooks.beforeFrame = [](void* c, uint64_t) {
+      auto* x = static_cast<Context*>(c);
+      GameApp& app = *x->app;
+      const uint64_t frame = app.NextFrame();
+      if (!app.BeforeFrame(frame, x->limit != 0 && frame == x->limit)) {
+        x->failed = true;
+        app._host->Quit();
+      }
+      if (ReplayRecorder* recorder = app._host->GetSystem<ReplayRecorder>(); recorder && recorder->TakeShowRequest()) {
+        x->show = true;
+        x->driver->Stop();
+      }
+    };
+    driver.Run(limit, _replay ? 0 : fixedSeconds, hooks);
+    ran += driver.Ran();
+    if (!ctx.show || ctx.failed) break;
+    ctx.show = false;
+    if (!ShowReplayInPlace()) break;
+  }
   PrintSummary(ran);
   // As headless: a run that wrote error lines says so in its status.
   return ctx.failed || _errors > 0 ? 1 : 0;
+#endif
+}
+
+#ifdef __EMSCRIPTEN__
+// In a browser the page owns the loop and Run does not return: the driver and its context are
+// members, not locals, and the run's end comes through afterRun. Replays are not shown in place
+// there (the page would need a second loop).
+int GameApp::RunInBrowser() {
+  _windowLimit = _options.framesGiven ? _options.frames : 0;
+  // A member, not a local: in a browser the loop goes on after this function has left.
+  _driver = std::make_unique<WindowDriver>(*_host, *_window);
+  WindowDriver::Hooks hooks;
+  hooks.context = this;
+  hooks.beforeFrame = [](void* c, uint64_t) {
+    auto* app = static_cast<GameApp*>(c);
+    const uint64_t frame = app->NextFrame();
+    if (!app->BeforeFrame(frame, app->_windowLimit != 0 && frame == app->_windowLimit)) {
+      app->_windowFailed = true;
+      app->_host->Quit();
+    }
+  };
+  hooks.afterRun = [](void* c, uint64_t ran) {
+    auto* app = static_cast<GameApp*>(c);
+    app->PrintSummary(ran);
+    return app->_windowFailed || app->_errors > 0 ? 1 : 0;
+  };
+  return _driver->Run(_windowLimit, _options.dtGiven ? _options.dt : 0, hooks);
+}
+#endif
+
+bool GameApp::ShowReplayInPlace() {
+  ReplayRecorder* recorder = _host->GetSystem<ReplayRecorder>();
+  if (!recorder || !recorder->Last()) return true;
+  const Replay replay = *recorder->Last();
+  const AppOptions saved = _options;
+  GameController::Result result;
+  if (const GameController* controller = GameController::Instance()) result = controller->LastResult();
+  result.Won = replay.Won;
+  const bool script = _hasScript;
+  // The script waits while the replay is shown: its next frame is the restored game's first.
+  _frameBase += _host->GetClock().FrameCount();
+  std::string error;
+
+  // The watched run: a fresh host on the replay's level and seed, its input the recording's.
+  _host.reset();
+  _options.level = replay.Level;
+  _options.seed = replay.Seed;
+  _options.windowWidth = replay.ScreenWidth;
+  _options.windowHeight = replay.ScreenHeight;
+  _options.screenshot.clear();
+  _options.screenshotEvery = 0;
+  _replay = replay;
+  _hasScript = false;
+  bool closed = false;
+  if (BuildHost(error, true)) {
+    Log::Info("REPLAY: showing the last throw of level " + std::to_string(replay.Level));
+    Renderer2D* renderer = _host->GetSystem<Renderer2D>();
+    const uint64_t showFrom = 2 + replay.ShowFrom(LeadSeconds);
+    if (renderer) renderer->SetPaused(true);
+    bool ok = true;
+    while (ok && _host->GetClock().FrameCount() + 1 < showFrom) ok = StepFrame();
+    if (renderer) renderer->SetPaused(false);
+    if (_window && ok) {
+      WindowDriver driver(*_host, *_window);
+      Watch watch{this, &driver, false, 0};
+      driver.SetFeedInput(false);
+      driver.SetFrameTime(WatchFrameTime, &watch);
+      const uint64_t left = PlaybackFrames() - _host->GetClock().FrameCount();
+      WindowDriver::Hooks hooks;
+      hooks.context = &watch;
+      hooks.beforeFrame = [](void* c, uint64_t) {
+        auto* x = static_cast<Watch*>(c);
+        x->app->BeforeFrame(x->app->NextFrame(), false);
+      };
+      driver.Run(left, 0, hooks);
+      closed = _host->QuitRequested();
+    } else {
+      while (ok && _host->GetClock().FrameCount() < PlaybackFrames()) ok = StepFrame();
+    }
+  }
+
+  // Back to the game, on the level's result screen, with the replay still there to save.
+  _host.reset();
+  _options = saved;
+  _replay.reset();
+  _hasScript = script;
+  _options.level = 0;
+  if (!BuildHost(error, false)) return false;
+  _hooks = MakeHooks();
+  if (!StepFrame()) return false;
+  result.Level = replay.Level;
+  if (GameController* controller = GameController::Instance()) controller->ShowResult(result);
+  if (ReplayRecorder* again = _host->GetSystem<ReplayRecorder>()) again->SetLast(replay);
+  return !closed;
 }
 
 void GameApp::PrintSummary(uint64_t ran) {

@@ -2,19 +2,24 @@
 // The program around the game: builds the host with every facility the game uses, loads the
 // scene, and runs it in a window or headless with an optional input script, trace and
 // screenshots.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "AppOptions.h"
 #include "Host.h"
 #include "InputScript.h"
+#include "Replay.h"
 #include "Window.h"
+#include "WindowDriver.h"
 
 // Makes every component class known to content.
 void RegisterAllClasses();
 
-// Finds the content folder (ContentFolder) unless `options` names an absolute one already,
-// and gives an unset scene its default, the game. False with one error line in `error`.
+// Finds the content folder (ContentFolder; `options.contentDir` is --content) and makes it
+// absolute, and gives an unset scene its default, the game. False with one error line in
+// `error`.
 bool ResolveContent(AppOptions& options, std::string& error);
 
 class GameApp {
@@ -27,8 +32,9 @@ class GameApp {
   bool Start(std::string& error);
   // Runs the frames; returns the process exit code (0, or 1 after an error line).
   int RunHeadless();
-  // Runs in the window opened by Start, until it is closed or --frames ran out; the exit
-  // code as RunHeadless's.
+  // Runs in the window opened by Start, until it is closed or --frames ran out; with --dt
+  // each frame is that long in game time. In a browser this does not return (see WindowDriver).
+  // The exit code as RunHeadless's.
   int RunWindowed();
 
   // One headless frame as RunHeadless runs it (the --level start, screenshots, then the
@@ -38,9 +44,38 @@ class GameApp {
   Host& GetHost() { return *_host; }
   const AppOptions& Options() const { return _options; }
   int ErrorLines() const { return _errors; }
+  // The replay this run plays (--replay), or null.
+  const Replay* Playing() const { return _replay ? &*_replay : nullptr; }
+  // Frames a replay run takes: the one before the level, then the level's own.
+  uint64_t PlaybackFrames() const { return _replay ? 1 + _replay->Frames.size() : 0; }
+  // Plays a replay from `options` (its own frames and times, no window) to its end,
+  // calling `after` after each frame with the frame's number. False on an error line.
+  bool RunReplayFrames(const std::function<bool(uint64_t frame)>& after);
 
  private:
   InputScript::Hooks MakeHooks();
+  // The host with every facility, and the scene; `watching`: a replay shown inside the game,
+  // which keeps no progress and talks to no service.
+  bool BuildHost(std::string& error, bool watching);
+  // The frame time of a frame: a replay's own, else --dt.
+  double FrameSeconds(uint64_t frame) const;
+  // The last throw shown again in a run of its own (the REPLAY button), then the game
+  // brought back to the level's result screen. False when the window was closed meanwhile.
+  bool ShowReplayInPlace();
+#ifdef __EMSCRIPTEN__
+  int RunInBrowser();
+#endif
+  // A replay shown in the window: its frames run with the recorded times, S slows it down,
+  // Escape stops it (WindowDriver's frame time callback).
+  struct Watch {
+    GameApp* app;
+    WindowDriver* driver;
+    bool slow;
+    int tick;
+  };
+  static double WatchFrameTime(void* watch, double realSeconds);
+  // Frames of the script and of screenshots count on across the runs of ShowReplayInPlace.
+  uint64_t NextFrame() const;
   // Opens a level as if it had been selected on its map and confirmed.
   bool StartLevel(int level);
   // Scripted input and screenshots due at the start of `frame`; false to stop the run.
@@ -52,7 +87,13 @@ class GameApp {
   std::unique_ptr<Window> _window;  // destroyed after the host, whose renderer draws into it
   InputScript _script;
   InputScript::Hooks _hooks;
+  std::unique_ptr<WindowDriver> _driver;
+  uint64_t _windowLimit = 0;
+  bool _windowFailed = false;
   bool _hasScript = false;
+  std::optional<Replay> _replay;
+  uint64_t _frameBase = 0;
+  bool _watching = false;
   int _errors = 0;
   int _logSink = 0;
 };

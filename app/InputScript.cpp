@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "Screen.h"
+#include "TextFile.h"
 
 namespace {
 using Json = nlohmann::json;
@@ -92,14 +92,12 @@ bool ReadTouches(const Json& list, std::vector<Touch>& out, std::string& why) {
 }  // namespace
 
 bool InputScript::Load(const std::string& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "INPUT: [" + file + "] cannot read the input script";
+  std::string text, why;
+  if (!TextFile::Read(file, TextFile::ScriptLimit, text, why)) {
+    error = "INPUT: [" + file + "] the input script " + why;
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), file, error);
+  return Parse(text, file, error);
 }
 
 bool InputScript::Parse(const std::string& text, const std::string& name, std::string& error) {

@@ -21,6 +21,7 @@
 #include "Health.h"
 #include "Input.h"
 #include "LevelFiles.h"
+#include "Level.h"
 #include "LevelManager.h"
 #include "Log.h"
 #include "Screen.h"
@@ -128,6 +129,12 @@ LevelValidator::Outcome LevelValidator::PlayIn(GameApp& app, const std::vector<T
       case Phase::Open:
         if (GameManager::CurrentGameState() == GameState::Start && frame > 2) {
           if (const SlingShot* s = SlingShot::Instance()) out.MaxPull = s->MaxPull;
+          if (const LevelManager* levels = LevelManager::Instance())
+            if (const SceneObject* o = levels->GetCurrentLevel())
+              if (const Level* l = o->GetComponent<Level>()) {
+                out.TwoStarScore = l->TwoStarScore;
+                out.ThreeStarScore = l->ThreeStarScore;
+              }
           if (birdTypes) {
             birdTypes->clear();
             if (BirdManager* birds = BirdManager::Instance())
@@ -226,6 +233,21 @@ size_t LevelValidator::DistinctCount(std::vector<int64_t> scores) {
   return static_cast<size_t>(std::unique(scores.begin(), scores.end()) - scores.begin());
 }
 
+namespace {
+// Scores this far apart, or a hundredth of the higher, stand clearly apart.
+constexpr int64_t ClearGap = 100;
+
+// The roundest number above `below` and at most `upTo`: a threshold there splits the plays
+// exactly as `upTo` does, and reads better.
+int64_t RoundBetween(int64_t below, int64_t upTo) {
+  for (int64_t step : {10000, 5000, 1000, 500, 100, 50, 10}) {
+    const int64_t c = (below / step + 1) * step;
+    if (c <= upTo) return c;
+  }
+  return upTo;
+}
+}  // namespace
+
 LevelValidator::StarScores LevelValidator::ProposeStars(std::vector<int64_t> scores) {
   StarScores stars;
   if (scores.empty()) return stars;
@@ -233,10 +255,9 @@ LevelValidator::StarScores LevelValidator::ProposeStars(std::vector<int64_t> sco
   std::vector<int64_t> distinct = scores;
   distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
   const size_t n = scores.size();
-  auto clampScore = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 1, INT32_MAX)); };
   // About the best quarter, but at least two plays reach it: not only the one best shot.
   int64_t three = scores[std::min(n >= 2 ? n - 2 : 0, n * 3 / 4)];
-  int64_t two = scores[n * 2 / 5];
+  int64_t two = scores[n / 3];
   if (distinct.size() >= 3) {
     three = std::max(three, distinct[2]);
     // The worst win found stays at one star, and the second star lies below the third.
@@ -247,8 +268,37 @@ LevelValidator::StarScores LevelValidator::ProposeStars(std::vector<int64_t> sco
     three = distinct.back();
     two = distinct.size() == 2 ? distinct.back() : distinct.front();
   }
-  stars.Two = clampScore(two);
-  stars.Three = clampScore(three);
+  auto roundDown = [&](int64_t v) {
+    auto at = std::lower_bound(distinct.begin(), distinct.end(), v);
+    return at == distinct.begin() ? v : RoundBetween(*(at - 1), v);
+  };
+  auto clampScore = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 1, INT32_MAX)); };
+  stars.Two = clampScore(roundDown(two));
+  stars.Three = clampScore(roundDown(three));
+
+  // Better still, both split the plays where their scores stand clearly apart: two plays a
+  // few points apart are not a better and a worse one. The nearest such split to each, within
+  // a quarter of the plays, with two plays at least above the third star and one below the
+  // second.
+  auto clearSplit = [&](size_t k) {
+    return k > 0 && k < n && scores[k] - scores[k - 1] >= std::max<int64_t>(ClearGap, scores[k] / 100);
+  };
+  auto nearest = [&](size_t target, size_t lo, size_t hi) -> size_t {
+    for (size_t d = 0; d <= n / 4; ++d) {
+      if (target >= d && target - d >= lo && target - d <= hi && clearSplit(target - d)) return target - d;
+      if (target + d >= lo && target + d <= hi && clearSplit(target + d)) return target + d;
+    }
+    return 0;
+  };
+  auto indexOf = [&](int64_t v) { return static_cast<size_t>(std::lower_bound(scores.begin(), scores.end(), v) - scores.begin()); };
+  if (n >= 5) {
+    const size_t k3 = nearest(indexOf(three), 2, n - 2);
+    const size_t k2 = k3 ? nearest(std::min(indexOf(two), k3 - 1), 1, k3 - 1) : 0;
+    if (k3 && k2) {
+      stars.Three = clampScore(RoundBetween(scores[k3 - 1], scores[k3]));
+      stars.Two = clampScore(RoundBetween(scores[k2 - 1], scores[k2]));
+    }
+  }
   return stars;
 }
 
@@ -305,6 +355,7 @@ LevelValidator::Report LevelValidator::Validate(int level) {
   std::vector<std::string> types;
   const Outcome probe = Play(level, {}, &types);
   r.BirdsGiven = static_cast<int>(types.size());
+  r.Stars = {probe.TwoStarScore, probe.ThreeStarScore};
   if (probe.Stuck || types.empty()) return r;
   if (probe.MaxPull > 0) _maxPull = probe.MaxPull;
 
@@ -329,10 +380,11 @@ LevelValidator::Report LevelValidator::Validate(int level) {
   constexpr size_t Followed = 3;
   if (r.BirdsNeeded == 1) {
     // Won by one bird; wins with more birds (a smaller bonus) show what fewer stars take.
-    SampleLongerWins(level, types, firsts, r);
+    if (_sampleStars) SampleMoreWins(level, types, firsts, 0, r);
     return r;
   }
-  for (size_t i = 0; i < firsts.size() && i < Followed; ++i) {
+  size_t i = 0;
+  for (; i < firsts.size() && i < Followed; ++i) {
     if (firsts[i].outcome.Stuck || firsts[i].outcome.Ended) break;
     std::vector<Throw> plan;
     int needed = 0;
@@ -341,12 +393,18 @@ LevelValidator::Report LevelValidator::Validate(int level) {
         r.BirdsNeeded = needed;
         r.Plan = plan;
       }
-      if (needed == 2) break;  // no other first throw can do better
+      if (needed == 2) {
+        ++i;
+        break;  // no other first throw can do better
+      }
     } else if (r.Plan.empty()) {
       r.Plan = plan;
     }
   }
-  if (r.BirdsNeeded >= 2) CountLastThrows(level, types, r);
+  if (r.BirdsNeeded >= 2) {
+    CountLastThrows(level, types, r);
+    if (_sampleStars) SampleMoreWins(level, types, firsts, i, r);
+  }
   return r;
 }
 
@@ -375,15 +433,22 @@ int LevelValidator::CountWinningLastThrows(int level, const std::vector<std::str
   return wins;
 }
 
-void LevelValidator::SampleLongerWins(int level, const std::vector<std::string>& types,
-                                      const std::vector<First>& firsts, Report& r) {
-  // From the best first throws that did not win, the follow-up that wins, and every last
-  // throw that also does, until the scores found are enough to set three stars apart.
-  constexpr size_t Followed = 3;
-  constexpr size_t Enough = 3;
+bool LevelValidator::EnoughWins(const std::vector<int64_t>& scores) {
+  constexpr size_t Plays = 16;
+  constexpr size_t Different = 6;
+  return scores.size() >= Plays && DistinctCount(scores) >= Different;
+}
+
+void LevelValidator::SampleMoreWins(int level, const std::vector<std::string>& types, const std::vector<First>& firsts,
+                                    size_t from, Report& r) {
+  // From the next best first throws that did not win, the follow-up that wins and every
+  // last throw that also does, until the plays found are enough to set three stars apart.
+  // A level that few plays win gets more first throws followed.
+  constexpr size_t Followed = 3, FollowedWhenRare = 6, Rare = 8;
   size_t followed = 0;
-  for (const First& f : firsts) {
-    if (DistinctCount(r.WinScores) >= Enough || followed == Followed) break;
+  for (size_t i = from; i < firsts.size(); ++i) {
+    const First& f = firsts[i];
+    if (EnoughWins(r.WinScores) || followed == (r.WinScores.size() < Rare ? FollowedWhenRare : Followed)) break;
     if (f.outcome.Won) continue;
     if (f.outcome.Stuck || f.outcome.Ended) break;
     ++followed;
@@ -475,6 +540,7 @@ std::string Encode(const LevelValidator::Report& r, int attempts) {
     std::snprintf(buf, sizeof buf, " %.3f,%.3f,%d", t.Pull.x, t.Pull.y, t.TapFrames);
     s += buf;
   }
+  s += " t" + std::to_string(r.Stars.Two) + ":" + std::to_string(r.Stars.Three);
   for (int64_t score : r.WinScores) s += " s" + std::to_string(score);
   return s + "\n";
 }
@@ -488,6 +554,10 @@ bool Decode(const std::string& line, LevelValidator::Report& r, int& attempts) {
   while (in >> t) {
     if (t[0] == 's') {
       r.WinScores.push_back(std::strtoll(t.c_str() + 1, nullptr, 10));
+      continue;
+    }
+    if (t[0] == 't') {
+      std::sscanf(t.c_str() + 1, "%d:%d", &r.Stars.Two, &r.Stars.Three);
       continue;
     }
     LevelValidator::Throw th;
@@ -551,7 +621,7 @@ std::vector<std::string> RunInWorkers(const AppOptions& base, const std::vector<
 
 std::vector<LevelValidator::Report> ValidateInParallel(const AppOptions& base, const std::vector<int>& levels, int jobs) {
   const std::vector<std::string> answers = RunInWorkers(base, levels, jobs, [](const AppOptions& o, int level) {
-    LevelValidator v(o);
+    LevelValidator v(o, o.writeThresholds);
     return Encode(v.Validate(level), v.Attempts());
   });
   std::vector<LevelValidator::Report> reports;
@@ -627,8 +697,9 @@ int RunLevelValidation(const AppOptions& options) {
   }
   std::printf("%zu levels, %d won, %d not won\n", reports.size(), static_cast<int>(reports.size()) - failed, failed);
 
-  // Stars: the thresholds proposed from the winning plays, and how many of those plays earn
-  // one, two and three stars under them (each count above 0: each is reachable).
+  // Stars: the level's thresholds (with --write-thresholds, those proposed from the winning
+  // plays), and how many of those plays earn one, two and three stars under them: each
+  // count above 0 shows that count of stars reachable.
   std::map<int, std::string> files;
   std::string error;
   if (options.writeThresholds && !LevelFiles::Find(options.scene, files, error)) {
@@ -642,7 +713,14 @@ int RunLevelValidation(const AppOptions& options) {
       std::printf("%6d %6s %9s %9s %6s %6s %6s  %s\n", r.Level, "-", "-", "-", "-", "-", "-", "not won");
       continue;
     }
-    const LevelValidator::StarScores stars = LevelValidator::ProposeStars(r.WinScores);
+    const LevelValidator::StarScores stars =
+        options.writeThresholds ? LevelValidator::ProposeStars(r.WinScores) : r.Stars;
+    if (stars.Two <= 0 && stars.Three <= 0) {
+      ++unreachable;
+      std::printf("%6d %6zu %9s %9s %6s %6s %6s  %s\n", r.Level, r.WinScores.size(), "-", "-", "-", "-", "-",
+                  "NO THRESHOLDS");
+      continue;
+    }
     const std::array<int, 3> counts = LevelValidator::StarCounts(r.WinScores, stars);
     const bool all = counts[0] > 0 && counts[1] > 0 && counts[2] > 0;
     unreachable += !all;

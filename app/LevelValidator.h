@@ -27,6 +27,7 @@ class LevelValidator {
     int Thrown = 0;       // throws made
     int64_t Score = 0;    // of a win: the level's score with the bonus for unused birds
     float MaxPull = 0;    // the slingshot's full pull, once the level has opened
+    int32_t TwoStarScore = 0, ThreeStarScore = 0;  // the level's own thresholds
   };
   // The two scores that earn a level's second and third star.
   struct StarScores {
@@ -45,6 +46,7 @@ class LevelValidator {
     int LastThrowWins = 0;
     std::vector<Throw> Plan; // the winning throws (the best found when not won)
     std::vector<int64_t> WinScores;  // the score of every winning play the search made
+    StarScores Stars;                // the thresholds the level has
     double Share() const { return FirstThrows ? double(FirstThrowWins) / FirstThrows : 0; }
     double LastShare() const { return LastThrows ? double(LastThrowWins) / LastThrows : 0; }
     bool Won() const { return BirdsNeeded > 0 && BirdsNeeded <= BirdsGiven; }
@@ -68,7 +70,10 @@ class LevelValidator {
   static constexpr float SettleTolerance = 0.1f;  // world units
 
   // `base` gives the scene, seed, frame time and data folder of every attempt.
-  explicit LevelValidator(AppOptions base) : _base(std::move(base)) {}
+  // With `sampleStars`, a level's search goes on past its first wins, for more winning plays
+  // to set star thresholds by (slower).
+  explicit LevelValidator(AppOptions base, bool sampleStars = false)
+      : _base(std::move(base)), _sampleStars(sampleStars) {}
 
   // Thresholds from the scores of winning plays: the third star takes a play in about the
   // best quarter, yet never only the best one; the second about the middle; the worst win
@@ -112,11 +117,15 @@ class LevelValidator {
     Throw throw_;
     Outcome outcome;
   };
-  // For a level won by one bird: wins that take more birds, for the stars' thresholds.
-  void SampleLongerWins(int level, const std::vector<std::string>& types, const std::vector<First>& firsts, Report& r);
+  // More winning plays for the stars' thresholds, followed from the first throws after
+  // `from` (sorted best first): for a level won by one bird these take more birds.
+  void SampleMoreWins(int level, const std::vector<std::string>& types, const std::vector<First>& firsts, size_t from,
+                      Report& r);
   static size_t DistinctCount(std::vector<int64_t> scores);
+  static bool EnoughWins(const std::vector<int64_t>& scores);
 
   AppOptions _base;
+  bool _sampleStars = false;
   int _attempts = 0;
   float _maxPull = 1.5f;  // the scene slingshot's, read by the level's first play
 };

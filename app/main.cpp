@@ -1,12 +1,19 @@
 // slingshot: the game's command line.
+#include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include "ButtonWalker.h"
 #include "GameApp.h"
 #include "LevelValidator.h"
+#include "ReplayExport.h"
 #include "Log.h"
 
 int main(int argc, char** argv) {
+  // Past a file-size limit (ulimit -f) a write fails with EFBIG, which the store and the
+  // spool report as they do a full disk; left to its default, the signal would end the game
+  // without a word in the middle of a write.
+  std::signal(SIGXFSZ, SIG_IGN);
   AppOptions options;
   if (int code = ParseAppOptions(argc, argv, options); code >= 0) return code;
   std::string error;
@@ -18,7 +25,9 @@ int main(int argc, char** argv) {
   if (options.demo) return RunDemo(options);
   if (options.settleLevels) return RunSettleCheck(options);
   if (options.walkButtons) return RunButtonWalk(options);
-  GameApp app(options);
-  if (!app.Start(error)) return 1;
-  return options.headless ? app.RunHeadless() : app.RunWindowed();
+  if (!options.exportGif.empty()) return RunReplayExport(options);
+  // On the heap: in a browser the frame loop goes on after main has left.
+  auto app = std::make_unique<GameApp>(options);
+  if (!app->Start(error)) return 1;
+  return options.headless ? app->RunHeadless() : app->RunWindowed();
 }

@@ -1,6 +1,8 @@
 #include "AllocationCounter.h"
 
+#ifndef __EMSCRIPTEN__
 #include <execinfo.h>
+#endif
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,12 +18,16 @@ int g_whereLeft = 0;       // call stacks still to print (--where)
 
 void ReportWhere(size_t size) {
   g_inReport = true;
-  void* frames[32];
-  int depth = backtrace(frames, 32);
   char line[96];
   int n = std::snprintf(line, sizeof line, "--- allocation of %zu bytes in frame; call stack:\n", size);
   (void)!write(STDERR_FILENO, line, static_cast<size_t>(n));
+#ifdef __EMSCRIPTEN__
+  (void)!write(STDERR_FILENO, "(none in the web build)\n", 24);
+#else
+  void* frames[32];
+  int depth = backtrace(frames, 32);
   backtrace_symbols_fd(frames, depth, STDERR_FILENO);  // writes without allocating
+#endif
   g_inReport = false;
 }
 
@@ -72,10 +78,12 @@ uint64_t AllocationCounter::Bytes() { return g_bytes; }
 void AllocationCounter::PrintStacks(int n) {
   if (n > 0) {
     // The first backtrace loads the unwinder, which allocates: not a measured allocation.
+#ifndef __EMSCRIPTEN__
     g_inReport = true;
     void* probe[1];
     backtrace(probe, 1);
     g_inReport = false;
+#endif
   }
   g_whereLeft = n;
 }

@@ -1,5 +1,7 @@
 #include "HostTowerScene.h"
 
+#include <cmath>
+
 #include "Bird.h"
 #include "BoxCollider2D.h"
 #include "CircleCollider2D.h"
@@ -22,12 +24,13 @@ class SettleWatch : public Behaviour {
 };
 }  // namespace
 
-HostTowerScene::HostTowerScene(const TowerWorkload& workload, bool sleeping, TowerDamage damage)
+HostTowerScene::HostTowerScene(const TowerWorkload& workload, bool sleeping, TowerDamage damage, int workers, int subSteps)
     : _workload(workload) {
   HostOptions options;
   options.fixedDeltaTime = workload.Step;
   _host = std::make_unique<Host>(options);
-  Physics2D& physics = _host->AddSystem<Physics2D>();
+  Physics2D& physics = _host->AddSystem<Physics2D>(workers);
+  physics.SetSubSteps(subSteps);
   physics.SetGravity({workload.GravityX, workload.GravityY});
   physics.SetSleepingAllowed(sleeping);
   Bird* bird = nullptr;
@@ -89,6 +92,17 @@ double HostTowerScene::Checksum() const {
   double sum = 0;
   for (const SceneObject* o : _dynamic) sum += static_cast<double>(o->Position().x) + o->Position().y;
   return sum;
+}
+
+int HostTowerScene::Displaced(float metres) const {
+  int n = 0;
+  size_t i = 0;
+  for (const TowerBody& b : _workload.Bodies) {
+    if (b.BodyKind == TowerBody::Kind::Ground) continue;
+    const Vec3 p = _dynamic[i++]->Position();
+    n += std::hypot(p.x - b.X, p.y - b.Y) > metres;
+  }
+  return n;
 }
 
 int HostTowerScene::SettledFrames() const {

@@ -20,10 +20,13 @@ enum class TowerDamage {
 
 class HostTowerScene {
  public:
-  HostTowerScene(const TowerWorkload& workload, bool sleeping, TowerDamage damage);
+  // `workers`: the 2D world's threads (Physics2D's count, the caller's included).
+  HostTowerScene(const TowerWorkload& workload, bool sleeping, TowerDamage damage, int workers = 1, int subSteps = 4);
   ~HostTowerScene();
   void Step();
   double Checksum() const;
+  // Dynamic bodies now farther than `metres` from where the file put them.
+  int Displaced(float metres) const;
   // Frames in which the settle scan found nothing moving.
   int SettledFrames() const;
   int ActiveCount() const;

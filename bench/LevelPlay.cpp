@@ -31,19 +31,19 @@ namespace {
 using WallClock = std::chrono::steady_clock;
 
 // A flat throw wins level 1; the interstitial advert that follows a second after the result
-// is closed, the win screen's Next leads to the map, and level 1 is opened again and won
-// the same way.
+// is closed once its close button shows (two seconds later), the win screen's Next leads to
+// the map, and level 1 is opened again and won the same way.
 const char* Script =
     "{\"frame\":12,\"tap\":true}\n"
     "{\"frame\":200,\"pull\":[-1.1,0]}\n"
     "{\"frame\":204,\"release\":true}\n"
-    "{\"frame\":840,\"click\":\"HouseAdvert/Panel/Close\"}\n"
-    "{\"frame\":850,\"click\":\"Canvas/GameOver/Win/Next\"}\n"
-    "{\"frame\":854,\"click\":\"Canvas/Map1/1\"}\n"
-    "{\"frame\":857,\"click\":\"Canvas/Confirm/Play\"}\n"
-    "{\"frame\":860,\"tap\":true}\n"
-    "{\"frame\":1048,\"pull\":[-1.1,0]}\n"
-    "{\"frame\":1052,\"release\":true}\n";
+    "{\"frame\":905,\"click\":\"HouseAdvert/Panel/Card/Close\"}\n"
+    "{\"frame\":915,\"click\":\"Canvas/GameOver/Win/Next\"}\n"
+    "{\"frame\":919,\"click\":\"Canvas/Map1/1\"}\n"
+    "{\"frame\":922,\"click\":\"Canvas/Confirm/Play\"}\n"
+    "{\"frame\":925,\"tap\":true}\n"
+    "{\"frame\":1113,\"pull\":[-1.1,0]}\n"
+    "{\"frame\":1117,\"release\":true}\n";
 constexpr uint64_t FrameLimit = 2000;  // far more than both plays take
 // One throw into a level of any scene: the bird is up well before frame 300.
 constexpr uint64_t PullFrame = 300, AfterThrowFrames = 1800;

@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include <cmath>
 #include <vector>
 
 struct PlainTowerWorld::Impl {
@@ -55,5 +56,16 @@ double PlainTowerWorld::Checksum() const {
 int PlainTowerWorld::AwakeCount() const {
   int n = 0;
   for (const b2Body* b : _impl->dynamic) n += b->IsAwake();
+  return n;
+}
+
+int PlainTowerWorld::Displaced(float metres) const {
+  int n = 0;
+  size_t i = 0;
+  for (const TowerBody& b : _impl->workload.Bodies) {
+    if (b.BodyKind == TowerBody::Kind::Ground) continue;
+    const b2Vec2 p = _impl->dynamic[i++]->GetPosition();
+    n += std::hypot(p.x - b.X, p.y - b.Y) > metres;
+  }
   return n;
 }

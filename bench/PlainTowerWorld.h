@@ -12,6 +12,8 @@ class PlainTowerWorld {
   void Step();
   // The sum of x + y over every dynamic body.
   double Checksum() const;
+  // Dynamic bodies now farther than `metres` from where the file put them.
+  int Displaced(float metres) const;
   int AwakeCount() const;
 
  private:

@@ -1,15 +1,20 @@
 // bench_tower_collapse: the host's cost per physics step against plain Box2D's on the
-// tower-collapse workload. Both worlds run in the same process, one step each in turn (the
-// one that goes first changes every step), so that a noisy machine slows both alike.
+// tower-collapse workload. Three worlds run in the same process, one step each in turn (the
+// order turns every step), so that a noisy machine slows all alike: plain Box2D 2.4 (the
+// yardstick the host used to be built on), plain Box2D 3.1 (what it is built on now) and
+// the host's scene.
 //
-//   bench_tower_collapse [--runs N] [--steps N] [--sleep on|off|both] [--dir DIR]
-//                        [--profile plain|host] [FILE...]
+//   bench_tower_collapse [--runs N] [--steps N] [--sleep on|off|both] [--workers LIST]
+//                        [--substeps N] [--dir DIR] [--profile plain2|plain3|host] [FILE...]
 //
 // --profile runs only one of the worlds, --runs times over, for a profiler to look at.
+// --workers 1,4 (the default) times Box2D 3.1 and the host on each count of threads.
 //
-// For each file, awake (sleeping off) and with sleeping on: the median time of a step of
-// each world over the run, their ratio, and the median over the steps in which every plain
-// body slept. Then the checksums after the last step, with the damage law off.
+// For each file, awake (sleeping off) and with sleeping on, and each worker count: the
+// median time of a step of each world over the run, the host's ratios to both, and the
+// medians over the steps in which every body of plain 3.1 slept. Then what building the
+// scene, its first step and its teardown cost, and the checksums after the last step,
+// with the damage law off.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +25,7 @@
 
 #include "HostTowerScene.h"
 #include "PlainTowerWorld.h"
+#include "PlainTowerWorld3.h"
 #include "TowerWorkload.h"
 
 namespace {
@@ -43,33 +49,27 @@ double TimedStep(World& world) {
 }
 
 struct RunFigures {
-  double plain = 0, host = 0;            // median microseconds a step
-  double plainAsleep = 0, hostAsleep = 0;  // the same over steps with every plain body asleep
+  double plain2 = 0, plain3 = 0, host = 0;  // median microseconds a step
+  double plain3Asleep = 0, hostAsleep = 0;  // the same over steps with every plain 3.1 body asleep
   int asleepSteps = 0;
-  double plainMean = 0, hostMean = 0;  // microseconds a step over the whole run
 };
 
-double Mean(const std::vector<double>& v) {
-  double sum = 0;
-  for (double x : v) sum += x;
-  return v.empty() ? 0 : sum / static_cast<double>(v.size());
-}
-
-RunFigures TimeOnce(const TowerWorkload& w, bool sleeping, int steps) {
-  PlainTowerWorld plain(w, sleeping);
-  HostTowerScene host(w, sleeping, TowerDamage::Unbreakable);
-  std::vector<double> p, h, pa, ha;
-  p.reserve(steps);
-  h.reserve(steps);
+RunFigures TimeOnce(const TowerWorkload& w, bool sleeping, int steps, int workers, int subSteps) {
+  PlainTowerWorld plain2(w, sleeping);
+  PlainTowerWorld3 plain3(w, sleeping, workers, subSteps);
+  HostTowerScene host(w, sleeping, TowerDamage::Unbreakable, workers, subSteps);
+  std::vector<double> p2, p3, h, p3a, ha;
   for (int i = 0; i < steps; ++i) {
-    double tp, th;
-    if (i % 2 == 0) tp = TimedStep(plain), th = TimedStep(host);
-    else th = TimedStep(host), tp = TimedStep(plain);
-    p.push_back(tp);
-    h.push_back(th);
-    if (sleeping && plain.AwakeCount() == 0) pa.push_back(tp), ha.push_back(th);
+    double t2 = 0, t3 = 0, th = 0;
+    switch (i % 3) {
+      case 0: t2 = TimedStep(plain2), t3 = TimedStep(plain3), th = TimedStep(host); break;
+      case 1: t3 = TimedStep(plain3), th = TimedStep(host), t2 = TimedStep(plain2); break;
+      default: th = TimedStep(host), t2 = TimedStep(plain2), t3 = TimedStep(plain3); break;
+    }
+    p2.push_back(t2), p3.push_back(t3), h.push_back(th);
+    if (sleeping && plain3.AwakeCount() == 0) p3a.push_back(t3), ha.push_back(th);
   }
-  return {Median(p), Median(h), Median(pa), Median(ha), static_cast<int>(pa.size()), Mean(p), Mean(h)};
+  return {Median(p2), Median(p3), Median(h), Median(p3a), Median(ha), static_cast<int>(p3a.size())};
 }
 
 template <class World>
@@ -77,15 +77,20 @@ void FinalSteps(World& world, int steps) {
   for (int i = 0; i < steps; ++i) world.Step();
 }
 
-// Steps both to the end; the first step after which their checksums differ, or 0.
-int FirstDifference(PlainTowerWorld& plain, HostTowerScene& host, int steps) {
-  int first = 0;
-  for (int i = 1; i <= steps; ++i) {
-    plain.Step();
-    host.Step();
-    if (!first && plain.Checksum() != host.Checksum()) first = i;
-  }
-  return first;
+// Microseconds to build the world, take its first step and tear it down.
+struct SetupFigures {
+  double build = 0, first = 0, teardown = 0;
+};
+template <class Make>
+SetupFigures TimeSetup(Make make) {
+  const auto t0 = WallClock::now();
+  auto world = make();
+  const auto t1 = WallClock::now();
+  world->Step();
+  const auto t2 = WallClock::now();
+  world.reset();
+  const auto t3 = WallClock::now();
+  return {Micros(t0, t1), Micros(t1, t2), Micros(t2, t3)};
 }
 
 int IntArg(int& i, int argc, char** argv) {
@@ -98,30 +103,33 @@ int IntArg(int& i, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 5, steps = 0;
+  int runs = 5, steps = 0, subSteps = 4;
   std::string dir = std::string(SLINGSHOT_SOURCE_DIR) + "/bench/tower";
   std::vector<std::string> files;
   std::vector<bool> sleepModes = {false, true};
+  std::vector<int> workerCounts = {1, 4};
   std::string profile;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, IntArg(i, argc, argv));
     else if (!std::strcmp(argv[i], "--steps")) steps = IntArg(i, argc, argv);
+    else if (!std::strcmp(argv[i], "--substeps")) subSteps = std::max(1, IntArg(i, argc, argv));
     else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc) dir = argv[++i];
     else if (!std::strcmp(argv[i], "--profile") && i + 1 < argc) profile = argv[++i];
-    else if (!std::strcmp(argv[i], "--sleep") && i + 1 < argc) {
+    else if (!std::strcmp(argv[i], "--workers") && i + 1 < argc) {
+      workerCounts.clear();
+      for (const char* p = argv[++i]; *p;) {
+        workerCounts.push_back(std::max(1, std::atoi(p)));
+        while (*p && *p != ',') ++p;
+        if (*p == ',') ++p;
+      }
+    } else if (!std::strcmp(argv[i], "--sleep") && i + 1 < argc) {
       const std::string mode = argv[++i];
       sleepModes = mode == "on" ? std::vector<bool>{true} : mode == "off" ? std::vector<bool>{false} : sleepModes;
     }
     else files.push_back(argv[i]);
   }
-  if (files.empty()) files = {"tower_collapse_4.txt", "tower_collapse_40.txt"};
+  if (files.empty()) files = {"tower_collapse_4.txt", "tower_collapse_40.txt", "tower_collapse_400.txt"};
 
-  if (profile.empty()) {
-    std::printf("per-step medians in microseconds, %d alternating runs each; ratio = host / plain\n", runs);
-    std::printf("%-22s %-6s %6s %10s %10s %7s %12s %12s %7s\n", "file", "sleep", "bodies", "plain", "host", "ratio",
-                "plain-slept", "host-slept", "ratio");
-  }
-  bool allEqual = true;
   std::vector<TowerWorkload> workloads(files.size());
   for (size_t f = 0; f < files.size(); ++f) {
     std::string error;
@@ -135,69 +143,94 @@ int main(int argc, char** argv) {
   auto stepsOf = [steps](const TowerWorkload& w) { return steps > 0 ? steps : w.Steps; };
 
   if (!profile.empty()) {
+    const int workers = workerCounts.front();
     for (size_t f = 0; f < files.size(); ++f)
       for (bool sleeping : sleepModes) {
         const TowerWorkload& w = workloads[f];
         const int n = stepsOf(w);
         const auto t0 = WallClock::now();
         for (int run = 0; run < runs; ++run) {
-          if (profile == "plain") {
+          if (profile == "plain2") {
             PlainTowerWorld world(w, sleeping);
             FinalSteps(world, n);
+          } else if (profile == "plain3") {
+            PlainTowerWorld3 world(w, sleeping, workers, subSteps);
+            FinalSteps(world, n);
           } else {
-            HostTowerScene world(w, sleeping, TowerDamage::Unbreakable);
+            HostTowerScene world(w, sleeping, TowerDamage::Unbreakable, workers, subSteps);
             FinalSteps(world, n);
           }
         }
-        std::printf("%s %s sleep %s: %.2f us a step\n", profile.c_str(), files[f].c_str(), sleeping ? "on" : "off",
-                    Micros(t0, WallClock::now()) / (runs * n));
+        std::printf("%s %s sleep %s, %d workers: %.2f us a step\n", profile.c_str(), files[f].c_str(),
+                    sleeping ? "on" : "off", workers, Micros(t0, WallClock::now()) / (runs * n));
       }
     return 0;
   }
 
-  for (bool sleeping : sleepModes) {
-    // The files take turns run by run, so that the machine's mood weighs on all alike and
-    // the growth from one file to the next can be read within each run.
-    std::vector<std::vector<RunFigures>> figures(files.size());
-    for (int run = 0; run < runs; ++run)
-      for (size_t f = 0; f < files.size(); ++f) figures[f].push_back(TimeOnce(workloads[f], sleeping, stepsOf(workloads[f])));
-    for (size_t f = 0; f < files.size(); ++f) {
-      std::vector<double> p, h, r, pa, ha, ra;
-      for (const RunFigures& x : figures[f]) {
-        p.push_back(x.plain), h.push_back(x.host), r.push_back(x.host / x.plain);
-        if (x.asleepSteps > 0) pa.push_back(x.plainAsleep), ha.push_back(x.hostAsleep), ra.push_back(x.hostAsleep / x.plainAsleep);
+  std::printf("per-step medians in microseconds, %d alternating runs each, %d sub-steps; ratios: host / plain\n", runs,
+              subSteps);
+  std::printf("%-22s %-5s %3s %6s %10s %10s %10s %7s %7s %12s %12s %7s\n", "file", "sleep", "wkr", "bodies", "box2d-2.4",
+              "box2d-3.1", "host", "/2.4", "/3.1", "3.1-slept", "host-slept", "/3.1");
+  for (bool sleeping : sleepModes)
+    for (int workers : workerCounts) {
+      // The files take turns run by run, so that the machine's mood weighs on all alike.
+      std::vector<std::vector<RunFigures>> figures(files.size());
+      for (int run = 0; run < runs; ++run)
+        for (size_t f = 0; f < files.size(); ++f)
+          figures[f].push_back(TimeOnce(workloads[f], sleeping, stepsOf(workloads[f]), workers, subSteps));
+      for (size_t f = 0; f < files.size(); ++f) {
+        std::vector<double> p2, p3, h, r2, r3, p3a, ha, ra;
+        for (const RunFigures& x : figures[f]) {
+          p2.push_back(x.plain2), p3.push_back(x.plain3), h.push_back(x.host);
+          r2.push_back(x.host / x.plain2), r3.push_back(x.host / x.plain3);
+          if (x.asleepSteps > 0)
+            p3a.push_back(x.plain3Asleep), ha.push_back(x.hostAsleep), ra.push_back(x.hostAsleep / x.plain3Asleep);
+        }
+        std::printf("%-22s %-5s %3d %6d %10.2f %10.2f %10.2f %7.3f %7.3f", files[f].c_str(), sleeping ? "on" : "off",
+                    workers, workloads[f].DynamicCount(), Median(p2), Median(p3), Median(h), Median(r2), Median(r3));
+        if (!p3a.empty()) std::printf(" %12.3f %12.3f %7.3f", Median(p3a), Median(ha), Median(ra));
+        std::printf("\n");
       }
-      std::printf("%-22s %-6s %6d %10.2f %10.2f %7.3f", files[f].c_str(), sleeping ? "on" : "off",
-                  workloads[f].DynamicCount(), Median(p), Median(h), Median(r));
-      if (!pa.empty()) std::printf(" %12.2f %12.2f %7.3f", Median(pa), Median(ha), Median(ra));
-      std::printf("\n");
     }
-    // Growth from the first file to each other one: the median over the runs of each run's
-    // ratio, of the per-step medians and of the whole runs' times.
-    for (size_t f = 1; f < files.size(); ++f) {
-      std::vector<double> gp, gh, tp, th;
+
+  std::printf("\nbuilding, first step and teardown in milliseconds (awake; median of %d)\n", runs);
+  std::printf("%-22s %-10s %10s %10s %10s\n", "file", "world", "build", "first", "teardown");
+  for (size_t f = 0; f < files.size(); ++f) {
+    const TowerWorkload& w = workloads[f];
+    auto report = [&](const char* name, auto make) {
+      std::vector<double> b, s, t;
       for (int run = 0; run < runs; ++run) {
-        const RunFigures &a = figures[0][run], &b = figures[f][run];
-        gp.push_back(b.plain / a.plain), gh.push_back(b.host / a.host);
-        tp.push_back(b.plainMean / a.plainMean), th.push_back(b.hostMean / a.hostMean);
+        const SetupFigures x = TimeSetup(make);
+        b.push_back(x.build / 1000), s.push_back(x.first / 1000), t.push_back(x.teardown / 1000);
       }
-      std::printf("growth %s -> %s, sleep %s: median step plain %.2f x, host %.2f x; whole run plain %.2f x, host %.2f x\n",
-                  files[0].c_str(), files[f].c_str(), sleeping ? "on" : "off", Median(gp), Median(gh), Median(tp),
-                  Median(th));
-    }
+      std::printf("%-22s %-10s %10.2f %10.2f %10.2f\n", files[f].c_str(), name, Median(b), Median(s), Median(t));
+    };
+    report("box2d-2.4", [&] { return std::make_unique<PlainTowerWorld>(w, false); });
+    report("box2d-3.1", [&] { return std::make_unique<PlainTowerWorld3>(w, false, 1, subSteps); });
+    report("host", [&] { return std::make_unique<HostTowerScene>(w, false, TowerDamage::Off, 1, subSteps); });
   }
+
+  // The host on Box2D 3.1 must end where plain 3.1 does, on any number of workers.
+  bool allEqual = true;
+  std::printf("\n");
   for (size_t f = 0; f < files.size(); ++f)
     for (bool sleeping : sleepModes) {
       const TowerWorkload& w = workloads[f];
       const int n = stepsOf(w);
-      PlainTowerWorld plain(w, sleeping);
-      HostTowerScene host(w, sleeping, TowerDamage::Off);
-      const int first = FirstDifference(plain, host, n);
-      const double a = plain.Checksum(), b = host.Checksum();
-      allEqual = allEqual && a == b;
-      std::printf("checksum %-22s sleep %-3s after %d steps: plain %.4f, host %.4f (damage off) %s", files[f].c_str(),
-                  sleeping ? "on" : "off", n, a, b, a == b ? "equal" : "DIFFERENT");
-      if (first) std::printf(", first after step %d", first);
+      PlainTowerWorld plain2(w, sleeping);
+      FinalSteps(plain2, n);
+      std::printf("checksum %-22s sleep %-3s after %d steps: box2d-2.4 %.4f (%d moved 0.1 m)", files[f].c_str(),
+                  sleeping ? "on" : "off", n, plain2.Checksum(), plain2.Displaced(0.1f));
+      for (int workers : workerCounts) {
+        PlainTowerWorld3 plain3(w, sleeping, workers, subSteps);
+        HostTowerScene host(w, sleeping, TowerDamage::Off, workers, subSteps);
+        FinalSteps(plain3, n);
+        FinalSteps(host, n);
+        const bool equal = plain3.Checksum() == host.Checksum();
+        allEqual = allEqual && equal;
+        std::printf("; %d workers: box2d-3.1 %.4f, host %.4f (%d moved) %s", workers, plain3.Checksum(), host.Checksum(),
+                    host.Displaced(0.1f), equal ? "equal" : "DIFFERENT");
+      }
       std::printf("\n");
     }
   return allEqual ? 0 : 1;

@@ -19,6 +19,7 @@
 #include "LevelManager.h"
 #include "MlgAnim.h"
 #include "MlgEffect.h"
+#include "MlgFakeTargets.h"
 #include "MlgManager.h"
 #include "MlgMasterRace.h"
 #include "MlgText.h"
@@ -66,6 +67,7 @@ void RegisterGameClasses() {
   ClassRegistry::Of<MlgEffect>();
   ClassRegistry::Of<MlgText>();
   ClassRegistry::Of<MlgMasterRace>();
+  ClassRegistry::Of<MlgFakeTargets>();
   ClassRegistry::Of<BackgroundController>();
   ClassRegistry::Of<ParallaxScrolling>();
   ClassRegistry::Of<SlingShot>();

@@ -22,11 +22,21 @@ std::string BannerProxy::ReadAnswer(const std::string& body, BannerData& out) {
   json j = json::parse(body, nullptr, false);
   if (j.is_discarded()) return "the answer is not JSON";
   if (!j.is_object()) return "the answer is not a JSON object";
-  for (auto [key, field] : {std::pair{"name", &out.name}, {"iconUrl", &out.iconUrl}, {"packageId", &out.packageId}}) {
-    auto it = j.find(key);
+  struct Member {
+    const char* key;
+    std::optional<std::string>* field;
+    size_t maxBytes;
+  };
+  for (const Member& m : {Member{"name", &out.name, MaxNameBytes}, Member{"iconUrl", &out.iconUrl, MaxTextBytes},
+                          Member{"packageId", &out.packageId, MaxTextBytes}}) {
+    auto it = j.find(m.key);
     if (it == j.end() || it->is_null()) continue;
-    if (!it->is_string()) return std::string("the answer's '") + key + "' is not a text";
-    *field = it->get<std::string>();
+    if (!it->is_string()) return std::string("the answer's '") + m.key + "' is not a text";
+    const std::string& text = it->get_ref<const std::string&>();
+    if (text.size() > m.maxBytes)
+      return std::string("the answer's '") + m.key + "' is " + std::to_string(text.size()) +
+             " bytes long, over the limit of " + std::to_string(m.maxBytes);
+    *m.field = text;
   }
   return {};
 }

@@ -39,6 +39,10 @@ class BannerProxy : public Behaviour {
   using Base = Behaviour;
   static constexpr const char* Platform = "Android";
   static constexpr const char* TagBanner = "Banner";
+  // Longest texts of an answer, in bytes: a game's name is a few words (64 letters of any
+  // script fit), an address or a store identifier a line. Longer is no banner of ours.
+  static constexpr size_t MaxNameBytes = 256;
+  static constexpr size_t MaxTextBytes = 2048;
 
   Ref<SceneObject> Banner;  // the banner view
   std::string Url;          // the banner endpoint

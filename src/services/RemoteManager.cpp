@@ -1,12 +1,11 @@
 #include "RemoteManager.h"
 
-#include <algorithm>
-#include <cctype>
 
 #include "AppRuntime.h"
 #include "Log.h"
 #include "MlgMasterRace.h"
 #include "StoreKit.h"
+#include "TextCase.h"
 
 void RemoteManager::OnCreate() {
   BannerConfig config;
@@ -83,7 +82,5 @@ void RemoteManager::SetConfig(const RuntimeConfig& config) {
 
 void RemoteManager::OnBannerUpdated(const Texture2D& icon, const std::string& name) {
   if (RawImage* image = _bannerIcon.Get()) image->Texture = icon.Key;
-  std::string upper = name;
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-  if (Text* label = _bannerLabel.Get()) label->Value = upper;
+  if (Text* label = _bannerLabel.Get()) label->Value = TextCase::Upper(name);
 }

@@ -11,7 +11,11 @@
 struct Pool {
   Ref<SceneObject> Template;  // what the pool copies; its name is the pool's name
   int32_t Buffer = 0;         // copies made before the first frame (0 or less: none)
-  static void Describe(RecordBuilder<Pool>& r) { r.Field("Template", &Pool::Template).Field("Buffer", &Pool::Buffer); }
+  // Copies a pool may make up front; our largest pools hold a dozen.
+  static constexpr int32_t MaxBuffer = 1000;
+  static void Describe(RecordBuilder<Pool>& r) {
+    r.Field("Template", &Pool::Template).Field("Buffer", &Pool::Buffer, {INT32_MIN, MaxBuffer});
+  }
 };
 
 class ObjectPooler : public Behaviour {

@@ -55,7 +55,7 @@ constexpr int WinEveryLevelFrames = 3 + Levels * (LevelFrames + 4);
 
 class CrashSafeTest : public ::testing::Test {
  protected:
-  ChildProcess Program(const std::string& data, const std::string& script, int frames, const std::string& name) {
+  ChildProcess Program(const std::string& data, const std::string& script, int64_t frames, const std::string& name) {
     ChildProcess p;
     p.program = SLINGSHOT_PROGRAM;
     p.args = {"--headless", "--scene", Scene, "--data-dir", data, "--input", dir.Write(name + ".jsonl", script),
@@ -99,8 +99,9 @@ TEST_F(CrashSafeTest, KillsAtRandomMomentsNeverLoseAStoredWinNorHurtTheStore) {
       known.clear();
     }
     const std::string name = "round-" + std::to_string(round);
-    // Far more frames than the script needs: every round ends with the kill, not the run.
-    ChildProcess child = Program(data.string(), script, 100 * WinEveryLevelFrames, name);
+    // Every round ends with the kill, not the run: the frames after the script are idle and
+    // cost next to nothing, so only a count far beyond any time the kill can take is safe.
+    ChildProcess child = Program(data.string(), script, int64_t{1'000'000'000}, name);
     child.outputFile = (dir.Path() / (name + ".log")).string();
     pid_t pid = child.Start();
     ASSERT_GT(pid, 0);
@@ -198,6 +199,28 @@ TEST_F(CrashSafeTest, EachStorageFaultIsOneErrorLineAndTheGameStillPlays) {
     // was reached (a click on an element that is not there would stop the run).
     EXPECT_NE(output.find("ran 760 frames"), std::string::npos) << output;
   }
+}
+
+TEST_F(CrashSafeTest, PastAFileSizeLimitTheWriteFailsWithAnErrorLineAndTheStoreStaysSound) {
+  fs::path data = dir.Path() / "data";
+  fs::create_directories(data);
+  {
+    LogCapture quiet;
+    SettingsStore store((data / "settings.db").string());
+    store.SetInt(Key(2), 1);  // progress of an earlier run
+  }
+  ChildProcess child = Program(data.string(), WinThenGoOn, 760, "limited");
+  child.args.erase(child.args.begin() + 7, child.args.begin() + 9);  // the trace would be cut too
+  // The store's file is two pages; its journal needs more than one page before a write can
+  // go through, so the win's write fails.
+  child.fileSizeLimit = 4096;
+  std::string output;
+  const int status = child.Run(&output);
+  EXPECT_EQ(status, 1) << "its own exit code, not a signal's\n" << output;
+  EXPECT_EQ(Count(output, "[ERROR] SETTINGS: ["), 1u) << output;
+  EXPECT_NE(output.find("ran 760 frames"), std::string::npos) << output;
+  EXPECT_EQ(SettingsStore::IntegrityCheck((data / "settings.db").string()), "ok");
+  EXPECT_EQ(Stored(data)[Key(2)], 1);
 }
 
 TEST_F(CrashSafeTest, ACorruptStoreIsKeptAsItWasAndTheWinGoesToAFreshOne) {

@@ -98,7 +98,8 @@ TEST_F(PlayTest, AWinFromTheStartScreenStoresProgressAndUnlocksTheNextLevel) {
   std::vector<std::string> states = Lines(text, "\"type\":\"state\"");
   std::vector<std::string> names;
   for (const auto& s : states) names.push_back(s.substr(s.rfind(':') + 2, s.size() - s.rfind(':') - 4));
-  EXPECT_EQ(names, (std::vector<std::string>{"Start", "BirdMovingToSlingshot", "Playing", "BirdMovingToSlingshot", "Won"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Start", "BirdMovingToSlingshot", "Playing", "UserPulling", "BirdFlying",
+                                             "BirdMovingToSlingshot", "Won"}));
   EXPECT_EQ(Lines(text, "\"name\":\"gameOver\"").size(), 1u);
   EXPECT_EQ(Lines(text, "\"params\":{\"level\":1}").size(), 1u);
   EXPECT_EQ(Lines(text, "\"type\":\"level\",\"level\":1,\"result\":\"won\"").size(), 1u);
@@ -150,12 +151,11 @@ TEST_F(PlayTest, TheSameRunGivesTheSameTraceByteForByte) {
   ASSERT_EQ(Play(ToLevelOne + FlatThrow, 720, "first"), 0);
   std::string first = ReadAll(trace);
   EXPECT_FALSE(first.empty());
-  // Again, and with the 2D world on one, two and four threads.
-  for (const char* threads : {"", "1", "2", "4"}) {
+  // Again with the 2D world on one, two and four threads (the first run had the default).
+  for (const char* threads : {"1", "2", "4"}) {
     std::filesystem::remove_all(Data());
-    std::vector<std::string> more;
-    if (*threads) more = {"--physics-threads", threads};
-    ASSERT_EQ(Play(ToLevelOne + FlatThrow, 720, std::string("again") + threads, more), 0) << threads;
+    ASSERT_EQ(Play(ToLevelOne + FlatThrow, 720, std::string("again") + threads, {"--physics-threads", threads}), 0)
+        << threads;
     EXPECT_EQ(first, ReadAll(trace)) << "threads: " << threads;
   }
 }
@@ -189,5 +189,36 @@ TEST_F(PlayTest, ALockedLevelDoesNotOpen) {
                  20),
             0);
   EXPECT_EQ(Lines(ReadAll(trace), "\"path\":\"Canvas/Confirm\"").size(), 0u);
+}
+
+// The game's own scene: level 1 won with one flat throw, the advert a second later, and once
+// it has closed the win screen is there again, and its Next goes straight into level 2.
+TEST_F(PlayTest, TheGamesWinScreenOutlastsTheAdvertAndNextOpensTheLevelAfter) {
+  const std::string game = std::string(SLINGSHOT_SOURCE_DIR) + "/content/scenes/game.json";
+  ASSERT_EQ(Play("{\"frame\":30,\"tap\":true}\n{\"frame\":170,\"pull\":[-4.001,-1.072]}\n"
+                 "{\"frame\":176,\"release\":true}\n{\"frame\":1000,\"click\":\"Canvas/GameOver/Win/Panel/Next\"}\n",
+                 1060, "game", {"--scene", game, "--level", "1"}),
+            0)
+      << ReadAll((dir.Path() / "game.log").string());
+  const std::string text = ReadAll(trace);
+  const std::vector<std::string> views = Lines(text, "\"type\":\"active\"");
+  auto at = [&](const std::string& what) {
+    for (size_t i = 0; i < views.size(); ++i)
+      if (views[i].find(what) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  };
+  const int won = at("\"path\":\"Canvas/GameOver/Win\",\"active\":true");
+  const int advert = at("\"path\":\"HouseAdvert/Panel\",\"active\":true");
+  const int closed = at("\"path\":\"HouseAdvert/Panel\",\"active\":false");
+  const int left = at("\"path\":\"Canvas/GameOver/Win\",\"active\":false");
+  ASSERT_GE(won, 0) << text;
+  EXPECT_LT(won, advert);
+  EXPECT_LT(advert, closed);
+  EXPECT_LT(closed, left) << "the win screen stays under the advert until Next is clicked";
+  EXPECT_EQ(Lines(text, "\"state\":\"Start\"").size(), 2u) << "level 2 began";
+  EXPECT_EQ(Lines(text, "\"path\":\"Canvas/GameView\",\"active\":true").size(), 2u);
+  EXPECT_EQ(Lines(text, "\"type\":\"log\",\"level\":\"error\"").size(), 0u);
+  EXPECT_GE(Stored(1), 1);
+  EXPECT_LE(Stored(1), 3);
 }
 }  // namespace

@@ -1,6 +1,6 @@
 // The real program in a window on a virtual X display, played with real X input events
-// from the start screen to a won level, and the screenshot it writes read back; the window's
-// icon and its exit status. Started from / (it finds its content anyway). Skipped when
+// from the start screen to a won level and its replay, and the screenshot it writes read back;
+// the window's icon and its exit status. Started from / (it finds its content anyway). Skipped when
 // Xvfb or xdotool is missing.
 #include <signal.h>
 #include <sys/stat.h>
@@ -40,7 +40,7 @@ std::string ReadAll(const fs::path& p) {
 
 // Where things are on a 1280x720 screen: the same scene loaded headless in this process.
 struct Layout {
-  Vec2 episode, level1, play, bird, pulled;
+  Vec2 episode, level1, play, bird, pulled, replay, saveReplay;
 };
 Layout Measure(const fs::path& data) {
   LogCapture quiet;
@@ -57,7 +57,8 @@ Layout Measure(const fs::path& data) {
     SceneObject* obj = host.FindAny(path);
     return obj ? obj->GetComponent<UIElement>()->ScreenRect().Center() : Vec2{};
   };
-  Layout l{centre("Canvas/StartView/Episode1"), centre("Canvas/Map1/1"), centre("Canvas/Confirm/Play"), {}, {}};
+  Layout l{centre("Canvas/StartView/Episode1"), centre("Canvas/Map1/1"), centre("Canvas/Confirm/Play"), {}, {},
+           centre("Canvas/GameOver/Win/Replay"), centre("Canvas/GameOver/Win/SaveReplay")};
   for (int i = 0; i < 5; ++i) host.RunFrame(1.0 / 60);
   const Camera* cam = Camera::Main();
   const SlingShot* sling = SlingShot::Instance();
@@ -153,7 +154,7 @@ class WindowTest : public ::testing::Test {
   pid_t _game = -1;
 };
 
-TEST_F(WindowTest, TheMouseWinsALevelFromTheStartScreenAndTheWindowWritesScreenshots) {
+TEST_F(WindowTest, TheMouseWinsALevelFromTheStartScreenReplaysItAndTheWindowWritesScreenshots) {
   if (!fs::exists("/usr/bin/Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup)";
   const Layout at = Measure(dir.Path() / "measure");
   ASSERT_TRUE(StartDisplay()) << ReadAll(dir.Path() / "xvfb.log");
@@ -180,11 +181,35 @@ TEST_F(WindowTest, TheMouseWinsALevelFromTheStartScreenAndTheWindowWritesScreens
   bool won = false;
   for (int bird = 1; bird <= 3 && !won; ++bird) {
     ASSERT_TRUE(AwaitCount("\"state\":\"Playing\"", bird, 40)) << ReadAll(dir.Path() / "trace.jsonl");
-    std::this_thread::sleep_for(300ms);
-    Drag(at.bird, at.pulled);
+    // On a loaded machine the loop may not see a quick drag as a pull, and the bird still
+    // waits: the throw's sound says whether it went, else the bird is dragged again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      std::this_thread::sleep_for(300ms);
+      Drag(at.bird, at.pulled);
+      if (AwaitCount("\"clip\":\"sounds/shot.wav\"", bird, 3)) break;
+    }
     won = Await("\"result\":\"won\"", 25);
   }
   EXPECT_TRUE(won) << ReadAll(dir.Path() / "trace.jsonl");
+  // REPLAY shows the last throw in the same window; Escape stops it and the win screen is
+  // back, where SAVE REPLAY saves it.
+  const std::string winShown = "\"path\":\"Canvas/GameOver/Win\",\"active\":true";
+  ASSERT_TRUE(Await(winShown, 10));
+  // A loaded machine may still be fading the panel in when the first click comes: click again.
+  auto press = [&](Vec2 button, const std::string& answer) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      std::this_thread::sleep_for(300ms);
+      Click(button);
+      if (Await(answer, 5)) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(press(at.replay, "REPLAY: showing the last throw of level 1")) << ReadAll(dir.Path() / "game.log");
+  std::this_thread::sleep_for(1s);
+  X("key Escape");
+  EXPECT_TRUE(AwaitCount(winShown, 2, 30)) << ReadAll(dir.Path() / "trace.jsonl");
+  EXPECT_TRUE(press(at.saveReplay, "REPLAY: the last throw of level 1 is saved in")) << ReadAll(dir.Path() / "game.log");
+  EXPECT_TRUE(fs::exists(dir.Path() / "data" / "replays" / "level-001-1.json"));
   X("key Escape");
 
   // The screenshots are the window's frames: full size, and not one flat colour.

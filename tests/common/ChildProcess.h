@@ -15,8 +15,8 @@ struct ChildProcess {
   std::vector<std::string> args;
   // Where stdout and stderr go; empty: a pipe, read back by Run.
   std::string outputFile;
-  // Bytes a file may grow to (RLIMIT_FSIZE); 0: no limit. The child ignores SIGXFSZ, so
-  // a write past the limit fails with EFBIG as on a full disk instead of killing it.
+  // Bytes a file may grow to (RLIMIT_FSIZE); 0: no limit. The signal a write past it raises
+  // keeps its default action: the program itself must not die of it.
   rlim_t fileSizeLimit = 0;
   // The folder the child runs in; empty: this one.
   std::string workingDirectory;
@@ -38,7 +38,7 @@ struct ChildProcess {
       if (pipeFds[0] >= 0) close(pipeFds[0]);
       if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(125);
       if (fileSizeLimit > 0) {
-        signal(SIGXFSZ, SIG_IGN);
+        signal(SIGXFSZ, SIG_DFL);
         rlimit limit{fileSizeLimit, fileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
       }

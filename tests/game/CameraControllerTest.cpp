@@ -349,6 +349,7 @@ TEST_F(CameraControllerTest, ALevelMovesTheRightBoundToItsFarSide) {
   SceneObject* label = host->CreateObject("Label");  // no collider: not a piece
   label->SetParent(level);
   label->SetPosition({90, 0, 0});
+  right->SetPosition({0, -5, 0});  // where the scene puts it: levels only widen it
   controller->FitToLevel(*level);
   EXPECT_FLOAT_EQ(right->Position().x, 31.5f + CameraController::LevelMargin);
   EXPECT_EQ(right->Position().y, -5);

@@ -6,7 +6,9 @@
 #include "Analytics.h"
 #include "GameClasses.h"
 #include "GameManager.h"
+#include "Level.h"
 #include "LevelManager.h"
+#include "ScoreKeeper.h"
 #include "SettingsStore.h"
 #include "TestHost.h"
 #include "ThrowScene.h"
@@ -18,7 +20,8 @@ class GameManagerTest : public HostTest {
   GameManagerTest() {
     RegisterGameClasses();
     Trace::OpenSink([this](std::string_view line) {
-      if (line.find("\"type\":\"state\"") != std::string_view::npos || line.find("\"type\":\"level\"") != std::string_view::npos)
+      // The game's own machine; the slingshot's states are its own tests' business.
+      if (line.find("\"machine\":\"game\"") != std::string_view::npos || line.find("\"type\":\"level\"") != std::string_view::npos)
         trace.emplace_back(line.substr(line.find("\"type\"")));
     });
     store = &host->AddSystem<SettingsStore>((dir.Path() / "settings.db").string());
@@ -221,3 +224,28 @@ TEST_F(GameManagerTest, ALevelWithoutBirdsEndsLostAtTheFirstTap) {
   EXPECT_EQ(trace.back(), R"("type":"level","level":1,"result":"lost"})");
 }
 }  // namespace
+
+TEST_F(GameManagerTest, AWinAddsTheUnusedBirdsAndEarnsStarsByTheLevelsScores) {
+  auto* keeper = field->controller->Owner().AddComponent<ScoreKeeper>();
+  field->level->TwoStarScore = 20000;
+  field->level->ThreeStarScore = 30000;
+  struct Case {
+    int destroyedPigs;  // scored before the first throw settles
+    int64_t score;      // with two birds left of three, 20 000 of bonus
+    int stars;
+    int kept;           // the best so far
+  } cases[] = {{0, 20000, 2, 2}, {1, 25000, 2, 2}, {2, 30000, 3, 3}, {0, 20000, 2, 3}};
+  for (const auto& c : cases) {
+    levels->RetryLevel();
+    Tap();
+    Throw({-1.5f, 1.0f});
+    for (int i = 0; i < c.destroyedPigs; ++i) keeper->Award("Pig", 26);
+    field->pig->SetActive(false);
+    UntilDecided();
+    Frames(3);
+    ASSERT_EQ(GameManager::CurrentGameState(), GameState::Won);
+    EXPECT_EQ(field->controller->LastScore(), c.score);
+    EXPECT_EQ(field->controller->LastStars(), c.stars);
+    EXPECT_EQ(store->GetInt("Level.001.StarsCount"), c.kept);
+  }
+}

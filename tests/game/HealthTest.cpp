@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "DamageScene.h"
+#include "ScoreKeeper.h"
+#include "TextRenderer.h"
+#include "Tween.h"
 
 using HealthTest = DamageTest;
 
@@ -257,4 +260,59 @@ TEST_F(HealthTest, SceneFilesSetHealthAndTheKillZone) {
   EXPECT_EQ(Explosion::Instance()->Radius, 3);
   EXPECT_EQ(Explosion::Instance()->Power, 9);
   EXPECT_EQ(Explosion::Instance()->UpForce, 1);
+}
+
+TEST_F(HealthTest, DestroyedObjectsScoreOnceAndShowTheirPointsOverWhereTheyWere) {
+  host->AddSystem<Tween>();
+  host->FindTemplate("Score")->AddComponent<TextRenderer>();
+  auto* keeper = host->CreateObject("Game")->AddComponent<ScoreKeeper>();
+  // Health knocked off scores 5 a point; a pig destroyed 5000, a brick 10 a point it started with.
+  SceneObject* pig = Target("Pig", "Pig", {2, 1}, [](Health& h) { h.StartHealth = 10; });
+  SceneObject* brick = Target("Brick", "Brick", {6, 1}, [](Health& h) { h.StartHealth = 60; });
+  Hit(brick, {4, 0});  // 30 off
+  EXPECT_EQ(keeper->Score(), 150);
+  Hit(pig, {2, 0});  // 15 asked, 10 there
+  Hit(pig, {2, 0});  // reported again while it waits, nothing more to take
+  EXPECT_EQ(keeper->Score(), 150 + 50);
+  Steps(10);
+  EXPECT_FALSE(pig->ActiveSelf());
+  EXPECT_EQ(keeper->Score(), 200 + 5000) << "destroyed once, scored once";
+  ASSERT_EQ(Active("Score").size(), 1u) << "one figure for one pig";
+  SceneObject* figure = Active("Score")[0];
+  EXPECT_EQ(figure->GetComponent<TextRenderer>()->Value, "+5 000");
+  Steps(10);
+  EXPECT_GT(figure->Position().y, 1.1f) << "the figure drifts up";
+  EXPECT_NEAR(figure->Position().x, 2, 1e-4f);
+
+  Hit(brick, {8, 0});
+  Steps(10);
+  EXPECT_EQ(keeper->Score(), 5200 + 150 + 600);
+  keeper->ResetScore();
+  EXPECT_EQ(keeper->Score(), 0);
+}
+
+TEST(ScoreKeeperTest, PointsAndFigures) {
+  ScoreKeeper keeper;
+  struct Case {
+    const char* tag;
+    float health;
+    int points;
+  } cases[] = {{"Pig", 26, 5000}, {"Brick", 60, 600}, {"Brick", 170, 1700}, {"Brick", 25, 250}, {"Brick", 0.2f, 10}};
+  for (const auto& c : cases) EXPECT_EQ(keeper.PointsFor(c.tag, c.health), c.points) << c.tag << " " << c.health;
+  struct Figure {
+    int64_t score;
+    const char* text;
+  } figures[] = {{0, "0"}, {999, "999"}, {1000, "1 000"}, {25000, "25 000"}, {1234567, "1 234 567"}, {-5000, "-5 000"}};
+  for (const auto& f : figures) EXPECT_EQ(ScoreKeeper::Format(f.score), f.text);
+}
+
+TEST_F(HealthTest, AnObjectBroughtBackBeforeItsRemovalStays) {
+  // A level retried while a destroyed pig waits for its removal: the pig comes back whole.
+  SceneObject* pig = Target("Pig", "Pig", {2, 1}, [](Health& h) { h.StartHealth = 10; });
+  Hit(pig, {2, 0});
+  pig->SetActive(false);
+  pig->SetActive(true);
+  Steps(40);
+  EXPECT_TRUE(pig->ActiveSelf());
+  EXPECT_FLOAT_EQ(HealthOf(pig).StartHealth, 10);
 }

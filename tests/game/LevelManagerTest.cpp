@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "FadePanel.h"
+#include "GameController.h"
+#include "GameManager.h"
 #include "GameClasses.h"
 #include "Input.h"
 #include "Level.h"
@@ -325,3 +327,128 @@ TEST_F(LevelManagerTest, PlayingBeforeAnySelectionOpensNothing) {
 }
 
 }  // namespace
+
+TEST_F(LevelManagerTest, AStoreFromBeforeStarsReadsAsOneStarAndKeepsItsUnlocks) {
+  // Values as stores hold them: 1 for every win before stars, 3 from the unlocking tool,
+  // and a value no version writes.
+  store->SetInt("Level.001.StarsCount", 1);
+  store->SetInt("Level.002.StarsCount", 1);
+  store->SetInt("Level.003.StarsCount", 3);
+  store->SetInt("Level.004.StarsCount", 9);
+  store->SetInt("Level.005.StarsCount", -2);
+  Load(25);
+  ShowMap(1);
+  struct Case {
+    int level, stars;
+    bool nextOpen;
+  } cases[] = {{1, 1, true}, {2, 1, true}, {3, 3, true}, {4, 3, true}, {5, 1, true}, {6, 0, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(LevelManager::StarsOf(c.level), c.stars) << "level " << c.level;
+    EXPECT_EQ(Selectable(1, c.level + 1), c.nextOpen) << "level " << c.level + 1;
+  }
+  // Only a better win writes: two stars over one, never one over two or three.
+  LevelManager::SaveStars(1, 2);
+  LevelManager::SaveStars(2, 1);
+  LevelManager::SaveStars(3, 2);
+  LevelManager::SaveStars(6, 5);
+  EXPECT_EQ(store->GetInt("Level.001.StarsCount"), 2);
+  EXPECT_EQ(store->GetInt("Level.002.StarsCount"), 1);
+  EXPECT_EQ(store->GetInt("Level.003.StarsCount"), 3);
+  EXPECT_EQ(store->GetInt("Level.006.StarsCount"), 3) << "more than three is kept as three";
+}
+
+TEST_F(LevelManagerTest, MapButtonsShowTheirStarsAndLocksAndALockedOneSaysNo) {
+  Input& input = host->AddSystem<Input>();
+  host->AddSystem<UISystem>();
+  Screen::SetSize(1280, 720);
+  Load(3);
+  // Stars and a lock on buttons 2 and 3, as the game's maps have them; the test map's
+  // buttons lie on one another, 3 on top.
+  auto dress = [&](int level) {
+    SceneObject* button = host->FindAny("Canvas/Map1/" + std::to_string(level));
+    auto* b = button->GetComponent<LevelButton>();
+    for (int i = 0; i < 3; ++i)
+      b->Stars.emplace_back(host->CreateObject("Star" + std::to_string(i), button)->AddComponent<Image>());
+    b->Lock = host->CreateObject("Lock", button);
+    b->StarSprite.File = "star.png";
+    b->EmptyStarSprite.File = "empty.png";
+    button->GetComponent<Button>()->OnRefusedClick.push_back({Ref<SceneObject>(button), "Refuse", {}});
+    return b;
+  };
+  LevelButton* two = dress(2);
+  LevelButton* three = dress(3);
+  auto stars = [](const LevelButton* b) {
+    std::string s;
+    for (const auto& star : b->Stars) s += star->Owner().ActiveSelf() ? star->Sprite.File + " " : "- ";
+    return s;
+  };
+
+  store->SetInt("Level.001.StarsCount", 1);
+  ShowMap(1);
+  EXPECT_FALSE(two->Lock->ActiveSelf());
+  EXPECT_EQ(stars(two), "empty.png empty.png empty.png ") << "open, not won yet";
+  EXPECT_TRUE(three->Lock->ActiveSelf());
+  EXPECT_EQ(stars(three), "- - - ") << "a locked level shows its lock, no stars";
+  store->SetInt("Level.002.StarsCount", 2);
+  ShowMap(1);
+  EXPECT_EQ(stars(two), "star.png star.png empty.png ");
+  EXPECT_FALSE(three->Lock->ActiveSelf());
+
+  // Clicked while locked: the button shakes and comes back to its place; nothing is selected.
+  store->SetInt("Level.002.StarsCount", 0);
+  ShowMap(1);
+  auto* button = three->Owner().GetComponent<Button>();
+  ASSERT_FALSE(button->Interactable);
+  const float x = button->Position.x;
+  const Vec2 at = button->ScreenRect().Center();
+  input.QueuePointer(PointerAction::Down, at);
+  Frames(1);
+  input.QueuePointer(PointerAction::Up, at);
+  Frames(1);
+  EXPECT_TRUE(three->Shaking());
+  EXPECT_FALSE(Confirm()->ActiveSelf()) << "nothing is selected";
+  EXPECT_EQ(levelManager->CurrentLevel(), 0);
+  Frames(3);
+  EXPECT_NE(button->Position.x, x) << "it moves while it shakes";
+  Frames(60);
+  EXPECT_FALSE(three->Shaking());
+  EXPECT_FLOAT_EQ(button->Position.x, x);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(LevelManagerTest, NextGoesStraightIntoTheFollowingLevelAcrossEpisodesAndRetryLeavesThePause) {
+  Load(50);
+  GameController* game = GameController::Instance();
+  ASSERT_NE(game, nullptr);
+  game->Maps = {host->FindAny("Canvas/Map1"), host->FindAny("Canvas/Map2")};
+  game->SetCurrentEpisode(1);
+  levelManager->SelectLevel(25);
+  levelManager->PlayLevel();
+  ASSERT_TRUE(LevelObject(25)->ActiveSelf());
+  // As after a win of 25: Next opens 26, in episode 2.
+  game->PlayNextLevel();
+  EXPECT_EQ(levelManager->CurrentLevel(), 26);
+  EXPECT_EQ(game->CurrentEpisode(), 2);
+  EXPECT_TRUE(LevelObject(26)->ActiveSelf());
+  EXPECT_FALSE(LevelObject(25)->ActiveSelf()) << "the level left is put away";
+  // After the last level there is none to go on to: its map.
+  levelManager->SelectLevel(50);
+  levelManager->PlayLevel();
+  game->PlayNextLevel();
+  EXPECT_EQ(levelManager->CurrentLevel(), 50);
+  EXPECT_TRUE(host->FindAny("Canvas/Map2")->ActiveSelf());
+
+  // Retry from the pause panel: unpaused, the level afresh with what was destroyed back.
+  game->SetCurrentEpisode(1);
+  levelManager->SelectLevel(1);
+  levelManager->PlayLevel();
+  SceneObject* brick = host->FindAny("Levels/Episode1/1/Tower/Brick");
+  brick->SetActive(false);
+  game->Pause();
+  ASSERT_TRUE(game->IsPaused());
+  game->RetryLevel();
+  EXPECT_FALSE(game->IsPaused());
+  EXPECT_TRUE(brick->ActiveInHierarchy());
+  EXPECT_EQ(GameManager::CurrentGameState(), GameState::Start);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}

@@ -15,9 +15,14 @@ for tool in cpack dpkg dpkg-shlibdeps apt-get flock; do command -v "$tool" >/dev
 # One package test on the machine at a time: several build trees may run their suites at once.
 exec 9>/var/lock/slingshot-package-test.lock
 flock -w 600 9 || fail "another package test holds the lock"
+# Marks a package this test installed, so that one left behind by a run that was killed
+# (a time-out) is purged by the next run instead of being taken for the machine's own.
+marker=/var/lib/slingshot-package-test.installed
 if dpkg-query -W -f='${Status}' slingshot 2>/dev/null | grep -q "install ok installed"; then
-  skip "a slingshot package is installed already"
+  [ -e "$marker" ] || skip "a slingshot package is installed already"
+  apt-get purge -y -o DPkg::Lock::Timeout=300 slingshot >/dev/null 2>&1 || fail "cannot purge the package an earlier run left"
 fi
+rm -f "$marker"
 for path in /usr/games/slingshot /usr/share/slingshot /usr/share/applications/slingshot.desktop; do
   [ ! -e "$path" ] || skip "$path exists already"
 done
@@ -28,6 +33,7 @@ cleanup() {
   if [ "$installed" -eq 1 ]; then
     apt-get purge -y -o DPkg::Lock::Timeout=300 slingshot >"$work/purge.log" 2>&1 || dpkg --purge slingshot || true
   fi
+  dpkg-query -W -f='${Status}' slingshot 2>/dev/null | grep -q "install ok installed" || rm -f "$marker"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -43,6 +49,7 @@ if command -v lintian >/dev/null; then
 fi
 
 installed=1
+touch "$marker"
 DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=300 "$deb" \
   >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "apt-get install failed"; }
 [ -x /usr/games/slingshot ] || fail "no /usr/games/slingshot"

@@ -54,6 +54,11 @@ env -u SLINGSHOT_CONTENT XDG_DATA_DIRS="$work/none" "$program" --headless --fram
 [ "$(grep -c '\[ERROR\]' "$work/err")" -eq 1 ] || { cat "$work/err"; fail "not one error line without content"; }
 grep -q "no content folder .* in $prefix/bin/content, .*$prefix/share/slingshot" "$work/err" ||
   { cat "$work/err"; fail "the error does not say where it looked"; }
+# A --content that is not a folder is that error, not some other content.
+status=0
+"$program" --headless --frames 1 --data-dir "$work/data" --content "$work/none" >/dev/null 2>"$work/err" || status=$?
+[ "$status" -eq 1 ] && grep -q "\[$work/none\] given with --content is not a folder" "$work/err" ||
+  { cat "$work/err"; fail "a --content that is not there exited with $status"; }
 # ... and --content or SLINGSHOT_CONTENT bring it back.
 "$program" --headless --frames 1 --data-dir "$work/data" --content "$work/moved" >/dev/null 2>"$work/err" ||
   { cat "$work/err"; fail "--content DIR was not used"; }

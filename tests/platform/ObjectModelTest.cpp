@@ -159,6 +159,71 @@ TEST_F(ObjectModelTest, DestroyHappensAtTheEndOfTheFrame) {
   EXPECT_THROW(never->Name(), NullReferenceError);
 }
 
+// Destroys more objects from its own OnDestroy, as game code may.
+class ChainKiller : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "ObjectModelChainKiller";
+  using Base = Behaviour;
+  SceneObject* next = nullptr;
+  void OnDestroy() override {
+    g_calls.push_back(Owner().Name() + ":destroy");
+    if (next) Host::Current().Destroy(next);
+  }
+};
+
+// Destroys a list of objects in its update.
+class Doomer : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "ObjectModelDoomer";
+  using Base = Behaviour;
+  std::vector<SceneObject*> doomed;
+  void OnUpdate() override {
+    for (SceneObject* o : doomed) Host::Current().Destroy(o);
+    doomed.clear();
+  }
+};
+
+TEST_F(ObjectModelTest, DestroyingManyInAFrameKeepsHookOrderTagOrderAndWhatStays) {
+  // Twelve tagged roots, every third with a probed child; a parent and its child both
+  // asked for; one whose destruction asks for another's; and a hole-ridden tag list after.
+  std::vector<SceneObject*> roots;
+  for (int i = 0; i < 12; ++i) {
+    SceneObject* o = host->CreateObject("R" + std::to_string(i));
+    o->SetTag("Crate");
+    if (i % 3 == 0) host->CreateObject("C" + std::to_string(i), o)->AddComponent<Probe>();
+    roots.push_back(o);
+  }
+  auto* chain = roots[1]->AddComponent<ChainKiller>();
+  chain->next = roots[10];
+  auto* doomer = host->CreateObject("Doomer")->AddComponent<Doomer>();
+  Frames(1);
+  doomer->doomed = {roots[3]->Child(0), roots[0], roots[1], roots[3], roots[4], roots[6], roots[7], roots[9]};
+  Take();
+  Frames(1);
+  std::erase_if(g_calls, [](const std::string& c) { return c.ends_with(":update") || c.ends_with(":late"); });
+  EXPECT_EQ(TakeFrameHooks(), (Calls{"C3:disable", "C3:destroy", "C0:disable", "C0:destroy", "R1:destroy",
+                                     "C6:disable", "C6:destroy", "C9:disable", "C9:destroy"}))
+      << "in the order asked for, each once; what a hook asks for goes in the same frame";
+  std::vector<std::string> left;
+  for (const auto& r : host->Roots()) left.push_back(r->Name());
+  EXPECT_EQ(left, (Calls{"R2", "R5", "R8", "R11", "Doomer"}));
+  std::vector<SceneObject*> crates;
+  host->FindAllWithTag("Crate", crates);
+  EXPECT_EQ(crates, (std::vector<SceneObject*>{roots[2], roots[5], roots[8], roots[11]}));
+  EXPECT_EQ(host->FindWithTag("Crate"), roots[2]);
+  roots[5]->SetTag("Other");
+  roots[2]->SetTag("Crate");  // the same tag again changes nothing
+  host->FindAllWithTag("Crate", crates);
+  EXPECT_EQ(crates, (std::vector<SceneObject*>{roots[2], roots[8], roots[11]}));
+  SceneObject* late = host->CreateObject("Late");
+  late->SetTag("Crate");
+  host->FindAllWithTag("Crate", crates);
+  EXPECT_EQ(crates, (std::vector<SceneObject*>{roots[2], roots[8], roots[11], late}));
+  host->UnloadScene();
+  EXPECT_TRUE(host->Roots().empty());
+  EXPECT_EQ(host->FindWithTag("Crate"), nullptr);
+}
+
 TEST_F(ObjectModelTest, WorldTransformComposesParents) {
   SceneObject* parent = host->CreateObject("P");
   parent->SetPosition({10, 0, 0});

@@ -46,7 +46,7 @@ TEST_F(PoseWatchTest, AMoveAtOrAboveAWatchedObjectHandsOverTheWatchedObjectsBelo
       {"its parent given another parent", [this] { arm->SetParent(other, false); }, {"Hand"}},
       {"moved twice", [this] { hand->SetLocalPosition({1, 0, 0}), hand->SetLocalRotation(Quat::Euler({0, 0, 9})); }, {"Hand"}},
   };
-  hand->WatchPose(true);
+  hand->WatchPose(watch, true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.change();
@@ -59,18 +59,18 @@ TEST_F(PoseWatchTest, ObjectsWithNothingWatchedBelowThemAreNeverNoted) {
   root->SetPosition({1, 0, 0});
   other->SetPosition({1, 0, 0});
   EXPECT_TRUE(watch.Empty());
-  hand->WatchPose(true);
-  hand->WatchPose(true);  // two watchers of one object
-  hand->WatchPose(false);
+  hand->WatchPose(watch, true);
+  hand->WatchPose(watch, true);  // two watchers of one object
+  hand->WatchPose(watch, false);
   root->SetPosition({2, 0, 0});
   EXPECT_EQ(Taken(), std::vector<std::string>{"Hand"});
-  hand->WatchPose(false);
+  hand->WatchPose(watch, false);
   root->SetPosition({3, 0, 0});
   EXPECT_TRUE(watch.Empty()) << "the last watcher let go";
 }
 
 TEST_F(PoseWatchTest, AReparentedWatchedObjectIsCountedUnderItsNewAncestors) {
-  hand->WatchPose(true);
+  hand->WatchPose(watch, true);
   hand->SetParent(other, true);
   EXPECT_EQ(Taken(), std::vector<std::string>{"Hand"}) << "a new parent is a move";
   root->SetPosition({5, 0, 0});
@@ -80,8 +80,8 @@ TEST_F(PoseWatchTest, AReparentedWatchedObjectIsCountedUnderItsNewAncestors) {
 }
 
 TEST_F(PoseWatchTest, ADestroyedNotedObjectIsForgottenAndLeavesItsAncestorsUnwatched) {
-  hand->WatchPose(true);
-  arm->WatchPose(true);
+  hand->WatchPose(watch, true);
+  arm->WatchPose(watch, true);
   hand->SetPosition({1, 0, 0});
   host->Destroy(arm);  // outside a frame: at once; its watchers never let go
   EXPECT_TRUE(Taken().empty());
@@ -90,8 +90,8 @@ TEST_F(PoseWatchTest, ADestroyedNotedObjectIsForgottenAndLeavesItsAncestorsUnwat
 }
 
 TEST_F(PoseWatchTest, LeavesTheCallerWroteItselfCanBeForgotten) {
-  hand->WatchPose(true);
-  arm->WatchPose(true);
+  hand->WatchPose(watch, true);
+  arm->WatchPose(watch, true);
   hand->SetPosition({1, 0, 0});
   arm->SetPosition({1, 0, 0});
   watch.ForgetNotedLeaves();
@@ -101,12 +101,19 @@ TEST_F(PoseWatchTest, LeavesTheCallerWroteItselfCanBeForgotten) {
   EXPECT_TRUE(watch.Empty());
 }
 
-TEST_F(PoseWatchTest, EachWatchHearsOfEveryMove) {
+TEST_F(PoseWatchTest, EachWatchHearsOnlyOfWhatItWatches) {
   PoseWatch second;
-  hand->WatchPose(true);
+  hand->WatchPose(watch, true);
+  other->WatchPose(second, true);
   root->SetPosition({1, 0, 0});
+  other->SetPosition({1, 0, 0});
   EXPECT_EQ(Taken(), std::vector<std::string>{"Hand"});
   std::vector<std::string> names;
   second.Take([&](SceneObject& o) { names.push_back(o.Name()); });
-  EXPECT_EQ(names, std::vector<std::string>{"Hand"});
+  EXPECT_EQ(names, std::vector<std::string>{"Other"});
+  // Once the first lets go, its moves are nothing to either.
+  hand->WatchPose(watch, false);
+  root->SetPosition({2, 0, 0});
+  EXPECT_TRUE(watch.Empty());
+  EXPECT_TRUE(second.Empty());
 }

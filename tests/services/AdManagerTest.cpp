@@ -34,7 +34,8 @@ TEST_F(AdManagerTest, AnInterstitialOneSecondAfterTheResultMutesCountsAndUnmutes
   EXPECT_EQ(Ads(R"({"interstitial":"Clicks"})"), 1u);
   EXPECT_EQ(AudioListener::Volume(), 0.0f);
 
-  host->FindAny("HouseAdvert/Panel/Close")->GetComponent<Button>()->Click();
+  Frames(static_cast<int>(HouseAdvert::CloseDelay * 60));  // the countdown
+  host->FindAny("HouseAdvert/Panel/Card/Close")->GetComponent<Button>()->Click();
   Frames(2);
   EXPECT_FALSE(Sdk().IsShowing());
   EXPECT_EQ(AudioListener::Volume(), 1.0f);
@@ -56,12 +57,44 @@ TEST_F(AdManagerTest, TheAdvertsInterfaceIsBuiltOnceAndServesEveryLaterAdvert) {
     EXPECT_TRUE(root->ActiveInHierarchy());
     if (!first) first = root;
     EXPECT_EQ(root, first) << "built again";
-    host->FindAny("HouseAdvert/Panel/Close")->GetComponent<Button>()->Click();
+    Frames(static_cast<int>(HouseAdvert::CloseDelay * 60));
+    host->FindAny("HouseAdvert/Panel/Card/Close")->GetComponent<Button>()->Click();
     Frames(2);
     EXPECT_FALSE(Sdk().IsShowing());
     EXPECT_FALSE(root->ActiveInHierarchy()) << "hidden between adverts";
   }
   EXPECT_EQ(Ads(R"({"interstitial":"Impressions"})"), 3u);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(AdManagerTest, TheAdvertIsACardOfOurGameThatClosesOnlyAfterItsCountdown) {
+  Build();
+  AdManager::Instance()->ShowInterstitial(0);
+  Frames(2);
+  ASSERT_TRUE(Sdk().IsShowing());
+  // Pictures everywhere: the card, the game's picture and the close button; and its name.
+  for (const char* path : {"HouseAdvert/Panel/Card", "HouseAdvert/Panel/Card/Picture", "HouseAdvert/Panel/Card/Close"}) {
+    const Image* image = host->FindAny(path)->GetComponent<Image>();
+    ASSERT_NE(image, nullptr) << path;
+    EXPECT_FALSE(image->Sprite.File.empty()) << path;
+  }
+  EXPECT_EQ(host->FindAny("HouseAdvert/Panel/Card/Name")->GetComponent<Text>()->Value, "POCKET CASTLES");
+
+  SceneObject* close = host->FindAny("HouseAdvert/Panel/Card/Close");
+  const Text* countdown = host->FindAny("HouseAdvert/Panel/Card/Countdown")->GetComponent<Text>();
+  EXPECT_FALSE(close->ActiveInHierarchy()) << "no close button during the countdown";
+  EXPECT_EQ(countdown->Value, "2");
+  close->GetComponent<Button>()->Click();
+  Frames(2);
+  EXPECT_TRUE(Sdk().IsShowing()) << "a close before the countdown ends does nothing";
+  Frames(60);
+  EXPECT_EQ(countdown->Value, "1");
+  Frames(60);
+  EXPECT_TRUE(close->ActiveInHierarchy());
+  EXPECT_FALSE(countdown->Owner().ActiveInHierarchy());
+  close->GetComponent<Button>()->Click();
+  Frames(2);
+  EXPECT_FALSE(Sdk().IsShowing());
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 

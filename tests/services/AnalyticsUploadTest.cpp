@@ -4,6 +4,8 @@
 #include "AnalyticsUpload.h"
 
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <set>
 
 #include "Analytics.h"
@@ -167,5 +169,28 @@ TEST_F(AnalyticsUploadTest, AGameKilledMidUploadLosesAndDoublesNothing) {
   const auto ids = BatchIds();
   ASSERT_EQ(ids.size(), before.size() + 1);
   EXPECT_EQ(std::count(before.begin(), before.end(), ids.back()), 0);
+}
+}  // namespace
+
+namespace {
+TEST_F(AnalyticsUploadTest, ADamagedSpoolIsOneErrorLineWithTheCountAndItsEventsStillGo) {
+  Send(0, 3);
+  {
+    // 100 KB of noise in lines between the events, as a bad disk or another writer leaves,
+    // and one long line.
+    std::ofstream out(spool, std::ios::binary | std::ios::app);
+    std::mt19937 random(7);
+    for (int line = 0; line < 400; ++line) {
+      std::string noise(250, ' ');
+      for (char& c : noise) c = static_cast<char>('!' + random() % 90);
+      out << noise << '\n';
+    }
+    out << std::string(200000, 'x') << '\n';  // one line far past any event's length
+  }
+  Send(3, 60);  // through the same spool, after the noise
+  ASSERT_TRUE(RunUntil([&] { return AllAccepted(); }));
+  EXPECT_EQ(Collected(), Range(0, 63));
+  ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
+  EXPECT_NE(log.errors[0].find("401 lines are not an event"), std::string::npos) << log.errors[0];
 }
 }  // namespace

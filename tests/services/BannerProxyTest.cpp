@@ -125,6 +125,9 @@ TEST_F(BannerProxyTest, EachBadAnswerIsOneErrorLineAndTheGameGoesOn) {
       {"a name that is no text", [](ServicesServer& s, const std::string& base) {
          s.SetBanner({{"name", 7}, {"iconUrl", base + "/icon.png"}});
        }},
+      {"a name of 30,000 letters", [](ServicesServer& s, const std::string& base) {
+         s.SetBanner({{"name", std::string(30000, 'W')}, {"iconUrl", base + "/icon.png"}, {"packageId", "x"}});
+       }},
   };
   BuildBannerOnly("");
   Frames(1);

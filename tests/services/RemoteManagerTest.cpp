@@ -40,6 +40,12 @@ TEST_F(RemoteManagerTest, AppliesTheRemoteSwitchAndBannerAddressThenShowsTheBann
   EXPECT_EQ(server.CountRequests("/remote/v1/auth/anonymous"), 1u);
 }
 
+TEST_F(RemoteManagerTest, TheBannerNameIsShownInCapitalsOfItsOwnScript) {
+  BuildScene();
+  manager->OnBannerUpdated(Texture2D{}, "Café Über");
+  EXPECT_EQ(label->Value, "CAFÉ ÜBER");
+}
+
 TEST_F(RemoteManagerTest, MissingKeysGiveTheDefaults) {
   server.SetRemoteConfig(nlohmann::json::object({{"other", 3}}));
   MlgMasterRace::MlgEnabled = true;  // what an earlier scene may have left

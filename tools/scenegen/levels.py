@@ -276,7 +276,7 @@ def designs():
 
     # Episode 1 ---------------------------------------------------------------------------
     # 1: a pig in front of a wooden hut: hit it, the hut behind stops what misses.
-    add((2, 0, 0, 0), lambda l: (l.pig(12.4, 0, 0.45), l.building(14.5, 2, 2, [W], pigs=set())))
+    add((2, 0, 0, 0), lambda l: (l.pig(19.4, 0, 0.45), l.building(21.5, 2, 2, [W], pigs=set())))
     # 2: glass shatters at a touch.
     add((2, 0, 0, 0), lambda l: (l.building(15, 3, 2, [G], pigs={(0, 0), (1, 1), (2, 0)})))
     # 3: a tall tower falls over when hit high.

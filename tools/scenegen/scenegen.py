@@ -90,19 +90,24 @@ def full_view(extra=None, color=None, picture=None):
     return comps + (extra or [])
 
 
+# How dark a panel's backdrop makes the game behind it.
+BACKDROP_ALPHA = 0.55
+
+
 def popup_clips():
-    # The panel's own content slides in from below and fades, on real time.
+    # The panel's own content slides in from below while the backdrop fades to its own
+    # darkness (not to opaque), on real time.
     return {"type": "Animation", "Clips": [
         {"Name": "ShowPopup", "Tracks": [
             {"Target": "Panel", "Property": "UIPositionY", "Keys": [[0, 500], [0.3, 0]]},
-            {"Target": "", "Property": "Alpha", "Keys": [[0, 0], [0.3, 1]]}]},
+            {"Target": "", "Property": "Alpha", "Keys": [[0, 0], [0.3, BACKDROP_ALPHA]]}]},
         {"Name": "HidePopup", "Tracks": [
             {"Target": "Panel", "Property": "UIPositionY", "Keys": [[0, 0], [0.25, 500]]},
-            {"Target": "", "Property": "Alpha", "Keys": [[0, 1], [0.25, 0]]}]}]}
+            {"Target": "", "Property": "Alpha", "Keys": [[0, BACKDROP_ALPHA], [0.25, 0]]}]}]}
 
 
 def popup(name, children):
-    comps = full_view([popup_clips(), {"type": "FadePanel"}], color=(0, 0, 0, 0.55))
+    comps = full_view([popup_clips(), {"type": "FadePanel"}], color=(0, 0, 0, BACKDROP_ALPHA))
     panel = obj("Panel", [{"type": "Image", "Sprite": sprite("ui_panel"), "Size": [620, 420]}], children)
     return obj(name, comps, [panel], active=False)
 
@@ -173,7 +178,8 @@ def templates():
         obj("Score", [{"type": "TextRenderer", "Value": "", "FontSize": 0.75, "Color": [1, 0.9, 0.2, 1],
                        "OutlineColor": [0.3, 0.12, 0.02, 1], "SortingLayerName": "Foreground", "SortingOrder": 6},
                       {"type": "MlgEffect", "EffectTime": 1.0}], active=False),
-        obj("MLGTEXT", [{"type": "Text", "Value": "", "FontSize": 44, "Size": [600, 80]}], active=False),
+        # White, tinted by the captions' shared material: the caption colour is MlgText's.
+        obj("MLGTEXT", [{"type": "Text", "Value": "", "FontSize": 44, "Size": [600, 80], "Material": "Effects"}], active=False),
         obj("AudioPool", [{"type": "AudioSource"}], active=False),
     ]
 
@@ -243,7 +249,7 @@ def level_map(e):
         # The best win's stars along the bottom edge; the lock over a level not yet open.
         stars = [obj("Star%d" % k, [{"type": "Image", "Sprite": sprite("ui_star_empty"), "Position": [(k - 2) * 30, 30], "Size": [28, 28]}])
                  for k in (1, 2, 3)]
-        lock = obj("Lock", [{"type": "Image", "Sprite": sprite("ui_lock"), "Position": [0, -4], "Size": [52, 52]}], active=False)
+        lock = obj("Lock", [{"type": "Image", "Sprite": sprite("ui_lock"), "Position": [0, 27], "Size": [34, 34]}], active=False)
         b["children"] += stars + [lock]
         b["components"].append({"type": "LevelButton", "Stars": ["%s/Star%d" % (path, k) for k in (1, 2, 3)],
                                 "Lock": path + "/Lock", "StarSprite": sprite("ui_star"), "EmptyStarSprite": sprite("ui_star_empty"),
@@ -291,20 +297,23 @@ def canvas():
         button("Resume", (0, -45), (300, 80), "Game", "UnPause", "RESUME"),
         button("Retry", (-135, 55), (240, 80), "Game", "RetryLevel", "RETRY"),
         button("Leave", (135, 55), (240, 80), "Game", "LeaveLevel", "MAP"),
-        mute_switch("Canvas/PauseView/Panel", (245, -150), (72, 72)),
+        mute_switch("Canvas/PauseView/Panel", (0, 148), (72, 72)),
     ])
+    # Under each result panel: the level's last throw shown again, and saved to share.
+    replay = lambda: [button("Replay", (-150, 265), (260, 70), "Game", "ShowReplay", "REPLAY", font=26),
+                      button("SaveReplay", (150, 265), (260, 70), "Game", "SaveReplay", "SAVE REPLAY", font=26)]
     result = lambda name, title, kids, title_y=-110: obj(name, full_view(), [
         obj("Panel", [{"type": "Image", "Sprite": sprite("ui_panel"), "Size": [620, 420]}],
             # Dark on the panel's cream: white would vanish where the title leaves the orange band.
-            [text("Text", title, (560, 100), 64, (0, title_y), Color=[0.36, 0.2, 0.08, 1])] + kids)], active=False)
+            [text("Text", title, (560, 100), 64, (0, title_y), Color=[0.36, 0.2, 0.08, 1])] + kids)] + replay(), active=False)
     stars = [obj("Star%d" % i, [{"type": "Image", "Sprite": sprite("ui_star_empty"), "Position": [(i - 1) * 105, -60], "Size": [86, 86]}]) for i in range(3)]
     dark = [0.36, 0.2, 0.08, 1]
     win = result("Win", "YOU WIN", stars + [
         text("Score", "", (560, 50), 38, (0, 20), Color=dark),
         text("Bonus", "", (560, 36), 26, (0, 60), Color=[0.55, 0.32, 0.1, 1]),
-        button("Retry", (-195, 140), (180, 76), "Game", "RetryLevel", "RETRY", font=26),
-        button("Map", (0, 140), (180, 76), "Game", "NextLevel", "MAP", font=26),
-        button("Next", (195, 140), (180, 76), "Game", "PlayNextLevel", "NEXT", font=26)], title_y=-150)
+        button("Retry", (-185, 140), (168, 72), "Game", "RetryLevel", "RETRY", font=26),
+        button("Map", (0, 140), (168, 72), "Game", "NextLevel", "MAP", font=26),
+        button("Next", (185, 140), (168, 72), "Game", "PlayNextLevel", "NEXT", font=26)], title_y=-158)
     win["components"].append({"type": "WinPanel", "ScoreText": "Canvas/GameOver/Win/Panel/Score",
                               "BonusText": "Canvas/GameOver/Win/Panel/Bonus",
                               "Stars": ["Canvas/GameOver/Win/Panel/Star%d" % i for i in range(3)],
@@ -368,7 +377,15 @@ def scene():
                          "Effects": ["Canvas/Effects/Fx%d" % i for i in range(1, 5)],
                          "HitClips": [clip("sounds", "bite_%d" % i) for i in range(1, 5)],
                          "HitmarkSound": clip("sounds", "hitmarker"), "ShootSound": clip("sounds", "shot")},
-                        {"type": "MlgText", "ParentCanvas": "Canvas/Captions", "FontColor": [1, 0.95, 0.2, 1]}]),
+                        {"type": "MlgText", "ParentCanvas": "Canvas/Captions", "FontColor": [1, 0.95, 0.2, 1],
+                         "FontMaterial": "Effects"},
+                        {"type": "Material"},
+                        # F1 (or --overlay) outlines every collider.
+                        {"type": "VisibleColliders"},
+                        # The levels' pigs wear their fake pictures in the fake mode.
+                        {"type": "MlgFakeTargets", "Pictures": [
+                            {"Real": sprite("pig"), "Fake": sprite("fake_pig")},
+                            {"Real": sprite("pig_damaged"), "Fake": sprite("fake_pig_damaged")}]}]),
         obj("Explosion", [{"type": "Explosion", "Radius": 2.5, "Power": 250, "UpForce": 1, "Sound": clip("sounds", "explosion")},
                           # What a brick is made of is in its picture's name; pigs and anything else knock like wood.
                           {"type": "HitSounds", "Sounds": [{"Match": "stone", "Clip": clip("sounds", "hit_2")},
@@ -384,7 +401,9 @@ def scene():
         # Whatever falls off the field's ends drops into the kill zone; a sped-up bird can fly
         # hundreds of metres, so it reaches far beyond the field.
         obj("KillZone", [{"type": "BoxCollider2D", "Size": [4000, 2], "IsTrigger": True}, {"type": "Destroyer"}], position=[30, -8]),
-        obj("Bounds", None, [obj("TopLeft", position=[-6, 14]), obj("BottomRight", position=[40, -1])]),
+        # The right bound is where a level too small to fill the view keeps it; wider levels move it
+        # to their far side when they open.
+        obj("Bounds", None, [obj("TopLeft", position=[-6, 14]), obj("BottomRight", position=[-6 + 2 * CAMERA_SIZE * 16 / 9, -1])]),
         levels(),
         canvas(),
     ]

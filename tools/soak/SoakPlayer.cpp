@@ -104,7 +104,10 @@ void SoakPlayer::OnScreens() {
   if (Shown("Canvas/PauseView")) {
     if (ClickIn("Canvas/PauseView", "Leave")) ++_window.Leaves;
   } else if (Shown("Canvas/GameOver/Win")) {
-    ClickIn("Canvas/GameOver/Win", "Next");
+    // Next opens the level after at once, so it counts as a level started; once enough
+    // were, the map.
+    if (_started < _levels && ClickIn("Canvas/GameOver/Win", "Next")) ++_started;
+    else ClickIn("Canvas/GameOver/Win", "Map");
   } else if (Shown("Canvas/GameOver/Lose")) {
     // Most losses are retried, as players do; the rest go back to the map. Once enough
     // levels were started, none more is.

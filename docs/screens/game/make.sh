@@ -22,4 +22,6 @@ shot caption          330 --level 11 --input $S/scripts/level11-bomb.jsonl
 shot cluster-split    220 --level 16 --input $S/scripts/level16-cluster.jsonl
 shot episode2-play    260 --level 26 --input $S/scripts/level26-play.jsonl
 shot start              5
+shot pause             60 --level 1  --input $S/scripts/pause.jsonl
+shot advert          1420 --level 1  --input $S/scripts/level1-lose.jsonl
 shot aim-preview     204 --level 1  --input $S/scripts/level1-aim.jsonl

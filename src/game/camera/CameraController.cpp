@@ -56,7 +56,9 @@ void CameraController::FitToLevel(const SceneObject& level) {
   float right = -Infinity;
   RightmostPiece(level, right);
   if (right == -Infinity) return;  // an empty level keeps the scene's bound
-  right += LevelMargin;
+  // The scene's own bound is the nearest the right bound comes: a level only widens it.
+  if (!_sceneRightKnown) _sceneRight = marker->Position().x, _sceneRightKnown = true;
+  right = std::max(right + LevelMargin, _sceneRight);
   // Never narrower than the view: a view wider than its bounds has no place to rest.
   if (const Camera* camera = ViewCamera(); camera && TopLeftBounds.Get())
     right = std::max(right, BoundX(TopLeftBounds, 0) + 2 * camera->OrthographicSize * camera->Aspect());

@@ -52,7 +52,8 @@ class CameraController : public Behaviour {
   void SetPosition();
   // Moves the right bound marker to `level`'s far side: the rightmost of its pieces plus a
   // margin, so that following and panning reach the whole level and stop soon after it; but
-  // never closer to the left bound than the view is wide.
+  // never nearer than where the scene put the marker, nor closer to the left bound than the
+  // view is wide.
   void FitToLevel(const SceneObject& level);
   static constexpr float LevelMargin = 4.0f;  // world units right of the level's last piece
 
@@ -91,6 +92,8 @@ class CameraController : public Behaviour {
   Vec3 _previousWorldPos;
   uint64_t _previousWorldFrame = UINT64_MAX;  // the frame _previousWorldPos was taken in; none yet
   float _timeDragEnded = 0;
+  float _sceneRight = 0;  // the right bound marker's x as the scene placed it
+  bool _sceneRightKnown = false;
 
   static inline RunStatic<Ref<CameraController>> _instance{};
 };

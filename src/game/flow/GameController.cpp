@@ -13,6 +13,7 @@
 #include "LevelManager.h"
 #include "MlgText.h"
 #include "Log.h"
+#include "ReplayRecorder.h"
 #include "ScoreKeeper.h"
 #include "Trace.h"
 #include "WinPanel.h"
@@ -42,7 +43,9 @@ void GameController::Describe(ClassBuilder<GameController>& c) {
       .Method("UnPause", &GameController::UnPause)
       .Method("ReturnHome", &GameController::ReturnHome)
       .Method("LeaveLevel", &GameController::LeaveLevel)
-      .Method("ShowPauseBtn", &GameController::ShowPauseBtn);
+      .Method("ShowPauseBtn", &GameController::ShowPauseBtn)
+      .Method("ShowReplay", &GameController::ShowReplay)
+      .Method("SaveReplay", &GameController::SaveReplay);
 }
 
 void GameController::Show(const Ref<SceneObject>& object, bool show) {
@@ -91,6 +94,11 @@ void GameController::ActivateLevels(bool active) {
 }
 
 void GameController::OpenLevel() {
+  // Before anything draws a random number: the recording starts from the generator as it is.
+  if (ReplayRecorder* recorder = ReplayRecorder::Find()) {
+    LevelManager* levels = LevelManager::Instance();
+    recorder->BeginLevel(levels ? levels->CurrentLevel() : 0, levels ? levels->GetCurrentLevel() : nullptr);
+  }
   ActivateLevels(false);
   if (ScoreKeeper* score = ScoreKeeper::Instance()) score->ResetScore();
   Show(GameView, true);
@@ -114,6 +122,7 @@ void GameController::OpenLevel() {
 }
 
 void GameController::Win() {
+  if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->EndLevel(true, true);
   // Counted before the game ends: the birds not yet thrown earn the bonus.
   GameManager* gm = _gameManager.Get();
   const Level* played = gm ? gm->GetCurrentLevel() : nullptr;
@@ -144,6 +153,7 @@ void GameController::Win() {
 void GameController::LevelSuccess(int level) { Analytics::Send("gameOver", {{"level", level}}); }
 
 void GameController::Lose() {
+  if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->EndLevel(true, false);
   Show(GameOver, true);
   Show(LoseView, true);
   if (GameManager* gm = _gameManager.Get()) gm->EndGame();
@@ -192,6 +202,9 @@ void GameController::PlayNextLevel() {
     return;
   }
   CloseLevelScreens();
+  // Put away what is still out of the level left, however the button was reached.
+  if (GameManager* gm = _gameManager.Get(); gm && gm->Enabled()) gm->EndGame();
+  levels->ChangeLevel();
   const int episode = (next - 1) / LevelManager::EpisodeLevels + 1;
   if (episode <= static_cast<int>(Maps.size())) _currentEpisode = episode;
   levels->SetCurrentLevel(next);
@@ -223,6 +236,7 @@ void GameController::ReturnHome() {
 }
 
 void GameController::LeaveLevel() {
+  if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->EndLevel(false, false);
   Show(GameView, false);
   Show(PauseBtn, false);
   ShowPausePanel(false);
@@ -234,3 +248,47 @@ void GameController::LeaveLevel() {
 }
 
 void GameController::ShowPauseBtn(bool show) { Show(PauseBtn, show); }
+
+void GameController::ShowReplay() {
+  ReplayRecorder* recorder = ReplayRecorder::Find();
+  if (!recorder || !recorder->Last()) {
+    Log::Info("GAME: [" + Owner().Path() + "] there is no throw to replay yet");
+    return;
+  }
+  recorder->RequestShow();
+}
+
+void GameController::SaveReplay() {
+  if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->SaveLast();
+  else Log::Error("GAME: [" + Owner().Path() + "] replays are not recorded in this run");
+}
+
+GameController::Result GameController::LastResult() const {
+  Result r;
+  r.Episode = _currentEpisode;
+  const LevelManager* levels = LevelManager::Instance();
+  r.Level = levels ? levels->CurrentLevel() : 0;
+  const SceneObject* win = WinView.Get();
+  r.Won = win && win->ActiveSelf();
+  if (const WinPanel* panel = WinScore.Get()) {
+    r.Score = panel->Score();
+    r.Bonus = panel->Bonus();
+    r.UnusedBirds = panel->UnusedBirds();
+  }
+  return r;
+}
+
+void GameController::ShowResult(const Result& result) {
+  _currentEpisode = result.Episode;
+  LevelManager* levels = LevelManager::Instance();
+  if (levels) levels->SetCurrentLevel(result.Level);
+  if (BackgroundController* backgrounds = BackgroundController::Instance()) backgrounds->OpenLevel(result.Level);
+  Show(StartView, false);
+  Show(GameOver, true);
+  Show(result.Won ? WinView : LoseView, true);
+  if (WinPanel* panel = WinScore.Get(); panel && result.Won) {
+    const SceneObject* level = levels ? levels->GetCurrentLevel() : nullptr;
+    panel->ShowResult(result.Score, result.UnusedBirds, result.Bonus, level ? level->GetComponent<Level>() : nullptr);
+    panel->Finish();
+  }
+}

@@ -65,6 +65,22 @@ class GameController : public Behaviour {
   void ReturnHome();
   void LeaveLevel();
   void ShowPauseBtn(bool show);
+  // The result screens' replay buttons: show the level's last throw again (the program
+  // running the game does it, in a run of its own), and save it in the data folder.
+  void ShowReplay();
+  void SaveReplay();
+  // What a result screen showed, to show it again.
+  struct Result {
+    int Episode = 1;
+    int Level = 0;
+    bool Won = false;
+    int64_t Score = 0, Bonus = 0;
+    int UnusedBirds = 0;
+  };
+  Result LastResult() const;
+  // Brings back a result screen, its background behind it and its score counted (after the
+  // level's replay was shown).
+  void ShowResult(const Result& result);
   static void LevelSuccess(int level);
   // The last win: its score with the bonus for unused birds, and the stars it earned.
   int64_t LastScore() const { return _lastScore; }

@@ -12,6 +12,7 @@
 #include "LevelManager.h"
 #include "Log.h"
 #include "Physics2D.h"
+#include "ReplayRecorder.h"
 #include "Rigidbody2D.h"
 #include "SlingShot.h"
 #include "Trace.h"
@@ -115,6 +116,7 @@ void GameManager::OnBirdAnimated() {
 }
 
 void GameManager::Slingshot_BirdThrown(SlingShot&) {
+  if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->MarkThrow();
   CameraController* camera = CameraController::Instance();
   if (!camera) return;
   camera->BirdToFollow = Ref<SceneObject>(CurrentBird());

@@ -10,6 +10,8 @@ class Level : public Behaviour {
   static constexpr const char* ClassName = "Level";
   using Base = Behaviour;
 
+  // Birds of one kind a level may give: each is a pooled object lined up beside the slingshot.
+  static constexpr uint32_t MaxBirdsOfAKind = 100;
   uint32_t MtnDews = 0;
   uint32_t Sanics = 0;
   uint32_t Nukes = 0;
@@ -34,10 +36,10 @@ class Level : public Behaviour {
   void OnCreate() override;
 
   static void Describe(ClassBuilder<Level>& c) {
-    c.Field("MtnDews", &Level::MtnDews)
-        .Field("Sanics", &Level::Sanics)
-        .Field("Nukes", &Level::Nukes)
-        .Field("Doritos", &Level::Doritos)
+    c.Field("MtnDews", &Level::MtnDews, {0, MaxBirdsOfAKind})
+        .Field("Sanics", &Level::Sanics, {0, MaxBirdsOfAKind})
+        .Field("Nukes", &Level::Nukes, {0, MaxBirdsOfAKind})
+        .Field("Doritos", &Level::Doritos, {0, MaxBirdsOfAKind})
         .Field("TwoStarScore", &Level::TwoStarScore)
         .Field("ThreeStarScore", &Level::ThreeStarScore);
   }

@@ -11,6 +11,7 @@ void ScoreKeeper::OnCreate() { _instance = Ref<ScoreKeeper>(this); }
 
 void ScoreKeeper::ResetScore() {
   _score = 0;
+  _damagePoints = 0;
   _shown = 0;
   ShowScore();
 }
@@ -28,6 +29,10 @@ int ScoreKeeper::Award(const std::string& tag, float startHealth) {
   return points;
 }
 
+void ScoreKeeper::AwardDamage(float health) {
+  if (health > 0) _damagePoints += static_cast<double>(health) * PointsPerDamage;
+}
+
 std::string ScoreKeeper::Format(int64_t score) {
   std::string digits = std::to_string(score < 0 ? -score : score);
   for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), " ");
@@ -35,11 +40,11 @@ std::string ScoreKeeper::Format(int64_t score) {
 }
 
 void ScoreKeeper::OnUpdate() {
-  if (_shown < static_cast<double>(_score)) {
-    // Rises by the gap over RiseTime, never slower than a few hundred points a second.
+  const double score = static_cast<double>(Score());
+  if (_shown < score) {
+    // Closes the gap over RiseTime, never slower than a thousand points a second.
     const double dt = Time::Now().DeltaTime();
-    const double gap = static_cast<double>(_score) - _shown;
-    _shown = std::min(static_cast<double>(_score), _shown + std::max(gap, 1000.0) * dt / std::max(0.05f, RiseTime));
+    _shown = std::min(score, _shown + std::max(score - _shown, 1000.0) * dt / std::max(0.05f, RiseTime));
   }
   ShowScore();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The score of the level being played: every brick and pig destroyed by a hit or a blast
-// gives its points once, a win adds a bonus for each bird left unused, and the game view's
-// score text rises to the score as it grows. Lives on the game controller's object.
+// The score of the level being played: health knocked off bricks and pigs scores as it goes,
+// every brick and pig destroyed by a hit or a blast gives its points once, a win adds a
+// bonus for each bird left unused, and the game view's score text rises to the score as it
+// grows. Lives on the game controller's object.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -20,6 +21,9 @@ class ScoreKeeper : public Behaviour {
   // Bricks give points by how much health they start with, so stone is worth more than glass.
   int32_t PointsPerHealth = 10;
   int32_t UnusedBirdBonus = 10000;
+  // Points per unit of health a hit takes off, so two wins that bring down the same towers
+  // still differ by how hard they hit what stood.
+  float PointsPerDamage = 5;
   Ref<Text> ScoreText;  // the game view's score; may be unset
   // The shown score catches up with the real one in about this many seconds.
   float RiseTime = 0.6f;
@@ -32,7 +36,9 @@ class ScoreKeeper : public Behaviour {
   int PointsFor(const std::string& tag, float startHealth) const;
   // Adds the points and returns them.
   int Award(const std::string& tag, float startHealth);
-  int64_t Score() const { return _score; }
+  // Scores `health` knocked off an object (never more than it had).
+  void AwardDamage(float health);
+  int64_t Score() const { return _score + static_cast<int64_t>(_damagePoints); }
   int64_t Bonus(int unusedBirds) const { return static_cast<int64_t>(std::max(0, unusedBirds)) * UnusedBirdBonus; }
   // "12 500": thousands set apart, as scores are read on screen.
   static std::string Format(int64_t score);
@@ -44,6 +50,7 @@ class ScoreKeeper : public Behaviour {
     c.Field("PigPoints", &ScoreKeeper::PigPoints)
         .Field("PointsPerHealth", &ScoreKeeper::PointsPerHealth)
         .Field("UnusedBirdBonus", &ScoreKeeper::UnusedBirdBonus)
+        .Field("PointsPerDamage", &ScoreKeeper::PointsPerDamage)
         .Field("ScoreText", &ScoreKeeper::ScoreText)
         .Field("RiseTime", &ScoreKeeper::RiseTime)
         .Method("ResetScore", &ScoreKeeper::ResetScore);
@@ -53,7 +60,8 @@ class ScoreKeeper : public Behaviour {
   void ShowScore();
 
   static inline RunStatic<Ref<ScoreKeeper>> _instance{};
-  int64_t _score = 0;
+  int64_t _score = 0;          // of destroyed objects
+  double _damagePoints = 0;    // of damage, kept whole only when read
   double _shown = 0;
   int64_t _written = -1;  // the value last written to the text
 };

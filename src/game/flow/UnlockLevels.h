@@ -14,6 +14,7 @@ class UnlockLevels : public Behaviour {
   static constexpr int UnlockedMark = 3;
 
   int32_t LevelCount = 0;
+  static constexpr int32_t MaxLevelCount = 10000;  // each is a write to the settings store
   int32_t Level = 0;
 
   // Marks levels 1 to LevelCount.
@@ -23,7 +24,7 @@ class UnlockLevels : public Behaviour {
   static std::string GetLevelKey(int number);
 
   static void Describe(ClassBuilder<UnlockLevels>& c) {
-    c.Field("LevelCount", &UnlockLevels::LevelCount)
+    c.Field("LevelCount", &UnlockLevels::LevelCount, {INT32_MIN, MaxLevelCount})
         .Field("Level", &UnlockLevels::Level)
         .Method("UnlockAll", &UnlockLevels::UnlockAll)
         .Method("UnlockLevel", &UnlockLevels::UnlockLevel);

@@ -32,6 +32,10 @@ class WinPanel : public Behaviour {
   // The total counted so far, and the stars lit.
   int64_t Shown() const { return _shown; }
   int StarsLit() const { return _lit; }
+  // What ShowResult was given, so that the same screen can be shown again.
+  int64_t Score() const { return _score; }
+  int64_t Bonus() const { return _bonus; }
+  int UnusedBirds() const { return _unused; }
 
   void OnUpdate() override;
 

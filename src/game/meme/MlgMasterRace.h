@@ -36,6 +36,7 @@ class MlgMasterRace : public Behaviour {
   static bool IsReal();
 
   void OnCreate() override;
+  void OnEnable() override;
   void OnUpdate() override;
 
   static void Describe(ClassBuilder<MlgMasterRace>& c) {
@@ -45,6 +46,8 @@ class MlgMasterRace : public Behaviour {
   }
 
  private:
+  void ShowPicture();
+
   Ref<Image> _objectImage;
   Ref<SpriteRenderer> _objectSprite;
 };

@@ -27,6 +27,7 @@ class BirdManager : public Behaviour {
   float ReplicaOffset = 2.0f;
   int32_t ClusterAmount = 3;
   AudioClip SplitSound;  // heard where a cluster bird splits; may be empty
+  static constexpr int32_t MaxClusterAmount = 100;  // copies of one split, each a body in the world
 
   static BirdManager* Instance() { return _instance->Get(); }
 
@@ -45,7 +46,7 @@ class BirdManager : public Behaviour {
     c.Field("BirdSpawn", &BirdManager::BirdSpawn)
         .Field("SpeedMultiplier", &BirdManager::SpeedMultiplier)
         .Field("ReplicaOffset", &BirdManager::ReplicaOffset)
-        .Field("ClusterAmount", &BirdManager::ClusterAmount)
+        .Field("ClusterAmount", &BirdManager::ClusterAmount, {INT32_MIN, MaxClusterAmount})
         .Field("SplitSound", &BirdManager::SplitSound);
   }
 

@@ -1,5 +1,9 @@
 #include "Health.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "Collider2D.h"
 #include "Explosion.h"
 #include "ExtensionMethods.h"
@@ -25,6 +29,9 @@ constexpr int ScoreTiltEnd = 10;  // excluded
 // The score text rises this far (world units) over this many seconds.
 constexpr float ScoreRise = 1.2f;
 constexpr float ScoreRiseTime = 0.9f;
+// A figure starts this much higher for each one already showing within the reach.
+constexpr float ScoreStackStep = 0.9f;
+constexpr float ScoreStackReach = 2.0f;
 
 bool TouchesHanging(const SceneObject& o) { return o.CompareTag("Bird") || o.CompareTag("Pig") || o.CompareTag("Brick"); }
 }  // namespace
@@ -40,6 +47,8 @@ void Health::OnCreate() {
 }
 
 void Health::OnEnable() {
+  // Back as at creation: a removal asked for in an earlier attempt of the level is void.
+  CancelInvoke("Destroy");
   Owner().SetPosition(_pos);
   Owner().SetRotation(_rot);
   StartHealth = _health;
@@ -67,7 +76,10 @@ void Health::OnCollisionEnter2D(const Collision2D& collision) {
         Log::Error("HEALTH: [" + LogName() + "] there is no Explosion in the scene; the object does not explode");
     }
   }
+  const float before = StartHealth;
   StartHealth -= DamagePerSpeed * v.Magnitude();
+  if (ScoreKeeper* score = ScoreKeeper::Instance(); score && before > 0)
+    score->AwardDamage(std::min(before, before - StartHealth));
   // Every further contact while the removal is pending reports and schedules it again.
   if (StartHealth <= 0) {
     Report();
@@ -110,7 +122,19 @@ void Health::SpawnText() {
   if (!text) return;
   if (TextRenderer* label = text->GetComponent<TextRenderer>()) {
     label->Value = "+" + ScoreKeeper::Format(points);
-    // The figure drifts up from where the object was while it shows.
-    Tween::MoveTo(text, Owner().Position() + Vec3{0, ScoreRise, 0}, ScoreRiseTime, "easeOutQuad");
+    // Figures of things destroyed together stack instead of covering one another.
+    static std::vector<TextRenderer*> shown;
+    Host::Current().FindObjectsOfType(shown);
+    Vec3 start = Owner().Position();
+    for (const TextRenderer* other : shown) {
+      const Vec3 at = other->Owner().Position();
+      if (other != label && other->IsActiveAndEnabled() && std::fabs(at.x - start.x) < ScoreStackReach &&
+          at.y > start.y - ScoreStackStep)
+        start.y = std::max(start.y, at.y + ScoreStackStep);
+    }
+    text->SetPosition(start);
+    // The figure drifts up from where the object was while it shows, all at one speed, so
+    // stacked ones keep apart.
+    Tween::MoveTo(text, start + Vec3{0, ScoreRise, 0}, ScoreRiseTime, "linear");
   }
 }

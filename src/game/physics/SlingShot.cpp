@@ -11,6 +11,7 @@
 #include "MlgManager.h"
 #include "Physics2D.h"
 #include "Rigidbody2D.h"
+#include "Trace.h"
 #include "Tween.h"
 
 namespace {
@@ -174,3 +175,9 @@ void SlingShot::DisplayTrajectoryLineRenderer2(float distance) {
 }
 
 void SlingShot::OnBirdMoved() { InitializeBird(); }
+
+void SlingShot::OnLateUpdate() {
+  if (SlingshotState == _tracedState) return;
+  _tracedState = SlingshotState;
+  Trace::Event("state", {{"machine", "slingshot"}, {"state", EnumNames<::SlingshotState>::Names[static_cast<int>(SlingshotState)]}});
+}

@@ -65,6 +65,8 @@ class SlingShot : public Behaviour {
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
+  // Traces each change of SlingshotState, whoever made it.
+  void OnLateUpdate() override;
 
   static void Describe(ClassBuilder<SlingShot>& c) {
     c.Field("LeftSlingshotOrigin", &SlingShot::LeftSlingshotOrigin)
@@ -87,4 +89,5 @@ class SlingShot : public Behaviour {
 
   static inline RunStatic<Ref<SlingShot>> _instance{};
   Vec3 _slingshotMiddleVector;
+  ::SlingshotState _tracedState = ::SlingshotState::Idle;
 };

@@ -30,7 +30,9 @@ bool WavLength(const std::vector<uint8_t>& b, float& seconds, std::string& error
       seconds = static_cast<float>(static_cast<double>(held) / byteRate);
       return true;
     }
-    at += 8 + size + (size & 1);  // chunks are padded to even sizes
+    // Chunks are padded to even sizes; counted wide, so a size near 4 GiB cannot wrap round
+    // to a step of nothing and read the same chunk for ever.
+    at += 8 + static_cast<size_t>(size) + (size & 1);
   }
   error = "a WAV file without a format and a data chunk";
   return false;
@@ -70,6 +72,10 @@ bool ReadClipLength(const std::string& path, float& seconds, std::string& error)
     return false;
   }
   const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});
+  return ClipLengthOf(b, seconds, error);
+}
+
+bool ClipLengthOf(const std::vector<uint8_t>& b, float& seconds, std::string& error) {
   if (b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WAVE", 4) == 0)
     return WavLength(b, seconds, error);
   if (b.size() >= 4 && std::memcmp(b.data(), "OggS", 4) == 0) return OggLength(b, seconds, error);

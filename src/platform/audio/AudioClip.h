@@ -3,7 +3,9 @@
 // {"File": "sounds/hit.wav"} (the length is read from the file's header) or with
 // "Length" given outright. A clip with no file is "no clip". Two clips are the same clip
 // when they name the same file.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Reflection.h"
 
@@ -23,3 +25,5 @@ struct AudioClip {
 // Reads the length of a WAV (PCM data size over byte rate) or Ogg Vorbis (last granule
 // position over sample rate) file. False, with the reason in `error`, for anything else.
 bool ReadClipLength(const std::string& path, float& seconds, std::string& error);
+// The same for the file's bytes.
+bool ClipLengthOf(const std::vector<uint8_t>& bytes, float& seconds, std::string& error);

@@ -9,6 +9,8 @@ class Clock {
   float DeltaTime() const { return _deltaTime; }
   // Real duration of this frame, in seconds.
   float RealDeltaTime() const { return _realDeltaTime; }
+  // The same as the driver gave it, unrounded: what a recording keeps to repeat the frame.
+  double RealDeltaSeconds() const { return _realDeltaSeconds; }
   // Scaled game time since start at the beginning of this frame, in seconds.
   double Time() const { return _time; }
   // Real time since start, in seconds.
@@ -30,6 +32,7 @@ class Clock {
 
   // Called by the host at the start of a frame with the real time that passed.
   void BeginFrame(double realSeconds) {
+    _realDeltaSeconds = realSeconds;
     _realDeltaTime = static_cast<float>(realSeconds);
     float capped = _realDeltaTime < _maxDeltaTime ? _realDeltaTime : _maxDeltaTime;
     _deltaTime = capped * _timeScale;
@@ -41,6 +44,7 @@ class Clock {
  private:
   float _deltaTime = 0;
   float _realDeltaTime = 0;
+  double _realDeltaSeconds = 0;
   double _time = 0;
   double _realTime = 0;
   uint64_t _frameCount = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <filesystem>
+#include <iterator>
 
 #include "Log.h"
 #include "Random.h"
@@ -40,12 +41,20 @@ Host::Host(HostOptions options) : _options(std::move(options)) {
   _clock.SetMaxDeltaTime(_options.maxDeltaTime);
   _tagNames.push_back("Untagged");
   _tagged.emplace_back();
+  _taggedHoles.push_back(0);
 }
 
 Host::~Host() {
-  // Objects go first, with their hooks, while the systems they may talk to still exist.
-  while (!_roots.empty()) DestroyNow(*_roots.back());
-  while (!_templates.empty()) DestroyNow(*_templates.back());
+  // Objects go first, with their hooks, while the systems they may talk to still exist; the
+  // last made first. Hooks may make objects of their own, which go in the next round.
+  for (auto* container : {&_roots, &_templates}) {
+    while (!container->empty()) {
+      std::vector<Ref<SceneObject>> doomed;
+      doomed.reserve(container->size());
+      for (auto it = container->rbegin(); it != container->rend(); ++it) doomed.emplace_back(it->get());
+      DestroyAll(doomed);
+    }
+  }
   _routines.Clear();
   _calls.clear();
   while (!_systems.empty()) _systems.pop_back();
@@ -118,9 +127,11 @@ void Host::RunFrame(double realDeltaSeconds) {
   for (size_t i = 0; i < _destroyComponents.size(); ++i)
     if (Component* c = _destroyComponents[i].Get()) DestroyComponentNow(*c);
   _destroyComponents.clear();
-  for (size_t i = 0; i < _destroyObjects.size(); ++i)
-    if (SceneObject* o = _destroyObjects[i].Get()) DestroyNow(*o);
-  _destroyObjects.clear();
+  while (!_destroyObjects.empty()) {  // hooks may ask for more; it goes in this frame too
+    std::vector<Ref<SceneObject>> doomed;
+    doomed.swap(_destroyObjects);
+    DestroyAll(doomed);
+  }
   if (_pendingScene) {
     auto staged = std::move(_pendingScene);
     CommitScene(*staged);
@@ -399,9 +410,31 @@ SceneObject* Host::Instantiate(const SceneObject& source, SceneObject* parent) {
 }
 
 void Host::RegisterTags(SceneObject& object) {
-  ForEachObject(object, [this](SceneObject& o) {
-    if (o._tag != 0) _tagged[o._tag].push_back(&o);
-  });
+  ForEachObject(object, [this](SceneObject& o) { ListTag(o); });
+}
+
+void Host::ListTag(SceneObject& o) {
+  if (o._tag == 0 || o._tagSlot >= 0 || o._isTemplate) return;
+  auto& list = _tagged[o._tag];
+  o._tagSlot = static_cast<int32_t>(list.size());
+  list.push_back(&o);
+}
+
+void Host::UnlistTag(SceneObject& o) {
+  if (o._tagSlot < 0) return;
+  auto& list = _tagged[o._tag];
+  list[static_cast<size_t>(o._tagSlot)] = nullptr;
+  o._tagSlot = -1;
+  size_t& holes = _taggedHoles[o._tag];
+  if (++holes * 2 < list.size() + 1) return;
+  size_t out = 0;
+  for (SceneObject* t : list) {
+    if (!t) continue;
+    t->_tagSlot = static_cast<int32_t>(out);
+    list[out++] = t;
+  }
+  list.resize(out);
+  holes = 0;
 }
 
 void Host::Destroy(SceneObject* object) {
@@ -425,22 +458,78 @@ void Host::Destroy(Component* component) {
 }
 
 void Host::DestroyNow(SceneObject& object) {
+  RunDestroyHooks(object);
+  std::unique_ptr<SceneObject> owned = Detach(object);
+  owned.reset();  // frees the subtree; every Ref to it now reads as destroyed
+}
+
+void Host::RunDestroyHooks(SceneObject& object) {
+  if (object._dying) return;
   if (object._activeInHierarchy) PropagateActive(object, false);
   object._destroyPending = true;
-  ForEachObject(object, [this](SceneObject& o) {
-    o._destroyPending = true;
-    for (size_t i = 0; i < o._components.size(); ++i) {
-      Component& c = *o._components[i];
+  // Parts of the tree whose hooks already ran (destroyed earlier in the same batch) are not
+  // told twice.
+  std::vector<SceneObject*> tree;
+  std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+    if (o._dying) return;
+    tree.push_back(&o);
+    for (const auto& child : o._children) collect(*child);
+  };
+  collect(object);
+  for (SceneObject* o : tree) {
+    o->_destroyPending = true;
+    for (size_t i = 0; i < o->_components.size(); ++i) {
+      Component& c = *o->_components[i];
       DisableComponent(c, true);
       if (c._created) Guarded(c, "OnDestroy", [&c] { c.OnDestroy(); });
       c._destroyed = true;
       LeaveFrameLists(c);
     }
-  });
-  ForEachObject(object, [this](SceneObject& o) { ForgetObject(o); });
+  }
+  for (SceneObject* o : tree) {
+    ForgetObject(*o);
+    o->_dying = true;
+  }
   object.MoveWatchesFromAncestors(false);  // a watcher that did not let go
-  std::unique_ptr<SceneObject> owned = Detach(object);
-  owned.reset();  // frees the subtree; every Ref to it now reads as destroyed
+}
+
+void Host::DestroyAll(const std::vector<Ref<SceneObject>>& objects) {
+  if (objects.size() == 1) {
+    if (SceneObject* o = objects[0].Get()) DestroyNow(*o);
+    return;
+  }
+  // The hooks, in order. A hook may destroy or make other objects meanwhile.
+  std::vector<Ref<SceneObject>> doomed;
+  doomed.reserve(objects.size());
+  for (const auto& ref : objects) {
+    SceneObject* o = ref.Get();
+    if (!o || o->_dying) continue;
+    RunDestroyHooks(*o);
+    doomed.emplace_back(o);
+  }
+  // Out of their containers: each container once, keeping the order of what stays. What goes
+  // is freed after every container is whole again.
+  std::vector<std::vector<std::unique_ptr<SceneObject>>*> containers;
+  for (const auto& ref : doomed)
+    if (SceneObject* o = ref.Get()) containers.push_back(&ContainerOf(*o));
+  std::sort(containers.begin(), containers.end());
+  containers.erase(std::unique(containers.begin(), containers.end()), containers.end());
+  std::vector<std::unique_ptr<SceneObject>> freed;
+  for (auto* container : containers) {
+    size_t out = 0;
+    for (size_t i = 0; i < container->size(); ++i) {
+      auto& slot = (*container)[i];
+      if (slot->_dying) {
+        slot->_parent = nullptr;
+        freed.push_back(std::move(slot));
+      } else {
+        if (out != i) (*container)[out] = std::move(slot);
+        ++out;
+      }
+    }
+    container->resize(out);
+  }
+  freed.clear();  // each frees its own subtree; every Ref to them now reads as destroyed
 }
 
 void Host::DestroyComponentNow(Component& c) {
@@ -453,7 +542,7 @@ void Host::DestroyComponentNow(Component& c) {
 }
 
 void Host::ForgetObject(SceneObject& object) {
-  if (object._tag != 0 && !object._isTemplate) std::erase(_tagged[object._tag], &object);
+  UnlistTag(object);
   for (const auto& c : object._components) _routines.StopAll(c.get());
 }
 
@@ -465,9 +554,11 @@ std::vector<std::unique_ptr<SceneObject>>& Host::ContainerOf(SceneObject& object
 
 std::unique_ptr<SceneObject> Host::Detach(SceneObject& object) {
   auto& container = ContainerOf(object);
-  auto it = std::find_if(container.begin(), container.end(),
-                         [&object](const std::unique_ptr<SceneObject>& p) { return p.get() == &object; });
-  if (it == container.end()) return nullptr;
+  // Looked for from the end: a scene torn down goes newest first, so each is found at once.
+  auto rit = std::find_if(container.rbegin(), container.rend(),
+                          [&object](const std::unique_ptr<SceneObject>& p) { return p.get() == &object; });
+  if (rit == container.rend()) return nullptr;
+  auto it = std::next(rit).base();
   std::unique_ptr<SceneObject> owned = std::move(*it);
   container.erase(it);
   object._parent = nullptr;
@@ -538,6 +629,7 @@ int Host::TagId(std::string_view tag) {
   if (id >= 0) return id;
   _tagNames.emplace_back(tag);
   _tagged.emplace_back();
+  _taggedHoles.push_back(0);
   return static_cast<int>(_tagNames.size() - 1);
 }
 
@@ -552,7 +644,7 @@ SceneObject* Host::FindWithTag(std::string_view tag) const {
   int id = FindTagId(tag);
   if (id <= 0) return nullptr;
   for (SceneObject* o : _tagged[id])
-    if (o->_activeInHierarchy && !o->_destroyPending) return o;
+    if (o && o->_activeInHierarchy && !o->_destroyPending) return o;
   return nullptr;
 }
 
@@ -561,7 +653,7 @@ void Host::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) 
   int id = FindTagId(tag);
   if (id <= 0) return;
   for (SceneObject* o : _tagged[id])
-    if (o->_activeInHierarchy && !o->_destroyPending) out.push_back(o);
+    if (o && o->_activeInHierarchy && !o->_destroyPending) out.push_back(o);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -639,11 +731,15 @@ bool Host::LoadScene(const std::string& file) {
 }
 
 void Host::UnloadScene() {
-  std::vector<SceneObject*> doomed;
+  std::vector<Ref<SceneObject>> doomed;
   for (const auto& r : _roots)
-    if (!r->_persistent) doomed.push_back(r.get());
-  for (SceneObject* o : doomed) DestroyNow(*o);
-  while (!_templates.empty()) DestroyNow(*_templates.back());
+    if (!r->_persistent) doomed.emplace_back(r.get());
+  DestroyAll(doomed);
+  while (!_templates.empty()) {
+    doomed.clear();
+    for (auto it = _templates.rbegin(); it != _templates.rend(); ++it) doomed.emplace_back(it->get());
+    DestroyAll(doomed);
+  }
   _sceneFile.clear();
 }
 

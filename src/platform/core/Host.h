@@ -179,6 +179,14 @@ class Host {
   void ForgetObject(SceneObject& object);
   std::vector<std::unique_ptr<SceneObject>>& ContainerOf(SceneObject& object);
   std::unique_ptr<SceneObject> Detach(SceneObject& object);
+  // Destroys the objects given, in order, with their hooks; then takes every one out of its
+  // container in one pass a container, so a scene of n objects goes in O(n), not O(n^2).
+  void DestroyAll(const std::vector<Ref<SceneObject>>& objects);
+  void RunDestroyHooks(SceneObject& object);
+  // Tag lists keep their order (finding by tag returns the first given); leaving one is O(1)
+  // and leaves a hole, and a list is closed up once half of it is holes.
+  void ListTag(SceneObject& object);
+  void UnlistTag(SceneObject& object);
   SceneObject* FindIn(std::string_view path, bool activeOnly) const;
   void CommitScene(StagedScene& staged);
   void CompactFrameLists();
@@ -194,7 +202,8 @@ class Host {
   std::vector<std::unique_ptr<SceneObject>> _roots;       // the scene and the persistent roots
   std::vector<std::unique_ptr<SceneObject>> _templates;
   std::vector<std::string> _tagNames;
-  std::vector<std::vector<SceneObject*>> _tagged;         // per tag, in the order tags were given
+  std::vector<std::vector<SceneObject*>> _tagged;         // per tag, in the order tags were given; nulls are holes
+  std::vector<size_t> _taggedHoles;                       // per tag
   std::vector<Component*> _frameLists[4];                 // per HookBits bit; nulls compacted
   bool _frameListsDirty = false;
   std::vector<Component*> _startQueue;

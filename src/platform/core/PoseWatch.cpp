@@ -45,7 +45,7 @@ void PoseWatch::ForgetNotedLeaves() {
 
 void SceneObject::NotePoseChange() {
   for (int i = 0; i < g_liveCount; ++i)
-    if (PoseWatch* w = g_live[i]; !(_poseNoted & w->_bit)) {
+    if (PoseWatch* w = g_live[i]; (_poseWatchBits & w->_bit) && !(_poseNoted & w->_bit)) {
       _poseNoted |= w->_bit;
       w->_noted.push_back(this);
     }
@@ -57,14 +57,23 @@ void SceneObject::ForgetPoseNotes() {
   _poseNoted = 0;
 }
 
-void SceneObject::WatchPose(bool watch) {
+void SceneObject::WatchPose(const PoseWatch& by, bool watch) {
   const uint32_t delta = watch ? 1u : ~0u;  // unsigned: -1 wraps
   if (!watch && _poseWatchers == 0) return;
   _poseWatchers += delta;
-  for (SceneObject* o = this; o; o = o->_parent) o->_poseWatchedBelow += delta;
+  for (SceneObject* o = this; o; o = o->_parent) {
+    o->_poseWatchedBelow += delta;
+    // A bit stays while anything is watched below: exact when watches do not share objects.
+    if (watch) o->_poseWatchBits |= by._bit;
+    else if (o->_poseWatchedBelow == 0) o->_poseWatchBits = 0;
+  }
 }
 
 void SceneObject::MoveWatchesFromAncestors(bool add) {
   if (!_poseWatchedBelow) return;
-  for (SceneObject* o = _parent; o; o = o->_parent) o->_poseWatchedBelow += add ? _poseWatchedBelow : -_poseWatchedBelow;
+  for (SceneObject* o = _parent; o; o = o->_parent) {
+    o->_poseWatchedBelow += add ? _poseWatchedBelow : -_poseWatchedBelow;
+    if (add) o->_poseWatchBits |= _poseWatchBits;
+    else if (o->_poseWatchedBelow == 0) o->_poseWatchBits = 0;
+  }
 }

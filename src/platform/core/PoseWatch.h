@@ -2,9 +2,10 @@
 // Tells a system that mirrors poses (the physics worlds) which of the objects it watches may have
 // moved since it last looked, so that it need not read every pose each step. An object is
 // noted when it or an ancestor is moved, turned, scaled or given another parent; objects
-// with nothing watched at or below them are never noted and cost nothing more.
+// with nothing watched at or below them are never noted and cost nothing more, and a watch
+// hears only of objects it watches itself (a move in the 2D world is nothing to the 3D one).
 //
-// The system says which objects it watches with SceneObject::WatchPose. A watch belongs to
+// The system says which objects it watches with SceneObject::WatchPose(watch, ...). A watch belongs to
 // the running host and lives no longer than it; at most 32 exist at a time.
 #include <cstdint>
 #include <vector>
@@ -37,11 +38,11 @@ class PoseWatch {
  private:
   friend class SceneObject;
   template <class Visit>
-  static void VisitWatched(SceneObject& o, Visit& visit) {
+  void VisitWatched(SceneObject& o, Visit& visit) const {
     if (o._poseWatchers) visit(o);
     if (o._poseWatchedBelow == o._poseWatchers) return;
     for (const auto& child : o._children)
-      if (child->_poseWatchedBelow) VisitWatched(*child, visit);
+      if (child->_poseWatchBits & _bit) VisitWatched(*child, visit);
   }
 
   uint32_t _bit = 0;

@@ -40,6 +40,13 @@ uint32_t Random::Next() {
 
 uint64_t Random::DrawCount() { return Generator().draws; }
 
+Random::State Random::GetState() { return {Generator().state, Generator().inc}; }
+
+void Random::SetState(State s) {
+  Generator().state = s.state;
+  Generator().inc = s.inc | 1u;  // the increment of a PCG stream is always odd
+}
+
 int Random::Range(int min, int max) {
   if (min == max) {
     ++Generator().draws;  // still one draw, so callers' draw counts do not depend on the range

@@ -15,6 +15,13 @@ class Random {
   static float Value();
   // How many draws were made since the last Seed; tests use it to count draws.
   static uint64_t DrawCount();
+  // The whole generator, so that a run can be taken up again from a point (replays).
+  struct State {
+    uint64_t state = 0;
+    uint64_t inc = 0;
+  };
+  static State GetState();
+  static void SetState(State s);
 
  private:
   static uint32_t Next();

@@ -74,6 +74,15 @@ bool LoadInt(const ContentValue& v, int64_t& out, int64_t min, int64_t max, Load
   return true;
 }
 
+bool FailOutsideLimit(double value, double min, double max, LoadContext& ctx) {
+  char text[96];
+  if (value > max) std::snprintf(text, sizeof text, "value %.10g is over the limit of %.10g", value, max);
+  else if (value < min) std::snprintf(text, sizeof text, "value %.10g is under the least of %.10g", value, min);
+  else std::snprintf(text, sizeof text, "value %.10g is outside [%.10g, %.10g]", value, min, max);
+  ctx.Fail(text);
+  return false;
+}
+
 bool LoadFloat(const ContentValue& v, double& out, LoadContext& ctx) {
   if (!v.IsNumber()) return WrongType(v, "a number", ctx);
   out = v.AsDouble();

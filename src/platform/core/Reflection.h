@@ -194,10 +194,17 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <class T>
 struct FieldTraits<std::vector<T>> {
+  // Entries of a list setting: our longest (caption lists, outlines) have a few dozen.
+  static constexpr size_t MaxListLength = 4096;
   static const char* Name() { return "array"; }
   static bool Load(const ContentValue& v, std::vector<T>& out, LoadContext& ctx) {
     if (!v.IsArray()) {
       ctx.Fail(std::string("wrong type: expected an array, found ") + v.KindName());
+      return false;
+    }
+    if (v.Size() > MaxListLength) {
+      ctx.Fail("a list of " + std::to_string(v.Size()) + " entries is over the limit of " +
+               std::to_string(MaxListLength));
       return false;
     }
     // Sized first: pending references point into the elements, which must not move.
@@ -265,6 +272,43 @@ class MemberField final : public FieldInfo {
 
  private:
   T C::*_member;
+};
+
+// The range a number from content may take where it sizes something (copies made, birds
+// given, pixels of a picture): past it, loading fails naming the value, instead of the game
+// trying to make two billion of a thing.
+template <class T>
+struct Limit {
+  T Min;
+  T Max;
+};
+
+namespace reflection_detail {
+bool FailOutsideLimit(double value, double min, double max, LoadContext& ctx);
+}
+
+template <class C, class T>
+class LimitedField final : public FieldInfo {
+ public:
+  LimitedField(std::string name, T C::*member, std::type_identity_t<Limit<T>> limit)
+      : FieldInfo(std::move(name)), _member(member), _limit(limit) {}
+  const char* TypeName() const override { return FieldTraits<T>::Name(); }
+  bool Load(void* owner, const ContentValue& value, LoadContext& ctx) const override {
+    T loaded{};
+    if (!FieldTraits<T>::Load(value, loaded, ctx)) return false;
+    if (!(loaded >= _limit.Min && loaded <= _limit.Max))  // NaN is outside too
+      return reflection_detail::FailOutsideLimit(static_cast<double>(loaded), static_cast<double>(_limit.Min),
+                                                 static_cast<double>(_limit.Max), ctx);
+    static_cast<C*>(owner)->*_member = loaded;
+    return true;
+  }
+  void Copy(const void* source, void* target, CopyContext& ctx) const override {
+    FieldTraits<T>::Copy(static_cast<const C*>(source)->*_member, static_cast<C*>(target)->*_member, ctx);
+  }
+
+ private:
+  T C::*_member;
+  Limit<T> _limit;
 };
 
 // An argument of a call by name: from content (button bindings), from messages, or none.
@@ -440,6 +484,11 @@ class ClassBuilder {
     _info._fields.push_back(std::make_unique<MemberField<C, T>>(std::move(name), member));
     return *this;
   }
+  template <class T>
+  ClassBuilder& Field(std::string name, T C::*member, std::type_identity_t<Limit<T>> limit) {
+    _info._fields.push_back(std::make_unique<LimitedField<C, T>>(std::move(name), member, limit));
+    return *this;
+  }
   template <class M>
   ClassBuilder& Method(std::string name, M method) {
     _info._methods.push_back(std::make_unique<MemberMethod<C, M>>(std::move(name), method));
@@ -461,6 +510,11 @@ class RecordBuilder {
   template <class T>
   RecordBuilder& Field(std::string name, T R::*member) {
     _fields.push_back(std::make_unique<MemberField<R, T>>(std::move(name), member));
+    return *this;
+  }
+  template <class T>
+  RecordBuilder& Field(std::string name, T R::*member, std::type_identity_t<Limit<T>> limit) {
+    _fields.push_back(std::make_unique<LimitedField<R, T>>(std::move(name), member, limit));
     return *this;
   }
 

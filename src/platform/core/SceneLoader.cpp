@@ -1,11 +1,10 @@
 #include "SceneLoader.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "ContentPath.h"
+#include "TextFile.h"
 
 namespace {
 using Json = nlohmann::json;
@@ -14,15 +13,6 @@ namespace fs = std::filesystem;
 constexpr int MaxDepth = 64;         // nesting of objects, a guard against runaway files
 constexpr int MaxIncludeDepth = 16;  // files including files
 constexpr const char* TemplatePrefix = "template:";
-
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return static_cast<bool>(in) || in.eof();
-}
 
 bool Parse(const std::string& text, Json& out, std::string& why) {
   try {
@@ -34,6 +24,15 @@ bool Parse(const std::string& text, Json& out, std::string& why) {
   }
 }
 
+// FNV-1a, 64 bits: a content digest that needs no library and reads the same everywhere.
+uint64_t Fnv1a64(const std::string& text) {
+  uint64_t h = 0xcbf29ce484222325ULL;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 0x100000001b3ULL;
+  }
+  return h;
+}
 }  // namespace
 
 class SceneLoader::Builder {
@@ -195,7 +194,14 @@ class SceneLoader::Builder {
     if (!ContentPath::Inside(root, target))
       return FailAt(where, "included file '" + target.string() + "' is outside " + root.string()), nullptr;
     std::string text, why;
-    if (!ReadFile(target.string(), text)) return FailAt(where, "cannot read included file '" + target.string() + "'"), nullptr;
+    // The limit holds for the scene with all its parts: a part included a thousand times
+    // counts a thousand times.
+    const size_t left = TextFile::SceneLimit - std::min(_bytesRead, TextFile::SceneLimit);
+    if (!TextFile::Read(target.string(), left, text, why))
+      return FailAt(where, "cannot read included file '" + target.string() + "': it " + why +
+                               (why.starts_with("is larger") ? " (for the scene with all its parts)" : "")),
+             nullptr;
+    _bytesRead += text.size();
     auto doc = std::make_unique<Json>();
     _files.push_back(target.string());
     if (!Parse(text, *doc, why)) {
@@ -203,6 +209,10 @@ class SceneLoader::Builder {
       return nullptr;
     }
     auto obj = BuildObject(*doc, parent, isTemplate, depth + 1);
+    if (obj) {
+      obj->_sourceFile = target.lexically_normal().string();
+      obj->_contentDigest = Fnv1a64(doc->dump());
+    }
     _docs.push_back(std::move(doc));
     if (obj) _files.pop_back();  // on failure the included file stays named in the error
     return obj;
@@ -283,13 +293,14 @@ class SceneLoader::Builder {
   std::vector<std::unique_ptr<Json>> _docs;
   std::vector<LoadContext::PendingRef> _refs;
   Host::StagedScene* _staged = nullptr;
+  size_t _bytesRead = 0;  // of included parts
   std::string _error;
 };
 
 bool SceneLoader::Load(Host& host, const std::string& path, Host::StagedScene& out, std::string& error) {
-  std::string text;
-  if (!ReadFile(path, text)) {
-    error = "SCENE: [" + path + "] cannot read the file";
+  std::string text, why;
+  if (!TextFile::Read(path, TextFile::SceneLimit, text, why)) {
+    error = "SCENE: [" + path + "] " + why;
     return false;
   }
   return LoadText(host, text, path, out, error);

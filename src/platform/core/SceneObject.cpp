@@ -17,10 +17,10 @@ void SceneObject::SetTag(std::string_view tag) {
   Host& host = Host::Current();
   int id = host.TagId(tag);
   if (id == _tag) return;
-  bool indexed = !_isTemplate && !_destroyPending;
-  if (indexed && _tag != 0) std::erase(host._tagged[_tag], this);
+  const bool indexed = !_isTemplate && !_destroyPending;
+  host.UnlistTag(*this);
   _tag = id;
-  if (indexed && _tag != 0) host._tagged[_tag].push_back(this);
+  if (indexed) host.ListTag(*this);
 }
 
 void SceneObject::SetActive(bool active) { Host::Current().SetObjectActive(*this, active); }

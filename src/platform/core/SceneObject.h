@@ -9,6 +9,8 @@
 #include "Component.h"
 #include "Math.h"
 
+class PoseWatch;
+
 class SceneObject final : public Object {
  public:
   ~SceneObject() override;
@@ -30,6 +32,11 @@ class SceneObject final : public Object {
   bool IsTemplate() const { return _isTemplate; }
   bool IsPersistent() const;
   bool IsDestroyed() const { return _destroyPending; }
+  // For an object read from a file of its own (an included file, a level): that file, and a
+  // digest of what it says (its parsed JSON, so spacing and key order do not count). Empty
+  // and 0 for every other object. Replays name the level they were made on by it.
+  const std::string& SourceFile() const { return _sourceFile; }
+  uint64_t ContentDigest() const { return _contentDigest; }
 
   // ---- transform. Rotations are quaternions; Euler angles are degrees.
   Vec3 LocalPosition() const { return _localPosition; }
@@ -71,9 +78,9 @@ class SceneObject final : public Object {
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
 
-  // Counts a watch of this object's world pose (see PoseWatch): while any is counted, a move
-  // of the object or of an ancestor is noted for the running host's watches.
-  void WatchPose(bool watch);
+  // Counts a watch of this object's world pose by `by` (see PoseWatch): while any is counted,
+  // a move of the object or of an ancestor is noted for that watch, and only for it.
+  void WatchPose(const PoseWatch& by, bool watch);
 
   // ---- hierarchy
   SceneObject* Parent() const { return _parent; }
@@ -165,6 +172,8 @@ class SceneObject final : public Object {
   void MoveWatchesFromAncestors(bool add);
 
   std::string _name;
+  std::string _sourceFile;
+  uint64_t _contentDigest = 0;
   int _tag = 0;  // index into the host's tag table; 0 is "Untagged"
   int _layer = 0;
   bool _activeSelf = true;
@@ -172,6 +181,8 @@ class SceneObject final : public Object {
   bool _isTemplate = false;
   bool _persistent = false;
   bool _destroyPending = false;
+  bool _dying = false;   // its destruction hooks have run; it leaves its container next
+  int32_t _tagSlot = -1;  // its place in the host's list of its tag; -1 when not listed
   Vec3 _localPosition;
   Quat _localRotation;
   Vec3 _localScale{1, 1, 1};
@@ -179,6 +190,9 @@ class SceneObject final : public Object {
   uint32_t _poseWatchers = 0;      // watches counted on this object itself
   uint32_t _poseWatchedBelow = 0;  // the same summed over it and its descendants
   uint32_t _poseNoted = 0;         // bit i: on the list of watch slot i
+  // Bit i: watch slot i watches this object or one below it (while _poseWatchedBelow is 0,
+  // none is).
+  uint32_t _poseWatchBits = 0;
   std::vector<std::unique_ptr<SceneObject>> _children;
   std::vector<std::unique_ptr<Component>> _components;
 };

@@ -90,12 +90,30 @@ void Input::SetNextFrameTouches(std::vector<Touch> touches) {
   _hasScriptedTouches = true;
 }
 
+void Input::QueueFrame(const FrameInput& frame) {
+  for (const FrameInput::Pointer& p : frame.pointer) QueuePointer(p.action, p.point);
+  for (const FrameInput::TouchEvent& t : frame.touches) QueueTouch(t.action, t.fingerId, t.point);
+  if (frame.hasScriptedTouches) SetNextFrameTouches(frame.scriptedTouches);
+  _wheelQueue += frame.wheel;
+  _pauseQueued = _pauseQueued || frame.pauseKey;
+  _muteQueued = _muteQueued || frame.muteKey;
+}
+
 void Input::OnInput() {
+  _taken.pointer.clear();
+  _taken.touches.clear();
+  _taken.hasScriptedTouches = _hasScriptedTouches;
+  _taken.scriptedTouches.clear();
+  if (_hasScriptedTouches) _taken.scriptedTouches = _scriptedTouches;
+  for (const TouchEvent& e : _touchQueue) _taken.touches.push_back({e.action, e.fingerId, e.point});
   TakePointerEvents();
   TakeTouchEvents();
   _wheel = std::exchange(_wheelQueue, 0.0f);
   _pauseKey = std::exchange(_pauseQueued, false);
   _muteKey = std::exchange(_muteQueued, false);
+  _taken.wheel = _wheel;
+  _taken.pauseKey = _pauseKey;
+  _taken.muteKey = _muteKey;
 }
 
 float Input::WheelDelta() {
@@ -126,6 +144,7 @@ void Input::TakePointerEvents() {
       }
       point = cam->WorldToScreenPoint({point.x, point.y, 0}).XY();
     }
+    _taken.pointer.push_back({e.action, point});
     _position = point;
     if (e.action == PointerAction::Down && !_held) {
       _held = true;

@@ -28,6 +28,31 @@ struct Touch {
 enum class PointerAction { Down, Move, Up };
 enum class TouchAction { Down, Move, Up, Cancel };
 
+// Everything a frame took in, as it was taken: pointer events at screen points (world points
+// already turned), touch events, a scripted touch list, the wheel and the pause key. Queued
+// again before a frame, it gives that frame the same input (replays).
+struct FrameInput {
+  struct Pointer {
+    PointerAction action;
+    Vec2 point;
+  };
+  struct TouchEvent {
+    TouchAction action;
+    int fingerId;
+    Vec2 point;
+  };
+  std::vector<Pointer> pointer;
+  std::vector<TouchEvent> touches;
+  bool hasScriptedTouches = false;
+  std::vector<Touch> scriptedTouches;
+  float wheel = 0;
+  bool pauseKey = false;
+  bool muteKey = false;
+  bool Empty() const {
+    return pointer.empty() && touches.empty() && !hasScriptedTouches && wheel == 0 && !pauseKey && !muteKey;
+  }
+};
+
 class Input final : public HostSystem {
  public:
   // The input of the running host, or null when it has none.
@@ -74,6 +99,10 @@ class Input final : public HostSystem {
   void QueueWheel(float steps) { _wheelQueue += steps; }
   void QueuePauseKey() { _pauseQueued = true; }
   void QueueMuteKey() { _muteQueued = true; }
+  // Queues a frame's input as a recording kept it.
+  void QueueFrame(const FrameInput& frame);
+  // What this frame took in.
+  const FrameInput& Taken() const { return _taken; }
 
   // ---- the same state on the instance
   bool Pressed() const { return _pressed; }
@@ -120,4 +149,5 @@ class Input final : public HostSystem {
   Vec2 _position;
   std::vector<Touch> _touches;
   std::vector<Vec2> _frameStart;  // each touch's position when the frame began
+  FrameInput _taken;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// HTTP requests that never block the frame: libcurl's multi interface is driven once a frame
-// and every completion is delivered on the main thread, to a callback or to a routine that
-// awaits the request:
+// HTTP requests that never block the frame: the transport (libcurl's multi interface, or in a
+// browser its fetch) is driven once a frame and every completion is delivered on the main
+// thread at the start of a frame, to a callback or to a routine that awaits the request:
 //
 //   HttpRequest request{.Method = "POST", .Url = url, .Body = json};
 //   HttpResponse answer = co_await HttpClient::Fetch(std::move(request));
@@ -104,7 +104,18 @@ class HttpClient : public HostSystem {
 
  private:
   struct Impl;
+  // How a transfer ended, as the transport saw it.
+  struct TransferEnd {
+    long Status = 0;
+    std::string Body;
+    std::string TransportError;  // the server was not reached or the transfer broke off
+    bool OverCap = false;        // the body went over MaxBodyBytes
+  };
   HttpHandle Start(HttpRequest request, std::function<void(const HttpResponse&)> done);
+  // Hands an accepted request to the transport (HttpClientCurl.cpp or HttpClientFetch.cpp).
+  void StartTransfer(HttpHandle op, HttpRequest request);
+  // The response a transfer's end gives, the same whichever transport carried it.
+  HttpResponse Answer(const HttpRequest& request, TransferEnd end) const;
   static void Finish(const HttpHandle& op, const HttpRequest& request, HttpResponse response);
   void Pump();
 

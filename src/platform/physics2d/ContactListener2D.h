@@ -3,9 +3,12 @@
 // ContactListener2D; the world finds it on the collider's object and, when the collider
 // moves with a body on another object (an ancestor), on the body's object too.
 //
-// Callbacks are collected during a physics step and delivered after it, in the order the
-// contacts began or ended, so a listener may change the world freely (move, deactivate,
-// switch a body to kinematic). Only components that are active and enabled are called.
+// Callbacks are collected during a physics step and delivered after it, so a listener may
+// change the world freely (move, deactivate, switch a body to kinematic), in an order that
+// is the same on every run and every number of worker threads: the ends of contacts of
+// colliders that left or changed (as they happened), then the step's ended contacts, begun
+// contacts, triggers left and triggers entered, each in the physics engine's own order.
+// Only components that are active and enabled are called.
 #include "Math.h"
 
 class Collider2D;

@@ -7,9 +7,6 @@
 #include "SceneObject.h"
 
 namespace {
-// Sub-steps of Box2D's solver in each of our steps: chosen by measurement (bench/README.md),
-// the fewest with which brick towers stand still and a collapse looks as it should.
-constexpr int SubSteps = 4;
 // Fewer awake bodies than this and the step's tasks stay on the calling thread: handing
 // them out costs more than it saves (measured, bench/README.md).
 constexpr int ThreadedFromAwakeBodies = 1000;
@@ -38,7 +35,6 @@ Physics2D::Impl::Impl(int workerCount) {
     def.userTaskContext = workers.get();
   }
   world = b2CreateWorld(&def);
-  subSteps = SubSteps;
 }
 
 Physics2D::Impl::~Impl() { b2DestroyWorld(world); }
@@ -232,12 +228,19 @@ void Physics2D::Impl::Sync() {
   }
   // Only what moved (or sits below something that moved) can have a new pose; what the
   // last step wrote back was left off the list.
+  // Components are told apart by their class records (a pointer or two to follow), not by
+  // dynamic_cast.
+  static const ClassInfo& bodyClass = ClassRegistry::Of<Rigidbody2D>();
+  static const ClassInfo& colliderClass = ClassRegistry::Of<Collider2D>();
   poses.Take([this](SceneObject& o) {
     for (size_t i = 0; i < o.ComponentCount(); ++i) {
       Component* c = o.ComponentAt(i);
-      if (auto* body = dynamic_cast<Rigidbody2D*>(c)) {
+      const ClassInfo& k = c->Class();
+      if (k.IsA(bodyClass)) {
+        auto* body = static_cast<Rigidbody2D*>(c);
         if (body->_proxy && body->_world == self && B2_IS_NON_NULL(body->_proxy->id)) SyncPose(*body->_proxy);
-      } else if (auto* collider = dynamic_cast<Collider2D*>(c)) {
+      } else if (k.IsA(colliderClass)) {
+        auto* collider = static_cast<Collider2D*>(c);
         if (collider->_proxy && collider->_world == self && collider->_proxy->built) SyncPose(*collider->_proxy);
       }
     }
@@ -296,13 +299,16 @@ void Physics2D::Impl::Step(float step) {
   // that a body under another body's object is placed after its parent.
   const b2BodyEvents events = b2World_GetBodyEvents(world);
   moved.clear();
-  for (int i = 0; i < events.moveCount; ++i) moved.push_back(static_cast<Body2DProxy*>(events.moveEvents[i].userData));
-  auto bySequence = [](const Body2DProxy* a, const Body2DProxy* b) { return a->sequence < b->sequence; };
+  for (int i = 0; i < events.moveCount; ++i) {
+    const b2BodyMoveEvent& e = events.moveEvents[i];
+    moved.push_back({static_cast<Body2DProxy*>(e.userData), e.transform, e.fellAsleep});
+  }
+  auto bySequence = [](const Moved& a, const Moved& b) { return a.proxy->sequence < b.proxy->sequence; };
   if (!std::is_sorted(moved.begin(), moved.end(), bySequence)) std::sort(moved.begin(), moved.end(), bySequence);
   awakeBodies.clear();
-  for (Body2DProxy* p : moved) {
-    WriteBack(*p, b2Body_GetTransform(p->id));
-    if (b2Body_IsAwake(p->id)) awakeBodies.push_back(p->body);
+  for (const Moved& m : moved) {
+    WriteBack(*m.proxy, m.pose);
+    if (!m.asleep) awakeBodies.push_back(m.proxy->body);
   }
   poses.ForgetNotedLeaves();  // the poses just written are known
   ReadEvents();
@@ -314,6 +320,10 @@ Physics2D::Physics2D(int workers) : _impl(std::make_unique<Impl>(std::clamp(work
   _impl->self = this;
 }
 
+int Physics2D::SubSteps() const { return _impl->subSteps; }
+
+void Physics2D::SetSubSteps(int subSteps) { _impl->subSteps = std::max(subSteps, 1); }
+
 int Physics2D::DefaultWorkers() { return WorkerPool::DefaultWorkers(); }
 
 int Physics2D::Workers() const { return _impl->workers ? _impl->workers->Workers() : 1; }
@@ -322,12 +332,12 @@ Physics2D::~Physics2D() {
   // Components that outlive the world (a world removed in a test) must not call into it.
   for (auto& b : _impl->bodies) {
     if (b->gone) continue;
-    b->body->Owner().WatchPose(false);
+    b->body->Owner().WatchPose(_impl->poses, false);
     b->body->_world = nullptr, b->body->_proxy = nullptr;
   }
   for (auto& c : _impl->colliders) {
     if (c->gone) continue;
-    c->collider->Owner().WatchPose(false);
+    c->collider->Owner().WatchPose(_impl->poses, false);
     c->collider->_world = nullptr, c->collider->_proxy = nullptr;
   }
 }
@@ -371,7 +381,7 @@ void Physics2D::Join(Rigidbody2D& body) {
   proxy->body = &body;
   proxy->sequence = _impl->nextSequence++;
   body._proxy = proxy.get();
-  body.Owner().WatchPose(true);
+  body.Owner().WatchPose(_impl->poses, true);
   _impl->bodies.push_back(std::move(proxy));
   _impl->membershipDirty = true;
 }
@@ -387,7 +397,7 @@ void Physics2D::Leave(Rigidbody2D& body) {
   proxy->gone = true;
   _impl->bodiesGone = true;
   _impl->changed = true;
-  body.Owner().WatchPose(false);
+  body.Owner().WatchPose(_impl->poses, false);
   body._proxy = nullptr;
   body._velocity = {};
   body._angularVelocity = 0;
@@ -400,8 +410,10 @@ void Physics2D::Join(Collider2D& collider) {
   auto proxy = std::make_unique<Collider2DProxy>();
   proxy->collider = &collider;
   proxy->sequence = _impl->nextSequence++;
+  // Room for the touches of a brick in a wall, so that play does not allocate for them.
+  proxy->touching.reserve(8);
   collider._proxy = proxy.get();
-  collider.Owner().WatchPose(true);
+  collider.Owner().WatchPose(_impl->poses, true);
   _impl->colliders.push_back(std::move(proxy));
   _impl->membershipDirty = true;
 }
@@ -413,7 +425,7 @@ void Physics2D::Leave(Collider2D& collider) {
   proxy->gone = true;
   _impl->collidersGone = true;
   _impl->changed = true;
-  collider.Owner().WatchPose(false);
+  collider.Owner().WatchPose(_impl->poses, false);
   collider._proxy = nullptr;
 }
 

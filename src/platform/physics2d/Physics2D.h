@@ -38,6 +38,12 @@ class Physics2D final : public HostSystem {
   // The world of the running host, or null when it has none.
   static Physics2D* Find();
 
+  // Sub-steps of the solver in each step: 4 by default, the fewest with which brick towers
+  // stand and fall as they should (measured in bench/README.md). More cost more.
+  static constexpr int DefaultSubSteps = 4;
+  int SubSteps() const;
+  void SetSubSteps(int subSteps);  // at least 1
+
   // Whether queries find trigger colliders.
   bool QueriesHitTriggers = true;
 

@@ -113,7 +113,7 @@ struct Physics2D::Impl {
   Physics2D* self = nullptr;
   std::unique_ptr<WorkerPool> workers;  // null with one worker: Box2D runs its tasks itself
   b2WorldId world = b2_nullWorldId;
-  int subSteps = 4;
+  int subSteps = DefaultSubSteps;
   PoseWatch poses;  // the objects of bodies and colliders
   ContactRecorder2D recorder;
   // In joining order, so that Box2D sees objects in the same order every run. Entries that
@@ -133,7 +133,13 @@ struct Physics2D::Impl {
   // Bodies awake after the last step, in joining order (the bodies Box2D reported moved and
   // not fallen asleep).
   std::vector<Rigidbody2D*> awakeBodies;
-  std::vector<Body2DProxy*> moved;  // scratch: the bodies of a step's move events
+  // Scratch: the bodies of a step's move events, with where Box2D left them.
+  struct Moved {
+    Body2DProxy* proxy;
+    b2Transform pose;
+    bool asleep;
+  };
+  std::vector<Moved> moved;
   std::vector<Collider2DProxy*> partners;  // scratch
   Shape2D scratch;
   std::vector<b2ShapeId> found;

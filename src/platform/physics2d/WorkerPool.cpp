@@ -11,9 +11,10 @@
 #endif
 
 namespace {
-// How long an idle worker looks for work before it sleeps: a few microseconds, about the
-// gap between two of the solver's tasks.
-constexpr int SpinRounds = 4000;
+// How long an idle worker looks for work before it sleeps: some tens of microseconds, well
+// over the gap between two of the solver's tasks and far under the gap between two steps
+// (a spinning thread takes a core from the rest of the frame and from other programs).
+constexpr int SpinRounds = 1000;
 }  // namespace
 
 WorkerPool::WorkerPool(int workers) : _workers(std::clamp(workers, 1, MaxWorkers)) {

@@ -276,11 +276,11 @@ Physics3D::~Physics3D() {
   // Components that outlive the world (a world removed in a test) must not call into it.
   for (auto& p : _impl->proxies) {
     if (Rigidbody3D* body = p->body) {
-      body->Owner().WatchPose(false);
+      body->Owner().WatchPose(_impl->poses, false);
       body->_world = nullptr, body->_proxy = nullptr;
     }
     for (Collider3D* c : p->colliders) {
-      c->Owner().WatchPose(false);
+      c->Owner().WatchPose(_impl->poses, false);
       c->_world = nullptr, c->_proxy = nullptr;
     }
   }
@@ -306,9 +306,12 @@ void Physics3D::SetGravity(Vec3 gravity) {
 
 void Physics3D::OnFixedStep(float step) {
   _impl->SyncFromObjects(_gravity);
-  // No sub-steps: one Bullet step of exactly the host's fixed step.
-  _impl->world.stepSimulation(step, 0, step);
-  _impl->WriteBackPoses();
+  // An empty world has nothing to step (Bullet would still walk its empty lists and read
+  // the clock). No sub-steps: one Bullet step of exactly the host's fixed step.
+  if (_impl->world.getNumCollisionObjects() > 0) {
+    _impl->world.stepSimulation(step, 0, step);
+    _impl->WriteBackPoses();
+  }
   // Poses are fresh until the handlers are done: rays cast from them skip the sync, which
   // would cost every object in the world for each ray.
   _posesFresh = true;
@@ -363,7 +366,7 @@ void Physics3D::Join(Rigidbody3D& body) {
   _impl->Teardown(proxy);
   proxy.body = &body;
   body._proxy = &proxy;
-  body.Owner().WatchPose(true);
+  body.Owner().WatchPose(_impl->poses, true);
   _impl->Build(proxy, _gravity);
 }
 
@@ -373,7 +376,7 @@ void Physics3D::Leave(Rigidbody3D& body) {
   _impl->Teardown(proxy);  // keeps the velocity in the component
   proxy.body = nullptr;
   body._proxy = nullptr;
-  body.Owner().WatchPose(false);
+  body.Owner().WatchPose(_impl->poses, false);
   _impl->Rebuild(proxy, _gravity);
 }
 
@@ -381,7 +384,7 @@ void Physics3D::Join(Collider3D& collider) {
   Physics3DProxy& proxy = _impl->ProxyFor(collider.Owner());
   proxy.colliders.push_back(&collider);
   collider._proxy = &proxy;
-  collider.Owner().WatchPose(true);
+  collider.Owner().WatchPose(_impl->poses, true);
   _impl->Rebuild(proxy, _gravity);
 }
 
@@ -390,7 +393,7 @@ void Physics3D::Leave(Collider3D& collider) {
   Physics3DProxy& proxy = *collider._proxy;
   std::erase(proxy.colliders, &collider);
   collider._proxy = nullptr;
-  collider.Owner().WatchPose(false);
+  collider.Owner().WatchPose(_impl->poses, false);
   _impl->Rebuild(proxy, _gravity);
 }
 

@@ -108,7 +108,7 @@ int Renderer2D::SortingLayerIndex(std::string_view name) {
 
 void Renderer2D::OnRender() {
   _drawing = false;
-  const bool due = _window || _drawEveryFrame || !_capturePath.empty();
+  const bool due = !_paused && (_window || _drawEveryFrame || !_capturePath.empty());
   if (!due) return;
   if (!_window && !_impl->EnsureSurface()) return;
   if (!_impl->renderer) return;

@@ -32,6 +32,10 @@ class Renderer2D final : public HostSystem {
 
   // Headless only: whether every frame is drawn (default: only frames with a capture due).
   void SetDrawEveryFrame(bool on) { _drawEveryFrame = on; }
+  // Draws nothing, not even into the window, while paused: a replay runs ahead to the throw
+  // it shows without waiting on the display.
+  void SetPaused(bool paused) { _paused = paused; }
+  bool Paused() const { return _paused; }
   // Writes the next frame drawn to a PNG file once it is complete (overlay included).
   void CaptureNextFrame(std::string pngPath);
   bool CapturePending() const { return !_capturePath.empty(); }
@@ -59,6 +63,7 @@ class Renderer2D final : public HostSystem {
   std::vector<std::string> _unknownLayers;  // reported once each
   std::string _capturePath;
   bool _drawEveryFrame = false;
+  bool _paused = false;
   bool _drawing = false;  // this frame was drawn and is not yet finished
   int _failedCaptures = 0;
   uint64_t _framesDrawn = 0;

@@ -25,6 +25,10 @@ struct TexturePixels;
 // as a checkerboard, so a missing picture is obvious on screen and in the log.
 class TextureCache {
  public:
+  // Content pictures: ours are at most 1024 pixels a side and a few hundred KiB; a bigger
+  // claim is a damaged or foreign file, drawn as the placeholder.
+  static constexpr int MaxImageSide = 4096;
+  static constexpr size_t MaxImageFileBytes = 16u << 20;
   explicit TextureCache(SDL_Renderer* r) : _renderer(r) {}
   ~TextureCache();
   // A picture made at run time under that key (a downloaded icon) wins over a file.
@@ -52,7 +56,8 @@ class TextCache {
   // `fontPath`: a TrueType file; empty when none was found.
   TextCache(SDL_Renderer* r, std::string fontPath) : _renderer(r), _fontPath(std::move(fontPath)) {}
   ~TextCache();
-  // Null for an empty text or when no font could be opened (reported once).
+  // Null for an empty text, when no font could be opened (reported once) or when the text
+  // cannot be made into a picture (reported once while it is asked for).
   SDL_Texture* Get(const std::string& text, int pixelSize, int wrapWidth, int& w, int& h);
   void EndFrame();
 

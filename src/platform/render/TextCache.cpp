@@ -7,7 +7,8 @@ constexpr uint64_t KeepFrames = 240;
 }
 
 TextCache::~TextCache() {
-  for (auto& [key, e] : _entries) SDL_DestroyTexture(e.texture);
+  for (auto& [key, e] : _entries)
+    if (e.texture) SDL_DestroyTexture(e.texture);
   for (auto& [size, font] : _fonts) TTF_CloseFont(font);
 }
 
@@ -38,16 +39,27 @@ SDL_Texture* TextCache::Get(const std::string& text, int pixelSize, int wrapWidt
   if (!font) return nullptr;
   SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                   static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0));
-  if (!s) return nullptr;
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(_renderer, s);
-  Entry e{tex, s->w, s->h, _frame};
-  SDL_FreeSurface(s);
-  if (!tex) return nullptr;
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  Entry e{nullptr, 0, 0, _frame};
+  if (s) {
+    e.texture = SDL_CreateTextureFromSurface(_renderer, s);
+    e.w = s->w;
+    e.h = s->h;
+    SDL_FreeSurface(s);
+  }
+  if (e.texture) {
+    SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  } else {
+    // Remembered as undrawable: shaping it again every frame is what would cost, not the miss.
+    constexpr size_t Shown = 40;
+    Log::Error("RENDER: [text '" + text.substr(0, Shown) + (text.size() > Shown ? "...'" : "'") + ", " +
+               std::to_string(text.size()) + " bytes, size " + std::to_string(pixelSize) +
+               "] cannot be drawn (" + SDL_GetError() + "); it is left out");
+    e.w = e.h = 0;
+  }
   _entries.emplace(std::move(key), e);
   w = e.w;
   h = e.h;
-  return tex;
+  return e.texture;
 }
 
 void TextCache::EndFrame() {
@@ -55,7 +67,7 @@ void TextCache::EndFrame() {
   if (_frame % 60 != 0) return;
   for (auto it = _entries.begin(); it != _entries.end();) {
     if (_frame - it->second.lastUsed > KeepFrames) {
-      SDL_DestroyTexture(it->second.texture);
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = _entries.erase(it);
     } else {
       ++it;

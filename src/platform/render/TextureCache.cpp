@@ -1,10 +1,10 @@
-#include <SDL_image.h>
-
 #include <filesystem>
 
 #include "ContentPath.h"
+#include "ImageDecoder.h"
 #include "Log.h"
 #include "RendererImpl.h"
+#include "TextFile.h"
 #include "TextureRegistry.h"
 
 namespace {
@@ -70,22 +70,29 @@ SDL_Texture* TextureCache::Get(const std::string& file, const std::string& conte
   const bool inside = ContentPath::Resolve(contentRoot, file, p);
   SDL_Texture* tex = nullptr;
   bool opaque = false;
+  std::string bytes, why;
+  TexturePixels pixels;
   if (!inside) {
     Log::Error("RENDER: [" + p + "] is outside the content folder; a placeholder is drawn");
-  } else if (SDL_Surface* loaded = IMG_Load(p.c_str())) {
+  } else if (!TextFile::Read(p, MaxImageFileBytes, bytes, why) ||
+             !ImageDecoder::Decode(bytes, MaxImageSide, pixels, why)) {
+    // The size a picture's header claims is checked before its pixels are allocated.
+    Log::Error("RENDER: [" + p + "] cannot load the image: " + why + "; a placeholder is drawn");
+  } else if (SDL_Surface* loaded = SDL_CreateRGBSurfaceWithFormatFrom(pixels.Rgba.data(), pixels.Width, pixels.Height,
+                                                                      32, pixels.Width * 4, SDL_PIXELFORMAT_RGBA32)) {
     if (SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0)) {
       opaque = IsOpaque(*s);
       tex = SDL_CreateTextureFromSurface(_renderer, s);
       SDL_FreeSurface(s);
     }
     SDL_FreeSurface(loaded);
+    if (!tex) Log::Error("RENDER: [" + p + "] cannot load the image (" + SDL_GetError() + "); a placeholder is drawn");
   }
   if (tex) {
     // Opaque pictures (skies) are copied without blending, which the software renderer
     // does at a fraction of the cost.
     SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   } else {
-    if (inside) Log::Error("RENDER: [" + p + "] cannot load the image (" + SDL_GetError() + "); a placeholder is drawn");
     tex = Placeholder();
   }
   _textures.emplace(file, tex);

@@ -5,6 +5,10 @@
 #include "Clock.h"
 #include "SceneObject.h"
 
+// At most one point a frame lives Time seconds: room for a second at 120 frames a second up
+// front, so that a pooled bird's first flight does not grow the list mid-play.
+void TrailRenderer::OnCreate() { _points.reserve(128); }
+
 void TrailRenderer::OnLateUpdate() {
   const double now = ::Time::Now().Time();
   // Ages first, so a point whose life has run out is gone in the frame it expires.

@@ -32,6 +32,7 @@ class TrailRenderer : public Behaviour {
   int PositionCount() const { return static_cast<int>(_points.size()); }
   void Clear() { _points.clear(); }
 
+  void OnCreate() override;
   void OnLateUpdate() override;
 
   static void Describe(ClassBuilder<TrailRenderer>& c) {

@@ -68,6 +68,7 @@ void Window::SetFullscreen(bool on) {
 }
 
 void Window::PumpEvents(Host& host, Input* input) {
+  _keysPressed.clear();
   SDL_Event e;
   const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
   while (SDL_PollEvent(&e)) {
@@ -116,6 +117,7 @@ void Window::PumpEvents(Host& host, Input* input) {
       case SDL_KEYDOWN: {
         if (e.key.repeat) break;
         const SDL_Keycode k = e.key.keysym.sym;
+        if (k > 0 && k < 128) _keysPressed.push_back(static_cast<char>(k));
         if (k == SDLK_ESCAPE && input) input->QueuePauseKey();
         else if (k == SDLK_m && input) input->QueueMuteKey();
         else if (k == SDLK_F1) host.SetOverlayEnabled(!host.OverlayEnabled());

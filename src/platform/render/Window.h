@@ -34,6 +34,9 @@ class Window {
 
   // Takes every waiting event: input to `input` (may be null), a close to `host.Quit()`.
   void PumpEvents(Host& host, Input* input);
+  // Whether the last PumpEvents saw this key go down: a lower-case letter, a digit, ' ' or
+  // '\x1b' (Escape). Drivers with keys of their own (the replay's slow motion) read it.
+  bool KeyPressed(char key) const { return _keysPressed.find(key) != std::string::npos; }
   void SetFullscreen(bool on);
   bool Fullscreen() const { return _fullscreen; }
 
@@ -46,4 +49,5 @@ class Window {
   static constexpr int MouseFingerId = -1000;
   bool _mouseTouching = false;
   bool _ownsVideo = false;
+  std::string _keysPressed;
 };

@@ -2,39 +2,91 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "Host.h"
 #include "Input.h"
 #include "Trace.h"
 #include "Window.h"
 
-uint64_t WindowDriver::Run(uint64_t maxFrames, BeforeFrame beforeFrame, void* context) {
-  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  // The first frame pretends one target frame passed, not the time spent loading.
-  double frameSeconds = 1.0 / 60.0;
-  uint64_t ran = 0;
-  while (!_host.QuitRequested() && (maxFrames == 0 || ran < maxFrames)) {
-    _window.PumpEvents(_host, _host.GetSystem<Input>());
-    if (_host.QuitRequested()) break;
-    if (beforeFrame) beforeFrame(context, _host.GetClock().FrameCount() + 1);
-    _host.RunFrame(frameSeconds);
+bool WindowDriver::Frame() {
+  if (_stop || _host.QuitRequested() || (_maxFrames != 0 && _ran >= _maxFrames)) return false;
+  _window.PumpEvents(_host, _feedInput ? _host.GetSystem<Input>() : nullptr);
+  if (_host.QuitRequested()) return false;
+  const double real = _fixedFrameSeconds > 0 ? _fixedFrameSeconds : _frameSeconds;
+  const double seconds = _frameTime ? _frameTime(_frameTimeContext, real) : real;
+  if (_host.QuitRequested() || _stop) return false;
+  if (seconds >= 0) {
+    if (_hooks.beforeFrame) _hooks.beforeFrame(_hooks.context, _host.GetClock().FrameCount() + 1);
+    _host.RunFrame(seconds);
     Trace::Flush();
-    ++ran;
+    ++_ran;
+  }
+  return true;
+}
 
+int WindowDriver::Finish() { return _hooks.afterRun ? _hooks.afterRun(_hooks.context, _ran) : 0; }
+
+#ifdef __EMSCRIPTEN__
+// The browser calls back once per animation frame, which keeps to the display's rate by
+// itself: nothing is waited out here.
+int WindowDriver::Run(uint64_t maxFrames, double fixedFrameSeconds, Hooks hooks) {
+  _maxFrames = maxFrames;
+  _fixedFrameSeconds = fixedFrameSeconds;
+  _hooks = hooks;
+  _ran = 0;
+  _stop = false;
+  _last = _fpsSince = SDL_GetPerformanceCounter();
+  emscripten_set_main_loop_arg(
+      [](void* self) {
+        auto* d = static_cast<WindowDriver*>(self);
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (d->_ran > 0) d->_frameSeconds = static_cast<double>(now - d->_last) / SDL_GetPerformanceFrequency();
+        d->_last = now;
+        // Frames per second, once a second, for the page to show.
+        ++d->_fpsFrames;
+        if (now - d->_fpsSince >= SDL_GetPerformanceFrequency()) {
+          const double fps = d->_fpsFrames * static_cast<double>(SDL_GetPerformanceFrequency()) / (now - d->_fpsSince);
+          EM_ASM({ if (Module.onFps) Module.onFps($0); }, fps);
+          d->_fpsFrames = 0;
+          d->_fpsSince = now;
+        }
+        if (d->Frame()) return;
+        emscripten_cancel_main_loop();
+        emscripten_force_exit(d->Finish());
+      },
+      this, 0, 1);
+  return 0;  // not reached: the loop above never returns
+}
+#else
+int WindowDriver::Run(uint64_t maxFrames, double fixedFrameSeconds, Hooks hooks) {
+  _maxFrames = maxFrames;
+  _fixedFrameSeconds = fixedFrameSeconds;
+  _hooks = hooks;
+  _ran = 0;
+  _stop = false;
+  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  _last = SDL_GetPerformanceCounter();
+  // The first frame pretends one target frame passed, not the time spent loading.
+  _frameSeconds = 1.0 / 60.0;
+  while (Frame()) {
     const int fps = _host.GetClock().TargetFrameRate();
     if (fps > 0) {
       const double budget = 1.0 / fps;
       // Sleep most of what is left, then spin the last millisecond: SDL_Delay is coarse.
       for (;;) {
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / ticksPerSecond;
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - _last) / ticksPerSecond;
         const double left = budget - spent;
         if (left <= 0) break;
         if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
       }
     }
     const Uint64 now = SDL_GetPerformanceCounter();
-    frameSeconds = static_cast<double>(now - last) / ticksPerSecond;
-    last = now;
+    _frameSeconds = static_cast<double>(now - _last) / ticksPerSecond;
+    _last = now;
   }
-  return ran;
+  return Finish();
 }
+#endif

@@ -4,6 +4,22 @@
 #include "Log.h"
 #include "Trace.h"
 
+// A browser page has no threads (a threaded build would need every library built for them
+// and special headers from the server): there the calls wait in the queue and Flush makes
+// them on the main thread, at the same point of the frame as the listener thread would have.
+#ifdef __EMSCRIPTEN__
+AdsSdk::AdsSdk(AdsSettings settings, bool headless) : _settings(settings), _headless(headless) {}
+
+AdsSdk::~AdsSdk() = default;
+
+void AdsSdk::Flush() {
+  while (!_queue.empty()) {
+    auto call = std::move(_queue.front());
+    _queue.pop_front();
+    call();
+  }
+}
+#else
 AdsSdk::AdsSdk(AdsSettings settings, bool headless) : _settings(settings), _headless(headless) {
   _thread = std::thread([this] { Run(); });
 }
@@ -16,6 +32,12 @@ AdsSdk::~AdsSdk() {
   _wake.notify_all();
   _thread.join();
 }
+
+void AdsSdk::Flush() {
+  std::unique_lock lock(_lock);
+  _idle.wait(lock, [this] { return _queue.empty() && !_busy; });
+}
+#endif
 
 AdsSdk* AdsSdk::Instance() {
   Host* host = Host::CurrentOrNull();
@@ -46,11 +68,6 @@ void AdsSdk::Run() {
     _busy = false;
     if (_queue.empty()) _idle.notify_all();
   }
-}
-
-void AdsSdk::Flush() {
-  std::unique_lock lock(_lock);
-  _idle.wait(lock, [this] { return _queue.empty() && !_busy; });
 }
 
 void AdsSdk::Emit(const char* name, std::function<void()> call) {

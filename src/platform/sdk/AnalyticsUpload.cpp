@@ -14,6 +14,23 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+// One line of the spool: true with its full length (without the newline) when the line is
+// whole; false at the end or before a newline not yet written. Only its first `keep` bytes are
+// kept, so a damaged spool with no newline in gigabytes costs no memory.
+bool ReadLine(std::istream& in, std::string& line, uint64_t& length, size_t keep) {
+  line.clear();
+  length = 0;
+  std::streambuf* buffer = in.rdbuf();
+  for (int c; (c = buffer->sbumpc()) != std::char_traits<char>::eof();) {
+    if (c == '\n') return true;
+    if (line.size() < keep) line += static_cast<char>(c);
+    ++length;
+  }
+  return false;
+}
+}  // namespace
+
 AnalyticsUpload::AnalyticsUpload(Options options)
     : _options(std::move(options)), _stateFile(_options.SpoolFile + ".sent"), _retry(_options.FirstRetrySeconds) {
   LoadState();
@@ -85,16 +102,32 @@ void AnalyticsUpload::OnAfterUpdate() {
   nlohmann::json events = nlohmann::json::array();
   uint64_t end = _offset;
   std::string line;
+  uint64_t length = 0;
+  bool atEnd = false;
   // A batch whose answer never came is resent exactly as it was, under its id, so events
   // written since cannot hide in a batch the collector already took.
   const bool resend = _pendingEnd > _offset;
-  while ((resend ? end < _pendingEnd : events.size() < _options.BatchSize) && std::getline(in, line)) {
-    if (in.eof()) break;  // a line still being written has no newline yet; it waits
-    end += line.size() + 1;
-    auto event = nlohmann::json::parse(line, nullptr, false);
-    if (event.is_object()) events.push_back(std::move(event));
-    else Log::Error("ANALYTICS: [" + _options.SpoolFile + " at byte " + std::to_string(end - line.size() - 1) +
-                    "] not an event; skipped");
+  while (resend ? end < _pendingEnd : events.size() < _options.BatchSize) {
+    // A line still being written has no newline yet; it waits.
+    if (!ReadLine(in, line, length, MaxEventBytes)) {
+      atEnd = true;
+      break;
+    }
+    const uint64_t start = end;
+    end += length + 1;
+    auto event = length <= MaxEventBytes ? nlohmann::json::parse(line, nullptr, false) : nlohmann::json();
+    if (event.is_object()) {
+      events.push_back(std::move(event));
+    } else {
+      if (_skipped++ == 0) _firstSkipped = start;
+    }
+  }
+  // One line a run for a damaged spool, once the damage seen so far has been read past.
+  if (_skipped > 0 && !_skipReported && atEnd) {
+    _skipReported = true;
+    Log::Error("ANALYTICS: [" + _options.SpoolFile + "] " + std::to_string(_skipped) +
+               (_skipped == 1 ? " line is" : " lines are") + " not an event (the first at byte " +
+               std::to_string(_firstSkipped) + "); skipped");
   }
   if (end == _offset) return;
   if (events.empty()) {  // only unreadable lines: step over them

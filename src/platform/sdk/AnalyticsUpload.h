@@ -11,6 +11,8 @@
 
 class AnalyticsUpload : public HostSystem {
  public:
+  // An event line is a few dozen bytes; a longer one than this is damage, skipped unread.
+  static constexpr size_t MaxEventBytes = 64 * 1024;
   struct Options {
     std::string SpoolFile;
     std::string CollectorUrl;
@@ -46,6 +48,9 @@ class AnalyticsUpload : public HostSystem {
   uint64_t _accepted = 0;
   bool _inFlight = false;
   bool _failing = false;
+  uint64_t _skipped = 0;       // lines of the spool that were no event, this run
+  uint64_t _firstSkipped = 0;  // where the first of them began
+  bool _skipReported = false;
   double _nextAttempt = 0;
   double _retry;
 };

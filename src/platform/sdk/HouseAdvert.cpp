@@ -1,10 +1,20 @@
 #include "HouseAdvert.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "AdsSdk.h"
 #include "SceneObject.h"
 #include "Widgets.h"
 
 namespace {
+// The advertised game: our own, drawn by artgen.
+constexpr const char* GameName = "POCKET CASTLES";
+constexpr const char* Slogan = "Build, defend, repeat. Free to play!";
+constexpr const char* RewardedSlogan = "Watch to the end for a reward!";
+const ::Color Ink{0.36f, 0.2f, 0.08f, 1};
+
 template <class T>
 T* Element(Host& host, const char* name, SceneObject* parent, Vec2 position, Vec2 size) {
   SceneObject* o = host.CreateObject(name, parent);
@@ -12,6 +22,19 @@ T* Element(Host& host, const char* name, SceneObject* parent, Vec2 position, Vec
   e->Position = position;
   e->Size = size;
   return e;
+}
+
+Image* Picture(Host& host, const char* name, SceneObject* parent, Vec2 position, Vec2 size, const char* file) {
+  auto* image = Element<Image>(host, name, parent, position, size);
+  image->Sprite.File = file;
+  return image;
+}
+
+Text* Label(Host& host, const char* name, SceneObject* parent, Vec2 position, Vec2 size, float font, ::Color color) {
+  auto* text = Element<Text>(host, name, parent, position, size);
+  text->FontSize = font;
+  text->Color = color;
+  return text;
 }
 
 void Bind(Button* button, SceneObject* target, const char* method) {
@@ -28,10 +51,12 @@ void HouseAdvert::Open(bool rewarded) {
   // level, and building it each time would take from the heap between every two levels.
   SceneObject* root = host.FindAny(ObjectName);
   if (!root) root = Build(host);
-  if (SceneObject* title = host.FindAny(std::string(ObjectName) + "/Panel/Title"))
-    title->GetComponent<Text>()->Value =
-        rewarded ? "Watch to the end for a reward: Pocket Castles" : "Pocket Castles - build, defend, repeat";
+  if (SceneObject* slogan = host.FindAny(std::string(ObjectName) + "/Panel/Card/Slogan"))
+    slogan->GetComponent<Text>()->Value = rewarded ? RewardedSlogan : Slogan;
+  auto* self = root->GetComponent<HouseAdvert>();
+  self->_openedAt = host.GetClock().Time();
   root->SetActive(true);
+  self->ShowCountdown();
 }
 
 SceneObject* HouseAdvert::Build(Host& host) {
@@ -43,14 +68,32 @@ SceneObject* HouseAdvert::Build(Host& host) {
   panel->AnchorMin = {0, 0};
   panel->AnchorMax = {1, 1};
   panel->RaycastTarget = true;  // the game under it takes no clicks
-  auto* picture = Element<Button>(host, "Picture", &panel->Owner(), {0, 0}, {720, 420});
+  SceneObject* p = &panel->Owner();
+  auto* shade = Element<Image>(host, "Shade", p, {0, 0}, {0, 0});
+  shade->AnchorMin = {0, 0};
+  shade->AnchorMax = {1, 1};
+  shade->Color = {0.05f, 0.05f, 0.12f, 0.8f};
+
+  SceneObject* card = &Picture(host, "Card", p, {0, 10}, {860, 640}, "sprites/ui_panel.png")->Owner();
+  Label(host, "Tag", card, {-350, -268}, {90, 40}, 26, Ink)->Value = "AD";
+  Label(host, "Name", card, {0, -268}, {560, 60}, 44, Ink)->Value = GameName;
+  auto* picture = Element<Button>(host, "Picture", card, {0, -10}, {720, 400});
+  picture->Owner().AddComponent<Image>()->Sprite.File = "sprites/ad_castles.png";
+  picture->Owner().GetComponent<Image>()->Size = picture->Size;
+  picture->Owner().GetComponent<Image>()->Position = picture->Position;
   Bind(picture, root, "Click");
-  auto* title = Element<Text>(host, "Title", &panel->Owner(), {0, -280}, {900, 80});
-  title->FontSize = 44;
-  auto* close = Element<Button>(host, "Close", &panel->Owner(), {560, -300}, {80, 80});
+  Label(host, "Slogan", card, {0, 240}, {760, 50}, 30, Ink);
+
+  auto* close = Element<Button>(host, "Close", card, {385, -270}, {76, 76});
+  close->Owner().AddComponent<Image>()->Sprite.File = "sprites/ui_close.png";
+  close->Owner().GetComponent<Image>()->Size = close->Size;
+  close->Owner().GetComponent<Image>()->Position = close->Position;
   Bind(close, root, "Close");
-  auto* cross = Element<Text>(host, "Label", &close->Owner(), {0, 0}, {80, 80});
-  cross->Value = "X";
+  // Counts down where the close button will be.
+  Text* countdown = Label(host, "Countdown", card, {385, -270}, {76, 76}, 40, Ink);
+  auto* self = root->GetComponent<HouseAdvert>();
+  self->_close = &close->Owner();
+  self->_countdown = countdown;
   return root;
 }
 
@@ -58,7 +101,25 @@ void HouseAdvert::Dismiss() {
   if (SceneObject* root = Host::Current().FindAny(ObjectName)) root->SetActive(false);
 }
 
+float HouseAdvert::SecondsToClose() const {
+  const double left = CloseDelay - (Host::Current().GetClock().Time() - _openedAt);
+  return left > 0 ? static_cast<float>(left) : 0.0f;
+}
+
+void HouseAdvert::ShowCountdown() {
+  const float left = SecondsToClose();
+  if (SceneObject* close = _close.Get()) close->SetActive(left <= 0);
+  if (Text* count = _countdown.Get()) {
+    count->Owner().SetActive(left > 0);
+    const char digit[2] = {static_cast<char>('0' + std::min(9, static_cast<int>(std::ceil(left)))), '\0'};
+    if (count->Value != digit) count->Value = digit;
+  }
+}
+
+void HouseAdvert::OnUpdate() { ShowCountdown(); }
+
 void HouseAdvert::Close() {
+  if (SecondsToClose() > 0) return;  // not yet: the close button is not there
   if (AdsSdk* sdk = AdsSdk::Instance()) sdk->Close();
 }
 

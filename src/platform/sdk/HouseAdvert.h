@@ -1,25 +1,35 @@
 #pragma once
-// The full-screen advert the advertising stand-in shows: one of our own games, a close control
-// and a click on the picture, on a canvas above everything else. It lives under a persistent
-// root so that a scene change under it does not take it away.
+// The full-screen advert the advertising stand-in shows: a card of one of our own games (its
+// picture and name) over the dimmed game, on a canvas above everything else. Its close button
+// comes after a short countdown; before that a click on it does nothing. It lives under a
+// persistent root so that a scene change under it does not take it away.
 #include "Component.h"
+#include "SceneObject.h"
 
 class Host;
+class Text;
 
 class HouseAdvert : public Behaviour {
  public:
   static constexpr const char* ClassName = "HouseAdvert";
   using Base = Behaviour;
   static constexpr const char* ObjectName = "HouseAdvert";
+  // Seconds of game time from the opening until the advert can be closed.
+  static constexpr float CloseDelay = 2.0f;
 
   // Shows the advert's interface (built at the first opening, then kept hidden between
-  // adverts); a rewarded video says so in its title.
+  // adverts) and starts its countdown; a rewarded video says so in its title.
   static void Open(bool rewarded);
   static void Dismiss();
 
-  // Bound to the close control and to the picture.
+  // Seconds left before the advert can be closed; 0 once it can.
+  float SecondsToClose() const;
+
+  // Bound to the close button and to the picture.
   void Close();
   void Click();
+
+  void OnUpdate() override;
 
   static void Describe(ClassBuilder<HouseAdvert>& c) {
     c.Method("Close", &HouseAdvert::Close).Method("Click", &HouseAdvert::Click);
@@ -27,4 +37,9 @@ class HouseAdvert : public Behaviour {
 
  private:
   static SceneObject* Build(Host& host);
+  void ShowCountdown();
+
+  double _openedAt = 0;
+  Ref<SceneObject> _close;
+  Ref<Text> _countdown;
 };

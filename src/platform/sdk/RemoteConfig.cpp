@@ -113,14 +113,27 @@ RemoteConfig::Task RemoteConfig::Post(const std::string& path, std::string body,
   return task;
 }
 
+std::string RemoteConfig::ReadInitAnswer(const std::string& body, std::string& projectId) {
+  json j;
+  std::string error = ParseObject(body, j);
+  if (error.empty()) error = StringMember(j, "projectId", projectId);
+  return error;
+}
+
+std::string RemoteConfig::ReadSignInAnswer(const std::string& body, std::string& playerId, std::string& token) {
+  json j;
+  std::string error = ParseObject(body, j);
+  if (error.empty()) error = StringMember(j, "playerId", playerId);
+  if (error.empty()) error = StringMember(j, "token", token);
+  return error;
+}
+
 RemoteConfig::Task RemoteConfig::InitializeAsync(const InitializationOptions& options) {
   std::string environment = options.EnvironmentName;
   return Post("/v1/init", json{{"environment", environment}}.dump(), "initialisation",
               [this, environment](const std::string& body) {
-                json j;
-                std::string error = ParseObject(body, j);
                 std::string project;
-                if (error.empty()) error = StringMember(j, "projectId", project);
+                std::string error = ReadInitAnswer(body, project);
                 if (!error.empty()) return error;
                 _initialized = true;
                 _environment = environment;
@@ -136,11 +149,8 @@ RemoteConfig::Task RemoteConfig::SignInAnonymouslyAsync() {
     return task;
   }
   return Post("/v1/auth/anonymous", "{}", "sign-in", [this](const std::string& body) {
-    json j;
-    std::string error = ParseObject(body, j);
     std::string player, token;
-    if (error.empty()) error = StringMember(j, "playerId", player);
-    if (error.empty()) error = StringMember(j, "token", token);
+    std::string error = ReadSignInAnswer(body, player, token);
     if (!error.empty()) return error;
     _playerId = player;
     _token = token;

@@ -87,6 +87,9 @@ class RemoteConfig : public HostSystem {
   };
 
   Task InitializeAsync(const InitializationOptions& options);
+  // The initialisation's and the sign-in's answers: empty, or what is wrong with them.
+  static std::string ReadInitAnswer(const std::string& body, std::string& projectId);
+  static std::string ReadSignInAnswer(const std::string& body, std::string& playerId, std::string& token);
   bool IsSignedIn() const { return !_token.empty(); }
   Task SignInAnonymouslyAsync();
   const std::string& PlayerId() const { return _playerId; }

@@ -69,9 +69,10 @@ bool FromApplications(const fs::path& folder, std::string_view type) {
 
 SchemeHandlers::Places SchemeHandlers::FromEnvironment() {
   Places p;
-  p.Config.push_back(XdgFolders::ConfigHome());
+  // No home folder: only the system's places (an empty one would read the current folder).
+  if (std::string home = XdgFolders::ConfigHome(); !home.empty()) p.Config.push_back(home);
   for (auto& d : XdgFolders::ConfigDirs()) p.Config.push_back(d);
-  p.Data.push_back(XdgFolders::DataHome());
+  if (std::string home = XdgFolders::DataHome(); !home.empty()) p.Data.push_back(home);
   for (auto& d : XdgFolders::DataDirs()) p.Data.push_back(d);
   return p;
 }

@@ -1,10 +1,10 @@
 #include "ServicesConfig.h"
 
-#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "TextFile.h"
 
 namespace {
 using nlohmann::json;
@@ -69,14 +69,12 @@ bool ServicesConfig::Parse(const std::string& text, ServicesConfig& out, std::st
 }
 
 bool ServicesConfig::Load(const std::string& file, ServicesConfig& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file + ": cannot be read";
+  std::string text, why;
+  if (!TextFile::Read(file, TextFile::ConfigLimit, text, why)) {
+    error = file + ": " + why;
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  if (Parse(text.str(), out, error)) return true;
+  if (Parse(text, out, error)) return true;
   error = file + ": " + error;
   return false;
 }

@@ -3,6 +3,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -61,6 +65,11 @@ bool StoreKit::Open(std::string_view id) {
   Trace::Event("store", {{"id", id}});
   _opened.emplace_back(id);
   if (_headless) return true;
+#ifdef __EMSCRIPTEN__
+  // In a browser the page opens in a new tab; noopener keeps the store's page from reaching ours.
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+  return true;
+#else
   const char* argv[] = {"xdg-open", url.c_str(), nullptr};
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
@@ -70,6 +79,7 @@ bool StoreKit::Open(std::string_view id) {
   }
   _children.push_back(pid);
   return true;
+#endif
 }
 
 void StoreKit::OnAfterUpdate() {

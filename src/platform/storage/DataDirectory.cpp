@@ -7,10 +7,20 @@
 
 std::string DataDirectory::Resolve(const std::string& fromCommandLine) {
   if (!fromCommandLine.empty()) return fromCommandLine;
-  return (std::filesystem::path(XdgFolders::DataHome()) / "slingshot").string();
+#ifdef __EMSCRIPTEN__
+  // In a browser: the folder the page keeps in IndexedDB (mounted and loaded before main).
+  return "/data";
+#else
+  const std::string home = XdgFolders::DataHome();
+  return home.empty() ? std::string() : (std::filesystem::path(home) / "slingshot").string();
+#endif
 }
 
 bool DataDirectory::Ensure(const std::string& folder) {
+  if (folder.empty()) {
+    Log::Error("DATA: [no home folder] HOME is not set and the account has none; give --data-dir to keep progress");
+    return false;
+  }
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec && !std::filesystem::is_directory(folder)) {

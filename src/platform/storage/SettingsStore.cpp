@@ -2,8 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "Log.h"
 #include "Trace.h"
@@ -30,11 +35,43 @@ SettingsStore::SettingsStore(std::string file) : _file(std::move(file)) {
   CloseDb();
   if (!_setAside.empty() && Open(why)) return;  // a fresh file where the corrupt one was
   CloseDb();
+  if (ReadPastBlockedJournal()) return;
   Log::Error("SETTINGS: [" + _file + "] " + (why.empty() ? std::string("the store cannot be used") : why) +
              "; progress of this run is kept in memory only and will not be saved");
 }
 
 SettingsStore::~SettingsStore() { CloseDb(); }
+
+bool SettingsStore::ReadPastBlockedJournal() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::string journal = _file + "-journal";
+  if (!fs::is_directory(journal, ec) || !fs::is_regular_file(_file, ec)) return false;
+  // A folder is never a journal left by a crash, so the file holds the stored values as they
+  // are; "immutable" reads them without looking for one.
+  std::string uri = "file:";
+  for (char c : fs::absolute(_file, ec).string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    } else {
+      uri += c;
+    }
+  }
+  uri += "?immutable=1";
+  std::string why;
+  bool read = sqlite3_open_v2(uri.c_str(), &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+              LoadAll(why);
+  CloseDb();
+  if (!read) {
+    _values.clear();
+    return false;
+  }
+  Log::Error("SETTINGS: [" + _file + "] a folder stands where the store's journal goes (" + journal +
+             "); the stored progress is read, but progress of this run is kept in memory only");
+  return true;
+}
 
 SettingsStore* SettingsStore::Instance() {
   Host* host = Host::CurrentOrNull();
@@ -159,6 +196,10 @@ void SettingsStore::SetInt(std::string_view key, int value) {
                  "; progress of this run is kept in memory only");
     } else if (rc == SQLITE_DONE) {
       _writeFailed = false;
+#ifdef __EMSCRIPTEN__
+      // In a browser the file lives in memory until the page copies it to IndexedDB.
+      EM_ASM({ if (Module.persistData) Module.persistData(); });
+#endif
     }
   }
   Trace::Event("settings", {{"key", key}, {"value", value}});

@@ -37,6 +37,8 @@ class SettingsStore : public HostSystem {
   // False with `why` set, unless the failure was already told (a corrupt file moved aside).
   bool Open(std::string& why);
   bool LoadAll(std::string& why);
+  // For a store whose journal place is taken by a folder: reads the values without writing.
+  bool ReadPastBlockedJournal();
   void CloseDb();
   // Empty once it is moved and said so; else why it could not be.
   std::string MoveAside(const std::string& why);

@@ -1,7 +1,11 @@
 #include "XdgFolders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace {
 std::string_view Env(const char* name) {
@@ -9,13 +13,28 @@ std::string_view Env(const char* name) {
   return v ? std::string_view(v) : std::string_view();
 }
 
-// A user's folder: the variable when it is set, else `underHome` in $HOME. A relative value is
-// taken as it is, as the data folder always has been, so that progress kept there stays found.
+// The account's home folder from the user database, for a process started without HOME.
+std::string AccountHome() {
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+    return {};
+  return found->pw_dir;
+}
+
+// A user's folder: the variable when it holds an absolute path (a relative one is invalid and
+// ignored, as the rules ask), else `underHome` in $HOME or the account's home. Empty when there
+// is no home: never the current folder, where progress would seem lost on the next start from
+// elsewhere.
 std::string UserFolder(const char* variable, const char* underHome) {
   const std::string_view v = Env(variable);
-  if (!v.empty()) return std::string(v);
-  const std::string_view home = Env("HOME");
-  return ((home.empty() ? std::filesystem::path(".") : std::filesystem::path(home)) / underHome).string();
+  if (!v.empty() && std::filesystem::path(v).is_absolute()) return std::string(v);
+  std::string home(Env("HOME"));
+  if (home.empty()) home = AccountHome();
+  if (home.empty() || !std::filesystem::path(home).is_absolute()) return {};
+  return (std::filesystem::path(home) / underHome).string();
 }
 }  // namespace
 

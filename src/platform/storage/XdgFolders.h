@@ -15,7 +15,8 @@ std::vector<std::string> DataDirs();
 std::vector<std::string> DataDirs(std::string_view value);
 // $XDG_CONFIG_DIRS, default /etc/xdg.
 std::vector<std::string> ConfigDirs();
-// $XDG_DATA_HOME, default ~/.local/share; $XDG_CONFIG_HOME, default ~/.config.
+// $XDG_DATA_HOME, default ~/.local/share; $XDG_CONFIG_HOME, default ~/.config. Empty when
+// the variable is unset or relative and there is no home folder.
 std::string DataHome();
 std::string ConfigHome();
 }  // namespace XdgFolders

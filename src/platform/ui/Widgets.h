@@ -86,12 +86,13 @@ class Text : public UIElement {
   // Shared tint, so one colour change recolours every text drawn with it; none by default.
   Ref<::Material> Material;
   float FontSize = 32;  // canvas units
+  static constexpr float MaxFontSize = 512;  // each size is a font opened and glyphs drawn that tall
   TextAlignment Alignment = TextAlignment::Center;
   static void Describe(ClassBuilder<Text>& c) {
     c.Field("Value", &Text::Value)
         .Field("Color", &Text::Color)
         .Field("Material", &Text::Material)
-        .Field("FontSize", &Text::FontSize)
+        .Field("FontSize", &Text::FontSize, {0, MaxFontSize})
         .Field("Alignment", &Text::Alignment);
   }
 };

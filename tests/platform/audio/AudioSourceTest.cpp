@@ -30,6 +30,10 @@ TEST(ClipLengthTest, ReadsWavAndOggHeadersAndRejectsTheRest) {
       {"header-only.wav", Wav(8000, 1.0).substr(0, 20), false, 0},
       {"text.ogg", "hello, this is not sound", false, 0},
       {"no-vorbis.ogg", std::string("OggS") + std::string(40, 'x'), false, 0},
+      // A chunk claiming 4 GiB less 8 bytes: stepping over it once wrapped round to a step of
+      // nothing, and the reader went round the same chunk for ever.
+      {"wrapping-chunk.wav", std::string("RIFF\x3c\0\0\0WAVELIST", 16) + std::string("\xf8\xff\xff\xff", 4) + "INFO",
+       false, 0},
   };
   for (const Case& c : cases) {
     float seconds = -1;

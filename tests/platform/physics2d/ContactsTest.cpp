@@ -1,4 +1,6 @@
 // Contacts and triggers: who hears them, what they name, and changing the world in them.
+#include <algorithm>
+
 #include "Physics2DFixture.h"
 
 using ContactsTest = Physics2DTest;
@@ -116,4 +118,35 @@ TEST_F(ContactsTest, DisabledListenersAndListenersThatThrowAreHandled) {
   EXPECT_TRUE(off->lines.empty());
   EXPECT_EQ(on->lines, std::vector<std::string>{"enter Ground"});
   EXPECT_TRUE(log.HasError("boom")) << log.AllErrors();
+}
+
+TEST_F(ContactsTest, TriggersHearMovingBodiesAndOtherTriggersButNotScenery) {
+  world->SetGravity({0, 0});
+  SceneObject* zone = host->CreateObject("Zone");
+  auto* zoneShape = zone->AddComponent<BoxCollider2D>();
+  zoneShape->Size = {10, 10};
+  zoneShape->IsTrigger = true;
+  auto* zoneLog = zone->AddComponent<ContactLog>();
+  // Scenery and a kinematic body inside the zone: neither touches it, as scenery never
+  // touches scenery.
+  SceneObject* rock = host->CreateObject("Rock");
+  rock->AddComponent<BoxCollider2D>();
+  SceneObject* lift = Box("Lift", {2, 0});
+  Body(lift).IsKinematic = true;
+  // A moving trigger and a moving solid body do.
+  SceneObject* probe = Ball("Probe", {-2, 0});
+  probe->GetComponent<CircleCollider2D>()->IsTrigger = true;
+  SceneObject* crate = Box("Crate", {0, 3});
+  Steps(2);
+  std::vector<std::string> heard = zoneLog->lines;
+  std::sort(heard.begin(), heard.end());
+  EXPECT_EQ(heard, (std::vector<std::string>{"trigger-enter Crate", "trigger-enter Probe"}));
+  // Each heard once, and each leaves once.
+  Body(probe).SetVelocity({-200, 0});
+  Body(crate).SetVelocity({0, 200});
+  Steps(3);
+  EXPECT_EQ(std::count(zoneLog->lines.begin(), zoneLog->lines.end(), "trigger-exit Probe"), 1);
+  EXPECT_EQ(std::count(zoneLog->lines.begin(), zoneLog->lines.end(), "trigger-exit Crate"), 1);
+  EXPECT_EQ(zoneLog->lines.size(), 4u);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }

@@ -1,5 +1,6 @@
 // The software renderer: what lands on which pixel, in what order, and that the same frame
 // gives the same bytes.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "Renderer2D.h"
 #include "Screen.h"
 #include "SpriteRenderer.h"
+#include "TextRenderer.h"
 #include "TestHost.h"
 #include "TextureRegistry.h"
 #include "Trace.h"
@@ -130,6 +132,29 @@ TEST_F(Renderer2DTest, AMissingPictureIsOneErrorAndAPlaceholder) {
   EXPECT_EQ(PixelAt({1.5f, 0, 0}), (Rgba{0, 0, 0, 255}));
 }
 
+TEST(Renderer2DPictureTest, APictureOverTheSizeLimitIsOneErrorAndAPlaceholder) {
+  // A valid picture, 4097 pixels wide: content this big is no sprite of ours, and one that
+  // claims 60,000 a side would be allocated before its pixels are found missing.
+  TempDir content;
+  std::filesystem::create_directories(content.Path() / "sprites");
+  std::filesystem::copy_file(std::string(SLINGSHOT_SOURCE_DIR) + "/tests/platform/render/pictures/wider-than-4096.png",
+                             content.Path() / "sprites" / "wide.png");
+  LogCapture log;
+  HostOptions options;
+  options.contentRoot = content.Path().string();
+  Host host(options);
+  auto& renderer = host.AddSystem<Renderer2D>();
+  renderer.SetDrawEveryFrame(true);
+  SceneObject* cam = host.CreateObject("Cam");
+  cam->SetTag(Camera::MainCameraTag);
+  cam->AddComponent<Camera>();
+  host.CreateObject("Wide")->AddComponent<SpriteRenderer>()->Sprite = {"sprites/wide.png", {2, 2}};
+  for (int i = 0; i < 3; ++i) host.RunFrame(1.0 / 60);
+  ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
+  EXPECT_TRUE(log.HasError("wide.png] cannot load the image")) << log.AllErrors();
+  EXPECT_TRUE(log.HasError("4096")) << log.AllErrors();
+}
+
 TEST_F(Renderer2DTest, ATiledSpriteRepeatsAtItsOwnProportionsInsteadOfStretching) {
   // The placeholder is square with four checker columns: stretched over 4 x 1 units a
   // column is a unit wide; tiled, each unit holds a whole copy.
@@ -217,6 +242,41 @@ TEST_F(Renderer2DTest, TextsAreDrawnInTheirColourTintedByTheirMaterial) {
   EXPECT_GT(countTinted({255, 0, 0, 255}), 200);
 }
 
+TEST_F(Renderer2DTest, AWorldTextStaysOverItsPlaceAsTheCameraMovesAndHasItsRim) {
+  Screen::SetSize(320, 240);
+  camera->OrthographicSize = 5;
+  auto* text = host->CreateObject("Points")->AddComponent<TextRenderer>();
+  text->Owner().SetPosition({2, 1, 0});
+  text->Value = "+500";
+  text->FontSize = 1.5f;  // 36 pixels at 24 a unit
+  text->Color = {1, 1, 0, 1};
+  text->OutlineColor = {0, 0, 1, 1};
+  // Counts pixels of a colour in a box of `half` pixels around a world point.
+  auto near = [&](Vec3 world, Rgba want, int half = 30) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    renderer->ReadPixels(px, w, h);
+    const Vec3 c = camera->WorldToScreenPoint(world);
+    int n = 0;
+    for (int y = std::max(0, int(c.y) - half); y < std::min(h, int(c.y) + half); ++y)
+      for (int x = std::max(0, int(c.x) - half * 2); x < std::min(w, int(c.x) + half * 2); ++x) {
+        const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+        n += Rgba{px[i], px[i + 1], px[i + 2], px[i + 3]} == want;
+      }
+    return n;
+  };
+  Frames(1);
+  if (log.HasError("no font")) GTEST_SKIP() << "no DejaVu font installed";
+  EXPECT_GT(near({2, 1, 0}, {255, 255, 0, 255}), 50) << "the letters";
+  EXPECT_GT(near({2, 1, 0}, {0, 0, 255, 255}), 20) << "their rim";
+  camera->Owner().SetPosition({3, 0, -10});
+  Frames(1);
+  EXPECT_GT(near({2, 1, 0}, {255, 255, 0, 255}), 50) << "still over the same world point";
+  text->Value.clear();
+  Frames(1);
+  EXPECT_EQ(near({2, 1, 0}, {255, 255, 0, 255}), 0);
+}
+
 TEST_F(Renderer2DTest, TheOverlayIsDrawnOnlyWhenItIsOn) {
   auto draw = [] {
     Overlay::SetColor({0, 1, 0, 1});
@@ -252,6 +312,23 @@ TEST_F(Renderer2DTest, TheOverlayTracesWhatItDrewOnlyWhenThatChanges) {
 }
 
 // The same scene in two fresh hosts gives byte-identical screenshots.
+TEST_F(Renderer2DTest, AnUndrawableTextIsReportedOnceAndNotShapedAgain) {
+  Canvas* canvas = MakeCanvas();
+  auto* text = host->CreateObject("Banner", &canvas->Owner())->AddComponent<Text>();
+  // Zero-width spaces only: the font lays them out, but there is no picture to make of them.
+  std::string invisible;
+  for (int i = 0; i < 300; ++i) invisible += "\u200B";
+  text->Value = invisible;
+  text->Size = {400, 200};
+  Frames(3);
+  if (log.HasError("no font")) GTEST_SKIP() << "no DejaVu font installed";
+  ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
+  EXPECT_TRUE(log.HasError("900 bytes")) << log.AllErrors();
+  text->Value = "OK";  // a drawable text still is drawn, with no more errors
+  Frames(1);
+  EXPECT_EQ(log.errors.size(), 1u) << log.AllErrors();
+}
+
 TEST(Renderer2DCaptureTest, TheSameFrameGivesTheSameBytes) {
   TempDir dir;
   LogCapture log;

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "Analytics.h"
@@ -71,6 +72,26 @@ TEST_F(StorageTest, UnusableFileKeepsValuesInMemoryForTheRun) {
   EXPECT_EQ(store.GetInt("Level.004.StarsCount"), 1);
 }
 
+TEST_F(StorageTest, AFolderWhereTheJournalGoesIsReportedOnceAndTheStoredValuesAreRead) {
+  {
+    SettingsStore store(File());
+    store.SetInt("Level.001.StarsCount", 1);
+    store.SetInt("Level.002.StarsCount", 1);
+  }
+  std::filesystem::create_directories(File() + "-journal");
+  SettingsStore store(File());
+  ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
+  EXPECT_TRUE(log.HasError("journal")) << log.AllErrors();
+  EXPECT_EQ(store.GetInt("Level.001.StarsCount"), 1);
+  EXPECT_EQ(store.GetInt("Level.002.StarsCount"), 1);
+  EXPECT_FALSE(store.IsDurable());
+  store.SetInt("Level.003.StarsCount", 1);  // kept for the run, with no more error lines
+  EXPECT_EQ(store.GetInt("Level.003.StarsCount"), 1);
+  EXPECT_EQ(log.errors.size(), 1u) << log.AllErrors();
+  std::filesystem::remove(File() + "-journal");
+  EXPECT_EQ(SettingsStore::IntegrityCheck(File()), "ok");
+}
+
 TEST_F(StorageTest, WritesAndEventsAreTraced) {
   std::vector<std::string> lines;
   Trace::OpenSink([&lines](std::string_view l) { lines.emplace_back(l); });
@@ -99,28 +120,39 @@ TEST_F(StorageTest, TraceQuotesWhatItWrites) {
   EXPECT_EQ(Trace::Number(1.0 / 3), "0.333333");
 }
 
-TEST(DataDirectoryTest, CommandLineThenXdgThenHome) {
+TEST(DataDirectoryTest, CommandLineThenAbsoluteXdgThenHome) {
   struct Case {
     const char* cli;
-    const char* xdg;  // null: unset
+    const char* xdg;   // null: unset
+    const char* home;  // null: unset
     std::string expect;
   };
-  const char* home = std::getenv("HOME");
-  std::string h = home ? home : ".";
   const Case cases[] = {
-      {"/tmp/given", "/xdg", "/tmp/given"},
-      {"", "/xdg", "/xdg/slingshot"},
-      {"", "", h + "/.local/share/slingshot"},
-      {"", nullptr, h + "/.local/share/slingshot"},
+      {"/tmp/given", "/xdg", "/home/p", "/tmp/given"},
+      {"", "/xdg", "/home/p", "/xdg/slingshot"},
+      {"", "", "/home/p", "/home/p/.local/share/slingshot"},
+      {"", nullptr, "/home/p", "/home/p/.local/share/slingshot"},
+      {"", "relative/data", "/home/p", "/home/p/.local/share/slingshot"},  // invalid, ignored
+      {"", "./data", "/home/p", "/home/p/.local/share/slingshot"},
   };
-  const char* saved = std::getenv("XDG_DATA_HOME");
-  std::string keep = saved ? saved : "";
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  } saved[] = {{"XDG_DATA_HOME", {}}, {"HOME", {}}};
+  for (auto& s : saved)
+    if (const char* v = std::getenv(s.name)) s.value = v;
+  auto set = [](const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); };
   for (const Case& c : cases) {
-    if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1);
-    else unsetenv("XDG_DATA_HOME");
+    set("XDG_DATA_HOME", c.xdg);
+    set("HOME", c.home);
     EXPECT_EQ(DataDirectory::Resolve(c.cli), c.expect) << (c.xdg ? c.xdg : "(unset)");
   }
-  if (saved) setenv("XDG_DATA_HOME", keep.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
+  // Without HOME: the account's home, never the current folder.
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("HOME");
+  const std::filesystem::path noHome = DataDirectory::Resolve("");
+  EXPECT_TRUE(noHome.empty() || noHome.is_absolute()) << noHome;
+  EXPECT_NE(noHome, std::filesystem::path(".") / ".local" / "share" / "slingshot");
+  for (auto& s : saved) set(s.name, s.value ? s.value->c_str() : nullptr);
 }
 }  // namespace

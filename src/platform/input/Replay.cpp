@@ -1,0 +1,227 @@
+#include "Replay.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+using Json = nlohmann::json;
+
+const char* const PointerNames[] = {"down", "move", "up"};
+const char* const TouchNames[] = {"down", "move", "up", "cancel"};
+const char* const PhaseNames[] = {"began", "moved", "stationary", "ended", "cancelled"};
+
+std::string Hex(uint64_t v) {
+  char buf[20];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+bool FromHex(const Json& j, uint64_t& out) {
+  if (!j.is_string()) return false;
+  const std::string& s = j.get_ref<const std::string&>();
+  if (s.empty() || s.size() > 16 || s.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
+  out = std::stoull(s, nullptr, 16);
+  return true;
+}
+
+bool IsFloat(const Json& j) {
+  return j.is_number() && std::abs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+
+template <size_t N>
+int IndexOf(const Json& j, const char* const (&names)[N]) {
+  if (!j.is_string()) return -1;
+  for (size_t i = 0; i < N; ++i)
+    if (j == names[i]) return static_cast<int>(i);
+  return -1;
+}
+
+// Reads one input entry into its frame; `why` says what is wrong.
+bool ReadEntry(const Json& e, std::vector<Replay::Frame>& frames, std::string& why) {
+  if (!e.is_array() || e.size() < 2 || !e[0].is_number_unsigned() || e[0].get<uint64_t>() >= frames.size() ||
+      !e[1].is_string()) {
+    why = "each input entry is [frame, kind, ...] with a frame inside \"dt\"";
+    return false;
+  }
+  FrameInput& in = frames[e[0].get<size_t>()].Input;
+  const std::string& kind = e[1].get_ref<const std::string&>();
+  const int pointer = IndexOf(e[1], PointerNames);
+  if (pointer >= 0) {
+    if (e.size() != 4 || !IsFloat(e[2]) || !IsFloat(e[3])) return why = "a pointer entry is [frame, kind, x, y]", false;
+    in.pointer.push_back({static_cast<PointerAction>(pointer), {e[2].get<float>(), e[3].get<float>()}});
+  } else if (kind == "touch") {
+    const int action = e.size() == 6 ? IndexOf(e[2], TouchNames) : -1;
+    if (action < 0 || !e[3].is_number_integer() || !IsFloat(e[4]) || !IsFloat(e[5]))
+      return why = "a touch entry is [frame, \"touch\", action, id, x, y]", false;
+    in.touches.push_back({static_cast<TouchAction>(action), e[3].get<int>(), {e[4].get<float>(), e[5].get<float>()}});
+  } else if (kind == "touches") {
+    if (e.size() != 3 || !e[2].is_array()) return why = "a touches entry is [frame, \"touches\", [...]]", false;
+    in.hasScriptedTouches = true;
+    for (const Json& t : e[2]) {
+      const int phase = t.is_array() && t.size() == 6 ? IndexOf(t[1], PhaseNames) : -1;
+      if (phase < 0 || !t[0].is_number_integer() || !IsFloat(t[2]) || !IsFloat(t[3]) || !IsFloat(t[4]) || !IsFloat(t[5]))
+        return why = "a touch is [id, phase, x, y, dx, dy]", false;
+      in.scriptedTouches.push_back({t[0].get<int>(), static_cast<TouchPhase>(phase), {t[2].get<float>(), t[3].get<float>()},
+                                    {t[4].get<float>(), t[5].get<float>()}});
+    }
+  } else if (kind == "wheel") {
+    if (e.size() != 3 || !IsFloat(e[2])) return why = "a wheel entry is [frame, \"wheel\", steps]", false;
+    in.wheel = e[2].get<float>();
+  } else if (kind == "pause") {
+    in.pauseKey = true;
+  } else if (kind == "mute") {
+    in.muteKey = true;
+  } else {
+    why = "unknown input kind '" + kind + "'";
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+std::string Replay::DigestText(uint64_t digest) { return Hex(digest); }
+
+size_t Replay::ShowFrom(double lead) const {
+  double before = 0;
+  size_t i = std::min(LastThrow, Frames.size());
+  while (i > 0 && before < lead) before += Frames[--i].Seconds;
+  return i;
+}
+
+bool Replay::Save(const std::string& path, std::string& error) const {
+  Json doc;
+  doc["replay"] = FormatVersion;
+  doc["seed"] = Seed;
+  doc["random"] = {Hex(LevelRandom.state), Hex(LevelRandom.inc)};
+  doc["scene"] = Scene;
+  doc["level"] = Level;
+  doc["file"] = LevelFile;
+  doc["digest"] = Hex(Digest);
+  doc["result"] = !Ended ? "left" : Won ? "won" : "lost";
+  doc["throw"] = LastThrow;
+  doc["first"] = FirstFrameSeconds;
+  doc["screen"] = {ScreenWidth, ScreenHeight};
+  // Frame times in runs of equal ones: headless runs have one run, windows a few hundred.
+  Json dt = Json::array();
+  for (const Frame& f : Frames) {
+    if (!dt.empty() && dt.back()[1].get<double>() == f.Seconds) dt.back()[0] = dt.back()[0].get<uint64_t>() + 1;
+    else dt.push_back({1, f.Seconds});
+  }
+  doc["dt"] = dt;
+  Json input = Json::array();
+  for (size_t i = 0; i < Frames.size(); ++i) {
+    const FrameInput& in = Frames[i].Input;
+    for (const auto& p : in.pointer) input.push_back({i, PointerNames[static_cast<int>(p.action)], p.point.x, p.point.y});
+    for (const auto& t : in.touches)
+      input.push_back({i, "touch", TouchNames[static_cast<int>(t.action)], t.fingerId, t.point.x, t.point.y});
+    if (in.hasScriptedTouches) {
+      Json list = Json::array();
+      for (const Touch& t : in.scriptedTouches)
+        list.push_back({t.FingerId, PhaseNames[static_cast<int>(t.Phase)], t.Position.x, t.Position.y, t.DeltaPosition.x,
+                        t.DeltaPosition.y});
+      input.push_back({i, "touches", list});
+    }
+    if (in.wheel != 0) input.push_back({i, "wheel", in.wheel});
+    if (in.pauseKey) input.push_back({i, "pause"});
+    if (in.muteKey) input.push_back({i, "mute"});
+  }
+  doc["input"] = input;
+
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  std::error_code ec;
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  const fs::path temp = target.string() + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << doc.dump() << '\n';
+    out.flush();
+    if (!out) {
+      error = "REPLAY: [" + path + "] cannot write the replay";
+      fs::remove(temp, ec);
+      return false;
+    }
+  }
+  fs::rename(temp, target, ec);
+  if (ec) {
+    error = "REPLAY: [" + path + "] cannot write the replay: " + ec.message();
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+bool Replay::Load(const std::string& path, std::string& error) {
+  auto fail = [&](const std::string& why) {
+    error = "REPLAY: [" + path + "] " + why;
+    return false;
+  };
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail("cannot read the replay");
+  std::stringstream text;
+  text << in.rdbuf();
+  Json doc;
+  try {
+    doc = Json::parse(text.str());
+  } catch (const Json::exception& e) {
+    return fail(std::string("not valid JSON: ") + e.what());
+  }
+  if (!doc.is_object() || !doc.contains("replay")) return fail("not a replay (no \"replay\" key)");
+  if (doc["replay"] != FormatVersion) return fail("replay format " + doc["replay"].dump() + " is not one this game reads");
+  Replay r;
+  auto get = [&](const char* key) -> const Json& {
+    static const Json none;
+    auto it = doc.find(key);
+    return it == doc.end() ? none : *it;
+  };
+  const Json& random = get("random");
+  if (!get("seed").is_number_unsigned()) return fail("\"seed\" must be a whole number");
+  r.Seed = get("seed").get<uint64_t>();
+  if (!random.is_array() || random.size() != 2 || !FromHex(random[0], r.LevelRandom.state) ||
+      !FromHex(random[1], r.LevelRandom.inc))
+    return fail("\"random\" must be two hex numbers");
+  if (!get("scene").is_string() || !get("file").is_string()) return fail("\"scene\" and \"file\" must be strings");
+  r.Scene = get("scene").get<std::string>();
+  r.LevelFile = get("file").get<std::string>();
+  if (!get("level").is_number_integer() || get("level").get<int64_t>() < 1 || get("level").get<int64_t>() > 1000000)
+    return fail("\"level\" must be a level number");
+  r.Level = get("level").get<int>();
+  if (!FromHex(get("digest"), r.Digest)) return fail("\"digest\" must be a hex number");
+  const Json& result = get("result");
+  if (result != "won" && result != "lost" && result != "left") return fail("\"result\" is won, lost or left");
+  r.Ended = result != "left";
+  r.Won = result == "won";
+  const Json& first = get("first");
+  if (!first.is_number() || !(first.get<double>() > 0) || first.get<double>() > 10)
+    return fail("\"first\" must be a frame time in seconds");
+  r.FirstFrameSeconds = first.get<double>();
+  const Json& screen = get("screen");
+  auto side = [](const Json& j) { return j.is_number_integer() && j.get<int64_t>() >= 64 && j.get<int64_t>() <= 16384; };
+  if (!screen.is_array() || screen.size() != 2 || !side(screen[0]) || !side(screen[1]))
+    return fail("\"screen\" must be [width, height], each from 64 to 16384 pixels");
+  r.ScreenWidth = screen[0].get<int>();
+  r.ScreenHeight = screen[1].get<int>();
+  const Json& dt = get("dt");
+  if (!dt.is_array()) return fail("\"dt\" must be a list of [count, seconds]");
+  constexpr uint64_t MaxFrames = 10'000'000;  // some 46 hours at 60 a second: a guard, not a limit
+  for (const Json& run : dt) {
+    if (!run.is_array() || run.size() != 2 || !run[0].is_number_unsigned() || !run[1].is_number() ||
+        !(run[1].get<double>() > 0) || run[1].get<double>() > 10 || run[0].get<uint64_t>() > MaxFrames - r.Frames.size())
+      return fail("\"dt\" must be a list of [count, seconds], seconds above 0 and at most 10");
+    r.Frames.resize(r.Frames.size() + run[0].get<size_t>(), Frame{run[1].get<double>(), {}});
+  }
+  const Json& thrown = get("throw");
+  if (!thrown.is_number_unsigned() || thrown.get<uint64_t>() > r.Frames.size()) return fail("\"throw\" must be a frame index");
+  r.LastThrow = thrown.get<size_t>();
+  const Json& input = get("input");
+  if (!input.is_array()) return fail("\"input\" must be a list");
+  std::string why;
+  for (size_t i = 0; i < input.size(); ++i)
+    if (!ReadEntry(input[i], r.Frames, why)) return fail("input entry " + std::to_string(i + 1) + ": " + why);
+  *this = std::move(r);
+  return true;
+}

@@ -1,0 +1,172 @@
+#include "ReplayRecorder.h"
+
+#include <filesystem>
+
+#include "Log.h"
+#include "Screen.h"
+
+namespace {
+// Room kept for an attempt: ten minutes at 60 frames a second, and its input. Longer ones
+// still record; the buffers grow.
+constexpr size_t ReservedFrames = 36000;
+constexpr size_t ReservedEvents = 4096;
+}  // namespace
+
+ReplayRecorder::ReplayRecorder(std::string dataDir) : _dataDir(std::move(dataDir)) {
+  for (Take* t : {&_current, &_last}) {
+    t->seconds.reserve(ReservedFrames);
+    t->events.reserve(ReservedEvents);
+  }
+}
+
+ReplayRecorder* ReplayRecorder::Find() {
+  Host* host = Host::CurrentOrNull();
+  return host ? host->GetSystem<ReplayRecorder>() : nullptr;
+}
+
+void ReplayRecorder::SetPlayback(const Replay* replay, std::string file) {
+  _playback = replay;
+  _playbackFile = std::move(file);
+  _refused = false;
+}
+
+void ReplayRecorder::BeginLevel(int level, const SceneObject* levelObject) {
+  const std::string file = levelObject ? levelObject->SourceFile() : std::string();
+  const uint64_t digest = levelObject ? levelObject->ContentDigest() : 0;
+  if (_playback) {
+    if (level != _playback->Level || digest != _playback->Digest) {
+      Log::Error("REPLAY: [" + _playbackFile + "] level " + std::to_string(_playback->Level) +
+                 " has changed since the replay was made: it was made on content digest " +
+                 Replay::DigestText(_playback->Digest) + ", level " + std::to_string(level) + " is now " +
+                 Replay::DigestText(digest) + "; it is not played");
+      _refused = true;
+      return;
+    }
+    Random::SetState(_playback->LevelRandom);
+  }
+  Host& host = Host::Current();
+  Replay& head = _current.head;
+  head.Seed = host.Options().seed;
+  head.LevelRandom = Random::GetState();
+  // Names that mean the same on another machine: the scene's file name, the level's file
+  // from the scene's folder.
+  namespace fs = std::filesystem;
+  const fs::path scene(host.SceneFile());
+  head.Scene = scene.filename().string();
+  head.Level = level;
+  head.LevelFile = file.empty() ? file : fs::path(file).lexically_relative(scene.parent_path()).string();
+  head.Digest = digest;
+  head.ScreenWidth = Screen::Width();
+  head.ScreenHeight = Screen::Height();
+  head.FirstFrameSeconds = _firstSeconds > 0 ? _firstSeconds : 1.0 / 60.0;
+  head.LastThrow = 0;
+  _current.seconds.clear();
+  _current.events.clear();
+  _current.thrown = false;
+  _recording = true;
+}
+
+void ReplayRecorder::MarkThrow() {
+  if (!_recording || _current.seconds.empty()) return;
+  _current.head.LastThrow = _current.seconds.size() - 1;
+  _current.thrown = true;
+}
+
+void ReplayRecorder::EndLevel(bool ended, bool won) {
+  if (!_recording) return;
+  _recording = false;
+  // An attempt left before any throw has nothing worth watching; the one before stays.
+  if (!_current.thrown) return;
+  _current.head.Ended = ended;
+  _current.head.Won = won;
+  _current.valid = true;
+  // Swapped, not copied: both keep their room, and nothing is allocated as the level ends.
+  std::swap(_current, _last);
+  _built.reset();
+}
+
+const Replay* ReplayRecorder::Last() {
+  if (!_built && _last.valid) _built = Build(_last);
+  return _built ? &*_built : nullptr;
+}
+
+void ReplayRecorder::SetLast(Replay replay) {
+  _last.valid = false;
+  _built = std::move(replay);
+}
+
+Replay ReplayRecorder::Build(const Take& take) const {
+  Replay r = take.head;
+  r.Frames.resize(take.seconds.size());
+  for (size_t i = 0; i < take.seconds.size(); ++i) r.Frames[i].Seconds = take.seconds[i];
+  for (const Event& e : take.events) {
+    FrameInput& in = r.Frames[e.frame].Input;
+    switch (e.kind) {
+      case Kind::Pointer: in.pointer.push_back({static_cast<PointerAction>(e.action), {e.x, e.y}}); break;
+      case Kind::Touch: in.touches.push_back({static_cast<TouchAction>(e.action), e.id, {e.x, e.y}}); break;
+      case Kind::ScriptedTouches: in.hasScriptedTouches = true; break;
+      case Kind::ScriptedTouch:
+        in.scriptedTouches.push_back({e.id, static_cast<TouchPhase>(e.action), {e.x, e.y}, {e.dx, e.dy}});
+        break;
+      case Kind::Wheel: in.wheel = e.x; break;
+      case Kind::Pause: in.pauseKey = true; break;
+      case Kind::Mute: in.muteKey = true; break;
+    }
+  }
+  return r;
+}
+
+std::string ReplayRecorder::SaveLast() {
+  const Replay* last = Last();
+  if (!last) {
+    // Not a fault: the button is there before anything was thrown.
+    Log::Info("REPLAY: [SaveLast] no throw has been made yet: there is nothing to save");
+    return {};
+  }
+  if (_dataDir.empty()) {
+    Log::Error("REPLAY: [SaveLast] there is no data folder to save the replay in");
+    return {};
+  }
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(_dataDir) / "replays";
+  char stem[32];
+  std::snprintf(stem, sizeof stem, "level-%03d", last->Level);
+  std::error_code ec;
+  fs::path file;
+  for (int k = 1;; ++k) {
+    file = folder / (std::string(stem) + "-" + std::to_string(k) + ".json");
+    if (!fs::exists(file, ec)) break;
+  }
+  std::string error;
+  if (!last->Save(file.string(), error)) {
+    Log::Error(error);
+    return {};
+  }
+  Log::Info("REPLAY: the last throw of level " + std::to_string(last->Level) + " is saved in " + file.string());
+  return file.string();
+}
+
+void ReplayRecorder::OnInput() {
+  const Clock& clock = Host::Current().GetClock();
+  if (clock.FrameCount() == 1) _firstSeconds = clock.RealDeltaSeconds();
+  if (!_recording) return;
+  const auto frame = static_cast<uint32_t>(_current.seconds.size());
+  _current.seconds.push_back(clock.RealDeltaSeconds());
+  const Input* input = Host::Current().GetSystem<Input>();
+  if (!input) return;
+  const FrameInput& in = input->Taken();
+  auto& events = _current.events;
+  for (const auto& p : in.pointer)
+    events.push_back({frame, Kind::Pointer, static_cast<uint8_t>(p.action), 0, p.point.x, p.point.y, 0, 0});
+  for (const auto& t : in.touches)
+    events.push_back({frame, Kind::Touch, static_cast<uint8_t>(t.action), t.fingerId, t.point.x, t.point.y, 0, 0});
+  if (in.hasScriptedTouches) {
+    events.push_back({frame, Kind::ScriptedTouches, 0, 0, 0, 0, 0, 0});
+    for (const Touch& t : in.scriptedTouches)
+      events.push_back({frame, Kind::ScriptedTouch, static_cast<uint8_t>(t.Phase), t.FingerId, t.Position.x, t.Position.y,
+                        t.DeltaPosition.x, t.DeltaPosition.y});
+  }
+  if (in.wheel != 0) events.push_back({frame, Kind::Wheel, 0, 0, in.wheel, 0, 0, 0});
+  if (in.pauseKey) events.push_back({frame, Kind::Pause, 0, 0, 0, 0, 0, 0});
+  if (in.muteKey) events.push_back({frame, Kind::Mute, 0, 0, 0, 0, 0, 0});
+}

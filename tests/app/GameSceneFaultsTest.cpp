@@ -1,0 +1,156 @@
+// Faults a player saw in the game scene, each checked on the scene itself, in process: the
+// panels' backdrops, the captions' colour, fake pictures from their first frame and on the
+// pigs, the collider outlines, the slingshot's states in the trace, and one line for a level
+// the scene does not have.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameApp.h"
+#include "GameController.h"
+#include "LevelManager.h"
+#include "LevelValidator.h"
+#include "Material.h"
+#include "MlgMasterRace.h"
+#include "MlgText.h"
+#include "ObjectPooler.h"
+#include "Overlay.h"
+#include "RemoteConfigStatus.h"
+#include "SceneObject.h"
+#include "SpriteRenderer.h"
+#include "TestHost.h"
+#include "Trace.h"
+#include "Widgets.h"
+
+namespace {
+class GameSceneFaultsTest : public ::testing::Test {
+ protected:
+  // The scene names its levels as content/levels/, from the project folder.
+  GameSceneFaultsTest() : _was(std::filesystem::current_path()) { std::filesystem::current_path(SLINGSHOT_SOURCE_DIR); }
+  ~GameSceneFaultsTest() override {
+    app.reset();
+    Trace::Close();
+    MlgMasterRace::MlgEnabled = false;
+    RemoteConfigStatus::Set(RemoteRequestStatus::None);
+    std::filesystem::current_path(_was);
+  }
+
+  void Start(int level, bool overlay = false) {
+    AppOptions o;
+    o.headless = true;
+    o.scene = "content/scenes/game.json";
+    o.dataDir = (dir.Path() / "data").string();
+    o.level = level;
+    o.overlay = overlay;
+    app = std::make_unique<GameApp>(o);
+    std::string error;
+    ASSERT_TRUE(app->Start(error)) << error;
+  }
+  bool Frames(int n) {
+    for (int i = 0; i < n; ++i)
+      if (!app->StepFrame()) return false;
+    return true;
+  }
+  SceneObject* Find(const char* path) { return app->GetHost().FindAny(path); }
+
+  TempDir dir;
+  LogCapture log;
+  std::unique_ptr<GameApp> app;
+
+ private:
+  std::filesystem::path _was;
+};
+
+TEST_F(GameSceneFaultsTest, PanelBackdropsKeepTheirOwnDarknessOnceShown) {
+  Start(0);
+  ASSERT_TRUE(Frames(2));
+  struct Case {
+    const char* view;
+    void (*open)();
+  };
+  const Case cases[] = {
+      {"Canvas/Confirm", [] { LevelManager::Instance()->SelectLevel(1); }},
+      {"Canvas/PauseView", [] { GameController::Instance()->Pause(); }},
+  };
+  GameController::Instance()->Play(1);
+  for (const Case& c : cases) {
+    c.open();
+    ASSERT_TRUE(Frames(40));  // the show clip takes 0.3 s
+    const Image* backdrop = Find(c.view)->GetComponent<Image>();
+    ASSERT_TRUE(Find(c.view)->ActiveInHierarchy()) << c.view;
+    EXPECT_NEAR(backdrop->Color.a, 0.55f, 1e-3) << c.view << ": the game behind shows through";
+    if (c.view == std::string("Canvas/Confirm")) LevelManager::Instance()->PlayLevel();
+  }
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(GameSceneFaultsTest, CaptionsAreDrawnInTheScenesCaptionColour) {
+  Start(1);
+  ASSERT_TRUE(Frames(5));  // the level's start caption is up
+  std::vector<Text*> texts;
+  Find("Canvas/Captions")->GetComponentsInChildren(texts);
+  ASSERT_FALSE(texts.empty());
+  const Color wanted = MlgText::Instance()->FontColor;
+  for (const Text* t : texts) {
+    const Color drawn = Material::Tint(t->Color, t->Material.Get());
+    EXPECT_EQ(drawn, wanted) << t->Value;
+  }
+}
+
+TEST_F(GameSceneFaultsTest, FakeModeShowsFakePicturesFromTheFirstFrameAndOnThePigs) {
+  Start(1);
+  ASSERT_TRUE(Frames(5));
+  RemoteConfigStatus::Set(RemoteRequestStatus::Success);  // remote settings said "mlg": false
+  MlgMasterRace::MlgEnabled = false;
+  ASSERT_TRUE(Frames(1));
+  std::vector<SceneObject*> pigs;
+  app->GetHost().FindAllWithTag("Pig", pigs);
+  ASSERT_FALSE(pigs.empty());
+  for (const SceneObject* pig : pigs) EXPECT_EQ(pig->GetComponent<SpriteRenderer>()->Sprite.File, "sprites/fake_pig.png");
+
+  // Shown between two frames, as the effects are: the picture is already the fake one.
+  SceneObject* marker = ObjectPooler::Instance()->Instantiate("Hitmark");
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->GetComponent<SpriteRenderer>()->Sprite.File, "sprites/fake_hitmarker.png");
+  SceneObject* effect = Find("Canvas/Effects/Fx1");
+  effect->SetActive(true);
+  EXPECT_EQ(effect->GetComponent<Image>()->Sprite.File, "sprites/fx_1_fake.png");
+
+  MlgMasterRace::MlgEnabled = true;  // and back
+  ASSERT_TRUE(Frames(1));
+  for (const SceneObject* pig : pigs) EXPECT_EQ(pig->GetComponent<SpriteRenderer>()->Sprite.File, "sprites/pig.png");
+}
+
+TEST_F(GameSceneFaultsTest, TheOverlayOutlinesTheGameScenesColliders) {
+  Start(1, true);
+  ASSERT_TRUE(Frames(5));
+  const Overlay* overlay = Overlay::Find();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_GT(overlay->Lines().size(), 4u) << "the ground and the bricks";
+  EXPECT_GT(overlay->Spheres().size(), 0u) << "the pigs and birds";
+}
+
+TEST_F(GameSceneFaultsTest, TheTraceFollowsTheSlingshotsStates) {
+  std::vector<std::string> states;
+  Trace::OpenSink([&states](std::string_view line) {
+    if (line.find(R"("machine":"slingshot")") == std::string_view::npos) return;
+    const size_t at = line.find(R"("state":")") + 9;
+    states.emplace_back(line.substr(at, line.find('"', at) - at));
+  });
+  Start(1);
+  const LevelValidator::Outcome o = LevelValidator::PlayIn(*app, {{{1.2f, -0.4f}, -1}});
+  EXPECT_FALSE(o.Stuck);
+  ASSERT_TRUE(Frames(900));  // the throw settles and the next bird comes
+  EXPECT_EQ(states, (std::vector<std::string>{"UserPulling", "BirdFlying", "Idle"}));
+}
+
+TEST_F(GameSceneFaultsTest, ALevelTheSceneDoesNotHaveIsOneErrorLine) {
+  Start(51);
+  EXPECT_FALSE(Frames(3));
+  ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
+  EXPECT_NE(log.errors[0].find("--level 51: the scene has levels 1 to 50"), std::string::npos) << log.errors[0];
+}
+}  // namespace

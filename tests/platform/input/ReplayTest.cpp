@@ -1,0 +1,136 @@
+// Replay files: everything a recording holds comes back the same from its file, and a bad or
+// hand-edited file is refused with one line naming the file and what is wrong.
+#include "Replay.h"
+
+#include "TestHost.h"
+#include "TextFiles.h"
+
+namespace {
+
+Replay Sample() {
+  Replay r;
+  r.Seed = 42;
+  r.LevelRandom = {0x9e95c4590c11209cULL, 0x3};
+  r.Scene = "game.json";
+  r.Level = 7;
+  r.LevelFile = "../levels/007.json";
+  r.Digest = 0xfedcba9876543210ULL;
+  r.FirstFrameSeconds = 1.0 / 60.0;
+  r.ScreenWidth = 1024;
+  r.ScreenHeight = 576;
+  r.Frames.resize(5, Replay::Frame{1.0 / 60.0, {}});
+  r.Frames[3].Seconds = 0.0171234;  // a window's uneven frame
+  r.Frames[1].Input.pointer = {{PointerAction::Down, {640.25f, 288.1f}}, {PointerAction::Move, {560.800048828125f, 288}}};
+  r.Frames[2].Input.touches = {{TouchAction::Down, 3, {10, 20}}, {TouchAction::Cancel, 3, {10, 20}}};
+  r.Frames[3].Input.hasScriptedTouches = true;
+  r.Frames[3].Input.scriptedTouches = {{0, TouchPhase::Moved, {600, 300}, {-5, 0}}};
+  r.Frames[4].Input.wheel = -1.5f;
+  r.Frames[4].Input.pauseKey = true;
+  r.Frames[4].Input.muteKey = true;
+  r.LastThrow = 2;
+  r.Ended = r.Won = true;
+  return r;
+}
+
+TEST(ReplayFileTest, ARecordingComesBackFromItsFileExactly) {
+  TempDir dir;
+  const Replay a = Sample();
+  std::string error;
+  const std::string path = (dir.Path() / "replays" / "r.json").string();
+  ASSERT_TRUE(a.Save(path, error)) << error;
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  Replay b;
+  ASSERT_TRUE(b.Load(path, error)) << error;
+  EXPECT_EQ(b.Seed, a.Seed);
+  EXPECT_EQ(b.LevelRandom.state, a.LevelRandom.state);
+  EXPECT_EQ(b.LevelRandom.inc, a.LevelRandom.inc);
+  EXPECT_EQ(b.Scene, a.Scene);
+  EXPECT_EQ(b.Level, a.Level);
+  EXPECT_EQ(b.LevelFile, a.LevelFile);
+  EXPECT_EQ(b.Digest, a.Digest);
+  EXPECT_EQ(b.ScreenWidth, 1024);
+  EXPECT_EQ(b.ScreenHeight, 576);
+  EXPECT_EQ(b.LastThrow, 2u);
+  EXPECT_TRUE(b.Won && b.Ended);
+  ASSERT_EQ(b.Frames.size(), a.Frames.size());
+  for (size_t i = 0; i < a.Frames.size(); ++i) {
+    SCOPED_TRACE(i);
+    const FrameInput &x = a.Frames[i].Input, &y = b.Frames[i].Input;
+    EXPECT_EQ(b.Frames[i].Seconds, a.Frames[i].Seconds);  // bit for bit: the run depends on it
+    ASSERT_EQ(y.pointer.size(), x.pointer.size());
+    for (size_t k = 0; k < x.pointer.size(); ++k) {
+      EXPECT_EQ(y.pointer[k].action, x.pointer[k].action);
+      EXPECT_EQ(y.pointer[k].point.x, x.pointer[k].point.x);
+      EXPECT_EQ(y.pointer[k].point.y, x.pointer[k].point.y);
+    }
+    ASSERT_EQ(y.touches.size(), x.touches.size());
+    for (size_t k = 0; k < x.touches.size(); ++k) {
+      EXPECT_EQ(y.touches[k].action, x.touches[k].action);
+      EXPECT_EQ(y.touches[k].fingerId, x.touches[k].fingerId);
+    }
+    EXPECT_EQ(y.hasScriptedTouches, x.hasScriptedTouches);
+    ASSERT_EQ(y.scriptedTouches.size(), x.scriptedTouches.size());
+    for (size_t k = 0; k < x.scriptedTouches.size(); ++k) {
+      EXPECT_EQ(y.scriptedTouches[k].Phase, x.scriptedTouches[k].Phase);
+      EXPECT_EQ(y.scriptedTouches[k].DeltaPosition.x, x.scriptedTouches[k].DeltaPosition.x);
+    }
+    EXPECT_EQ(y.wheel, x.wheel);
+    EXPECT_EQ(y.pauseKey, x.pauseKey);
+    EXPECT_EQ(y.muteKey, x.muteKey);
+  }
+  // The frame times are kept in runs: five frames, two of them a run of their own.
+  EXPECT_EQ(Count(ReadAll(path), "\"dt\":[[3,"), 1u);
+}
+
+TEST(ReplayFileTest, BadFilesAreRefusedWithOneLineNamingTheFileAndTheFault) {
+  TempDir dir;
+  std::string error;
+  const std::string good = (dir.Path() / "good.json").string();
+  ASSERT_TRUE(Sample().Save(good, error));
+  const std::string text = ReadAll(good);
+  auto edit = [&](const std::string& from, const std::string& to) {
+    std::string t = text;
+    const size_t at = t.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? t : t.replace(at, from.size(), to);
+  };
+  const struct {
+    std::string text, fault;
+  } cases[] = {
+      {"{\"replay\":1", "not valid JSON"},
+      {"[1,2]", "not a replay"},
+      {edit("\"replay\":1", "\"replay\":2"), "replay format 2"},
+      {edit("\"digest\":\"fedcba9876543210\"", "\"digest\":\"xyz\""), "\"digest\""},
+      {edit("\"level\":7", "\"level\":0"), "\"level\""},
+      {edit("\"screen\":[1024,576]", "\"screen\":[10,576]"), "\"screen\""},
+      {edit("\"throw\":2", "\"throw\":99"), "\"throw\""},
+      {edit("\"result\":\"won\"", "\"result\":\"maybe\""), "\"result\""},
+      {edit("[[3,", "[[-3,"), "\"dt\""},
+      {edit("[1,\"down\"", "[9,\"down\""), "input entry 1"},
+      {edit("[1,\"down\"", "[1,\"jump\""), "unknown input kind 'jump'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const std::string path = dir.Write("bad.json", c.text);
+    Replay r;
+    r.Level = 99;
+    EXPECT_FALSE(r.Load(path, error));
+    EXPECT_EQ(error.rfind("REPLAY: [" + path + "] ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_EQ(r.Level, 99);  // a refused file leaves the replay as it was
+  }
+  Replay r;
+  EXPECT_FALSE(r.Load((dir.Path() / "missing.json").string(), error));
+  EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+TEST(ReplayFileTest, TheLastThrowIsShownFromALittleBeforeItsRelease) {
+  Replay r = Sample();
+  r.Frames.assign(300, Replay::Frame{0.02, {}});
+  r.LastThrow = 200;
+  EXPECT_EQ(r.ShowFrom(0.95), 152u);  // 48 frames of 0.02 s reach 0.95 s
+  EXPECT_EQ(r.ShowFrom(10.0), 0u);   // not before the level's start
+}
+
+}  // namespace
