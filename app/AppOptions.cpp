@@ -29,13 +29,15 @@ const char* const AppUsage =
     "  --window WxH        the window's size (default 1280x720)\n"
     "  --fullscreen        start in full screen (F11 or Alt+Enter switches)\n"
     "  --validate-levels   play every level headless and prove it winnable; prints a table\n"
+    "  --settle-levels     leave every level alone for 60 s of game time and check that no\n"
+    "                      piece moves more than 0.1 m or breaks; prints a table\n"
     "  --write-thresholds  validate the levels (as --validate-levels) and write the star\n"
     "                      scores proposed from the plays into the level files\n"
-    "  --jobs N            processes for --validate-levels (default: one per core)\n"
+    "  --jobs N            processes for --validate-levels and --settle-levels (default: one per core)\n"
     "  --physics-threads N threads that step the 2D world, 1 to 8; 1 keeps it on the main\n"
     "                      thread (default: the cores but one, at most 8; 1 for each process of\n"
     "                      --validate-levels). The game plays the same with any number\n"
-    "  --levels LIST       the levels to validate or play, like 1,5,26-28 (default: all)\n"
+    "  --levels LIST       the levels to validate, settle or play, like 1,5,26-28 (default: all)\n"
     "  --demo              the built-in player plays levels 1 to 3 (or --levels) headless and\n"
     "                      writes screenshots (every 30 frames, or --screenshot-every N DIR)\n"
     "  --walk-buttons      walk every screen of the scene headless, clicking every button at\n"
@@ -99,6 +101,9 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       o.headless = true;
     } else if (a == "--validate-levels") {
       o.validateLevels = true;
+      o.headless = true;
+    } else if (a == "--settle-levels") {
+      o.settleLevels = true;
       o.headless = true;
     } else if (a == "--write-thresholds") {
       // Thresholds come from the validation's plays, so it validates too.

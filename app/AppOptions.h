@@ -27,6 +27,7 @@ struct AppOptions {
   int windowHeight = 720;
   bool validateLevels = false;  // prove the scene's levels winnable, then stop
   bool demo = false;            // the built-in player plays levels headless, with screenshots
+  bool settleLevels = false;    // leave every level alone for a minute: does it stand?
   bool writeThresholds = false;  // validate, then write each won level's star scores to its file
   bool walkButtons = false;     // walk the scene's screens clicking every button, then stop
   int jobs = 0;                 // worker processes of the validation; 0: one per core

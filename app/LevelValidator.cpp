@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -127,6 +128,7 @@ LevelValidator::Outcome LevelValidator::PlayIn(GameApp& app, const std::vector<T
     switch (phase) {
       case Phase::Open:
         if (GameManager::CurrentGameState() == GameState::Start && frame > 2) {
+          if (const SlingShot* s = SlingShot::Instance()) out.MaxPull = s->MaxPull;
           if (const LevelManager* levels = LevelManager::Instance())
             if (const SceneObject* o = levels->GetCurrentLevel())
               if (const Level* l = o->GetComponent<Level>()) {
@@ -202,17 +204,19 @@ LevelValidator::Outcome LevelValidator::PlayIn(GameApp& app, const std::vector<T
   }
 }
 
-std::vector<LevelValidator::Throw> LevelValidator::Candidates(const std::string& birdType) {
-  // Pull lengths above the slingshot's 1.0 throw threshold up to its 1.5 maximum; launch
-  // angles from a flat shot to a high lob.
-  static const float Pulls[] = {1.06f, 1.16f, 1.26f, 1.36f, 1.46f};
+std::vector<LevelValidator::Throw> LevelValidator::Candidates(const std::string& birdType, float maxPull) {
+  // The launch speed grows with the square of the pull: these shares of the fastest throw
+  // (pulls of 1.06 to 1.46 for a full pull of 1.5), and launch angles from a flat shot to a
+  // high lob.
+  static const float SpeedShares[] = {0.5f, 0.6f, 0.7f, 0.8f, 0.95f};
   static const float Degrees[] = {-5, 5, 15, 25, 35, 45, 55, 65};
   // Taps for the birds with a tap ability: early, mid-flight, late (frames at 60 per second).
   static const int Taps[] = {20, 40, 65};
   const bool taps = birdType == "SpeedUp" || birdType == "Cluster";
   std::vector<Throw> out;
-  for (float d : Pulls)
+  for (float share : SpeedShares)
     for (float deg : Degrees) {
+      const float d = maxPull * std::sqrt(share);
       const float a = deg * 3.14159265f / 180.0f;
       const Vec2 pull{-d * std::cos(a), -d * std::sin(a)};
       if (!taps) {
@@ -321,7 +325,7 @@ bool LevelValidator::SearchFrom(int level, std::vector<Throw> prefix, const std:
     Outcome best;
     best.Stuck = true;
     Throw bestThrow;
-    for (const Throw& c : Candidates(types[prefix.size()])) {
+    for (const Throw& c : Candidates(types[prefix.size()], _maxPull)) {
       prefix.push_back(c);
       const Outcome o = Play(level, prefix);
       prefix.pop_back();
@@ -353,9 +357,10 @@ LevelValidator::Report LevelValidator::Validate(int level) {
   r.BirdsGiven = static_cast<int>(types.size());
   r.Stars = {probe.TwoStarScore, probe.ThreeStarScore};
   if (probe.Stuck || types.empty()) return r;
+  if (probe.MaxPull > 0) _maxPull = probe.MaxPull;
 
   std::vector<First> firsts;
-  for (const Throw& c : Candidates(types[0])) {
+  for (const Throw& c : Candidates(types[0], _maxPull)) {
     firsts.push_back({c, Play(level, {c})});
     if (firsts.back().outcome.Won) {
       ++r.FirstThrowWins;
@@ -406,7 +411,7 @@ LevelValidator::Report LevelValidator::Validate(int level) {
 void LevelValidator::CountLastThrows(int level, const std::vector<std::string>& types, Report& r) {
   // Every throw of the last bird after the plan's earlier ones: the search stopped at the
   // first that won, so how narrow that last shot is remains to be counted.
-  r.LastThrows = static_cast<int>(Candidates(types[r.Plan.size() - 1]).size());
+  r.LastThrows = static_cast<int>(Candidates(types[r.Plan.size() - 1], _maxPull).size());
   r.LastThrowWins = CountWinningLastThrows(level, types, r.Plan, r.WinScores);
 }
 
@@ -415,7 +420,7 @@ int LevelValidator::CountWinningLastThrows(int level, const std::vector<std::str
   std::vector<Throw> prefix(plan.begin(), plan.end() - 1);
   const Throw& planned = plan.back();
   int wins = 0;
-  for (const Throw& c : Candidates(types[prefix.size()])) {
+  for (const Throw& c : Candidates(types[prefix.size()], _maxPull)) {
     prefix.push_back(c);
     const Outcome o = Play(level, prefix);
     prefix.pop_back();
@@ -454,6 +459,42 @@ void LevelValidator::SampleMoreWins(int level, const std::vector<std::string>& t
   }
 }
 
+LevelValidator::Settling LevelValidator::Settle(int level, double seconds) {
+  AppOptions o = _base;
+  o.headless = true;
+  o.level = level;
+  o.input.clear();
+  o.trace.clear();
+  Settling out;
+  out.Level = level;
+  GameApp app(o);
+  std::string error;
+  if (!app.Start(error)) return out;
+  Host& host = app.GetHost();
+  // The level is open and waits for the first tap once the game has started.
+  for (int frame = 0; frame < 600 && !(GameManager::CurrentGameState() == GameState::Start && frame > 2); ++frame)
+    if (!app.StepFrame()) return out;
+  std::vector<SceneObject*> pieces, found;
+  for (const char* tag : {"Brick", "Pig"}) {
+    host.FindAllWithTag(tag, found);
+    pieces.insert(pieces.end(), found.begin(), found.end());
+  }
+  std::vector<Vec3> start;
+  for (const SceneObject* p : pieces) start.push_back(p->Position());
+  const uint64_t frames = static_cast<uint64_t>(seconds / o.dt + 0.5);
+  for (uint64_t f = 0; f < frames; ++f)
+    if (!app.StepFrame()) return out;
+  out.Pieces = static_cast<int>(pieces.size());
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const SceneObject* p = pieces[i];
+    if (!p->ActiveInHierarchy()) ++out.Broken;
+    const float moved = (p->Position() - start[i]).Magnitude();
+    if (moved > out.MostMoved) out.MostMoved = moved, out.Mover = p->Name();
+  }
+  out.Ran = true;
+  return out;
+}
+
 int LevelValidator::LevelCount() {
   AppOptions o = _base;
   o.headless = true;
@@ -469,7 +510,7 @@ int LevelValidator::LevelCount() {
 namespace {
 struct Worker {
   pid_t pid;
-  int level;
+  int index;  // of the level in the list
   int fd;
 };
 
@@ -525,10 +566,12 @@ bool Decode(const std::string& line, LevelValidator::Report& r, int& attempts) {
   return true;
 }
 
-// Validates the levels in worker processes, at most `jobs` at a time (the host is one per
-// process); the reports come back through a pipe each.
-std::vector<LevelValidator::Report> ValidateInParallel(const AppOptions& base, const std::vector<int>& levels, int jobs) {
-  std::vector<LevelValidator::Report> reports;
+// Runs `work` for each level in worker processes, at most `jobs` at a time (the host is one
+// per process); each worker's one line of answer comes back through a pipe, empty when the
+// worker died. The answers come in the order of `levels`.
+std::vector<std::string> RunInWorkers(const AppOptions& base, const std::vector<int>& levels, int jobs,
+                                      const std::function<std::string(const AppOptions&, int)>& work) {
+  std::vector<std::string> answers(levels.size());
   std::vector<Worker> running;
   size_t next = 0;
   auto finish = [&](pid_t pid) {
@@ -538,10 +581,7 @@ std::vector<LevelValidator::Report> ValidateInParallel(const AppOptions& base, c
       char buf[4096];
       for (ssize_t n; (n = read(running[i].fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
       close(running[i].fd);
-      LevelValidator::Report r;
-      int attempts = 0;
-      if (!Decode(text, r, attempts)) r.Level = running[i].level;  // the worker died: not won
-      reports.push_back(r);
+      answers[static_cast<size_t>(running[i].index)] = text;
       running.erase(running.begin() + static_cast<long>(i));
       return;
     }
@@ -550,7 +590,8 @@ std::vector<LevelValidator::Report> ValidateInParallel(const AppOptions& base, c
     while (next < levels.size() && static_cast<int>(running.size()) < jobs) {
       int fds[2];
       if (pipe(fds) != 0) break;
-      const int level = levels[next++];
+      const size_t index = next++;
+      const int level = levels[index];
       std::fflush(stdout);
       const pid_t pid = fork();
       if (pid == 0) {
@@ -559,8 +600,7 @@ std::vector<LevelValidator::Report> ValidateInParallel(const AppOptions& base, c
         AppOptions o = base;
         if (o.physicsThreads == 0) o.physicsThreads = 1;  // the processes keep the cores busy already
         o.dataDir = (std::filesystem::path(base.dataDir) / std::to_string(level)).string();
-        LevelValidator v(o, base.writeThresholds);
-        const std::string line = Encode(v.Validate(level), v.Attempts());
+        const std::string line = work(o, level);
         const ssize_t w = write(fds[1], line.data(), line.size());
         _exit(w == static_cast<ssize_t>(line.size()) ? 0 : 1);
       }
@@ -569,14 +609,28 @@ std::vector<LevelValidator::Report> ValidateInParallel(const AppOptions& base, c
         close(fds[0]);
         break;
       }
-      running.push_back({pid, level, fds[0]});
+      running.push_back({pid, static_cast<int>(index), fds[0]});
     }
     int status = 0;
     const pid_t done = waitpid(-1, &status, 0);
     if (done <= 0) break;
     finish(done);
   }
-  std::sort(reports.begin(), reports.end(), [](const auto& a, const auto& b) { return a.Level < b.Level; });
+  return answers;
+}
+
+std::vector<LevelValidator::Report> ValidateInParallel(const AppOptions& base, const std::vector<int>& levels, int jobs) {
+  const std::vector<std::string> answers = RunInWorkers(base, levels, jobs, [](const AppOptions& o, int level) {
+    LevelValidator v(o, o.writeThresholds);
+    return Encode(v.Validate(level), v.Attempts());
+  });
+  std::vector<LevelValidator::Report> reports;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    LevelValidator::Report r;
+    int attempts = 0;
+    if (!Decode(answers[i], r, attempts)) r = {}, r.Level = levels[i];  // the worker died: not won
+    reports.push_back(r);
+  }
   return reports;
 }
 }  // namespace
@@ -591,24 +645,42 @@ AppOptions ValidationBase(const AppOptions& options, std::string& temp) {
   return base;
 }
 
-int RunLevelValidation(const AppOptions& options) {
+namespace {
+// What a run over the scene's levels in worker processes needs: the attempts' options (in a
+// temporary data folder), the levels asked for and how many processes. False, with one line
+// on stderr, when there is no folder or no level.
+struct LevelRun {
+  AppOptions base;
   std::string temp;
-  AppOptions base = ValidationBase(options, temp);
-  if (temp.empty()) {
-    std::fprintf(stderr, "slingshot: cannot make a temporary folder for the validation\n");
-    return 1;
+  std::vector<int> levels;
+  int jobs = 1;
+};
+
+bool PrepareLevelRun(const AppOptions& options, const char* what, LevelRun& run) {
+  run.base = ValidationBase(options, run.temp);
+  if (run.temp.empty()) {
+    std::fprintf(stderr, "slingshot: cannot make a temporary folder for the %s\n", what);
+    return false;
   }
-  const int count = LevelValidator(base).LevelCount();
+  const int count = LevelValidator(run.base).LevelCount();
   if (count <= 0) {
-    std::fprintf(stderr, "slingshot: %s has no levels to validate\n", options.scene.c_str());
-    return 1;
+    std::fprintf(stderr, "slingshot: %s has no levels for the %s\n", options.scene.c_str(), what);
+    return false;
   }
-  const int jobs = options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-  const std::vector<int> levels = LevelsToRun(options, count);
-  std::printf("validating %zu levels of %s on %d processes\n", levels.size(), options.scene.c_str(), jobs);
-  const std::vector<LevelValidator::Report> reports = ValidateInParallel(base, levels, jobs);
+  run.jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  run.levels = LevelsToRun(options, count);
+  return true;
+}
+}  // namespace
+
+int RunLevelValidation(const AppOptions& options) {
+  LevelRun run;
+  if (!PrepareLevelRun(options, "validation", run)) return 1;
+  const std::vector<int>& levels = run.levels;
+  std::printf("validating %zu levels of %s on %d processes\n", levels.size(), options.scene.c_str(), run.jobs);
+  const std::vector<LevelValidator::Report> reports = ValidateInParallel(run.base, levels, run.jobs);
   std::error_code ec;
-  std::filesystem::remove_all(temp, ec);
+  std::filesystem::remove_all(run.temp, ec);
 
   // The difficulty figure: the fewest birds the search needed, less the share of the last
   // bird's throws that win (Report::Difficulty); it grows as levels get harder.
@@ -671,6 +743,40 @@ int RunLevelValidation(const AppOptions& options) {
               static_cast<int>(reports.size()) - failed - unreachable, unreachable);
   if (options.writeThresholds) std::printf("star scores written to %d level files\n", written);
   return failed == 0 && unwritten == 0 && reports.size() == levels.size() ? 0 : 1;
+}
+
+int RunSettleCheck(const AppOptions& options) {
+  LevelRun run;
+  if (!PrepareLevelRun(options, "settling check", run)) return 1;
+  const std::vector<int>& levels = run.levels;
+  std::printf("leaving %zu levels of %s alone for %.0f s on %d processes\n", levels.size(), options.scene.c_str(),
+              LevelValidator::SettleSeconds, run.jobs);
+  const std::vector<std::string> answers = RunInWorkers(run.base, levels, run.jobs, [](const AppOptions& o, int level) {
+    const LevelValidator::Settling r = LevelValidator(o).Settle(level);
+    char line[160];
+    std::snprintf(line, sizeof line, "%d %d %d %.4f %d %.60s\n", r.Level, r.Ran, r.Pieces, r.MostMoved, r.Broken,
+                  r.Mover.empty() ? "-" : r.Mover.c_str());
+    return std::string(line);
+  });
+  std::error_code ec;
+  std::filesystem::remove_all(run.temp, ec);
+  std::printf("%6s %7s %11s %-10s %7s  %s\n", "level", "pieces", "most moved", "(which)", "broken", "result");
+  int failed = 0;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    LevelValidator::Settling r;
+    int ran = 0;
+    char mover[64] = "-";
+    if (std::sscanf(answers[i].c_str(), "%d %d %d %f %d %63s", &r.Level, &ran, &r.Pieces, &r.MostMoved, &r.Broken,
+                    mover) < 5)
+      r.Level = levels[i];
+    r.Mover = mover;
+    r.Ran = ran != 0;
+    failed += !r.Stands();
+    std::printf("%6d %7d %9.3f m %-10s %7d  %s\n", r.Level, r.Pieces, r.MostMoved, r.Mover.c_str(), r.Broken,
+                !r.Ran ? "DID NOT RUN" : r.Stands() ? "stands" : "MOVES");
+  }
+  std::printf("%zu levels, %d stand, %d do not\n", levels.size(), static_cast<int>(levels.size()) - failed, failed);
+  return failed == 0 ? 0 : 1;
 }
 
 int RunDemo(const AppOptions& options) {

@@ -26,6 +26,7 @@ class LevelValidator {
     float PigHealthLeft = 0;
     int Thrown = 0;       // throws made
     int64_t Score = 0;    // of a win: the level's score with the bonus for unused birds
+    float MaxPull = 0;    // the slingshot's full pull, once the level has opened
     int32_t TwoStarScore = 0, ThreeStarScore = 0;  // the level's own thresholds
   };
   // The two scores that earn a level's second and third star.
@@ -55,6 +56,19 @@ class LevelValidator {
     double Difficulty() const { return Won() ? BirdsNeeded - LastShare() : BirdsGiven + 1.0; }
   };
 
+  // A level left alone: how far its pieces moved and how many broke.
+  struct Settling {
+    int Level = 0;
+    bool Ran = false;  // the level opened and ran its time
+    int Pieces = 0;    // bricks and pigs
+    float MostMoved = 0;
+    std::string Mover;  // the piece that moved most
+    int Broken = 0;    // destroyed
+    bool Stands() const { return Ran && Broken == 0 && MostMoved <= SettleTolerance; }
+  };
+  static constexpr double SettleSeconds = 60;
+  static constexpr float SettleTolerance = 0.1f;  // world units
+
   // `base` gives the scene, seed, frame time and data folder of every attempt.
   // With `sampleStars`, a level's search goes on past its first wins, for more winning plays
   // to set star thresholds by (slower).
@@ -77,8 +91,11 @@ class LevelValidator {
   // Plays `plan` in the level that `app` shows now, from its first bird: the same player on
   // a program that is already running (the button walker's).
   static Outcome PlayIn(GameApp& app, const std::vector<Throw>& plan, std::vector<std::string>* birdTypes = nullptr);
-  // The grid of first throws searched for a bird of the given kind.
-  static std::vector<Throw> Candidates(const std::string& birdType);
+  // The grid of throws searched for a bird of the given kind, for a slingshot whose full
+  // pull is `maxPull`: launch speeds from half the fastest to nearly the fastest.
+  static std::vector<Throw> Candidates(const std::string& birdType, float maxPull = 1.5f);
+  // Opens `level` and leaves it alone for `seconds` of game time.
+  Settling Settle(int level, double seconds = SettleSeconds);
   // The number of levels in the scene, or -1 when it cannot be loaded.
   int LevelCount();
 
@@ -110,6 +127,7 @@ class LevelValidator {
   AppOptions _base;
   bool _sampleStars = false;
   int _attempts = 0;
+  float _maxPull = 1.5f;  // the scene slingshot's, read by the level's first play
 };
 
 // The options of the validator's own runs: headless, no pictures, and a fresh data folder,
@@ -119,5 +137,8 @@ AppOptions ValidationBase(const AppOptions& options, std::string& temp);
 // `slingshot --validate-levels [--jobs N]`: validates every level of the scene, in parallel
 // worker processes, prints the table and returns the exit code (1 when a level is not won).
 int RunLevelValidation(const AppOptions& options);
+// `slingshot --settle-levels [--jobs N]`: leaves every level alone and prints a table; returns
+// 1 when a level moves or breaks.
+int RunSettleCheck(const AppOptions& options);
 // `slingshot --demo`: the built-in player plays the first levels headless, with screenshots.
 int RunDemo(const AppOptions& options);

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   }
   if (options.validateLevels) return RunLevelValidation(options);
   if (options.demo) return RunDemo(options);
+  if (options.settleLevels) return RunSettleCheck(options);
   if (options.walkButtons) return RunButtonWalk(options);
   if (!options.exportGif.empty()) return RunReplayExport(options);
   // On the heap: in a browser the frame loop goes on after main has left.

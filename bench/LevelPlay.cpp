@@ -5,8 +5,11 @@
 // free lists and vector capacities are warm from the first.
 //
 //   bench_level [--runs N] [--where N] [--scene FILE]
+//   bench_level --scene FILE --level N --pull DX,DY
 //
 // --where N prints the call stacks of the first N allocations of the second play to stderr.
+// --level N plays level N of the scene once instead: one throw pulled DX,DY from the wait
+// position, then 30 s of game time while the level comes down (or to its result).
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +45,8 @@ const char* Script =
     "{\"frame\":1113,\"pull\":[-1.1,0]}\n"
     "{\"frame\":1117,\"release\":true}\n";
 constexpr uint64_t FrameLimit = 2000;  // far more than both plays take
+// One throw into a level of any scene: the bird is up well before frame 300.
+constexpr uint64_t PullFrame = 300, AfterThrowFrames = 1800;
 
 struct Play {
   uint64_t firstFrame = 0, frames = 0;
@@ -92,6 +97,15 @@ class LevelProbe final : public HostSystem {
     _last = state;
   }
 
+  // A play still going when the run ends (a single throw into a level) ends here.
+  void EndAt(double gameTime) {
+    if (!_playing) return;
+    _playing = false;
+    Play& p = plays.back();
+    p.gameSeconds = gameTime - _gameStart;
+    p.wallSeconds = std::chrono::duration<double>(WallClock::now() - _wallStart).count();
+  }
+
  private:
   Host& _host;
   int _where;
@@ -102,7 +116,8 @@ class LevelProbe final : public HostSystem {
   WallClock::time_point _wallStart;
 };
 
-std::vector<Play> PlayTwice(const std::string& scene, const std::filesystem::path& dir, int where) {
+std::vector<Play> PlayTwice(const std::string& scene, const std::filesystem::path& dir, int where, int level,
+                            const std::string& pull) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   AppOptions o;
@@ -110,11 +125,18 @@ std::vector<Play> PlayTwice(const std::string& scene, const std::filesystem::pat
   o.scene = scene;
   // The sources' content, named: built for node the program cannot find its own build tree.
   o.contentDir = std::string(SLINGSHOT_SOURCE_DIR) + "/content";
-  o.level = 1;
+  o.level = level;
   o.frames = FrameLimit;
   o.dataDir = (dir / "data").string();
   o.input = (dir / "play.jsonl").string();
-  std::ofstream(o.input) << Script;
+  if (pull.empty()) {
+    std::ofstream(o.input) << Script;
+  } else {
+    o.frames = PullFrame + 4 + AfterThrowFrames;
+    // Two taps: the first may land while the confirmation panel still fades out.
+    std::ofstream(o.input) << "{\"frame\":30,\"tap\":true}\n{\"frame\":60,\"tap\":true}\n{\"frame\":" << PullFrame << ",\"pull\":[" << pull
+                           << "]}\n{\"frame\":" << PullFrame + 4 << ",\"release\":true}\n";
+  }
   GameApp app(o);
   std::string error;
   if (!app.Start(error)) {
@@ -128,6 +150,7 @@ std::vector<Play> PlayTwice(const std::string& scene, const std::filesystem::pat
     app.RunHeadless();
     AllocationCounter::SetCounting(false);
   }
+  probe.EndAt(app.GetHost().GetClock().Time());
   return probe.plays;
 }
 
@@ -138,35 +161,46 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 5, where = 0;
+  int runs = 5, where = 0, level = 1;
+  std::string pull;
   std::string scene = std::string(SLINGSHOT_SOURCE_DIR) + "/content/scenes/test.json";
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--where") && i + 1 < argc) where = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--scene") && i + 1 < argc) scene = argv[++i];
+    else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) level = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--pull") && i + 1 < argc) pull = argv[++i];
     else {
-      std::fprintf(stderr, "usage: bench_level [--runs N] [--where N] [--scene FILE]\n");
+      std::fprintf(stderr, "usage: bench_level [--runs N] [--where N] [--scene FILE] [--level N --pull DX,DY]\n");
       return 2;
     }
   }
   const auto dir = std::filesystem::temp_directory_path() / ("bench_level." + std::to_string(getpid()));
   std::vector<double> speed[2];
   std::vector<Play> last;
+  const bool one = !pull.empty();  // one throw into --level, not the two plays of level 1
+  const size_t plays = one ? 1 : 2;
   for (int run = 0; run < runs; ++run) {
-    last = PlayTwice(scene, dir, run == 0 ? where : 0);
-    if (last.size() < 2 || !last[0].won || !last[1].won) {
-      std::fprintf(stderr, "bench_level: the script did not win level 1 twice (%zu plays)\n", last.size());
+    last = PlayTwice(scene, dir, run == 0 ? where : 0, level, pull);
+    if (one ? last.empty() : (last.size() < 2 || !last[0].won || !last[1].won)) {
+      std::fprintf(stderr, "bench_level: the script did not %s (%zu plays)\n",
+                   one ? "bring a bird up and throw it" : "win level 1 twice", last.size());
       return 1;
     }
-    for (int k = 0; k < 2; ++k) speed[k].push_back(last[k].gameSeconds / last[k].wallSeconds);
+    for (size_t k = 0; k < plays; ++k) speed[k].push_back(last[k].gameSeconds / last[k].wallSeconds);
   }
   std::filesystem::remove_all(dir);
-  std::printf("level 1 of %s, headless at 1/60 s a frame, %d runs; from the frame after the first tap to the result\n",
-              scene.c_str(), runs);
+  if (one)
+    std::printf("level %d of %s, headless at 1/60 s a frame, %d runs; one throw pulled %s, from the frame after the "
+                "first tap to %s\n",
+                level, scene.c_str(), runs, pull.c_str(), last[0].won ? "the win" : "30 s after the throw");
+  else
+    std::printf("level 1 of %s, headless at 1/60 s a frame, %d runs; from the frame after the first tap to the result\n",
+                scene.c_str(), runs);
   std::printf("%-12s %7s %10s %14s %12s %12s %8s %9s\n", "play", "frames", "game s", "x real time", "allocs/frame",
               "bytes/frame", "worst", "frames>0");
   const char* names[2] = {"first", "second"};
-  for (int k = 0; k < 2; ++k) {
+  for (size_t k = 0; k < plays; ++k) {
     const Play& p = last[k];
     std::printf("%-12s %7llu %10.2f %14.0f %12.3f %12.1f %8llu %9llu\n", names[k],
                 static_cast<unsigned long long>(p.frames), p.gameSeconds, Median(speed[k]),

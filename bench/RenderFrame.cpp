@@ -5,7 +5,10 @@
 // textures, so what the ratio shows is what the renderer costs above the drawing itself
 // (finding and sorting what to draw, placing it through the camera and the interface).
 //
-//   bench_render [--frame N] [--repeats N] [--scene FILE]
+//   bench_render [--frame N] [--repeats N] [--scene FILE] [--level N --pull DX,DY]
+//
+// --level N --pull DX,DY: level N of the scene instead, its first bird pulled DX,DY from the
+// wait position at frame 300 and released at 304 (the bird is up by then in any scene).
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,14 +49,17 @@ double TimedMicros(F&& draw) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frame = 300, repeats = 300;
+  int frame = 300, repeats = 300, level = 1;
+  std::string pull;
   std::string scene = std::string(SLINGSHOT_SOURCE_DIR) + "/content/scenes/test.json";
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--frame") && i + 1 < argc) frame = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--repeats") && i + 1 < argc) repeats = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--scene") && i + 1 < argc) scene = argv[++i];
+    else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) level = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--pull") && i + 1 < argc) pull = argv[++i];
     else {
-      std::fprintf(stderr, "usage: bench_render [--frame N] [--repeats N] [--scene FILE]\n");
+      std::fprintf(stderr, "usage: bench_render [--frame N] [--repeats N] [--scene FILE] [--level N --pull DX,DY]\n");
       return 2;
     }
   }
@@ -62,13 +68,17 @@ int main(int argc, char** argv) {
   AppOptions o;
   o.headless = true;
   o.scene = scene;
-  o.level = 1;
+  o.level = level;
   o.frames = static_cast<uint64_t>(frame);
   o.dataDir = (dir / "data").string();
   o.input = (dir / "throw.jsonl").string();
   // Headless, the program draws only for screenshots; asking for one gives it the renderer.
   o.screenshot = (dir / "frame.png").string();
-  std::ofstream(o.input) << Script;
+  if (pull.empty())
+    std::ofstream(o.input) << Script;
+  else
+    std::ofstream(o.input) << "{\"frame\":30,\"tap\":true}\n{\"frame\":60,\"tap\":true}\n{\"frame\":300,\"pull\":[" << pull
+                           << "]}\n{\"frame\":304,\"release\":true}\n";
   GameApp app(o);
   std::string error;
   if (!app.Start(error)) {
@@ -106,7 +116,7 @@ int main(int argc, char** argv) {
     host.push_back(h), plain.push_back(p), ratio.push_back(h / p);
   }
   std::filesystem::remove_all(dir);
-  std::printf("frame %d of level 1 of %s, drawn %d times by each in turn\n", frame, scene.c_str(), repeats);
+  std::printf("frame %d of level %d of %s, drawn %d times by each in turn\n", frame, level, scene.c_str(), repeats);
   std::printf("the frame (%dx%d): %zu SDL calls, %zu textured rectangles, %zu triangle lists; played back: %s\n", w, h,
               SdlDrawRecorder::CallCount(), SdlDrawRecorder::TextureDraws(), SdlDrawRecorder::GeometryDraws(),
               same ? "the same picture" : "A DIFFERENT PICTURE");

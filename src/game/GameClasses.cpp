@@ -8,6 +8,7 @@
 #include "Destroyer.h"
 #include "Explosion.h"
 #include "FadePanel.h"
+#include "FirstThrowHint.h"
 #include "GameController.h"
 #include "GameManager.h"
 #include "Health.h"
@@ -54,6 +55,7 @@ void RegisterGameClasses() {
   ClassRegistry::Of<LevelButton>();
   ClassRegistry::Of<LevelManager>();
   ClassRegistry::Of<FadePanel>();
+  ClassRegistry::Of<FirstThrowHint>();
   ClassRegistry::Of<Tutorial>();
   ClassRegistry::Of<KeyControls>();
   ClassRegistry::Of<MuteSwitch>();

@@ -1,6 +1,8 @@
 // The level validator: the level lists it takes, a level it proves winnable by a plan that
 // wins again when replayed, and a level no throw can win, which fails the run.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -42,6 +44,9 @@ TEST(LevelValidatorOptionsTest, LevelListsAndJobs) {
     }
   }
   AppOptions o;
+  EXPECT_EQ(Parse({"--settle-levels", "--levels", "2-4"}, o), -1);
+  EXPECT_TRUE(o.settleLevels && o.headless);
+  EXPECT_EQ(o.levels, (std::vector<int>{2, 3, 4}));
   EXPECT_EQ(Parse({"--validate-levels", "--jobs", "3"}, o), -1);
   EXPECT_EQ(o.jobs, 3);
   EXPECT_EQ(Parse({"--jobs", "0"}, o), 2);
@@ -205,11 +210,58 @@ TEST(LevelValidatorCandidatesTest, TapBirdsGetTapsAndEveryPullThrows) {
   EXPECT_GT(taps.size(), plain.size());
   for (const auto& t : plain) EXPECT_EQ(t.TapFrames, -1);
   for (const auto& t : taps) EXPECT_GE(t.TapFrames, 0);
-  // The slingshot throws only beyond a pull of 1.0 and holds the bird within 1.5.
-  for (const auto& t : taps) {
-    const float d = std::sqrt(t.Pull.x * t.Pull.x + t.Pull.y * t.Pull.y);
-    EXPECT_GT(d, 1.0f);
-    EXPECT_LE(d, 1.5f);
+  // The slingshot throws only beyond a pull of 1.0 and holds the bird within its full pull;
+  // the launch speed (the pull squared) runs from half the fastest to nearly the fastest.
+  for (float full : {1.5f, 4.25f}) {
+    float shortest = full, longest = 0;
+    for (const auto& t : LevelValidator::Candidates("Cluster", full)) {
+      const float d = std::sqrt(t.Pull.x * t.Pull.x + t.Pull.y * t.Pull.y);
+      EXPECT_GT(d, 1.0f) << full;
+      EXPECT_LE(d, full) << full;
+      shortest = std::min(shortest, d), longest = std::max(longest, d);
+    }
+    EXPECT_NEAR(shortest * shortest / (full * full), 0.5f, 1e-4) << full;
+    EXPECT_NEAR(longest * longest / (full * full), 0.95f, 1e-4) << full;
   }
+}
+
+TEST_F(LevelValidatorTest, TheSettlingCheckTellsAStandingLevelFromOneThatFalls) {
+  LogCapture quiet;
+  // The heavy pig rests on the ground; a brick put up in the air falls.
+  std::ifstream in(UnwinnableScene());
+  nlohmann::json scene = nlohmann::json::parse(in);
+  nlohmann::json* pieces = nullptr;
+  for (auto& root : scene["objects"])
+    if (root["name"] == "Levels") pieces = &root["children"][0]["children"][1]["children"];
+  ASSERT_NE(pieces, nullptr);
+  *pieces = nlohmann::json::array({{{"name", "Brick1"},
+                                    {"tag", "Brick"},
+                                    {"position", {6.75, 3}},
+                                    {"components",
+                                     {{{"type", "Rigidbody2D"}, {"Mass", 1}},
+                                      {{"type", "BoxCollider2D"}, {"Size", {0.5, 0.5}}},
+                                      {{"type", "Health"}, {"Destroyable", false}}}}}});
+  const std::string file = dir.Write("falls.json", scene.dump(1));
+  LevelValidator v(Base(file));
+  const LevelValidator::Settling stands = v.Settle(1, 5);
+  EXPECT_TRUE(stands.Ran);
+  EXPECT_EQ(stands.Pieces, 1);
+  EXPECT_LT(stands.MostMoved, 0.01f);
+  EXPECT_TRUE(stands.Stands());
+  const LevelValidator::Settling falls = v.Settle(2, 5);
+  EXPECT_EQ(falls.Pieces, 1);
+  EXPECT_GT(falls.MostMoved, 1.0f);
+  EXPECT_EQ(falls.Mover, "Brick1");
+  EXPECT_FALSE(falls.Stands());
+
+  AppOptions o = Base(file);
+  o.settleLevels = true;
+  o.levels = {1, 2};
+  o.jobs = 2;
+  testing::internal::CaptureStdout();
+  const int code = RunSettleCheck(o);
+  const std::string table = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(table.find("2 levels, 1 stand, 1 do not"), std::string::npos) << table;
 }
 }  // namespace

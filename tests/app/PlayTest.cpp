@@ -195,9 +195,9 @@ TEST_F(PlayTest, ALockedLevelDoesNotOpen) {
 // it has closed the win screen is there again, and its Next goes straight into level 2.
 TEST_F(PlayTest, TheGamesWinScreenOutlastsTheAdvertAndNextOpensTheLevelAfter) {
   const std::string game = std::string(SLINGSHOT_SOURCE_DIR) + "/content/scenes/game.json";
-  ASSERT_EQ(Play("{\"frame\":30,\"tap\":true}\n{\"frame\":110,\"pull\":[-1.454,-0.127]}\n"
-                 "{\"frame\":116,\"release\":true}\n{\"frame\":900,\"click\":\"Canvas/GameOver/Win/Panel/Next\"}\n",
-                 960, "game", {"--scene", game, "--level", "1"}),
+  ASSERT_EQ(Play("{\"frame\":30,\"tap\":true}\n{\"frame\":170,\"pull\":[-4.001,-1.072]}\n"
+                 "{\"frame\":176,\"release\":true}\n{\"frame\":1000,\"click\":\"Canvas/GameOver/Win/Panel/Next\"}\n",
+                 1060, "game", {"--scene", game, "--level", "1"}),
             0)
       << ReadAll((dir.Path() / "game.log").string());
   const std::string text = ReadAll(trace);

@@ -1,5 +1,5 @@
 // The camera on the throw field with level bounds at x -20 and 40: following the bird to the
-// right, one-finger panning, pinch and wheel zoom, the bounds and the MaxZoom cap, and when
+// right, one-finger panning, pinch and wheel zoom, the bounds (MaxZoom limits the view size only), and when
 // the player may move the view at all.
 #include <functional>
 #include <memory>
@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "BoxCollider2D.h"
+#include "CameraController.h"
 #include "GameClasses.h"
 #include "GameManager.h"
 #include "TestHost.h"
@@ -70,7 +72,7 @@ class CameraControllerTest : public HostTest {
   SceneObject* effects = nullptr;
 };
 
-TEST_F(CameraControllerTest, TheViewKeepsInsideTheBoundsAndUnderTheCapInEveryState) {
+TEST_F(CameraControllerTest, TheViewKeepsInsideTheBoundsInEveryState) {
   struct Case {
     const char* name;
     std::optional<float> l, r;
@@ -79,12 +81,12 @@ TEST_F(CameraControllerTest, TheViewKeepsInsideTheBoundsAndUnderTheCapInEverySta
       {"left of the level", -20, 40, 25, -50, -10},
       {"inside the level", -20, 40, 25, 0, 0},
       {"right of the level", -20, 40, 40, 35, 30},
-      {"under the MaxZoom cap", -20, 40, 25, 28, 25},
+      {"beyond MaxZoom, inside the level", -20, 40, 25, 28, 28},
       {"view wider than the level, left", -5, 5, 25, -20, 5},
       {"view wider than the level, middle", -5, 5, 25, 0, 5},
       {"view wider than the level, right", -5, 5, 25, 6, -5},
-      {"no markers, only the cap", std::nullopt, std::nullopt, 25, -500, -500},
-      {"no markers, over the cap", std::nullopt, std::nullopt, 25, 30, 25},
+      {"no markers, far left", std::nullopt, std::nullopt, 25, -500, -500},
+      {"no markers, far right", std::nullopt, std::nullopt, 25, 300, 300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,7 +145,7 @@ TEST_F(CameraControllerTest, FollowsAFlyingBirdOnlyToTheRightAndKeepsTheThrowHei
   EXPECT_TRUE(controller->IsFollowing);
 }
 
-TEST_F(CameraControllerTest, FollowingWithinTheBoundsAndTheCap) {
+TEST_F(CameraControllerTest, FollowingWithinTheBounds) {
   struct Case {
     const char* name;
     float maxZoom, cameraX, birdX, expectX;
@@ -151,7 +153,7 @@ TEST_F(CameraControllerTest, FollowingWithinTheBoundsAndTheCap) {
       {"bird left of the camera", 25, 5, 2, 5},
       {"bird left of the left bound", 25, -10, -30, -10},
       {"bird past the right bound", 100, 0, 60, 30},
-      {"bird past the cap", 25, 0, 28, 25},
+      {"bird beyond MaxZoom", 25, 0, 28, 28},
   };
   SceneObject* bird = host->CreateObject("Bird");
   for (const Case& c : cases) {
@@ -209,7 +211,7 @@ TEST_F(CameraControllerTest, OneFingerPansSideways) {
   Play();
   struct Case {
     float from, to, expectX;
-  } cases[] = {{3, 5, -2}, {5, 3, 2}, {0, 15, -10}, {10, -30, 25}};  // the last two: bound, cap
+  } cases[] = {{3, 5, -2}, {5, 3, 2}, {0, 15, -10}, {10, -30, 30}};  // the last two: left and right bounds
   for (const Case& c : cases) {
     PlaceCamera(0);
     Frames(1);
@@ -223,15 +225,15 @@ TEST_F(CameraControllerTest, OneFingerPansSideways) {
 TEST_F(CameraControllerTest, TwoFingersZoomWithinTheLimits) {
   struct Case {
     const char* name;
-    float before, now, size, minZoom, maxZoom, leftX, expect;
+    float before, now, size, minZoom, maxZoom, leftX, expect, width = 60;
   } cases[] = {
       {"fingers closer zoom out", 400, 300, 5, 2, 25, -20, 6},
       {"fingers apart zoom in", 300, 400, 5, 2, 25, -20, 4},
       {"not below MinZoom", 300, 400, 2.5f, 2, 25, -20, 2},
       {"not above MaxZoom", 400, 300, 9.5f, 2, 10, -20, 10},
-      // The view is held right of the left bound at 20 + 10, beyond the cap of 10.
-      {"no zoom out past the cap", 400, 300, 5, 2, 10, 20, 5},
-      {"zoom in past the cap", 300, 400, 5, 2, 10, 20, 4},
+      // The bounds are 20 apart: a view of size 5 at aspect 2 spans them.
+      {"no zoom out once the view spans the bounds", 400, 300, 5, 2, 10, -20, 5, 20},
+      {"zoom in while the view spans the bounds", 300, 400, 5, 2, 10, -20, 4, 20},
       {"MaxZoom wins over a larger MinZoom", 300, 400, 5, 8, 6, -20, 6},
   };
   Play();
@@ -241,7 +243,7 @@ TEST_F(CameraControllerTest, TwoFingersZoomWithinTheLimits) {
     controller->MinZoom = c.minZoom;
     controller->MaxZoom = c.maxZoom;
     left->SetPosition({c.leftX, 5, 0});
-    right->SetPosition({c.leftX + 60, -5, 0});
+    right->SetPosition({c.leftX + c.width, -5, 0});
     PlaceCamera(0);
     Pinch(c.before, c.now);
     EXPECT_FLOAT_EQ(Size(), c.expect);
@@ -334,3 +336,47 @@ TEST_F(CameraControllerTest, ThreeFingersNeitherPanNorZoomNorLeaveAJumpBehind) {
   EXPECT_FLOAT_EQ(X(), -1);
 }
 }  // namespace
+
+TEST_F(CameraControllerTest, ALevelMovesTheRightBoundToItsFarSide) {
+  SceneObject* level = host->CreateObject("Level");
+  for (float x : {12.0f, 31.5f, 50.0f}) {
+    SceneObject* piece = host->CreateObject("Piece");
+    piece->SetParent(level);
+    piece->SetPosition({x, 1, 0});
+    piece->AddComponent<BoxCollider2D>();
+    piece->SetActive(x != 50);  // destroyed in an earlier try: not part of the level now
+  }
+  SceneObject* label = host->CreateObject("Label");  // no collider: not a piece
+  label->SetParent(level);
+  label->SetPosition({90, 0, 0});
+  right->SetPosition({0, -5, 0});  // where the scene puts it: levels only widen it
+  controller->FitToLevel(*level);
+  EXPECT_FLOAT_EQ(right->Position().x, 31.5f + CameraController::LevelMargin);
+  EXPECT_EQ(right->Position().y, -5);
+
+  // Following and panning now reach the far side, and no further.
+  Play();
+  PlaceCamera(0);
+  Frames(1);
+  Drag(0, -100);
+  EXPECT_FLOAT_EQ(X(), 31.5f + CameraController::LevelMargin - 10);
+
+  SceneObject* empty = host->CreateObject("Empty");
+  controller->FitToLevel(*empty);
+  EXPECT_FLOAT_EQ(right->Position().x, 31.5f + CameraController::LevelMargin);
+
+  // A level narrower than the view: the bounds keep the view's width (20, from -20), so the
+  // view has a place to rest instead of being sent from one bound to the other.
+  SceneObject* small = host->CreateObject("Small");
+  SceneObject* piece = host->CreateObject("Piece");
+  piece->SetParent(small);
+  piece->SetPosition({-15, 0, 0});
+  piece->AddComponent<BoxCollider2D>();
+  controller->FitToLevel(*small);
+  EXPECT_FLOAT_EQ(right->Position().x, 0);
+  PlaceCamera(3);
+  for (int i = 0; i < 3; ++i) {
+    Frames(1);
+    EXPECT_FLOAT_EQ(X(), -10) << "frame " << i;
+  }
+}

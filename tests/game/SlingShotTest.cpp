@@ -102,23 +102,34 @@ TEST_F(SlingShotTest, ALongPullThrowsWithTheSquareOfThePull) {
   EXPECT_GT(bird->Position().x, 5);
 }
 
-TEST_F(SlingShotTest, PreviewHoldsFifteenPointsOnTheBallisticPath) {
-  Press(ThrowScene::Middle.XY());
-  Drag({-1.2f, 0.5f});
+TEST_F(SlingShotTest, PreviewFollowsTheBallisticPathUntilItMeetsSomething) {
   LineRenderer* preview = scene.slingshot->TrajectoryLineRenderer.Get();
-  ASSERT_TRUE(preview->Enabled());
-  ASSERT_EQ(preview->PositionCount(), 15);
-  const Vec2 p0 = bird->Position().XY();
-  const float d = (ThrowScene::Middle.XY() - p0).Magnitude();
-  const Vec2 v = (ThrowScene::Middle.XY() - p0) * (10 * d);
-  const Vec2 g = scene.physics->Gravity();
-  EXPECT_EQ(preview->GetPosition(0), Vec3(p0.x, p0.y, 0));
-  for (int k : {1, 7, 14}) {
+  auto onPath = [&](int k) {
+    const Vec2 p0 = bird->Position().XY();
+    const float d = (ThrowScene::Middle.XY() - p0).Magnitude();
+    const Vec2 v = (ThrowScene::Middle.XY() - p0) * (10 * d);
     const float t = Time::FixedDeltaTime() * k * 10;
-    const Vec2 expected = p0 + v * t + g * (0.5f * t * t);
+    const Vec2 expected = p0 + v * t + scene.physics->Gravity() * (0.5f * t * t);
     EXPECT_NEAR(preview->GetPosition(k).x, expected.x, 1e-3f) << k;
     EXPECT_NEAR(preview->GetPosition(k).y, expected.y, 1e-3f) << k;
-  }
+  };
+  // Straight up, nothing in the way: all fifteen points, 140 physics steps ahead.
+  Press(ThrowScene::Middle.XY());
+  Drag({0, -1.3f});
+  ASSERT_TRUE(preview->Enabled());
+  ASSERT_EQ(preview->PositionCount(), 15);
+  EXPECT_EQ(preview->GetPosition(0), Vec3(bird->Position().x, bird->Position().y, 0));
+  for (int k : {1, 7, 14}) onPath(k);
+
+  // A flat throw comes down on the ground: the arc ends where it first meets it.
+  Drag({-1.2f, 0.5f});
+  const int count = preview->PositionCount();
+  ASSERT_GT(count, 2);
+  ASSERT_LT(count, 15);
+  for (int k = 1; k < count - 1; ++k) onPath(k);
+  const Vec3 end = preview->GetPosition(count - 1);
+  EXPECT_NE(scene.physics->OverlapPoint(end.XY()), nullptr);
+  EXPECT_EQ(scene.physics->OverlapPoint(preview->GetPosition(count - 2).XY()), nullptr);
   // The thrown bird follows the preview until it meets something: compare 10 steps on.
   Lift({-1.2f, 0.5f});
   const Vec3 first = preview->GetPosition(1);

@@ -53,7 +53,7 @@ touch "$marker"
 DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=300 "$deb" \
   >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "apt-get install failed"; }
 [ -x /usr/games/slingshot ] || fail "no /usr/games/slingshot"
-printf '%s\n' '{"frame":30,"tap":true}' '{"frame":120,"pull":[-1.6,-0.6]}' '{"frame":130,"release":true}' >"$work/throw.jsonl"
+printf '%s\n' '{"frame":30,"tap":true}' '{"frame":180,"pull":[-3.4,-1.4]}' '{"frame":190,"release":true}' >"$work/throw.jsonl"
 (cd / && env -u SLINGSHOT_CONTENT /usr/games/slingshot --headless --level 1 --frames 600 --data-dir "$work/data" \
   --input "$work/throw.jsonl" --trace "$work/trace.jsonl" --screenshot "$work/last.png") >"$work/out" 2>"$work/err" ||
   { cat "$work/err"; fail "the packaged game failed"; }

@@ -35,7 +35,7 @@ done <"$work/options"
 
 # From / with no content in the current folder and no help from the environment, the game
 # is found beside the program; a tap brings the first bird up and it is thrown.
-printf '%s\n' '{"frame":30,"tap":true}' '{"frame":120,"pull":[-1.6,-0.6]}' '{"frame":130,"release":true}' >"$work/throw.jsonl"
+printf '%s\n' '{"frame":30,"tap":true}' '{"frame":180,"pull":[-3.4,-1.4]}' '{"frame":190,"release":true}' >"$work/throw.jsonl"
 cd /
 env -u SLINGSHOT_CONTENT XDG_DATA_DIRS="$work/none" "$program" --headless --level 1 --frames 600 --input "$work/throw.jsonl" \
   --data-dir "$work/data" --trace "$work/trace.jsonl" >"$work/out" 2>"$work/err" || { cat "$work/err"; fail "the installed game failed"; }

@@ -123,3 +123,12 @@ std::vector<uint8_t> Canvas::Rgba8() const {
   }
   return out;
 }
+
+Canvas Canvas::FromRgba8(int width, int height, const std::vector<uint8_t>& rgba) {
+  Canvas c(width, height);
+  for (size_t i = 0; i < c._px.size() && i * 4 + 3 < rgba.size(); ++i) {
+    const float a = rgba[i * 4 + 3] / 255.0f;
+    c._px[i] = {rgba[i * 4] / 255.0f * a, rgba[i * 4 + 1] / 255.0f * a, rgba[i * 4 + 2] / 255.0f * a, a};
+  }
+  return c;
+}

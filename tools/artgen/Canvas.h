@@ -29,6 +29,8 @@ class Canvas {
 
   // Straight 8-bit RGBA rows, top first.
   std::vector<uint8_t> Rgba8() const;
+  // A canvas holding straight 8-bit RGBA rows, top first (as Rgba8 gives them).
+  static Canvas FromRgba8(int width, int height, const std::vector<uint8_t>& rgba);
 
  private:
   struct Px {
@@ -46,3 +48,5 @@ class Canvas {
 
 // Writes the canvas as a PNG file; false with the reason in `error` when it cannot.
 bool SavePng(const Canvas& c, const std::string& path, std::string& error);
+// Reads a PNG file (or any picture SDL2_image reads); false with the reason in `error`.
+bool LoadPng(const std::string& path, Canvas& out, std::string& error);

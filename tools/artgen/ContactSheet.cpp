@@ -6,12 +6,14 @@
 #include "Cartoon.h"
 
 namespace {
-constexpr int Tile = 160, Label = 22, Columns = 10, Pad = 6;
+constexpr int Label = 22, Pad = 6;
 }
 
-Canvas ContactSheet(const std::vector<SheetItem>& items) {
+Canvas ContactSheet(const std::vector<SheetItem>& items, int tileSize, int columns) {
+  const int Tile = tileSize;
+  const size_t Columns = static_cast<size_t>(std::max(1, columns));
   const int rows = static_cast<int>((items.size() + Columns - 1) / Columns);
-  Canvas sheet(Columns * Tile, rows * (Tile + Label));
+  Canvas sheet(static_cast<int>(Columns) * Tile, rows * (Tile + Label));
   sheet.Fill(RoundBox(sheet.Centre(), sheet.Centre(), 0), Solid(Hex(0x2b2d3a)));
   for (size_t i = 0; i < items.size(); ++i) {
     const float x = static_cast<float>(i % Columns) * Tile, y = static_cast<float>(i / Columns) * (Tile + Label);

@@ -10,4 +10,5 @@ struct SheetItem {
   Canvas Picture;
 };
 
-Canvas ContactSheet(const std::vector<SheetItem>& items);
+// Tiles of `tile` pixels square, `columns` a row.
+Canvas ContactSheet(const std::vector<SheetItem>& items, int tile = 160, int columns = 10);

@@ -1,37 +1,42 @@
 #!/usr/bin/env python3
 """Writes the level files content/levels/001.json ... 050.json from the designs below.
 
-Each design is a list of structures built from bricks (wood, stone, glass, tnt) and pigs,
-with the level's bird mix. Episode 1 brings in the speed-up, bomb and cluster birds one at a
-time; episode 2 mixes them. Within each episode the levels stand in the order of the
-difficulty the validator measures (docs/levels.md). Tune a level here (or in its JSON file,
-which is plain and readable) and check it with `slingshot --validate-levels`.
+A design is a list of structures (huts, towers, buildings of several bays, pyramids,
+bunkers, bridges, forts on hills, platforms over pits) built from bricks (wood, stone,
+glass, tnt) and pigs, with the level's bird mix. Levels 1 to 5 teach one idea each; from
+there each episode grows to structures of 60 to 150 pieces. Within each episode the levels
+stand in the order of the difficulty the validator measures (docs/levels.md).
+
+Every level prints its layout signature: the structures it is made of with their sizes and
+places. No two levels may share one; the generator refuses to write them if they do.
 
 Run from the repository root:  python3 tools/scenegen/levels.py [FOLDER]
 (FOLDER, content/levels by default, lets a copy of the content be tried out first.)
-
-The star scores of each level (TwoStarScore, ThreeStarScore) are not designed here: the level
-validator proposes them from its plays and writes them into the files
-(`slingshot --write-thresholds`). A file written again keeps the ones it had, so after a
-change of layout run the validator again to tune them to it.
 """
+import hashlib
 import json
 import os
 import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
-# Health, damaged threshold and mass of each material. A contact costs 7.5 health per m/s
-# of the other body, so a bird at 12 m/s deals 90.
+# Health, damaged threshold and mass per square metre of each material. A contact costs 7.5
+# health per m/s of the other body, so a bird at 12 m/s deals 90.
 MATERIALS = {
-    "wood": (60, 30, 1.0),
-    "stone": (170, 85, 3.0),
-    "glass": (25, 12, 0.6),
-    "tnt": (40, 39, 1.0),
+    "wood": (60, 30, 2.2),
+    "stone": (170, 85, 6.5),
+    "glass": (25, 12, 1.3),
+    "tnt": (40, 39, 1.6),
 }
 PIG_HEALTH = (26, 13)
 POST = (0.3, 1.4)
 BEAM_H = 0.3
+# A sliver between pieces side by side, so that none starts inside another.
+GAP = 0.01
+# How far apart the physics keeps boxes that rest on each other, so that a stack is built
+# with it and nothing is pushed or dropped when the level opens. The 2D world's boxes have
+# no rounded skin (Box2D 3.1), so they rest touching; Box2D 2.4's kept 0.015 m.
+SKIN = 0.0
 
 
 class Level:
@@ -40,14 +45,28 @@ class Level:
         self.birds = birds  # (MtnDews, Sanics, Nukes, Doritos)
         self.children = []
         self.counts = {}
+        self.parts = []  # the layout signature's structures
 
     def _name(self, base):
         self.counts[base] = self.counts.get(base, 0) + 1
         return "%s%d" % (base, self.counts[base])
 
+    def mark(self, text):
+        self.parts.append(text)
+
+    def pieces(self):
+        return sum(1 for c in self.children if c.get("tag") in ("Brick", "Pig"))
+
+    def pigs(self):
+        return sum(1 for c in self.children if c.get("tag") == "Pig")
+
+    def extent(self):
+        return max(c["position"][0] for c in self.children)
+
+    # Pieces ---------------------------------------------------------------------------
     def brick(self, kind, x, y, w, h, hanging=False):
-        """A brick of `kind` whose bottom centre is (x, y)."""
-        health, change, mass = MATERIALS[kind]
+        """A brick of `kind` whose bottom centre is (x, y); returns its top."""
+        health, change, density = MATERIALS[kind]
         h_comp = {"type": "Health", "StartHealth": health, "ChangeHealth": change,
                   "DamagedSprite": {"File": "sprites/brick_%s_damaged.png" % kind, "Size": [w, h]}}
         if kind == "tnt":
@@ -55,6 +74,8 @@ class Level:
             h_comp["ExplosionDelay"] = 0.5
         if hanging:
             h_comp["Gravity"] = False
+        # Heavier with size, within bounds that keep stacks steady in the solver.
+        mass = round(density * min(max(w * h, 0.15), 1.2), 3)
         self.children.append({
             "name": self._name(kind.capitalize()), "tag": "Brick", "position": [round(x, 3), round(y + h / 2, 3)],
             "components": [
@@ -62,9 +83,9 @@ class Level:
                 {"type": "Rigidbody2D", "Mass": mass, "AngularDrag": 1},
                 {"type": "BoxCollider2D", "Size": [w, h], "Friction": 0.7},
                 h_comp]})
-        return y + h
+        return y + h + SKIN
 
-    def pig(self, x, y, r=0.4, hanging=False):
+    def pig(self, x, y, r=0.35, hanging=False):
         """A pig resting on height y."""
         health, change = PIG_HEALTH
         # The body fills 0.8 of the picture's width (content/sprites/MANIFEST.md): shown at
@@ -78,44 +99,162 @@ class Level:
             "name": self._name("Pig"), "tag": "Pig", "position": [round(x, 3), round(y + r, 3)],
             "components": [
                 {"type": "SpriteRenderer", "Sprite": {"File": "sprites/pig.png", "Size": [shown, shown]}},
-                {"type": "Rigidbody2D", "Mass": 0.8, "AngularDrag": 3},
+                {"type": "Rigidbody2D", "Mass": 0.8, "AngularDrag": 10},
                 {"type": "CircleCollider2D", "Radius": r, "Friction": 0.8},
                 h_comp]})
 
+    def ground(self, x, y, w, h):
+        """Terrain: a block of ground that does not move, its bottom centre at (x, y)."""
+        self.children.append({
+            "name": self._name("Terrain"), "position": [round(x, 3), round(y + h / 2, 3)],
+            "components": [
+                {"type": "SpriteRenderer", "Sprite": {"File": "sprites/ground.png", "Size": [w, h]}, "Tiled": True,
+                 "SortingOrder": 3},
+                {"type": "BoxCollider2D", "Size": [w, h], "Friction": 0.8}]})
+        return y + h + SKIN
+
     # Structures -----------------------------------------------------------------------
-    def frame(self, x, y, kind, width=1.6, pig=True, roof=None):
+    def frame(self, x, y, kind, width=1.6, pig=True, roof=None, post_h=POST[1]):
         """Two posts and a beam on top, a pig between them; returns the top height."""
-        self.brick(kind, x - width / 2 + POST[0] / 2, y, *POST)
-        self.brick(kind, x + width / 2 - POST[0] / 2, y, *POST)
+        self.brick(kind, x - width / 2 + POST[0] / 2, y, POST[0], post_h)
+        self.brick(kind, x + width / 2 - POST[0] / 2, y, POST[0], post_h)
         if pig:
             self.pig(x, y, 0.35)
-        return self.brick(roof or kind, x, y + POST[1], width + 0.2, BEAM_H)
+        return self.brick(roof or kind, x, y + post_h + SKIN, width + 0.2, BEAM_H)
 
-    def tower(self, x, floors, kinds, width=1.6, pigs=None, top_pig=True):
-        y = 0.0
+    def tower(self, x, floors, kinds, width=1.6, pigs=None, top_pig=True, y=0.0):
+        self.mark("tower(%d,%s,%.1f)@%.1f,%.1f" % (floors, "".join(k[0] for k in kinds), width, x, y))
         for i in range(floors):
             kind = kinds[i % len(kinds)]
-            has_pig = pigs is None or i in pigs
-            y = self.frame(x, y, kind, width, has_pig)
+            y = self.frame(x, y, kind, width, pigs is None or i in pigs)
         if top_pig:
             self.pig(x, y, 0.35)
         return y
 
-    def wall(self, x, height, kind, w=0.5):
-        y = 0.0
-        while y < height - 1e-6:
-            y = self.brick(kind, x, y, w, 0.7)
+    def building(self, x, floors, bays, kinds, bay=1.5, pigs="all", y=0.0, roof=None):
+        """Floors of `bays` bays side by side: posts on every bay's edge, one beam a bay, a
+        pig in the bays `pigs` chooses."""
+        self.mark("building(%dx%d,%s)@%.1f,%.1f" % (floors, bays, "".join(k[0] for k in kinds), x, y))
+        width = bays * bay
+        left = x - width / 2
+        for f in range(floors):
+            kind = kinds[f % len(kinds)]
+            for i in range(bays + 1):
+                px = left + i * bay
+                self.brick(kind, px, y, POST[0], POST[1])
+            for i in range(bays):
+                cx = left + (i + 0.5) * bay
+                if pigs == "all" or (pigs == "top" and f == floors - 1) or (pigs == "bottom" and f == 0) or \
+                        (isinstance(pigs, set) and (f, i) in pigs):
+                    self.pig(cx, y, 0.35)
+            # Inner beams meet over a post's middle; the outer ones cover their post whole.
+            for i in range(bays):
+                a = left + i * bay + (GAP / 2 if i else -POST[0] / 2)
+                b = left + (i + 1) * bay - (GAP / 2 if i < bays - 1 else -POST[0] / 2)
+                self.brick(kind, (a + b) / 2, y + POST[1] + SKIN, b - a, BEAM_H)
+            y += POST[1] + BEAM_H + 2 * SKIN
+        if roof:
+            self.pyramid_roof(x, y, width, roof)
         return y
 
-    def bunker(self, x, kind, width=2.4):
-        """A pig under a heavy lid between two walls."""
-        self.brick(kind, x - width / 2 + 0.25, 0, 0.5, 1.0)
-        self.brick(kind, x + width / 2 - 0.25, 0, 0.5, 1.0)
-        self.pig(x, 0, 0.4)
-        return self.brick(kind, x, 1.0, width + 0.2, 0.4)
+    def pyramid_roof(self, x, y, width, kind, step=0.5):
+        """Layers of planks, each narrower than the one below."""
+        w = width - step
+        while w > 0.6:
+            y = self.brick(kind, x, y, w, 0.25)
+            w -= 2 * step
+        return y
 
-    def hanging_block(self, x, y, kind="stone", w=1.4, h=0.6):
+    def pyramid(self, x, rows, kind, block=0.8, y=0.0, hollow=False):
+        """Rows of square blocks, one fewer each row, a pig on top and, when `hollow`, pigs in
+        gaps left in the bottom row."""
+        self.mark("pyramid(%d,%s,%s)@%.1f,%.1f" % (rows, kind[0], "h" if hollow else "s", x, y))
+        for r in range(rows):
+            n = rows - r
+            left = x - (n - 1) * (block + GAP) / 2
+            for i in range(n):
+                bx = left + i * (block + GAP)
+                if hollow and r == 0 and i % 2 == 1 and 0 < i < n - 1:
+                    self.pig(bx, y, 0.35)
+                    continue
+                self.brick(kind, bx, y, block, block)
+            y += block + SKIN
+        self.pig(x, y, 0.35)
+        return y
+
+    def wall(self, x, height, kind, w=0.5, y=0.0, block=0.7):
+        self.mark("wall(%.1f,%s)@%.1f,%.1f" % (height, kind[0], x, y))
+        top = y + height
+        while y < top - 1e-6:
+            y = self.brick(kind, x, y, w, block)
+        return y
+
+    def bunker(self, x, kind, width=2.4, y=0.0, pigs=1, lid=None):
+        """Pigs under a heavy lid between two walls."""
+        self.mark("bunker(%s,%.1f,%d)@%.1f,%.1f" % (kind[0], width, pigs, x, y))
+        self.brick(kind, x - width / 2 + 0.25, y, 0.5, 1.0)
+        self.brick(kind, x + width / 2 - 0.25, y, 0.5, 1.0)
+        inner = width - 1.0
+        for i in range(pigs):
+            self.pig(x - inner / 2 + (i + 0.5) * inner / pigs, y, 0.35)
+        return self.brick(lid or kind, x, y + 1.0 + SKIN, width + 0.2, 0.4)
+
+    def bridge(self, x, span, height, kind, deck="wood", pigs=2, y=0.0):
+        """Two pillars of blocks and a deck of planks across them, pigs on the deck."""
+        self.mark("bridge(%.1f,%.1f,%s%s)@%.1f,%.1f" % (span, height, kind[0], deck[0], x, y))
+        for side in (-1, 1):
+            px = x + side * span / 2
+            top = y
+            while top < y + height - 1e-6:
+                top = self.brick(kind, px, top, 0.8, 0.7)
+        # The pillars' blocks stand SKIN apart.
+        blocks = int(round(height / 0.7))
+        top = y + blocks * (0.7 + SKIN)
+        top = self.brick(deck, x, top, span + 0.8, 0.3)
+        for i in range(pigs):
+            self.pig(x - span / 2 + (i + 1) * span / (pigs + 1), top, 0.35)
+        return top
+
+    def hill(self, x, width, height, steps=1):
+        """A hill of ground in `steps` terraces; returns the height of its top."""
+        self.mark("hill(%.1f,%.1f,%d)@%.1f" % (width, height, steps, x))
+        h = height / steps
+        y = 0.0
+        for s in range(steps):
+            w = width - s * (width / (steps + 1))
+            y = self.ground(x, y, w, h)
+        return y
+
+    def platform(self, x, y, width, thick=0.5):
+        """A ledge of ground in the air on a pillar of ground."""
+        self.mark("platform(%.1f,%.1f)@%.1f" % (width, y, x))
+        self.ground(x, 0, 0.8, y - thick)
+        return self.ground(x, y - thick, width, thick)
+
+    def pit(self, x, width, depth):
+        """Two plateaus of ground with a pit between them; returns the plateaus' height."""
+        self.mark("pit(%.1f,%.1f)@%.1f" % (width, depth, x))
+        self.ground(x - width / 2 - 2.5, 0, 5, depth)
+        self.ground(x + width / 2 + 2.5, 0, 5, depth)
+        return depth
+
+    def tnt(self, x, y=0.0, size=0.8):
+        """A crate of tnt. It goes off at the lightest knock, so where the physics keeps a skin
+        between boxes it starts pressed into that skin rather than drop onto it."""
+        self.mark("tnt@%.1f,%.1f" % (x, y))
+        return self.brick("tnt", x, max(0.0, y - SKIN), size, size)
+
+    def hanging(self, x, y, kind="stone", w=1.4, h=0.6):
+        self.mark("hanging(%s)@%.1f,%.1f" % (kind[0], x, y))
         return self.brick(kind, x, y, w, h, hanging=True)
+
+    def signature(self):
+        return " ".join(self.parts)
+
+    def digest(self):
+        """A short hash of where every piece stands and what it is."""
+        text = json.dumps([(c.get("name"), c["position"]) for c in self.children])
+        return hashlib.sha1(text.encode()).hexdigest()[:10]
 
     def to_json(self):
         m, s, n, d = self.birds
@@ -126,129 +265,210 @@ class Level:
         return {"name": str(self.number), "active": False, "components": [level], "children": self.children}
 
 
-# Designs: (birds, builder), in the order the validator measured them, easiest first within
-# each episode: one bird and a wide target at the start, then shelters that take an exact
-# shot, then pigs spread over two or three strong shelters, further apart than a blast.
+# Designs: (birds, builder), easiest first within each episode.
 def designs():
     L = []
 
     def add(birds, build):
         L.append((birds, build))
 
+    W, S, G = "wood", "stone", "glass"
+
     # Episode 1 ---------------------------------------------------------------------------
-    # 1-5: the plain bird; a pig in the open, then under glass and wood.
-    add((2, 0, 0, 0), lambda l: (l.pig(12, 0, 0.45), l.wall(13, 1.2, "stone", 0.6)))
-    add((2, 0, 0, 0), lambda l: l.tower(12, 1, ["glass"], top_pig=False))
-    add((2, 0, 0, 0), lambda l: (l.brick("glass", 12.4, 0, 0.3, 1.0), l.brick("glass", 13.6, 0, 0.3, 1.0),
-                                 l.brick("glass", 13, 1.0, 1.6, 0.2), l.pig(13, 0, 0.35)))
-    add((2, 0, 0, 0), lambda l: l.tower(14, 1, ["wood"], top_pig=False))
-    add((2, 0, 0, 0), lambda l: l.tower(14, 2, ["glass", "wood"], pigs={1}))
-    # 6-10: the speed-up bird reaches further.
-    add((1, 2, 0, 0), lambda l: (l.pig(20, 0), l.wall(18.5, 2.1, "wood")))
-    add((1, 2, 0, 0), lambda l: l.tower(17, 2, ["wood"]))
-    add((1, 2, 0, 0), lambda l: l.bunker(18, "stone"))
-    add((1, 2, 0, 0), lambda l: l.tower(18, 2, ["stone", "wood"]))
-    add((1, 2, 0, 0), lambda l: l.tower(17, 3, ["wood"], pigs={0, 2}))
-    # 11-15: the bomb; strong stone, and pigs further apart than one blast reaches.
-    add((1, 0, 2, 0), lambda l: l.tower(19, 3, ["stone"], pigs={0, 2}))
-    add((1, 0, 2, 0), lambda l: (l.tower(18, 3, ["stone"], pigs={0, 2}), l.hanging_block(18, 6.2, "stone")))
-    add((1, 0, 2, 0), lambda l: (l.wall(15, 2.1, "wood"), l.tower(17, 2, ["stone"])))
-    add((1, 0, 2, 0), lambda l: (l.bunker(14, "stone"), l.tower(20, 1, ["stone"])))
-    add((1, 0, 2, 0), lambda l: (l.tower(14, 1, ["stone"]), l.tower(20, 2, ["glass"]), l.hanging_block(20, 3.8, "stone")))
-    # 16-20: the cluster bird against shelters side by side.
-    add((1, 0, 0, 2), lambda l: (l.bunker(14, "wood"), l.tower(20, 1, ["wood"]), l.pig(24, 0)))
-    add((1, 0, 0, 2), lambda l: (l.tower(15, 1, ["stone"]), l.tower(20, 2, ["wood"])))
-    add((1, 0, 0, 2), lambda l: (l.tower(14, 1, ["wood"]), l.tower(20, 2, ["stone"])))
-    add((1, 0, 0, 2), lambda l: (l.tower(15, 2, ["wood"]), l.tower(21, 1, ["stone"])))
-    add((1, 0, 0, 2), lambda l: (l.tower(13, 1, ["wood"]), l.tower(18, 1, ["wood"]), l.tower(23, 1, ["wood"])))
-    # 21-25: the four together, with tnt and hanging stone; three shelters wide apart.
-    add((1, 1, 1, 1), lambda l: (l.tower(13, 1, ["wood"]), l.tower(20, 2, ["stone"])))
-    add((1, 1, 1, 1), lambda l: (l.bunker(12, "wood"), l.tower(17, 1, ["stone"]), l.bunker(23, "stone")))
-    add((1, 1, 1, 1), lambda l: (l.bunker(13, "stone"), l.tower(19, 2, ["wood", "glass"]), l.pig(24, 0)))
-    add((1, 1, 1, 1), lambda l: (l.tower(14, 2, ["stone", "wood"]), l.hanging_block(14, 4.0, "stone"),
-                                 l.brick("tnt", 18, 0, 0.8, 0.8), l.bunker(22, "stone")))
-    add((1, 1, 1, 1), lambda l: (l.tower(15, 3, ["glass", "wood", "glass"], pigs={0, 2}), l.bunker(22, "stone")))
+    # 1: a pig in front of a wooden hut: hit it, the hut behind stops what misses.
+    add((2, 0, 0, 0), lambda l: (l.pig(19.4, 0, 0.45), l.building(21.5, 2, 2, [W], pigs=set())))
+    # 2: glass shatters at a touch.
+    add((2, 0, 0, 0), lambda l: (l.building(15, 3, 2, [G], pigs={(0, 0), (1, 1), (2, 0)})))
+    # 3: a tall tower falls over when hit high.
+    add((2, 0, 0, 0), lambda l: (l.tower(16, 5, [W], width=1.4, pigs={2})))
+    # 4: stone stands up to a bird: lob over the wall onto the wood behind it.
+    add((3, 0, 0, 0), lambda l: (l.wall(13, 2.1, S, 0.6), l.wall(13.7, 2.1, S, 0.6),
+                                 l.building(18, 2, 2, [W], pigs="top")))
+    # 5: tnt sets off what stands around it.
+    add((3, 0, 0, 0), lambda l: (l.building(15, 1, 3, [W], pigs={(0, 0), (0, 2)}), l.tnt(15.0, 0),
+                                 l.building(15, 1, 3, [W], pigs={(0, 1)}, y=1.73)))
+    # 6-10: the speed-up bird against glass, far off.
+    add((1, 2, 0, 0), lambda l: (l.building(24, 4, 2, [G, G, W], pigs={(0, 0), (1, 1), (3, 0)}), l.pyramid(19, 3, G)))
+    add((1, 2, 0, 0), lambda l: (l.building(23, 4, 3, [G, W], pigs={(0, 1), (2, 0), (3, 2)}, y=l.hill(23, 7, 1.5)),
+                                 l.wall(17, 2.8, W)))
+    add((1, 2, 0, 0), lambda l: (l.tower(17, 4, [G, W], pigs={1, 3}), l.tower(21, 5, [G], pigs={0, 2, 4}),
+                                 l.tower(25, 4, [W, G], pigs={0, 3})))
+    add((1, 2, 0, 0), lambda l: (l.building(21, 2, 2, [G], y=l.bridge(21, 5, 2.1, S, G, 0), pigs="top"),
+                                 l.pyramid(16, 3, W)))
+    add((1, 2, 0, 0), lambda l: (l.pyramid(19, 5, G, hollow=True), l.building(26, 4, 3, [G, W, G, W], roof=G,
+                                                                                        pigs={(0, 0), (1, 2), (3, 1)})))
+    # 11-15: the bomb against stone.
+    add((1, 0, 2, 0), lambda l: (l.building(18, 2, 2, [S], y=l.bunker(18, S, 3.0, pigs=2), pigs="top"),
+                                 l.pyramid(24, 4, S)))
+    add((1, 0, 2, 0), lambda l: (l.pyramid(19, 6, S, hollow=True), l.building(26, 1, 1, [W], y=l.bunker(26, S, 2.4))))
+    add((1, 0, 2, 0), lambda l: (l.building(22, 3, 3, [S, S, W], y=l.hill(22, 9, 2.0, 2), pigs={(0, 0), (0, 2), (1, 1), (2, 1)}, roof=S),
+                                 l.wall(16, 2.8, S, 0.6)))
+    add((1, 0, 2, 0), lambda l: (l.building(16, 3, 2, [S, W], y=l.bunker(16, S, 3.0, pigs=2), pigs="top"),
+                                 l.building(25, 3, 2, [S, W], y=l.bunker(25, S, 3.0, pigs=2), pigs={(1, 0)}, roof=S)))
+    add((1, 0, 3, 0), lambda l: (l.building(20, 4, 4, [S, W, S, G], roof=S, pigs={(0, 1), (0, 2), (1, 0), (2, 3), (3, 1)}),
+                                 l.wall(14.5, 2.8, S, 0.6), l.tower(27, 3, [S])))
+    # 16-20: the cluster bird against wide spreads.
+    add((1, 0, 0, 2), lambda l: (l.tower(15, 2, [W]), l.tower(18, 3, [G, W]), l.tower(21, 2, [W]), l.tower(24, 3, [W, G]),
+                                 l.tower(27, 2, [G])))
+    add((1, 0, 0, 2), lambda l: (l.building(15, 2, 2, [W], y=l.platform(15, 3.0, 3.5), pigs="top"),
+                                 l.pit(25, 3.0, 1.5), l.building(21, 3, 2, [G, W], y=1.5 + SKIN, pigs={(0, 0), (2, 1)}),
+                                 l.building(29, 3, 2, [W, G], y=1.5 + SKIN, pigs={(0, 1), (2, 0)})))
+    add((1, 0, 0, 3), lambda l: (l.building(17, 2, 4, [W, G], pigs={(0, 0), (0, 3), (1, 1)}), l.pyramid(22.5, 4, W),
+                                 l.building(28, 3, 3, [G, W, W], pigs={(0, 1), (1, 0), (2, 2)}, roof=W)))
+    add((1, 0, 0, 3), lambda l: (l.building(16, 2, 2, [G], y=l.bridge(16, 4, 1.4, S, W, 0), pigs="top"),
+                                 l.building(23, 3, 2, [W, G], y=l.bridge(23, 4, 2.1, S, W, 0), pigs={(1, 0), (2, 1)}, roof=G),
+                                 l.tower(28.5, 4, [G, W], pigs={0, 2})))
+    add((1, 0, 0, 3), lambda l: (l.building(15, 3, 3, [W, G], pigs={(0, 1), (2, 0)}), l.building(20.5, 4, 2, [G, W], pigs={(1, 0), (3, 1)}, roof=W),
+                                 l.pyramid(25, 4, G, hollow=True), l.building(29.5, 3, 2, [W], pigs={(0, 0), (2, 1)})))
+    # 21-25: all four birds, castles with tnt, terrain and hanging stone.
+    add((1, 1, 1, 1), lambda l: (l.building(17, 3, 4, [S, W, G], pigs={(0, 0), (1, 3), (2, 1)}, roof=W), l.tnt(21.5),
+                                 l.building(26, 4, 3, [W, G, W, S], y=l.hill(26, 8, 1.5), pigs={(0, 1), (2, 0), (3, 1)})))
+    add((1, 1, 1, 1), lambda l: (l.pyramid(15, 5, W, hollow=True), l.building(21, 3, 3, [S, W, G], bay=1.2, y=l.bunker(21, S, 3.6, pigs=3), pigs={(2, 0), (1, 1)}, roof=S), l.tower(27, 5, [G, W, S], pigs={1, 3}),
+                                 l.hanging(27, 10.2, S)))
+    add((2, 1, 1, 1), lambda l: (l.pit(22, 4, 2.0), l.building(17.5, 4, 3, [W, G], y=2.0 + SKIN, pigs={(0, 0), (1, 2), (3, 1)}, roof=G),
+                                 l.building(26.5, 4, 3, [S, W], y=2.0 + SKIN, pigs={(0, 1), (2, 0), (3, 2)}, roof=S), l.tnt(22, 0)))
+    add((1, 2, 1, 1), lambda l: (l.building(16, 2, 3, [G], pigs="top"), l.tnt(19.5), l.building(23, 5, 4, [S, W, G, W, S], roof=W,
+                                 pigs={(0, 1), (1, 3), (2, 0), (3, 2), (4, 1)}), l.tower(29, 3, [W, G])))
+    add((1, 1, 2, 1), lambda l: (l.bunker(14.5, S, 3.0, pigs=2), l.building(20, 5, 4, [S, W, G, W, S], pigs={(0, 0), (1, 2), (2, 3), (3, 1), (4, 2)}, roof=S,
+                                 y=l.hill(20, 8, 1.5)), l.tnt(25.5), l.building(29.5, 4, 2, [W, G], pigs={(0, 1), (3, 0)}, roof=G)))
 
     # Episode 2 ---------------------------------------------------------------------------
-    # 26-33: one well-placed bird can still do it, against taller and stronger shelters.
-    add((0, 2, 1, 1), lambda l: (l.tower(18, 4, ["wood", "glass", "wood", "glass"], pigs={0, 2, 3})))
-    add((1, 1, 1, 1), lambda l: (l.wall(15.5, 3.5, "stone"), l.bunker(18.5, "stone"), l.tower(22, 3, ["glass", "wood", "stone"])))
-    add((1, 1, 1, 1), lambda l: (l.wall(14.5, 2.8, "stone"), l.tower(17.5, 2, ["wood"]), l.brick("tnt", 20, 0, 0.8, 0.8),
-                                 l.tower(21.5, 1, ["glass"])))
-    add((1, 1, 1, 1), lambda l: (l.tower(16, 2, ["wood"]), l.brick("tnt", 18, 0, 0.8, 0.8), l.tower(20, 2, ["wood"])))
-    add((0, 2, 1, 1), lambda l: (l.tower(17, 3, ["stone", "glass", "wood"]), l.brick("tnt", 19.5, 0, 0.8, 0.8),
-                                 l.tower(22, 3, ["wood", "stone", "wood"], pigs={0, 2})))
-    add((1, 0, 1, 1), lambda l: (l.bunker(15, "stone"), l.tower(18.5, 2, ["wood"])))
-    add((1, 1, 1, 1), lambda l: (l.tower(18, 3, ["stone", "wood", "stone"]), l.hanging_block(18, 6.3, "stone")))
-    add((1, 1, 1, 1), lambda l: (l.tower(17, 2, ["stone"]), l.brick("tnt", 19.2, 0, 0.8, 0.8), l.tower(21.5, 3, ["wood", "stone", "wood"], pigs={0, 2})))
-    # 34-44: two birds at least: a second shelter stands apart, near the slingshot or far off.
-    add((1, 1, 0, 2), lambda l: (l.tower(17, 3, ["glass", "wood", "glass"]), l.tower(21, 2, ["glass"])))
-    add((1, 1, 1, 1), lambda l: (l.tower(18, 4, ["stone", "wood", "stone", "glass"], pigs={0, 1, 3}), l.hanging_block(22, 4.5, "stone"),
-                                 l.pig(22, 0)))
-    add((0, 1, 2, 1), lambda l: (l.bunker(16, "stone"), l.bunker(19.5, "stone"), l.pig(22.5, 0)))
-    add((1, 1, 0, 1), lambda l: (l.tower(16, 2, ["glass"]), l.pig(19, 0), l.pig(21, 0)))
-    add((0, 2, 1, 1), lambda l: (l.wall(15.5, 4.2, "stone"), l.tower(18.5, 4, ["stone", "wood", "glass", "wood"], pigs={0, 2}),
-                                 l.brick("tnt", 21, 0, 0.8, 0.8), l.tower(23.5, 3, ["stone", "glass", "stone"], pigs={1}),
-                                 l.bunker(11.5, "stone")))
-    add((0, 1, 1, 2), lambda l: (l.tower(17, 3, ["wood", "glass", "wood"]), l.tower(21, 3, ["glass", "wood", "glass"], pigs={0, 2}),
-                                 l.bunker(11.5, "stone")))
-    add((2, 1, 0, 0), lambda l: (l.tower(15, 2, ["wood", "glass"]), l.tower(18, 1, ["stone"])))
-    add((1, 1, 1, 0), lambda l: (l.tower(16, 3, ["wood", "stone", "wood"], pigs={0, 2}), l.wall(19, 2.1, "glass"), l.pig(20, 0)))
-    add((0, 1, 2, 1), lambda l: (l.bunker(17, "stone"), l.bunker(20.5, "stone"), l.tower(24, 2, ["glass"])))
-    add((1, 1, 1, 1), lambda l: (l.wall(15, 3.5, "stone"), l.tower(18.5, 3, ["wood", "glass", "wood"]), l.pig(22, 0),
-                                 l.tower(25, 1, ["stone"], top_pig=False)))
-    add((1, 1, 1, 1), lambda l: (l.tower(18, 3, ["stone", "wood", "glass"]), l.hanging_block(21.5, 4, "tnt", 0.8, 0.8),
-                                 l.tower(21.5, 1, ["wood"], top_pig=False), l.pig(24, 0),
-                                 l.bunker(11.5, "stone")))
-    # 45-50: three birds, each for its own shelter.
-    add((0, 2, 1, 1), lambda l: (l.tower(17, 3, ["wood", "wood", "glass"]), l.tower(20.5, 3, ["stone", "wood", "stone"], pigs={1, 2})))
-    add((0, 2, 1, 1), lambda l: (l.tower(18, 4, ["stone", "wood", "stone", "wood"], pigs={0, 2, 3}), l.tower(22.5, 2, ["stone"]),
-                                 l.hanging_block(22.5, 5.5, "stone")))
-    add((0, 2, 1, 1), lambda l: (l.tower(17, 2, ["stone"]), l.hanging_block(17, 5.2, "stone"), l.tower(21, 1, ["glass"])))
-    add((1, 1, 1, 1), lambda l: (l.bunker(13, "stone"), l.bunker(20, "stone")))
-    add((0, 1, 2, 1), lambda l: (l.bunker(16.5, "stone"), l.tower(20, 3, ["stone", "glass", "stone"], pigs={0, 2}), l.pig(23, 0),
-                                 l.tower(25, 1, ["stone"], top_pig=False)))
-    add((1, 1, 1, 1), lambda l: (l.bunker(17, "stone"), l.hanging_block(17, 3.5, "stone", 2.2), l.tower(21, 2, ["stone"], top_pig=False),
-                                 l.pig(23.5, 0),
-                                 l.tower(25, 1, ["stone"], top_pig=False)))
+    # 26-33: a big fort that one good bird can bring down.
+    add((0, 2, 1, 1), lambda l: (l.building(19, 4, 3, [W, G], pigs={(0, 1), (1, 0), (3, 2)}, roof=G), l.tnt(23.2), l.pig(24.5, 0)))
+    add((1, 1, 1, 1), lambda l: (l.pyramid(18, 6, G, hollow=True), l.tower(23, 5, [W, G], pigs={0, 4})))
+    add((1, 1, 1, 1), lambda l: (l.building(21, 5, 3, [G, W], y=l.hill(21, 7, 2.0), pigs={(0, 1), (2, 0), (4, 2)}, roof=W),
+                                 l.wall(15.5, 3.5, W)))
+    add((1, 1, 1, 1), lambda l: (l.building(20, 3, 3, [G, W, G], y=l.bridge(20, 6, 2.8, S, W, 0), pigs={(1, 1), (2, 0)}),
+                                 l.tnt(20, 0)))
+    add((0, 2, 1, 1), lambda l: (l.building(17, 4, 2, [S, G], pigs={(0, 0), (3, 1)}), l.tnt(20.5),
+                                 l.building(24, 4, 3, [G, W, S, W], pigs={(0, 2), (2, 1), (3, 0)}, roof=S)))
+    # The pigs on the ledge and in the pyramid, behind a shed and in front of an empty tower.
+    add((1, 0, 1, 1), lambda l: (l.tower(13, 2, [W], pigs=set(), top_pig=False), l.platform(18, 3.5, 4.0),
+                                 l.building(18, 3, 2, [W, G], y=3.5, pigs={(0, 1), (2, 0)}),
+                                 l.pyramid(24, 5, S, hollow=True),
+                                 l.building(29.5, 4, 2, [W, G], pigs=set(), roof=G)))
+    add((1, 1, 1, 1), lambda l: (l.building(20, 6, 3, [S, W, G], pigs={(0, 1), (2, 0), (3, 2), (5, 1)}, roof=S),
+                                 l.hanging(20, 12.0, S, 2.0)))
+    add((1, 1, 1, 1), lambda l: (l.bunker(16, S, 3.6, pigs=3), l.tnt(19.3), l.building(24, 5, 4, [W, S, G, W, S],
+                                 pigs={(0, 0), (1, 3), (3, 1), (4, 2)}, roof=W)))
+    # 34-44: two birds at least: shelters further apart than a blast.
+    add((1, 1, 0, 2), lambda l: (l.building(15.5, 3, 2, [G, W], pigs={(0, 0), (2, 1)}), l.building(25, 4, 3, [W, G], pigs={(1, 1), (3, 0), (0, 2)}, roof=G)))
+    add((1, 1, 1, 1), lambda l: (l.tower(15, 5, [S, W, G], pigs={0, 2, 4}), l.pyramid(21, 5, W, hollow=True),
+                                 l.tower(27, 5, [W, S], pigs={1, 3}), l.hanging(27, 10.2, S)))
+    add((0, 1, 2, 1), lambda l: (l.bunker(15, S, 3.0, pigs=2), l.building(21, 2, 2, [S], y=l.bunker(21, S, 3.0, pigs=2), pigs="top"),
+                                 l.building(27, 3, 2, [S, W], y=l.bunker(27, S, 3.0, pigs=2), pigs={(2, 1)}, roof=S)))
+    add((1, 1, 0, 1), lambda l: (l.pit(21, 5, 2.5), l.building(16.5, 4, 2, [G, W], y=2.5 + SKIN, pigs={(0, 1), (3, 0)}),
+                                 l.building(25.5, 5, 2, [W, G], y=2.5 + SKIN, pigs={(1, 0), (2, 1), (4, 0)}, roof=W), l.pig(21, 0)))
+    add((0, 2, 1, 1), lambda l: (l.wall(14, 4.2, S, 0.6), l.building(19, 5, 3, [S, W, G, W], pigs={(0, 0), (2, 2), (4, 1)}, roof=S),
+                                 l.tnt(23.2), l.tower(27, 5, [S, G], pigs={1, 4})))
+    add((0, 1, 1, 2), lambda l: (l.building(16, 4, 3, [W, G], pigs={(0, 2), (1, 0), (3, 1)}), l.building(23, 3, 2, [G], pigs="all"),
+                                 l.building(28.5, 4, 2, [W, G, W], pigs={(0, 0), (3, 1)}, roof=G)))
+    add((2, 1, 0, 1), lambda l: (l.building(17, 3, 2, [W, G], y=l.bridge(17, 4, 2.1, S, W, 0), pigs={(2, 0)}),
+                                 l.building(25, 3, 3, [G, W], y=l.bridge(25, 5, 2.8, S, S, 0), pigs={(0, 1), (2, 2)}, roof=W)))
+    add((1, 1, 1, 1), lambda l: (l.building(16, 5, 2, [W, S], pigs={(0, 0), (2, 1), (4, 0)}, roof=W), l.wall(20, 2.8, G),
+                                 l.pyramid(25.5, 6, W, hollow=True)))
+    add((0, 1, 2, 1), lambda l: (l.building(16, 3, 3, [S], bay=1.2, y=l.bunker(16, S, 3.6, pigs=3), pigs={(2, 1)}),
+                                 l.building(24, 4, 3, [S, W], bay=1.2, y=l.bunker(24, S, 3.6, pigs=3), pigs={(1, 0), (3, 2)}, roof=S)))
+    add((1, 1, 1, 1), lambda l: (l.wall(14.5, 3.5, S, 0.6), l.building(19.5, 4, 3, [W, G], y=l.hill(19.5, 7, 1.5), pigs={(0, 1), (2, 0), (3, 2)}),
+                                 l.building(27, 5, 2, [S, W, G], pigs={(0, 0), (2, 1), (4, 0)}, roof=S)))
+    add((1, 1, 1, 1), lambda l: (l.building(17, 6, 2, [S, W, G], pigs={(0, 1), (2, 0), (4, 1), (5, 0)}, roof=S), l.hanging(22, 6, "tnt", 0.8, 0.8),
+                                 l.tower(22, 2, [W], top_pig=False), l.building(27.5, 5, 3, [G, W, S], pigs={(0, 0), (2, 2), (4, 1)}, roof=W)))
+    # 45-50: three birds at least, each for its own shelter.
+    add((0, 2, 2, 1), lambda l: (l.building(15, 4, 2, [W, G], pigs={(0, 0), (3, 1)}), l.building(21, 4, 2, [S, W], y=l.bunker(21, S, 3.0, pigs=2), pigs={(3, 0)}), l.building(28, 5, 3, [G, W, S], pigs={(0, 2), (2, 0), (4, 1)}, roof=S)))
+    add((0, 2, 1, 2), lambda l: (l.tower(12, 6, [W, G], pigs={0, 3, 5}), l.pit(21, 4, 2.0), l.building(17.6, 3, 1, [S], y=2.0 + SKIN),
+                                 l.building(25.5, 5, 3, [S, W, G], y=2.0 + SKIN, pigs={(0, 1), (2, 2), (4, 0)}, roof=W), l.tnt(21, 0)))
+    add((0, 2, 1, 2), lambda l: (l.building(16, 5, 3, [W, G, S], pigs={(0, 0), (1, 2), (3, 1), (4, 0)}, roof=G), l.hanging(16, 11.0, S, 2.0),
+                                 l.building(24, 6, 3, [S, W, G], pigs={(0, 2), (2, 0), (3, 1), (5, 2)}, roof=S)))
+    add((1, 1, 2, 1), lambda l: (l.building(14, 3, 2, [S, G], y=l.bunker(14, S, 3.0, pigs=2), pigs={(2, 0)}),
+                                 l.building(21, 4, 3, [S, W], bay=1.2, y=l.bunker(21, S, 3.6, pigs=3), pigs={(1, 1), (3, 0)}, roof=S),
+                                 l.building(28, 4, 2, [W, S], y=l.hill(28, 5, 1.5), pigs={(0, 0), (3, 1)})))
+    add((0, 2, 2, 1), lambda l: (l.pyramid(14.5, 5, S, hollow=True), l.building(20.5, 6, 3, [S, W, G], pigs={(0, 1), (2, 0), (3, 2), (5, 1)}, roof=S),
+                                 l.tnt(25), l.building(29, 5, 2, [W, S, G], pigs={(0, 0), (2, 1), (4, 0)}, roof=W)))
+    add((1, 2, 2, 1), lambda l: (l.building(14, 4, 2, [S, W], y=l.bunker(14, S, 3.0, pigs=2), pigs={(1, 0), (3, 1)}, roof=S),
+                                 l.building(20.5, 6, 3, [S, G, W], y=l.hill(20.5, 6.5, 1.5), pigs={(0, 1), (2, 0), (4, 2), (5, 1)}, roof=S),
+                                 l.tnt(25), l.building(29, 5, 2, [W, S], pigs={(0, 0), (2, 1), (4, 0)}, roof=G)))
     return L
 
 
-STAR_KEYS = ("TwoStarScore", "ThreeStarScore")
+# What the validator's tuning chose (tools/scenegen/tune.py writes it): the design that
+# stands in each level's place, and birds added to designs it could not win with their own.
+TUNING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tuning.json")
+EPISODE_LEVELS = 25
 
 
-def kept_star_scores(path):
-    """The star scores the file at `path` has, if any."""
-    try:
-        with open(path) as f:
-            old = json.load(f)
-    except (OSError, ValueError):
-        return {}
-    for c in old.get("components", []):
-        if c.get("type") == "Level":
-            return {k: c[k] for k in STAR_KEYS if k in c}
-    return {}
+def load_tuning(path=TUNING):
+    if not os.path.exists(path):
+        return {"order": list(range(1, 51)), "extra": {}}
+    with open(path) as f:
+        t = json.load(f)
+    order = t.get("order", list(range(1, 51)))
+    assert sorted(order) == list(range(1, 51)), "tuning: the order must name each of the 50 designs once"
+    # Designs stay in their own episode: the first 25 make episode 1.
+    for slot, design in enumerate(order):
+        assert (slot < EPISODE_LEVELS) == (design <= EPISODE_LEVELS), "tuning: design %d left its episode" % design
+    return {"order": order, "extra": {int(k): v for k, v in t.get("extra", {}).items()}}
 
 
-def write(number, birds, build, out_dir):
-    level = Level(number, birds)
-    build(level)
-    path = os.path.join(out_dir, "%03d.json" % number)
-    data = level.to_json()
-    data["components"][0].update(kept_star_scores(path))
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+def build(number, birds, builder, extra=(0, 0, 0, 0)):
+    level = Level(number, tuple(a + b for a, b in zip(birds, extra)))
+    builder(level)
+    return level
+
+
+def build_all(tuning):
+    all_designs = designs()
+    assert len(all_designs) == 50, len(all_designs)
+    levels = []
+    for slot, design in enumerate(tuning["order"], start=1):
+        birds, builder = all_designs[design - 1]
+        level = build(slot, birds, builder, tuning["extra"].get(design, (0, 0, 0, 0)))
+        level.design = design
+        levels.append(level)
+    return levels
 
 
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content", "levels")
     os.makedirs(out_dir, exist_ok=True)
-    all_designs = designs()
-    assert len(all_designs) == 50, len(all_designs)
-    for i, (birds, build) in enumerate(all_designs, start=1):
-        write(i, birds, build, out_dir)
-    print("wrote %d levels to %s" % (len(all_designs), os.path.relpath(out_dir, ROOT)))
+    levels = build_all(load_tuning())
+    seen = {}
+    for l in levels:
+        sig = l.signature()
+        if sig in seen:
+            sys.exit("levels: %d and %d have the same layout: %s" % (seen[sig], l.number, sig))
+        seen[sig] = l.number
+    print("%5s %6s %6s %4s %-9s %6s %-10s  %s" % ("level", "design", "pieces", "pigs", "birds", "right", "digest",
+                                                  "layout signature"))
+    for l in levels:
+        print("%5d %6d %6d %4d %-9s %6.1f %-10s  %s" % (l.number, l.design, l.pieces(), l.pigs(),
+                                                      "/".join(str(b) for b in l.birds), l.extent(), l.digest(),
+                                                      l.signature()))
+        write_level(l, os.path.join(out_dir, "%03d.json" % l.number))
+    print("wrote %d levels to %s" % (len(levels), os.path.relpath(out_dir, ROOT)))
+
+
+# The star scores that `slingshot --write-thresholds` put into a level file.
+STAR_KEYS = ("TwoStarScore", "ThreeStarScore")
+
+
+def write_level(level, path):
+    """Writes the level's file, keeping the star scores of the file it replaces when that
+    file holds the same level (the same birds and pieces): they were measured on it."""
+    data = level.to_json()
+    try:
+        with open(path) as f:
+            old = json.load(f)
+        old_level, new_level = old["components"][0], data["components"][0]
+        same_birds = {k: v for k, v in old_level.items() if k not in STAR_KEYS} == new_level
+        if same_birds and old.get("children") == data["children"]:
+            for k in STAR_KEYS:
+                if k in old_level:
+                    new_level[k] = old_level[k]
+    except (OSError, ValueError, KeyError, IndexError):
+        pass  # no file before, or not one of ours: nothing to keep
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
 
 
 if __name__ == "__main__":

@@ -13,11 +13,18 @@ EPISODES = 2
 EPISODE_LEVELS = 25
 
 # The playing field, in metres. The ground's top is y = 0; the slingshot stands at x = 0.
-WAIT = (0.0, 2.2)
+# The aim: a bird pulled further than 1 m is thrown at ThrowSpeed x pull^2, so from 1.1 m/s
+# just past 1 m to 20 m/s at MaxPull. At the camera's size the range of throws spans
+# (MaxPull - 1) x 720 / (2 x CAMERA_SIZE) = 156 pixels of pointer travel at 1280x720. The
+# slingshot stands taller than a full pull, so a bird pulled down stays above the ground.
+WAIT = (0.0, 4.4)
 SPAWN = (-1.5, 0.3)
-THROW_SPEED = 8.0  # launch speed = ThrowSpeed x pull^2: 8.8 m/s at the shortest throw, 18 at the longest
-CAMERA = (9.0, 5.0, -10.0)
-CAMERA_SIZE = 8.0
+MAX_PULL = 4.25
+THROW_SPEED = 1.12
+CAMERA = (8.0, 6.5, -10.0)
+CAMERA_SIZE = 7.5
+SLINGSHOT_SIZE = (2.3, 5.1)
+SLINGSHOT_Y = WAIT[1] - 0.38 * SLINGSHOT_SIZE[1]
 # The tutorial video: artgen draws its frames for 8 a second.
 TUTORIAL_FPS = 8.0
 TUTORIAL_FRAMES = len([f for f in os.listdir(os.path.join(ROOT, "content", "sprites", "tutorial")) if f.endswith(".png")])
@@ -194,14 +201,17 @@ def slingshot():
         "LeftSlingshotOrigin": "Slingshot/LeftOrigin", "RightSlingshotOrigin": "Slingshot/RightOrigin",
         "SlingshotLineRenderer1": "Slingshot/Band1", "SlingshotLineRenderer2": "Slingshot/Band2",
         "TrajectoryLineRenderer": "Slingshot/Trajectory", "BirdWaitPosition": "Slingshot/WaitPosition",
-        "ThrowSpeed": THROW_SPEED, "MaxPull": 1.5}], [
-        obj("Back", [{"type": "SpriteRenderer", "Sprite": sprite("slingshot_back", (1.2, 2.6)), "SortingOrder": -1}], position=[x, 1.2]),
-        obj("Front", [{"type": "SpriteRenderer", "Sprite": sprite("slingshot_front", (1.2, 2.6)), "SortingLayerName": "Foreground", "SortingOrder": 2}], position=[x, 1.2]),
-        obj("LeftOrigin", position=[x - 0.35, y]),
-        obj("RightOrigin", position=[x + 0.35, y]),
+        "ThrowSpeed": THROW_SPEED, "MaxPull": MAX_PULL}], [
+        # The fork's tips stand at 0.88 of the picture's height, level with the wait position.
+        obj("Back", [{"type": "SpriteRenderer", "Sprite": sprite("slingshot_back", SLINGSHOT_SIZE), "SortingOrder": -1}], position=[x, SLINGSHOT_Y]),
+        obj("Front", [{"type": "SpriteRenderer", "Sprite": sprite("slingshot_front", SLINGSHOT_SIZE), "SortingLayerName": "Foreground", "SortingOrder": 2}], position=[x, SLINGSHOT_Y]),
+        obj("LeftOrigin", position=[x - 0.65, y]),
+        obj("RightOrigin", position=[x + 0.65, y]),
         obj("WaitPosition", position=[x, y]),
         band("Band1"), band("Band2"),
-        obj("Trajectory", [{"type": "LineRenderer", "Width": 0.06, "Color": [1, 1, 1, 0.6], "SortingLayerName": "Foreground"}]),
+        # White dots ringed in dark brown: they show on sky, hills, bricks and soil alike.
+        obj("Trajectory", [{"type": "LineRenderer", "Width": 0.22, "Color": [1, 1, 1, 0.95], "DotSpacing": 0.55,
+                            "OutlineColor": [0.2, 0.1, 0.04, 0.9], "SortingLayerName": "Foreground"}]),
     ])
 
 
@@ -249,6 +259,15 @@ def level_map(e):
     return obj("Map%d" % e, full_view(color=(1, 1, 1, 1), picture="bg_ep%d_sky" % e), [title] + buttons, active=False)
 
 
+def first_throw_hint():
+    # Level 1 until its first throw: what brings the bird up, then how to throw it.
+    dark = [0.2, 0.1, 0.04, 1]
+    return obj("Hint", [{"type": "FirstThrowHint", "Level": 1, "Tap": "Canvas/GameView/Hint/Tap", "Pull": "Canvas/GameView/Hint/Pull"}], [
+        obj("Tap", [{"type": "Text", "Value": "TAP ANYWHERE TO BRING THE BIRD UP", "FontSize": 40, "Position": [0, -200], "Size": [1000, 70], "Color": dark}], active=False),
+        obj("Pull", [{"type": "Text", "Value": "DRAG THE BIRD BACK, AIM, LET GO", "FontSize": 36, "Position": [0, -200], "Size": [1000, 70], "Color": dark}], active=False),
+    ])
+
+
 def canvas():
     start = obj("StartView", full_view(color=(1, 1, 1, 1), picture="bg_ep1_sky"), [
         obj("Logo", [{"type": "Image", "Sprite": sprite("logo"), "Position": [0, -170], "Size": [640, 240]}]),
@@ -263,6 +282,7 @@ def canvas():
     home["active"] = False
     game_view = obj("GameView", full_view(), [
         button("PauseBtn", (-70, 60), (88, 88), "Game", "Pause", "", picture="ui_pause", anchor=(1, 0)),
+        first_throw_hint(),
         text("Score", "SCORE 0", (420, 60), 38, (230, 50), AnchorMin=[0, 0], AnchorMax=[0, 0], Alignment="Left",
              Color=[1, 0.95, 0.55, 1]),
     ], active=False)
@@ -344,8 +364,8 @@ def scene():
     controller["GameMusic"] = music
     objects = [
         obj("Main Camera", [{"type": "Camera", "OrthographicSize": CAMERA_SIZE, "BackgroundColor": [0.36, 0.22, 0.12]},
-                            # MaxZoom caps both the view's size and the camera's x.
-                            {"type": "CameraController", "MinZoom": 5, "MaxZoom": 12, "TopLeftBounds": "Bounds/TopLeft",
+                            # The right bound moves to each level's far side when it opens.
+                            {"type": "CameraController", "MinZoom": 5, "MaxZoom": 11, "TopLeftBounds": "Bounds/TopLeft",
                              "BottomRightBounds": "Bounds/BottomRight"}],
             tag="MainCamera", position=list(CAMERA)),
         obj("Game", [controller, {"type": "ScoreKeeper", "ScoreText": "Canvas/GameView/Score"},
@@ -381,7 +401,9 @@ def scene():
         # Whatever falls off the field's ends drops into the kill zone; a sped-up bird can fly
         # hundreds of metres, so it reaches far beyond the field.
         obj("KillZone", [{"type": "BoxCollider2D", "Size": [4000, 2], "IsTrigger": True}, {"type": "Destroyer"}], position=[30, -8]),
-        obj("Bounds", None, [obj("TopLeft", position=[-6, 14]), obj("BottomRight", position=[40, -1])]),
+        # The right bound is where a level too small to fill the view keeps it; wider levels move it
+        # to their far side when they open.
+        obj("Bounds", None, [obj("TopLeft", position=[-6, 14]), obj("BottomRight", position=[-6 + 2 * CAMERA_SIZE * 16 / 9, -1])]),
         levels(),
         canvas(),
     ]

@@ -6,6 +6,7 @@
 
 #include "Camera.h"
 #include "Clock.h"
+#include "Collider2D.h"
 #include "GameController.h"
 #include "GameManager.h"
 #include "Input.h"
@@ -39,6 +40,31 @@ void CameraController::OnStart() {
 }
 
 void CameraController::SetPosition() { StartingPosition = Owner().Position(); }
+
+namespace {
+// The rightmost x of the active objects with a 2D collider under `o`.
+void RightmostPiece(const SceneObject& o, float& right) {
+  if (!o.ActiveSelf()) return;
+  if (o.GetComponent<Collider2D>()) right = std::max(right, o.Position().x);
+  for (size_t i = 0; i < o.ChildCount(); ++i) RightmostPiece(*o.Child(i), right);
+}
+}  // namespace
+
+void CameraController::FitToLevel(const SceneObject& level) {
+  SceneObject* marker = BottomRightBounds.Get();
+  if (!marker) return;
+  float right = -Infinity;
+  RightmostPiece(level, right);
+  if (right == -Infinity) return;  // an empty level keeps the scene's bound
+  // The scene's own bound is the nearest the right bound comes: a level only widens it.
+  if (!_sceneRightKnown) _sceneRight = marker->Position().x, _sceneRightKnown = true;
+  right = std::max(right + LevelMargin, _sceneRight);
+  // Never narrower than the view: a view wider than its bounds has no place to rest.
+  if (const Camera* camera = ViewCamera(); camera && TopLeftBounds.Get())
+    right = std::max(right, BoundX(TopLeftBounds, 0) + 2 * camera->OrthographicSize * camera->Aspect());
+  const Vec3 p = marker->Position();
+  marker->SetPosition({right, p.y, p.z});
+}
 
 Camera* CameraController::ViewCamera() const { return Owner().GetComponent<Camera>(); }
 
@@ -124,7 +150,7 @@ void CameraController::WheelZoom() {
 void CameraController::Zoom(float delta) {
   Camera* camera = ViewCamera();
   if (!camera) return;
-  if (delta > 0 && GetConstraint() > MaxZoom) return;
+  if (delta > 0 && ViewWiderThanBounds()) return;
   camera->OrthographicSize += delta;
   LimitSize();
 }
@@ -150,11 +176,18 @@ float CameraController::GetConstraint() const {
   return cx;
 }
 
+bool CameraController::ViewWiderThanBounds() const {
+  const Camera* camera = ViewCamera();
+  if (!camera) return false;
+  const float width = BoundX(BottomRightBounds, Infinity) - BoundX(TopLeftBounds, -Infinity);
+  return 2 * camera->OrthographicSize * camera->Aspect() >= width;
+}
+
 void CameraController::ConstraintCamera() {
   if (!ViewCamera()) return;
   SceneObject& self = Owner();
   const Vec3 p = self.Position();
-  self.SetPosition({std::min(GetConstraint(), MaxZoom), p.y, p.z});
+  self.SetPosition({GetConstraint(), p.y, p.z});
   ScaleSprites();
 }
 

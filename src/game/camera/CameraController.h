@@ -29,8 +29,7 @@ class CameraController : public Behaviour {
   static constexpr float AnimationsHalfWidth = 12.0f;
   static constexpr float AnimationsHalfHeight = 6.75f;
 
-  // Smallest and largest orthographic size. MaxZoom also caps the camera's x: levels choose
-  // it to serve both.
+  // Smallest and largest orthographic size.
   float MinZoom = 3;
   float MaxZoom = 10;
   // Only the markers' x is used: the level's left and right bounds. An unset marker leaves
@@ -51,6 +50,12 @@ class CameraController : public Behaviour {
 
   // Records the camera's current position as StartingPosition.
   void SetPosition();
+  // Moves the right bound marker to `level`'s far side: the rightmost of its pieces plus a
+  // margin, so that following and panning reach the whole level and stop soon after it; but
+  // never nearer than where the scene put the marker, nor closer to the left bound than the
+  // view is wide.
+  void FitToLevel(const SceneObject& level);
+  static constexpr float LevelMargin = 4.0f;  // world units right of the level's last piece
 
   void OnCreate() override;
   void OnStart() override;
@@ -72,12 +77,13 @@ class CameraController : public Behaviour {
   void TouchZoom();
   void WheelZoom();
   // Changes the view size by `delta`, within MinZoom and MaxZoom; a zoom out is refused
-  // while the view is held against the bounds beyond the MaxZoom cap.
+  // once the view spans the whole width between the bounds.
   void Zoom(float delta);
   void LimitSize();
   void ConstraintCamera();
   // The camera x that keeps the view inside the bounds.
   float GetConstraint() const;
+  bool ViewWiderThanBounds() const;
   void ScaleSprites();
   // Whether the player may move the view now: a bird waits on the slingshot in play.
   static bool InputAllowed();
@@ -86,6 +92,8 @@ class CameraController : public Behaviour {
   Vec3 _previousWorldPos;
   uint64_t _previousWorldFrame = UINT64_MAX;  // the frame _previousWorldPos was taken in; none yet
   float _timeDragEnded = 0;
+  float _sceneRight = 0;  // the right bound marker's x as the scene placed it
+  bool _sceneRightKnown = false;
 
   static inline RunStatic<Ref<CameraController>> _instance{};
 };

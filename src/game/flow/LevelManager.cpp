@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "CameraController.h"
 #include "FadePanel.h"
 #include "GameController.h"
 #include "Level.h"
@@ -77,6 +78,7 @@ void LevelManager::StartCurrentLevel(const char* operation) {
   }
   controller->OpenLevel();
   ActivateWithDescendants(*level);
+  if (CameraController* camera = CameraController::Instance()) camera->FitToLevel(*level);
 }
 
 void LevelManager::ChangeLevel() {

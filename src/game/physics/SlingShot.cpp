@@ -1,6 +1,6 @@
 #include "SlingShot.h"
 
-#include "Trace.h"
+#include <algorithm>
 
 #include "Bird.h"
 #include "CameraController.h"
@@ -11,6 +11,7 @@
 #include "MlgManager.h"
 #include "Physics2D.h"
 #include "Rigidbody2D.h"
+#include "Trace.h"
 #include "Tween.h"
 
 namespace {
@@ -147,12 +148,29 @@ void SlingShot::DisplayTrajectoryLineRenderer2(float distance) {
   const Vec2 v = (m - p0) * ThrowSpeed * distance;
   line->SetPositionCount(TrajectoryPoints);
   line->SetPosition(0, {p0.x, p0.y, 0});
-  const Physics2D* physics = Physics2D::Find();
+  Physics2D* physics = Physics2D::Find();
+  const Collider2D* own = BirdToThrow->GetComponent<CircleCollider2D>();
+  Vec2 previous = p0;
   for (int k = 1; k < TrajectoryPoints; ++k) {
     const float t = Time::FixedDeltaTime() * static_cast<float>(k) * TrajectoryStepsPerPoint;
     const Vec2 g = physics ? physics->Gravity() : Vec2{};
     const Vec2 p = p0 + v * t + g * (0.5f * t * t);
+    // The arc ends where it first meets the ground or a body: what lies beyond is not
+    // where the bird will go.
+    if (physics) {
+      const int probes = std::max(1, static_cast<int>(Vec2::Distance(previous, p) / TrajectoryProbeSpacing));
+      for (int i = 1; i <= probes; ++i) {
+        const Vec2 q = previous + (p - previous) * (static_cast<float>(i) / static_cast<float>(probes));
+        const Collider2D* hit = physics->OverlapPoint(q);
+        if (hit && hit != own) {
+          line->SetPosition(k, {q.x, q.y, 0});
+          line->SetPositionCount(k + 1);
+          return;
+        }
+      }
+    }
     line->SetPosition(k, {p.x, p.y, 0});
+    previous = p;
   }
 }
 

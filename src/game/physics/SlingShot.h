@@ -27,6 +27,8 @@ class SlingShot : public Behaviour {
   // The preview's points, and how many physics steps apart they lie.
   static constexpr int TrajectoryPoints = 15;
   static constexpr int TrajectoryStepsPerPoint = 10;
+  // How finely the preview looks for the first thing in its way (world units).
+  static constexpr float TrajectoryProbeSpacing = 0.15f;
   // The slide back takes a tenth of a second per unit of pull.
   static constexpr float ReturnSpeed = 10;  // world units per second
 

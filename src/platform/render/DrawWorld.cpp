@@ -101,6 +101,10 @@ void Renderer2D::Impl::DrawWorld(Renderer2D& owner, const Camera& camera) {
         auto* l = static_cast<LineRenderer*>(item.component);
         const SDL_Color c = ToSdl(l->Color);
         const float w = std::max(1.0f, l->Width * ppu);
+        if (l->DotSpacing > 0) {
+          DrawDots(*l, camera, ppu);
+          break;
+        }
         for (size_t i = 0; i + 1 < l->Positions.size(); ++i)
           ThickLine(ToScreen(camera, l->Positions[i]), ToScreen(camera, l->Positions[i + 1]), w, c, c);
         break;
@@ -125,6 +129,39 @@ void Renderer2D::Impl::DrawWorld(Renderer2D& owner, const Camera& camera) {
       }
     }
   }
+}
+
+void Renderer2D::Impl::DrawDots(const LineRenderer& line, const Camera& camera, float ppu) {
+  const std::vector<Vec3>& points = line.Positions;
+  const float radius = std::max(1.5f, line.Width * ppu * 0.5f);
+  const float rim = std::max(1.0f, radius * 0.35f);
+  const SDL_Color fill = ToSdl(line.Color), outline = ToSdl(line.OutlineColor);
+  // A dot at the start, then one every DotSpacing along the polyline, carried over corners.
+  float next = 0;  // distance of the next dot from the start of the current segment
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const Vec2 a = points[i].XY(), b = points[i + 1].XY();
+    const float length = Vec2::Distance(a, b);
+    for (; next <= length; next += line.DotSpacing) {
+      const Vec2 p = length > 0 ? a + (b - a) * (next / length) : a;
+      const Vec2 centre = ToScreen(camera, Vec3{p.x, p.y, 0});
+      if (outline.a > 0) FillDisc(centre, radius + rim, outline);
+      FillDisc(centre, radius, fill);
+    }
+    next -= length;
+  }
+}
+
+void Renderer2D::Impl::FillDisc(Vec2 centre, float radius, SDL_Color color) {
+  constexpr int Sides = 12;
+  SDL_Vertex v[Sides + 1];
+  int idx[Sides * 3];
+  v[0] = {{centre.x, centre.y}, color, {0, 0}};
+  for (int i = 0; i < Sides; ++i) {
+    const float a = 2 * Pi * static_cast<float>(i) / Sides;
+    v[i + 1] = {{centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius}, color, {0, 0}};
+    idx[i * 3] = 0, idx[i * 3 + 1] = i + 1, idx[i * 3 + 2] = (i + 1) % Sides + 1;
+  }
+  SDL_RenderGeometry(renderer, nullptr, v, Sides + 1, idx, Sides * 3);
 }
 
 void Renderer2D::Impl::DrawTiled(SDL_Texture* tex, Vec2 centre, Vec2 size, float degrees, SDL_Color tint) {

@@ -14,6 +14,10 @@ class LineRenderer : public Behaviour {
 
   float Width = 0.1f;  // world units
   ::Color Color;
+  // Above 0: the line is drawn as round dots Width across, one every DotSpacing world units
+  // along it, each ringed with OutlineColor so that it shows on light and dark alike.
+  float DotSpacing = 0;
+  ::Color OutlineColor{0, 0, 0, 0};
   std::vector<Vec3> Positions;
   std::string SortingLayerName = "Default";
   int32_t SortingOrder = 0;
@@ -28,6 +32,8 @@ class LineRenderer : public Behaviour {
   static void Describe(ClassBuilder<LineRenderer>& c) {
     c.Field("Width", &LineRenderer::Width)
         .Field("Color", &LineRenderer::Color)
+        .Field("DotSpacing", &LineRenderer::DotSpacing)
+        .Field("OutlineColor", &LineRenderer::OutlineColor)
         .Field("Positions", &LineRenderer::Positions)
         .Field("SortingLayerName", &LineRenderer::SortingLayerName)
         .Field("SortingOrder", &LineRenderer::SortingOrder);

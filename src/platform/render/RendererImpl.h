@@ -17,6 +17,7 @@
 
 class Camera;
 class Canvas;
+class LineRenderer;
 class SceneObject;
 struct TexturePixels;
 
@@ -94,6 +95,9 @@ struct Renderer2D::Impl {
   // Helpers shared by the drawing passes.
   void FillQuad(const SDL_FPoint (&corners)[4], SDL_Color color);
   void ThickLine(Vec2 a, Vec2 b, float width, SDL_Color ca, SDL_Color cb);
+  void FillDisc(Vec2 centre, float radius, SDL_Color color);
+  // A line renderer's dotted form (its DotSpacing above 0).
+  void DrawDots(const LineRenderer& line, const Camera& camera, float ppu);
   void DrawTexture(SDL_Texture* tex, Vec2 centre, Vec2 size, float degrees, bool flipX, bool flipY, SDL_Color tint);
   // An unturned picture, only the part of it on screen.
   void CopyVisible(SDL_Texture* tex, const SDL_FRect& dst);

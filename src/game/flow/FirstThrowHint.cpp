@@ -1,0 +1,27 @@
+#include "FirstThrowHint.h"
+
+#include "GameManager.h"
+#include "LevelManager.h"
+#include "SlingShot.h"
+
+void FirstThrowHint::OnUpdate() {
+  const LevelManager* levels = LevelManager::Instance();
+  const SlingShot* slingshot = SlingShot::Instance();
+  const GameState state = GameManager::CurrentGameState();
+  if (!levels || levels->CurrentLevel() != Level) {
+    Show(false, false);
+    return;
+  }
+  // The game starts every opening of the level in Start, and only then.
+  if (state == GameState::Start) _thrown = false;
+  if (slingshot && slingshot->SlingshotState == SlingshotState::BirdFlying) _thrown = true;
+  const bool waiting = state == GameState::Playing && slingshot && slingshot->SlingshotState != SlingshotState::BirdFlying;
+  Show(!_thrown && state == GameState::Start, !_thrown && waiting);
+}
+
+void FirstThrowHint::OnDisable() { Show(false, false); }
+
+void FirstThrowHint::Show(bool tap, bool pull) {
+  if (SceneObject* t = Tap.Get(); t && t->ActiveSelf() != tap) t->SetActive(tap);
+  if (SceneObject* p = Pull.Get(); p && p->ActiveSelf() != pull) p->SetActive(pull);
+}
