@@ -4,12 +4,9 @@ include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
 get_filename_component(_slingshot_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(SLINGSHOT_WEB_PREFIX "${_slingshot_root}/build/web/cache/prefix" CACHE PATH "Libraries built for the web")
-# Each Box2D has a prefix of its own (both install box2d/box2d.h): box2d-v2 is Debian's 2.4.1,
-# which the 2D world is written against, box2d the copy in third_party/.
-set(SLINGSHOT_WEB_BOX2D_PREFIX "${_slingshot_root}/build/web/cache/box2d-v2" CACHE PATH "Box2D built for the web")
 # Only our prefixes are searched: never the machine's own headers and libraries.
-list(APPEND CMAKE_FIND_ROOT_PATH "${SLINGSHOT_WEB_PREFIX}" "${SLINGSHOT_WEB_BOX2D_PREFIX}")
-list(APPEND CMAKE_PREFIX_PATH "${SLINGSHOT_WEB_PREFIX}" "${SLINGSHOT_WEB_BOX2D_PREFIX}")
+list(APPEND CMAKE_FIND_ROOT_PATH "${SLINGSHOT_WEB_PREFIX}")
+list(APPEND CMAKE_PREFIX_PATH "${SLINGSHOT_WEB_PREFIX}")
 # node 20 cannot run emcmake's default emulator flags.
 set(CMAKE_CROSSCOMPILING_EMULATOR "/usr/bin/node;--no-experimental-fetch" CACHE STRING "" FORCE)
 # emscripten's own SDL2 package (its download-on-demand port) must not be the one found.
