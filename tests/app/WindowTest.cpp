@@ -219,7 +219,9 @@ TEST_F(WindowTest, TheMouseWinsALevelFromTheStartScreenReplaysItAndTheWindowWrit
   std::vector<std::string> shots;
   for (const auto& e : fs::directory_iterator(dir.Path() / "shots")) shots.push_back(e.path().string());
   std::sort(shots.begin(), shots.end());
-  ASSERT_GT(shots.size(), 10u);
+  // A series: how long it is depends on the machine, as the window keeps to real time (a
+  // two-core machine running the suite draws a frame in several of the target's).
+  ASSERT_GE(shots.size(), 3u);
   // The last file may have been cut short by the kill; the one before it is whole.
   const std::string png = ReadAll(shots[shots.size() - 2]);
   ASSERT_GT(png.size(), 24u);
