@@ -23,13 +23,14 @@ PY
 shot map-stars 60 "$data" --input docs/screens/game/scripts/map1.jsonl
 rm -rf "$data"
 
-# Level 3 won with the second bird: no bonus, two stars by its thresholds of now (look at the
-# picture again after the stars are re-tuned); taken after the advert has closed.
+# Level 1 won with the second bird after a short first throw: no bonus, two stars by its
+# thresholds of now (7000 and 15000; look at the picture again after the stars are re-tuned);
+# taken after the advert has closed.
 data=$(mktemp -d)
-shot win-two-stars 1600 "$data" --level 3 --input $S/scripts/two-stars.jsonl
+shot win-two-stars 1700 "$data" --level 1 --input $S/scripts/two-stars.jsonl
 rm -rf "$data"
 
 # Level 4: the wooden frame comes down on its pig, and their points rise over where they were.
 data=$(mktemp -d)
-shot score-over-brick 200 "$data" --level 4 --input $S/scripts/flat-win.jsonl
+shot score-over-brick 268 "$data" --level 4 --input $S/scripts/flat-win.jsonl
 rm -rf "$data"
