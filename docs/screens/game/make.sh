@@ -11,17 +11,17 @@ shot() { # shot NAME FRAMES [--level N] [--input SCRIPT]
 }
 shot map-episode1      60 --input $S/scripts/map1.jsonl
 shot map-episode2      60 --input $S/scripts/map2.jsonl
-shot episode1-play    225 --level 1  --input $S/scripts/level1-win.jsonl
-shot win              710 --level 1  --input $S/scripts/level1-win.jsonl
-shot lose            1320 --level 1  --input $S/scripts/level1-lose.jsonl
+shot episode1-play    268 --level 1  --input $S/scripts/level1-win.jsonl
+shot win             1000 --level 1  --input $S/scripts/level1-win.jsonl
+shot lose            1420 --level 1  --input $S/scripts/level1-lose.jsonl
 shot speedup          205 --level 6  --input $S/scripts/level6-speedup.jsonl
-shot bomb-blast       365 --level 11 --input $S/scripts/level11-bomb.jsonl
-shot explosion        400 --level 11 --input $S/scripts/level11-bomb.jsonl
-shot effect           330 --level 1 --input $S/scripts/level1-win.jsonl
-shot caption          330 --level 11 --input $S/scripts/level11-bomb.jsonl
-shot cluster-split    220 --level 16 --input $S/scripts/level16-cluster.jsonl
+shot bomb-blast       460 --level 17 --input $S/scripts/level17-bomb.jsonl
+shot explosion        444 --level 17 --input $S/scripts/level17-bomb.jsonl
+shot effect           380 --level 1  --input $S/scripts/level1-win.jsonl
+shot caption          418 --level 17 --input $S/scripts/level17-bomb.jsonl
+shot cluster-split    234 --level 16 --input $S/scripts/level16-cluster.jsonl
 shot episode2-play    260 --level 26 --input $S/scripts/level26-play.jsonl
 shot start              5
 shot pause             60 --level 1  --input $S/scripts/pause.jsonl
-shot advert          1420 --level 1  --input $S/scripts/level1-lose.jsonl
-shot aim-preview     204 --level 1  --input $S/scripts/level1-aim.jsonl
+shot advert          1600 --level 1  --input $S/scripts/level1-lose.jsonl
+shot aim-preview      204 --level 1  --input $S/scripts/level1-aim.jsonl
