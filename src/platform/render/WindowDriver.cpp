@@ -27,17 +27,21 @@ bool WindowDriver::Frame() {
   return true;
 }
 
+void WindowDriver::Begin(uint64_t maxFrames, double fixedFrameSeconds, Hooks hooks) {
+  _maxFrames = maxFrames;
+  _fixedFrameSeconds = fixedFrameSeconds;
+  _hooks = hooks;
+  _ran = 0;
+  _stop = false;
+}
+
 int WindowDriver::Finish() { return _hooks.afterRun ? _hooks.afterRun(_hooks.context, _ran) : 0; }
 
 #ifdef __EMSCRIPTEN__
 // The browser calls back once per animation frame, which keeps to the display's rate by
 // itself: nothing is waited out here.
 int WindowDriver::Run(uint64_t maxFrames, double fixedFrameSeconds, Hooks hooks) {
-  _maxFrames = maxFrames;
-  _fixedFrameSeconds = fixedFrameSeconds;
-  _hooks = hooks;
-  _ran = 0;
-  _stop = false;
+  Begin(maxFrames, fixedFrameSeconds, hooks);
   _last = _fpsSince = SDL_GetPerformanceCounter();
   emscripten_set_main_loop_arg(
       [](void* self) {
@@ -62,11 +66,7 @@ int WindowDriver::Run(uint64_t maxFrames, double fixedFrameSeconds, Hooks hooks)
 }
 #else
 int WindowDriver::Run(uint64_t maxFrames, double fixedFrameSeconds, Hooks hooks) {
-  _maxFrames = maxFrames;
-  _fixedFrameSeconds = fixedFrameSeconds;
-  _hooks = hooks;
-  _ran = 0;
-  _stop = false;
+  Begin(maxFrames, fixedFrameSeconds, hooks);
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   _last = SDL_GetPerformanceCounter();
   // The first frame pretends one target frame passed, not the time spent loading.

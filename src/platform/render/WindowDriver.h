@@ -50,6 +50,8 @@ class WindowDriver {
  private:
   // One frame of the loop; false once the run is over.
   bool Frame();
+  // A run's settings, and its count and stop flag cleared.
+  void Begin(uint64_t maxFrames, double fixedFrameSeconds, Hooks hooks);
   int Finish();
 
   Host& _host;
