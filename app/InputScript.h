@@ -8,7 +8,11 @@
 //   {"frame":12,"release":true}                      let go where the pointer is
 //   {"frame":10,"tap":true}                          press and release at the centre of the screen
 //   {"frame":10,"touches":[{"id":0,"phase":"moved","x":600,"y":300,"dx":-5,"dy":0}]}
-//   {"frame":10,"key":"escape"}                      a key goes down: "escape" or "m"
+//   {"frame":10,"press":"Canvas/EditorView/Palette/pig"} press on the element's centre, no release
+//   {"frame":10,"key":"escape"}                      a key goes down: "escape", "m", "r", "delete",
+//                                                    "backspace", "z" or "y"
+//   {"frame":10,"key":"z","mods":["ctrl","shift"]}   with modifier keys held ("shift", "ctrl", "alt")
+//   {"frame":10,"hold":["ctrl"]}                     modifier keys held from this frame on ([]: none)
 //   {"frame":10,"quit":true}
 #include <cstdint>
 #include <functional>
@@ -43,7 +47,7 @@ class InputScript {
   uint64_t LastFrame() const { return _actions.empty() ? 0 : _actions.back().frame; }
 
  private:
-  enum class Kind { Pointer, Click, Pull, Release, Tap, Touches, Key, Quit };
+  enum class Kind { Pointer, Click, Press, Pull, Release, Tap, Touches, Key, Hold, Quit };
   struct Action {
     uint64_t frame = 0;
     int line = 0;
@@ -53,6 +57,7 @@ class InputScript {
     Vec2 point;  // screen pixels, a world point, or the pull offset
     std::string path;
     std::vector<Touch> touches;
+    uint8_t modifiers = 0;  // KeyModifier bits of a key or a hold
   };
   // Something a frame's action leaves for a later frame (the release of a click or a tap).
   struct Followup {
