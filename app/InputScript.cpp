@@ -126,6 +126,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
   _name = name;
   _actions.clear();
   _next = 0;
+  _delay = 0;
   _followups.clear();
   std::istringstream lines(text);
   std::string raw;
@@ -166,10 +167,10 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
         a.kind = Kind::Pointer;
         a.pointer = it->second;
         if (!ReadPoint(line, a.point, a.world, why)) return fail(why);
-      } else if (key == "click" || key == "press") {
+      } else if (key == "click" || key == "press" || key == "until") {
         if (!value.is_string() || value.get_ref<const std::string&>().empty())
           return fail("\"" + key + "\" names an interface element by its object path");
-        a.kind = key == "click" ? Kind::Click : Kind::Press;
+        a.kind = key == "click" ? Kind::Click : key == "press" ? Kind::Press : Kind::Until;
         a.path = value.get<std::string>();
       } else if (key == "pull") {
         if (!value.is_array() || value.size() != 2 || !IsFloat(value[0]) || !IsFloat(value[1]))
@@ -197,7 +198,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
       }
     }
     if (actions != 1)
-      return fail("each line has exactly one action (pointer, click, press, pull, release, tap, touches, key, hold, quit)");
+      return fail("each line has exactly one action (pointer, click, press, pull, release, tap, touches, key, hold, until, quit)");
     if (a.kind != Kind::Key && line.contains("mods")) return fail("\"mods\" belong to \"key\" lines only");
     if (a.kind != Kind::Pointer && (line.contains("x") || line.contains("y") || line.contains("world")))
       return fail("positions belong to \"pointer\" lines only");
@@ -223,7 +224,7 @@ InputScript::Result InputScript::Apply(uint64_t frame, Input& input, const Hooks
     }
   }
   Result result = Result::Continue;
-  for (; _next < _actions.size() && _actions[_next].frame <= frame; ++_next) {
+  for (; _next < _actions.size() && _actions[_next].frame + _delay <= frame; ++_next) {
     const Action& a = _actions[_next];
     auto fail = [&](const std::string& why) {
       error = "INPUT: [" + _name + ":" + std::to_string(a.line) + "] " + why;
@@ -264,6 +265,13 @@ InputScript::Result InputScript::Apply(uint64_t frame, Input& input, const Hooks
         break;
       }
       case Kind::Hold: input.SetModifiersHeld(a.modifiers); break;
+      case Kind::Until: {
+        Vec2 center;
+        if (hooks.elementCenter && hooks.elementCenter(a.path, center)) break;
+        // Not shown yet: this line and every later one wait a frame.
+        ++_delay;
+        return result;
+      }
       case Kind::Quit: result = Result::Quit; break;
     }
   }

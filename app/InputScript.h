@@ -13,6 +13,8 @@
 //                                                    "backspace", "z" or "y"
 //   {"frame":10,"key":"z","mods":["ctrl","shift"]}   with modifier keys held ("shift", "ctrl", "alt")
 //   {"frame":10,"hold":["ctrl"]}                     modifier keys held from this frame on ([]: none)
+//   {"frame":10,"until":"Canvas/EditorView/ApplyStars"} wait here until that element is shown;
+//                                                    every later line waits as long
 //   {"frame":10,"quit":true}
 #include <cstdint>
 #include <functional>
@@ -44,10 +46,12 @@ class InputScript {
   Result Apply(uint64_t frame, Input& input, const Hooks& hooks, std::string& error);
 
   size_t ActionCount() const { return _actions.size(); }
-  uint64_t LastFrame() const { return _actions.empty() ? 0 : _actions.back().frame; }
+  uint64_t LastFrame() const { return (_actions.empty() ? 0 : _actions.back().frame) + _delay; }
+  // Frames the script has waited at "until" lines so far.
+  uint64_t Delay() const { return _delay; }
 
  private:
-  enum class Kind { Pointer, Click, Press, Pull, Release, Tap, Touches, Key, Hold, Quit };
+  enum class Kind { Pointer, Click, Press, Pull, Release, Tap, Touches, Key, Hold, Until, Quit };
   struct Action {
     uint64_t frame = 0;
     int line = 0;
@@ -71,6 +75,7 @@ class InputScript {
   std::vector<Action> _actions;  // in frame order, then line order
   size_t _next = 0;
   std::vector<Followup> _followups;
+  uint64_t _delay = 0;  // frames waited at "until" lines: later lines act that much later
   Vec2 _lastPoint;  // where the pointer was last put, for a release
   bool _lastWorld = false;
 };

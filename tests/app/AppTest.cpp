@@ -203,6 +203,31 @@ TEST_F(InputScriptRunTest, PressesKeysAndHeldModifiers) {
   EXPECT_EQ(Input::PointerPosition(), (Vec2{200, 650}));
 }
 
+// An "until" line holds itself and every later line back until its element shows: the tap
+// after it comes that many frames late, relative to the frames the lines name.
+TEST_F(InputScriptRunTest, UntilWaitsForAnElementAndDelaysEveryLaterLine) {
+  bool shown = false;
+  InputScript::Hooks hooks;
+  hooks.elementCenter = [&](std::string_view path, Vec2& at) {
+    at = {1, 1};
+    return path == "Canvas/Result" && shown;
+  };
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("{\"frame\":2,\"until\":\"Canvas/Result\"}\n{\"frame\":3,\"tap\":true}\n", "s.jsonl", error)) << error;
+  std::vector<int> taps;
+  for (int f = 1; f <= 12; ++f) {
+    shown = f >= 6;
+    ASSERT_EQ(script.Apply(f, input, hooks, error), InputScript::Result::Continue) << error;
+    host->RunFrame(1.0 / 60);
+    if (Input::PointerPressed()) taps.push_back(f);
+  }
+  // Waited at frames 2 to 5 (four frames): the tap of frame 3 comes at 7.
+  EXPECT_EQ(taps, (std::vector<int>{7}));
+  EXPECT_EQ(script.Delay(), 4u);
+  EXPECT_EQ(script.LastFrame(), 7u);
+}
+
 TEST_F(InputScriptRunTest, ActionsThatCannotBeCarriedOutAreErrors) {
   InputScript script;
   std::string error;
