@@ -326,19 +326,20 @@ def editor_view():
     # The proof's progress: a dark track and its fill, which grows from the left.
     prove_bar = obj("ProveTrack", [{"type": "Image", "Color": [0.15, 0.08, 0.03, 0.7], "AnchorMin": [0, 0], "AnchorMax": [0, 0],
                                     "Position": [1095, 80], "Size": [304, 12]}], [
-        obj("Fill", [{"type": "Image", "Color": [0.45, 0.9, 0.3, 1], "Position": [-150, 0], "Size": [0, 8]}])])
+        obj("Fill", [{"type": "Image", "Color": [0.45, 0.9, 0.3, 1], "Position": [-150, 0], "Size": [0, 8]}])], active=False)
     texts = [
         text("Name", "", (400, 36), 24, (20, 148), AnchorMin=[0, 0], AnchorMax=[0, 0], Pivot=[0, 0.5], Alignment="Left", Color=EDITOR_DARK),
         text("ProveResult", "", (620, 32), 20, (-20, 148), AnchorMin=[1, 0], AnchorMax=[1, 0], Pivot=[1, 0.5], Alignment="Right", Color=EDITOR_DARK),
         text("Status", "", (700, 34), 24, (0, 190), AnchorMin=[0.5, 0], AnchorMax=[0.5, 0], Color=EDITOR_DARK),
     ]
-    apply_stars = button("ApplyStars", (-120, 190), (200, 48), "Editor", "ApplyStars", "APPLY STARS", anchor=(1, 0), font=20)
-    apply_stars["active"] = False
+    # A star beside the proof's result while the level stands proven winnable.
+    proven = obj("Proven", [{"type": "Image", "Sprite": sprite("ui_star"), "AnchorMin": [1, 0], "AnchorMax": [1, 0],
+                            "Position": [-30, 110], "Size": [44, 44]}], active=False)
     palette = obj("PaletteStrip", [{"type": "Image", "Sprite": sprite("ui_panel"), "AnchorMin": [0, 1], "AnchorMax": [1, 1],
                                     "Position": [0, -38], "Size": [0, 72]}], [
         obj("Palette", [{"type": "View", "AnchorMin": [0.5, 0.5], "AnchorMax": [0.5, 0.5], "Size": [0, 0]}])])
     view = obj("EditorView", [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}],
-               tools + birds + [row, scenery, prove_bar, apply_stars] + texts + [palette], active=False)
+               tools + birds + [row, scenery, prove_bar, proven] + texts + [palette], active=False)
     return view
 
 
@@ -347,7 +348,7 @@ def editor():
     return obj("Editor", [{"type": "LevelEditor", "View": "Canvas/EditorView", "Palette": v + "PaletteStrip/Palette",
                            "BirdsRow": v + "Birds", "Status": v + "Status", "NameText": v + "Name",
                            "BackgroundText": v + "Scenery/Label", "ProveBar": v + "ProveTrack/Fill",
-                           "ProveText": v + "ProveResult", "ApplyStarsButton": v + "ApplyStars",
+                           "ProveText": v + "ProveResult", "ProveTrack": v + "ProveTrack", "Proven": v + "Proven",
                            "PaletteButtonSize": 46, "BirdPictures": [sprite(p) for p in BIRD_PICTURES]}])
 
 

@@ -68,7 +68,8 @@ void LevelEditor::Describe(ClassBuilder<LevelEditor>& c) {
       .Field("BackgroundText", &LevelEditor::BackgroundText)
       .Field("ProveBar", &LevelEditor::ProveBar)
       .Field("ProveText", &LevelEditor::ProveText)
-      .Field("ApplyStarsButton", &LevelEditor::ApplyStarsButton)
+      .Field("ProveTrack", &LevelEditor::ProveTrack)
+      .Field("Proven", &LevelEditor::Proven)
       .Field("PaletteFile", &LevelEditor::PaletteFile)
       .Field("BirdPictures", &LevelEditor::BirdPictures)
       .Field("PaletteButtonSize", &LevelEditor::PaletteButtonSize)
@@ -85,8 +86,7 @@ void LevelEditor::Describe(ClassBuilder<LevelEditor>& c) {
       .Method("SwitchBackground", &LevelEditor::SwitchBackground)
       .Method("Save", &LevelEditor::Save)
       .Method("Test", &LevelEditor::Test)
-      .Method("Prove", &LevelEditor::Prove)
-      .Method("ApplyStars", &LevelEditor::ApplyStars);
+      .Method("Prove", &LevelEditor::Prove);
 }
 
 void LevelEditor::SetLevelsFolder(std::string folder) { Folder() = std::move(folder); }
@@ -164,8 +164,7 @@ void LevelEditor::Reset() {
   _drag = Drag::None;
   _savePath.clear();
   _name = FreeName();
-  _proposedStars.reset();
-  if (Button* apply = ApplyStarsButton.Get()) apply->Owner().SetActive(false);
+  ShowProof(false, false);
   if (Text* t = ProveText.Get()) t->Value.clear();
 }
 
@@ -426,7 +425,16 @@ void LevelEditor::Save() {
   UpdateTexts();
 }
 
+std::string LevelEditor::Unplayable() const {
+  if (_doc.Birds().empty()) return "ADD A BIRD FIRST";
+  for (const Piece& piece : _doc.Pieces())
+    if (const PieceKind* kind = _doc.FindKind(piece.Kind); kind && kind->Tag == "Pig") return {};
+  return "ADD A PIG FIRST";
+}
+
 void LevelEditor::Test() {
+  // A level without a bird or a pig would end before it began.
+  if (std::string why = Unplayable(); !why.empty()) return SetStatus(why);
   std::string error;
   if (!SaveTo(error)) {
     Log::Error(error);
@@ -465,6 +473,7 @@ void LevelEditor::ReturnFromTest() {
 void LevelEditor::Prove() {
   LevelProver* prover = LevelProver::Find();
   if (!prover) return SetStatus("THIS VERSION OF THE GAME CANNOT PROVE LEVELS");
+  if (std::string why = Unplayable(); !why.empty()) return SetStatus(why);
   std::string error;
   if (!SaveTo(error)) {
     Log::Error(error);
@@ -476,8 +485,7 @@ void LevelEditor::Prove() {
     return SetStatus("THE PROOF DID NOT START: SEE THE LOG");
   }
   _proving = true;
-  _proposedStars.reset();
-  if (Button* apply = ApplyStarsButton.Get()) apply->Owner().SetActive(false);
+  ShowProof(true, false);
   if (Text* t = ProveText.Get()) t->Value = "PROVING...";
   SetStatus("PROVING " + _name);
   Trace::Event("editor", {{"prove", _savePath}});
@@ -492,7 +500,6 @@ void LevelEditor::UpdateProof() {
   }
   const float progress = std::clamp(prover->Progress(), 0.0f, 1.0f);
   if (SceneObject* bar = ProveBar.Get()) {
-    bar->SetActive(true);
     if (Image* fill = bar->GetComponent<Image>()) {
       // The fill grows from the bar's left edge.
       static constexpr float Width = 300;
@@ -503,6 +510,7 @@ void LevelEditor::UpdateProof() {
   std::optional<LevelProver::Result> result = prover->TakeResult();
   if (!result) return;
   _proving = false;
+  ShowProof(false, result->Error.empty() && result->Won);
   std::string line;
   if (!result->Error.empty()) {
     Log::Error("EDITOR: [" + _savePath + "] the proof could not run: " + result->Error);
@@ -513,8 +521,16 @@ void LevelEditor::UpdateProof() {
     line = "WON WITH " + std::to_string(result->BirdsNeeded) + " OF " + std::to_string(result->BirdsGiven) +
            " BIRDS, DIFFICULTY " + difficulty + ", STARS AT " + std::to_string(result->TwoStarScore) + " / " +
            std::to_string(result->ThreeStarScore);
-    _proposedStars = std::make_pair(result->TwoStarScore, result->ThreeStarScore);
-    if (Button* apply = ApplyStarsButton.Get()) apply->Owner().SetActive(true);
+    // The proposed thresholds go into the level at once, saved, unless it was edited while
+    // the proof ran: the proof was of the file as it was saved.
+    if (!_doc.Changed() && result->TwoStarScore > 0) {
+      _doc.SetStarScores(result->TwoStarScore, result->ThreeStarScore);
+      std::string error;
+      if (SaveTo(error)) line += ", SAVED";
+      else Log::Error(error);
+    } else if (_doc.Changed()) {
+      line += " (EDITED SINCE: PROVE AGAIN FOR ITS STARS)";
+    }
   } else {
     line = "NOT WON WITH " + std::to_string(result->BirdsGiven) + " BIRDS";
   }
@@ -527,18 +543,10 @@ void LevelEditor::UpdateProof() {
                           {"threeStars", result->ThreeStarScore}});
 }
 
-void LevelEditor::ApplyStars() {
-  if (!_proposedStars) return SetStatus("PROVE THE LEVEL FIRST");
-  // Written into the level and saved with it: the proof was of the file as saved.
-  _doc.SetStarScores(_proposedStars->first, _proposedStars->second);
-  std::string error;
-  if (!SaveTo(error)) {
-    Log::Error(error);
-    return SetStatus("STARS SET, NOT SAVED: SEE THE LOG");
-  }
-  if (Button* apply = ApplyStarsButton.Get()) apply->Owner().SetActive(false);
-  SetStatus("STARS AT " + std::to_string(_proposedStars->first) + " AND " + std::to_string(_proposedStars->second) + ", SAVED");
-  UpdateTexts();
+void LevelEditor::ShowProof(bool running, bool won) {
+  Show(ProveTrack, running);
+  Show(Proven, won);
+  if (Image* fill = ProveBar.Get() ? ProveBar.Get()->GetComponent<Image>() : nullptr) fill->Size.x = 0;
 }
 
 // ---- the pointer and the keys

@@ -30,9 +30,10 @@ class LevelEditor : public Behaviour {
   Ref<Text> Status;             // one line: what the last action did
   Ref<Text> NameText;           // the level's file name
   Ref<Text> BackgroundText;     // which episode's scenery the level uses
-  Ref<SceneObject> ProveBar;    // the proof's progress: its Image's width follows it
+  Ref<SceneObject> ProveTrack;  // the proof's progress bar, shown while it runs
+  Ref<SceneObject> ProveBar;    // its fill: the Image's width follows the progress
   Ref<Text> ProveText;          // the proof's result
-  Ref<Button> ApplyStarsButton;  // writes the proof's star scores into the level
+  Ref<SceneObject> Proven;      // shown when the last proof won the level
   std::string PaletteFile = "editor/palette.json";  // content path
   // Pictures of the four kinds of bird, in EditorDocument::Bird order.
   std::vector<::Sprite> BirdPictures;
@@ -69,8 +70,9 @@ class LevelEditor : public Behaviour {
   void SwitchBackground();
   void Save();
   void Test();
+  // Saves the level and proves it in the background. When it is won, the proposed star
+  // scores are written into the level and saved with it.
   void Prove();
-  void ApplyStars();
 
   // ---- what the screen shows, for tests
   EditorDocument& Document() { return _doc; }
@@ -137,6 +139,8 @@ class LevelEditor : public Behaviour {
   float _savedRightBound = 0;
   bool _rightBoundSaved = false;
 
-  std::optional<std::pair<int32_t, int32_t>> _proposedStars;
+  void ShowProof(bool running, bool won);
   bool _proving = false;
+  // Why the level cannot be played yet (no bird, no pig); empty when it can.
+  std::string Unplayable() const;
 };
