@@ -21,6 +21,7 @@
 #include "Physics2DClasses.h"
 #include "Physics3D.h"
 #include "Physics3DClasses.h"
+#include "ProcessLevelProver.h"
 #include "RenderClasses.h"
 #include "Renderer2D.h"
 #include "ReplayRecorder.h"
@@ -139,6 +140,16 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
     _host->AddSystem<Analytics>("");
   }
   AddServiceSystems(*_host, watching ? std::string() : _options.config, spool, _options.headless);
+#ifndef __EMSCRIPTEN__
+  // The editor's proofs: this program again, on the same content and scene, its 2D world on
+  // one thread so the game's own keeps the other cores.
+  if (!watching) {
+    ProcessLevelProver::Settings prover;
+    prover.Args = {"--content", _options.contentDir, "--scene", std::filesystem::absolute(_options.scene).string(),
+                   "--physics-threads", "1"};
+    _host->AddSystem<ProcessLevelProver>(std::move(prover));
+  }
+#endif
 
   // Drawing comes last: it shows what the frame's updates left. Headless, the software
   // renderer only runs when a picture is wanted.
