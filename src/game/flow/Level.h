@@ -37,6 +37,10 @@ class Level : public Behaviour {
   // before there were stars.
   int32_t TwoStarScore = 0;
   int32_t ThreeStarScore = 0;
+  // The episode whose scenery and music the level has; 0: its own episode's (a level of the
+  // player's own, which has none, then takes the first's).
+  static constexpr int32_t MaxBackground = 2;
+  int32_t Background = 0;
 
   static constexpr int MaxStars = 3;
   // 1, 2 or 3.
@@ -56,6 +60,7 @@ class Level : public Behaviour {
         .Field("Doritos", &Level::Doritos, {0, MaxBirdsOfAKind})
         .Field("Birds", &Level::Birds)
         .Field("TwoStarScore", &Level::TwoStarScore)
-        .Field("ThreeStarScore", &Level::ThreeStarScore);
+        .Field("ThreeStarScore", &Level::ThreeStarScore)
+        .Field("Background", &Level::Background, {0, MaxBackground});
   }
 };
