@@ -19,6 +19,8 @@ const char* const AppUsage =
     "  --content DIR       the content folder (default: $SLINGSHOT_CONTENT, else the one next to\n"
     "                      the program, in its install prefix's share/slingshot or in $XDG_DATA_DIRS)\n"
     "  --level N           start in level N, as if it had been selected and confirmed\n"
+    "  --level-file FILE   add FILE to your own levels (MY LEVELS) and open it, unless --level\n"
+    "                      says otherwise; with --validate-levels, validate that level only\n"
     "  --input SCRIPT      drive the pointer from a JSON Lines script\n"
     "  --trace FILE        write what happens, one JSON object a line\n"
     "  --config FILE       the services configuration (JSON); without one the game plays offline\n"
@@ -181,6 +183,11 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       if (!end || *end != '\0' || !(d > 0) || d > 10) return bad(v, "a number of seconds above 0 and at most 10");
       o.dt = d;
       o.dtGiven = true;
+    } else if (a == "--level-file") {
+      const char* v = value("a file name");
+      if (!v) return 2;
+      if (*v == '\0') return bad(v, "a non-empty name");
+      o.levelFile = v;
     } else if (a == "--replay" || a == "--export") {
       const char* v = value("a file name");
       if (!v) return 2;

@@ -15,6 +15,7 @@ struct AppOptions {
   std::string contentDir;  // empty: looked for (ContentFolder); after ResolveContent, absolute
   std::string scene;       // relative to the current folder; empty: the game, scenes/game.json of the content
   int level = 0;  // 0: start on the start screen
+  std::string levelFile;  // a level file added to the player's own levels (and opened, without --level)
   std::string input;
   std::string trace;
   std::string config;  // the services configuration; empty: offline

@@ -14,6 +14,7 @@
 #include "HttpClient.h"
 #include "Input.h"
 #include "LevelManager.h"
+#include "MyLevels.h"
 #include "Log.h"
 #include "Overlay.h"
 #include "Physics2D.h"
@@ -89,6 +90,8 @@ bool GameApp::Start(std::string& error) {
     return false;
   }
   if (!BuildHost(error, false)) return false;
+  // The level file opens as --level would open it, unless --level names another.
+  if (_options.level == 0 && _levelFileNumber > 0) _options.level = _levelFileNumber;
   if (!_options.input.empty()) {
     if (!_script.Load(_options.input, error)) {
       Log::Error(error);
@@ -178,7 +181,22 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
     error = "cannot load the scene " + _options.scene;
     return false;
   }
+  LoadMyLevels(dataDir);
   return true;
+}
+
+void GameApp::LoadMyLevels(const std::string& dataDir) {
+  _levelFileNumber = 0;
+  MyLevels* mine = MyLevels::Instance();
+  if (!mine) {
+    if (!_options.levelFile.empty())
+      Log::Error("APP: --level-file " + _options.levelFile + ": the scene " + _options.scene +
+                 " has no place for levels of your own");
+    return;
+  }
+  // Read even for a replay watched in place: a replay of one of them needs it there.
+  if (!dataDir.empty()) mine->LoadFolder((std::filesystem::path(dataDir) / "levels").string());
+  if (!_options.levelFile.empty()) _levelFileNumber = mine->AddFile(_options.levelFile);
 }
 
 InputScript::Hooks GameApp::MakeHooks() {
@@ -209,6 +227,10 @@ bool GameApp::StartLevel(int level) {
   if (!controller || !levels) {
     Log::Error("APP: --level needs a scene with a game controller and a level manager");
     return false;
+  }
+  if (MyLevels::IsMine(level)) {
+    // A level of the player's own: no map to pass through on the way (the scene may have none).
+    return controller->PlayLevel(level);
   }
   // One line for one mistake: a level the scene does not have is refused before anything
   // else tries it (the map of its episode, the level's selection).

@@ -57,6 +57,8 @@ class GameApp {
   // The host with every facility, and the scene; `watching`: a replay shown inside the game,
   // which keeps no progress and talks to no service.
   bool BuildHost(std::string& error, bool watching);
+  // The player's own levels: the data folder's levels/, then --level-file.
+  void LoadMyLevels(const std::string& dataDir);
   // The frame time of a frame: a replay's own, else --dt.
   double FrameSeconds(uint64_t frame) const;
   // The last throw shown again in a run of its own (the REPLAY button), then the game
@@ -96,4 +98,5 @@ class GameApp {
   bool _watching = false;
   int _errors = 0;
   int _logSink = 0;
+  int _levelFileNumber = 0;  // the number --level-file's level got; 0 without one
 };

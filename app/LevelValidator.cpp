@@ -24,6 +24,7 @@
 #include "Level.h"
 #include "LevelManager.h"
 #include "Log.h"
+#include "MyLevels.h"
 #include "ProofLines.h"
 #include "Screen.h"
 #include "SlingShot.h"
@@ -729,7 +730,8 @@ std::vector<std::string> RunInWorkers(const AppOptions& base, const std::vector<
 
 std::vector<LevelValidator::Report> ValidateInParallel(const AppOptions& base, const std::vector<int>& levels, int jobs) {
   const std::vector<std::string> answers = RunInWorkers(base, levels, jobs, [](const AppOptions& o, int level) {
-    LevelValidator v(o, o.writeThresholds);
+    // A level file's star scores are proposed, so its search samples as --write-thresholds does.
+    LevelValidator v(o, o.writeThresholds || !o.levelFile.empty());
     return Encode(v.Validate(level), v.Attempts());
   });
   std::vector<LevelValidator::Report> reports;
@@ -751,6 +753,23 @@ AppOptions ValidationBase(const AppOptions& options, std::string& temp) {
   temp = TempFolder();
   base.dataDir = temp;
   return base;
+}
+
+int LevelValidator::LevelFileNumber() {
+  AppOptions o = _base;
+  o.headless = true;
+  o.level = 0;
+  std::string levelFile;
+  std::swap(levelFile, o.levelFile);
+  GameApp app(o);
+  std::string error;
+  if (!app.Start(error)) return 0;
+  MyLevels* mine = MyLevels::Instance();
+  if (!mine) {
+    Log::Error("APP: --level-file " + levelFile + ": the scene " + o.scene + " has no place for levels of your own");
+    return 0;
+  }
+  return mine->AddFile(levelFile);
 }
 
 namespace {
@@ -777,6 +796,16 @@ bool PrepareLevelRun(const AppOptions& options, const char* what, LevelRun& run)
   }
   run.jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   run.levels = LevelsToRun(options, count);
+  if (!options.levelFile.empty()) {
+    // One level of the player's own, numbered as it will be in every attempt's fresh data folder.
+    const int number = LevelValidator(run.base).LevelFileNumber();
+    if (number == 0) {
+      std::error_code ec;
+      std::filesystem::remove_all(run.temp, ec);
+      return false;  // its error line named the file and what is wrong
+    }
+    run.levels = {number};
+  }
   return true;
 }
 }  // namespace
@@ -810,7 +839,7 @@ int RunLevelValidation(const AppOptions& options) {
   // count above 0 shows that count of stars reachable.
   std::map<int, std::string> files;
   std::string error;
-  if (options.writeThresholds && !LevelFiles::Find(options.scene, files, error)) {
+  if (options.writeThresholds && options.levelFile.empty() && !LevelFiles::Find(options.scene, files, error)) {
     std::fprintf(stderr, "slingshot: %s\n", error.c_str());
     return 1;
   }
@@ -821,8 +850,8 @@ int RunLevelValidation(const AppOptions& options) {
       std::printf("%6d %6s %9s %9s %6s %6s %6s  %s\n", r.Level, "-", "-", "-", "-", "-", "-", "not won");
       continue;
     }
-    const LevelValidator::StarScores stars =
-        options.writeThresholds ? LevelValidator::ProposeStars(r.WinScores) : r.Stars;
+    const bool propose = options.writeThresholds || !options.levelFile.empty();
+    const LevelValidator::StarScores stars = propose ? LevelValidator::ProposeStars(r.WinScores) : r.Stars;
     if (stars.Two <= 0 && stars.Three <= 0) {
       ++unreachable;
       std::printf("%6d %6zu %9s %9s %6s %6s %6s  %s\n", r.Level, r.WinScores.size(), "-", "-", "-", "-", "-",
@@ -834,7 +863,9 @@ int RunLevelValidation(const AppOptions& options) {
     unreachable += !all;
     std::printf("%6d %6zu %9d %9d %6d %6d %6d  %s\n", r.Level, r.WinScores.size(), stars.Two, stars.Three, counts[0],
                 counts[1], counts[2], all ? "1-3 reachable" : "NOT ALL REACHABLE");
-    if (!options.writeThresholds) continue;
+    if (!options.levelFile.empty())
+      std::printf("proposed star scores for %s: %d %d\n", options.levelFile.c_str(), stars.Two, stars.Three);
+    if (!options.writeThresholds || !options.levelFile.empty()) continue;
     auto file = files.find(r.Level);
     if (file == files.end()) {
       std::fprintf(stderr, "slingshot: level %d: the scene includes no level file for it; its star scores are not written\n",
@@ -849,7 +880,7 @@ int RunLevelValidation(const AppOptions& options) {
   }
   std::printf("%d levels with every count of stars reachable, %d without\n",
               static_cast<int>(reports.size()) - failed - unreachable, unreachable);
-  if (options.writeThresholds) std::printf("star scores written to %d level files\n", written);
+  if (options.writeThresholds && options.levelFile.empty()) std::printf("star scores written to %d level files\n", written);
   return failed == 0 && unwritten == 0 && reports.size() == levels.size() ? 0 : 1;
 }
 

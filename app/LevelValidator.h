@@ -99,6 +99,9 @@ class LevelValidator {
   Settling Settle(int level, double seconds = SettleSeconds);
   // The number of levels in the scene, or -1 when it cannot be loaded.
   int LevelCount();
+  // The number the options' --level-file gets among the player's own levels, or 0 when it
+  // is refused (one error line says why).
+  int LevelFileNumber();
 
   int Attempts() const { return _attempts; }
   // The attempts the whole search will have made, as well as it can tell now: from the
@@ -187,6 +190,8 @@ AppOptions ValidationBase(const AppOptions& options, std::string& temp);
 
 // `slingshot --validate-levels [--jobs N]`: validates every level of the scene, in parallel
 // worker processes, prints the table and returns the exit code (1 when a level is not won).
+// With --level-file, only that level, whose proposed star scores are printed (its file is
+// not written: it is the player's).
 int RunLevelValidation(const AppOptions& options);
 // `slingshot --validate-levels --progress`: proves the one level in this process, with the
 // search's progress and its result as lines on stdout (ProofLines), for the game's prover.

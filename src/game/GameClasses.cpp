@@ -24,6 +24,8 @@
 #include "MlgMasterRace.h"
 #include "MlgText.h"
 #include "MuteSwitch.h"
+#include "MyLevels.h"
+#include "MyLevelsMap.h"
 #include "ParallaxScrolling.h"
 #include "Physics2DClasses.h"
 #include "RenderClasses.h"
@@ -54,6 +56,8 @@ void RegisterGameClasses() {
   ClassRegistry::Of<Level>();
   ClassRegistry::Of<LevelButton>();
   ClassRegistry::Of<LevelManager>();
+  ClassRegistry::Of<MyLevels>();
+  ClassRegistry::Of<MyLevelsMap>();
   ClassRegistry::Of<FadePanel>();
   ClassRegistry::Of<FirstThrowHint>();
   ClassRegistry::Of<Tutorial>();

@@ -1,18 +1,23 @@
 // The play of one level on the throw field: the first tap, the birds coming to the slingshot,
-// the settle rule, the camera's return and the end of the level, as the trace shows it.
+// the settle rule, the camera's return and the end of the level, as the trace shows it, and
+// the score counting from the first throw.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Analytics.h"
 #include "GameClasses.h"
 #include "GameManager.h"
+#include "Health.h"
 #include "Level.h"
 #include "LevelManager.h"
 #include "ScoreKeeper.h"
 #include "SettingsStore.h"
 #include "TestHost.h"
+#include "TextRenderer.h"
 #include "ThrowScene.h"
 #include "Trace.h"
+#include "Widgets.h"
 
 namespace {
 class GameManagerTest : public HostTest {
@@ -27,6 +32,11 @@ class GameManagerTest : public HostTest {
     store = &host->AddSystem<SettingsStore>((dir.Path() / "settings.db").string());
     analytics = &host->AddSystem<Analytics>("");
     field = std::make_unique<ThrowScene>(*host);
+    // The figure a destroyed piece shows, for the tests that score.
+    SceneObject* figure = host->CreateTemplate("Score");
+    figure->SetActive(false);
+    figure->AddComponent<TextRenderer>();
+    field->pool->ObjectTemplates.push_back({figure, 2});
     // The field's level "1" goes under a levels root, as the level manager expects.
     SceneObject* root = host->CreateObject("Levels");
     SceneObject* episode = host->CreateObject("Episode1", root);
@@ -247,5 +257,72 @@ TEST_F(GameManagerTest, AWinAddsTheUnusedBirdsAndEarnsStarsByTheLevelsScores) {
     EXPECT_EQ(field->controller->LastScore(), c.score);
     EXPECT_EQ(field->controller->LastStars(), c.stars);
     EXPECT_EQ(store->GetInt("Level.001.StarsCount"), c.kept);
+  }
+}
+
+TEST_F(GameManagerTest, TheScoreCountsFromTheFirstThrowOfEachAttempt) {
+  auto* keeper = field->controller->Owner().AddComponent<ScoreKeeper>();
+  Text* shown = host->CreateObject("ScoreText")->AddComponent<Text>();
+  keeper->ScoreText = shown;
+  // As the level opens a heavy block held up high drops onto a pane of glass and breaks it;
+  // a stone stands beside them for a later drop.
+  SceneObject* level = &field->level->Owner();
+  std::vector<SceneObject*> pieces;
+  auto piece = [&](const char* name, Vec2 at, Vec2 size, float health) {
+    SceneObject* o = host->CreateObject(name);
+    o->SetActive(false);
+    o->SetTag("Brick");
+    o->SetPosition({at.x, at.y, 0});
+    o->AddComponent<Rigidbody2D>();
+    o->AddComponent<BoxCollider2D>()->Size = size;
+    o->AddComponent<Health>()->StartHealth = health;
+    o->SetParent(level);
+    pieces.push_back(o);
+    return o;
+  };
+  SceneObject* glass = piece("Glass", {3, ThrowScene::GroundY + 0.5f}, {0.5f, 1}, 3);
+  SceneObject* block = piece("Block", {3, 3}, {1, 0.5f}, 1000);
+  piece("Stone", {4.5f, ThrowScene::GroundY + 0.5f}, {0.5f, 1}, 1000);
+  auto figures = [this] {
+    int n = 0;
+    for (size_t i = 0; i < field->pool->ObjectTemplates.size(); ++i)
+      if (field->pool->ObjectTemplates[i].Template->Name() == "Score")
+        for (const Ref<SceneObject>& copy : field->pool->PooledObjects(i)) n += copy->ActiveInHierarchy();
+    return n;
+  };
+  auto healthLeft = [&pieces] {
+    double sum = 0;
+    for (SceneObject* o : pieces)
+      if (o->ActiveSelf()) sum += std::max(0.0f, o->GetComponent<Health>()->StartHealth);
+    return sum;
+  };
+
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (attempt == 0) {
+      levels->RetryLevel();
+    } else {
+      // Retried from the pause panel in the middle of the attempt.
+      field->controller->Pause();
+      field->controller->RetryLevel();
+    }
+    Frames(150);
+    EXPECT_FALSE(glass->ActiveSelf()) << "attempt " << attempt << ": the pieces still take their damage";
+    EXPECT_EQ(keeper->Score(), 0) << "attempt " << attempt << ": the level settling is not the player's doing";
+    EXPECT_EQ(shown->Value, "SCORE 0") << "attempt " << attempt;
+    EXPECT_EQ(figures(), 0) << "attempt " << attempt << ": the broken glass shows no points";
+
+    Tap();
+    Throw({-1.5f, 1.0f});
+    ASSERT_TRUE(keeper->Counting());
+    // The block dropped again, onto the stone this time: what it knocks off scores.
+    const double before = healthLeft();
+    block->SetPosition({4.5f, 3, 0});
+    block->GetComponent<Rigidbody2D>()->SetVelocity({0, 0});
+    block->GetComponent<Rigidbody2D>()->SetAngularVelocity(0);
+    Frames(150);
+    const double knocked = before - healthLeft();
+    ASSERT_GT(knocked, 10) << "attempt " << attempt << ": the drop hit the stone";
+    EXPECT_NEAR(static_cast<double>(keeper->Score()), knocked * keeper->PointsPerDamage, 1.0) << "attempt " << attempt;
+    EXPECT_EQ(shown->Value, "SCORE " + ScoreKeeper::Format(keeper->Score())) << "attempt " << attempt;
   }
 }

@@ -266,6 +266,7 @@ TEST_F(HealthTest, DestroyedObjectsScoreOnceAndShowTheirPointsOverWhereTheyWere)
   host->AddSystem<Tween>();
   host->FindTemplate("Score")->AddComponent<TextRenderer>();
   auto* keeper = host->CreateObject("Game")->AddComponent<ScoreKeeper>();
+  keeper->StartCounting();  // the level's first throw is made
   // Health knocked off scores 5 a point; a pig destroyed 5000, a brick 10 a point it started with.
   SceneObject* pig = Target("Pig", "Pig", {2, 1}, [](Health& h) { h.StartHealth = 10; });
   SceneObject* brick = Target("Brick", "Brick", {6, 1}, [](Health& h) { h.StartHealth = 60; });
@@ -289,6 +290,28 @@ TEST_F(HealthTest, DestroyedObjectsScoreOnceAndShowTheirPointsOverWhereTheyWere)
   EXPECT_EQ(keeper->Score(), 5200 + 150 + 600);
   keeper->ResetScore();
   EXPECT_EQ(keeper->Score(), 0);
+}
+
+TEST_F(HealthTest, BeforeTheFirstThrowHitsAndRemovalsScoreNothingAndShowNoFigure) {
+  host->AddSystem<Tween>();
+  host->FindTemplate("Score")->AddComponent<TextRenderer>();
+  auto* keeper = host->CreateObject("Game")->AddComponent<ScoreKeeper>();
+  SceneObject* pig = Target("Pig", "Pig", {2, 1}, [](Health& h) { h.StartHealth = 10; });
+  SceneObject* brick = Target("Brick", "Brick", {6, 1}, [](Health& h) { h.StartHealth = 60; });
+  Hit(brick, {4, 0});
+  Hit(pig, {2, 0});
+  Steps(10);
+  EXPECT_FLOAT_EQ(HealthOf(brick).StartHealth, 30) << "the damage is taken all the same";
+  EXPECT_FALSE(pig->ActiveSelf()) << "and the pig is removed";
+  EXPECT_EQ(keeper->Score(), 0);
+  EXPECT_TRUE(Active("Score").empty()) << "no figure for points not given";
+
+  keeper->StartCounting();
+  Hit(brick, {2, 0});  // 15 off
+  EXPECT_EQ(keeper->Score(), 75);
+  keeper->ResetScore();  // a retry
+  Hit(brick, {1, 0});
+  EXPECT_EQ(keeper->Score(), 0) << "a retry starts uncounted again";
 }
 
 TEST(ScoreKeeperTest, PointsAndFigures) {

@@ -181,6 +181,7 @@ def templates():
         # White, tinted by the captions' shared material: the caption colour is MlgText's.
         obj("MLGTEXT", [{"type": "Text", "Value": "", "FontSize": 44, "Size": [600, 80], "Material": "Effects"}], active=False),
         obj("AudioPool", [{"type": "AudioSource"}], active=False),
+        my_level_button(),
     ]
 
 
@@ -233,6 +234,23 @@ def backgrounds():
     return obj("Backgrounds", [{"type": "BackgroundController", "Episodes": records}], layers)
 
 
+def level_button(name, label, pos, path):
+    b = button(name, pos, (120, 88), path, "SelectLevel", label, picture="ui_button_small", font=34)
+    b["components"][0]["DisabledColor"] = [0.35, 0.35, 0.4, 0.9]
+    # A locked level says no: the button shakes with a sound.
+    b["components"][0]["OnRefusedClick"] = [{"Target": path, "Method": "Refuse"}]
+    b["children"][0]["components"][0]["Position"] = [0, -8]
+    # The best win's stars along the bottom edge; the lock over a level not yet open.
+    stars = [obj("Star%d" % k, [{"type": "Image", "Sprite": sprite("ui_star_empty"), "Position": [(k - 2) * 30, 30], "Size": [28, 28]}])
+             for k in (1, 2, 3)]
+    lock = obj("Lock", [{"type": "Image", "Sprite": sprite("ui_lock"), "Position": [0, 27], "Size": [34, 34]}], active=False)
+    b["children"] += stars + [lock]
+    b["components"].append({"type": "LevelButton", "Stars": ["%s/Star%d" % (path, k) for k in (1, 2, 3)],
+                            "Lock": path + "/Lock", "StarSprite": sprite("ui_star"), "EmptyStarSprite": sprite("ui_star_empty"),
+                            "LockedSound": clip("sounds", "locked")})
+    return b
+
+
 def level_map(e):
     first = (e - 1) * EPISODE_LEVELS
     buttons = []
@@ -240,23 +258,31 @@ def level_map(e):
         n = first + i + 1
         col, row = i % 5, i // 5
         pos = (-320 + col * 160, -170 + row * 105)
-        path = "Canvas/Map%d/%d" % (e, n)
-        b = button(str(n), pos, (120, 88), path, "SelectLevel", str(n), picture="ui_button_small", font=34)
-        b["components"][0]["DisabledColor"] = [0.35, 0.35, 0.4, 0.9]
-        # A locked level says no: the button shakes with a sound.
-        b["components"][0]["OnRefusedClick"] = [{"Target": path, "Method": "Refuse"}]
-        b["children"][0]["components"][0]["Position"] = [0, -8]
-        # The best win's stars along the bottom edge; the lock over a level not yet open.
-        stars = [obj("Star%d" % k, [{"type": "Image", "Sprite": sprite("ui_star_empty"), "Position": [(k - 2) * 30, 30], "Size": [28, 28]}])
-                 for k in (1, 2, 3)]
-        lock = obj("Lock", [{"type": "Image", "Sprite": sprite("ui_lock"), "Position": [0, 27], "Size": [34, 34]}], active=False)
-        b["children"] += stars + [lock]
-        b["components"].append({"type": "LevelButton", "Stars": ["%s/Star%d" % (path, k) for k in (1, 2, 3)],
-                                "Lock": path + "/Lock", "StarSprite": sprite("ui_star"), "EmptyStarSprite": sprite("ui_star_empty"),
-                                "LockedSound": clip("sounds", "locked")})
-        buttons.append(b)
+        buttons.append(level_button(str(n), str(n), pos, "Canvas/Map%d/%d" % (e, n)))
     title = text("Title", "EPISODE %d" % e, (700, 80), 56, (0, -290))
     return obj("Map%d" % e, full_view(color=(1, 1, 1, 1), picture="bg_ep%d_sky" % e), [title] + buttons, active=False)
+
+
+# The MY LEVELS map: its level buttons are copies of a template, made at run time for the
+# player's own levels (MyLevelsMap), each named by its level's number.
+MY_LEVELS_COLUMNS = 6
+
+
+def my_level_button():
+    b = level_button("MyLevelButton", "1", (-400, -170), "template:MyLevelButton")
+    b["active"] = False
+    return b
+
+
+def my_levels_map():
+    e = EPISODES + 1
+    path = "Canvas/Map%d" % e
+    empty = text("Empty", "NO LEVELS YET: MAKE ONE IN THE EDITOR", (1000, 70), 40, (0, 0), Color=[0.2, 0.1, 0.04, 1])
+    title = text("Title", "MY LEVELS", (700, 80), 56, (0, -290))
+    comps = full_view([{"type": "MyLevelsMap", "ButtonTemplate": "template:MyLevelButton", "EmptyText": path + "/Empty",
+                        "Columns": MY_LEVELS_COLUMNS, "FirstPosition": [-400, -170], "Spacing": [160, 105]}],
+                      color=(1, 1, 1, 1), picture="bg_ep1_sky")
+    return obj("Map%d" % e, comps, [title, empty], active=False)
 
 
 def first_throw_hint():
@@ -271,13 +297,14 @@ def first_throw_hint():
 def canvas():
     start = obj("StartView", full_view(color=(1, 1, 1, 1), picture="bg_ep1_sky"), [
         obj("Logo", [{"type": "Image", "Sprite": sprite("logo"), "Position": [0, -170], "Size": [640, 240]}]),
-        button("Episode1", (-170, 120), (280, 100), "Game", "Play", "EPISODE 1", 1),
-        button("Episode2", (170, 120), (280, 100), "Game", "Play", "EPISODE 2", 2),
+        button("Episode1", (-330, 120), (280, 100), "Game", "Play", "EPISODE 1", 1),
+        button("Episode2", (0, 120), (280, 100), "Game", "Play", "EPISODE 2", 2),
+        button("MyLevels", (330, 120), (280, 100), "Game", "Play", "MY LEVELS", EPISODES + 1),
         button("Tutorial", (0, 250), (220, 70), "Canvas/Tutorial", "Show", "HOW TO", font=24),
         mute_switch("Canvas/StartView", (-70, 60), (88, 88), anchor=(1, 0)),
         banner_view(),
     ])
-    maps = [level_map(e) for e in range(1, EPISODES + 1)]
+    maps = [level_map(e) for e in range(1, EPISODES + 1)] + [my_levels_map()]
     home = button("MapReturn", (90, 50), (140, 64), "Game", "ReturnHome", "HOME", anchor=(0, 0), font=26)
     home["active"] = False
     game_view = obj("GameView", full_view(), [
@@ -349,13 +376,15 @@ def levels():
         first = (e - 1) * EPISODE_LEVELS
         kids = [{"include": "../levels/%03d.json" % n} for n in range(first + 1, first + EPISODE_LEVELS + 1)]
         episodes.append(obj("Episode%d" % e, None, kids))
+    # The player's own levels are read into this group at run time (MyLevels).
+    episodes.append(obj("MyLevels"))
     return obj("Levels", None, episodes)
 
 
 def scene():
     music = [{"Episode": e, "Music": [clip("music", "ep%d_a" % e), clip("music", "ep%d_b" % e)]} for e in range(1, EPISODES + 1)]
     controller = {
-        "type": "GameController", "Maps": ["Canvas/Map%d" % e for e in range(1, EPISODES + 1)],
+        "type": "GameController", "Maps": ["Canvas/Map%d" % e for e in range(1, EPISODES + 2)],
         "GameView": "Canvas/GameView", "MapReturnBtn": "Canvas/MapReturn", "StartView": "Canvas/StartView",
         "GameOver": "Canvas/GameOver", "WinView": "Canvas/GameOver/Win", "LoseView": "Canvas/GameOver/Lose",
         "PauseView": "Canvas/PauseView", "PauseBtn": "Canvas/GameView/PauseBtn", "WinScore": "Canvas/GameOver/Win",
@@ -371,7 +400,8 @@ def scene():
         obj("Game", [controller, {"type": "ScoreKeeper", "ScoreText": "Canvas/GameView/Score"},
                      {"type": "KeyControls", "Tutorial": "Canvas/Tutorial"}]),
         obj("LevelManager", [{"type": "LevelManager", "LevelsRoot": "Levels", "ConfirmationView": "Canvas/Confirm",
-                              "ConfirmationText": "Canvas/Confirm/Panel/Question"}]),
+                              "ConfirmationText": "Canvas/Confirm/Panel/Question"},
+                             {"type": "MyLevels", "Group": "Levels/MyLevels"}]),
         pools(),
         obj("Effects", [{"type": "MlgManager",
                          "Effects": ["Canvas/Effects/Fx%d" % i for i in range(1, 5)],

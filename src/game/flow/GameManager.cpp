@@ -14,6 +14,7 @@
 #include "Physics2D.h"
 #include "ReplayRecorder.h"
 #include "Rigidbody2D.h"
+#include "ScoreKeeper.h"
 #include "SlingShot.h"
 #include "Trace.h"
 #include "Tween.h"
@@ -117,6 +118,8 @@ void GameManager::OnBirdAnimated() {
 
 void GameManager::Slingshot_BirdThrown(SlingShot&) {
   if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->MarkThrow();
+  // The score counts from the level's first throw; later throws leave it counting.
+  if (ScoreKeeper* score = ScoreKeeper::Instance()) score->StartCounting();
   CameraController* camera = CameraController::Instance();
   if (!camera) return;
   camera->BirdToFollow = Ref<SceneObject>(CurrentBird());

@@ -13,6 +13,7 @@ void ScoreKeeper::ResetScore() {
   _score = 0;
   _damagePoints = 0;
   _shown = 0;
+  _counting = false;
   ShowScore();
 }
 
@@ -24,13 +25,14 @@ int ScoreKeeper::PointsFor(const std::string& tag, float startHealth) const {
 }
 
 int ScoreKeeper::Award(const std::string& tag, float startHealth) {
+  if (!_counting) return 0;
   const int points = PointsFor(tag, startHealth);
   _score += points;
   return points;
 }
 
 void ScoreKeeper::AwardDamage(float health) {
-  if (health > 0) _damagePoints += static_cast<double>(health) * PointsPerDamage;
+  if (_counting && health > 0) _damagePoints += static_cast<double>(health) * PointsPerDamage;
 }
 
 std::string ScoreKeeper::Format(int64_t score) {

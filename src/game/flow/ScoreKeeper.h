@@ -2,7 +2,9 @@
 // The score of the level being played: health knocked off bricks and pigs scores as it goes,
 // every brick and pig destroyed by a hit or a blast gives its points once, a win adds a
 // bonus for each bird left unused, and the game view's score text rises to the score as it
-// grows. Lives on the game controller's object.
+// grows. Only what happens from the level's first throw counts: the pieces knocking into
+// each other as a level settles are not the player's doing. Lives on the game controller's
+// object.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -30,13 +32,17 @@ class ScoreKeeper : public Behaviour {
 
   static ScoreKeeper* Instance() { return _instance->Get(); }
 
-  // A fresh level: the score and the shown score back to 0.
+  // A fresh level (or a retry): the score and the shown score back to 0, and nothing counts
+  // until the first throw.
   void ResetScore();
+  // The level's first throw: from now on hits and removals score.
+  void StartCounting() { _counting = true; }
+  bool Counting() const { return _counting; }
   // Points for destroying an object of this tag that started with `startHealth`.
   int PointsFor(const std::string& tag, float startHealth) const;
-  // Adds the points and returns them.
+  // Adds the points and returns them; 0 before the first throw.
   int Award(const std::string& tag, float startHealth);
-  // Scores `health` knocked off an object (never more than it had).
+  // Scores `health` knocked off an object (never more than it had); nothing before the first throw.
   void AwardDamage(float health);
   int64_t Score() const { return _score + static_cast<int64_t>(_damagePoints); }
   int64_t Bonus(int unusedBirds) const { return static_cast<int64_t>(std::max(0, unusedBirds)) * UnusedBirdBonus; }
@@ -64,4 +70,5 @@ class ScoreKeeper : public Behaviour {
   double _damagePoints = 0;    // of damage, kept whole only when read
   double _shown = 0;
   int64_t _written = -1;  // the value last written to the text
+  bool _counting = false;
 };

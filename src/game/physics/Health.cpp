@@ -113,8 +113,10 @@ void Health::Destroy() {
 }
 
 void Health::SpawnText() {
+  // Drawn whether or not a figure shows, so the draws after it stay the same.
   const int tilt = Random::Range(ScoreTiltMin, ScoreTiltEnd);
   ScoreKeeper* score = ScoreKeeper::Instance();
+  if (score && !score->Counting()) return;  // the level settling on its own: no points to show
   const int points = score ? score->Award(Owner().Tag(), _health) : 0;
   SceneObject* text = nullptr;
   if (ObjectPooler* pool = ObjectPooler::Instance())
