@@ -182,6 +182,7 @@ def templates():
         obj("MLGTEXT", [{"type": "Text", "Value": "", "FontSize": 44, "Size": [600, 80], "Material": "Effects"}], active=False),
         obj("AudioPool", [{"type": "AudioSource"}], active=False),
         my_level_button(),
+        my_levels_page_button(),
     ]
 
 
@@ -274,13 +275,23 @@ def my_level_button():
     return b
 
 
+def my_levels_page_button():
+    # An arrow to the next page; the one back is a copy whose argument is -1.
+    b = button("MyLevelsPage", (0, 0), (100, 88), "Canvas/Map%d" % (EPISODES + 1), "TurnPage", ">", 1,
+               picture="ui_button_small", font=44)
+    b["active"] = False
+    return b
+
+
 def my_levels_map():
     e = EPISODES + 1
     path = "Canvas/Map%d" % e
     empty = text("Empty", "NO LEVELS YET: MAKE ONE IN THE EDITOR", (1000, 70), 40, (0, 0), Color=[0.2, 0.1, 0.04, 1])
     title = text("Title", "MY LEVELS", (700, 80), 56, (0, -290))
     comps = full_view([{"type": "MyLevelsMap", "ButtonTemplate": "template:MyLevelButton", "EmptyText": path + "/Empty",
-                        "Columns": MY_LEVELS_COLUMNS, "FirstPosition": [-400, -170], "Spacing": [160, 105]}],
+                        "PageButtonTemplate": "template:MyLevelsPage", "Columns": MY_LEVELS_COLUMNS, "Rows": 5,
+                        "FirstPosition": [-400, -170], "Spacing": [160, 105],
+                        "PreviousPagePosition": [-560, 40], "NextPagePosition": [560, 40]}],
                       color=(1, 1, 1, 1), picture="bg_ep1_sky")
     return obj("Map%d" % e, comps, [title, empty], active=False)
 
