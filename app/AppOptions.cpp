@@ -19,6 +19,8 @@ const char* const AppUsage =
     "  --content DIR       the content folder (default: $SLINGSHOT_CONTENT, else the one next to\n"
     "                      the program, in its install prefix's share/slingshot or in $XDG_DATA_DIRS)\n"
     "  --level N           start in level N, as if it had been selected and confirmed\n"
+    "  --level-file FILE   add FILE to your own levels (MY LEVELS) and open it, unless --level\n"
+    "                      says otherwise; with --validate-levels, validate that level only\n"
     "  --input SCRIPT      drive the pointer from a JSON Lines script\n"
     "  --trace FILE        write what happens, one JSON object a line\n"
     "  --config FILE       the services configuration (JSON); without one the game plays offline\n"
@@ -33,6 +35,8 @@ const char* const AppUsage =
     "                      piece moves more than 0.1 m or breaks; prints a table\n"
     "  --write-thresholds  validate the levels (as --validate-levels) and write the star\n"
     "                      scores proposed from the plays into the level files\n"
+    "  --progress          with --validate-levels and one level: prove it in this process,\n"
+    "                      printing PROGRESS and RESULT lines for a program to read\n"
     "  --jobs N            processes for --validate-levels and --settle-levels (default: one per core)\n"
     "  --physics-threads N threads that step the 2D world, 1 to 8; 1 keeps it on the main\n"
     "                      thread (default: the cores but one, at most 8; 1 for each process of\n"
@@ -45,6 +49,8 @@ const char* const AppUsage =
     "  --replay FILE       play a saved replay: its level, from its start, with its input\n"
     "  --export OUT.gif    with --replay: write the replay's last throw as an animated GIF\n"
     "                      (30 frames a second, the size of --window; headless)\n"
+    "  --edit N|FILE       open the level editor on level N of the scene (saved as a new level\n"
+    "                      of the player's) or on a level file (saved back to it)\n"
     "  -h, --help          this text\n"
     "  -V, --version       the version\n"
     "\n"
@@ -110,6 +116,8 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       o.writeThresholds = true;
       o.validateLevels = true;
       o.headless = true;
+    } else if (a == "--progress") {
+      o.progress = true;
     } else if (a == "--demo") {
       o.demo = true;
       o.headless = true;
@@ -177,6 +185,11 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       if (!end || *end != '\0' || !(d > 0) || d > 10) return bad(v, "a number of seconds above 0 and at most 10");
       o.dt = d;
       o.dtGiven = true;
+    } else if (a == "--level-file") {
+      const char* v = value("a file name");
+      if (!v) return 2;
+      if (*v == '\0') return bad(v, "a non-empty name");
+      o.levelFile = v;
     } else if (a == "--replay" || a == "--export") {
       const char* v = value("a file name");
       if (!v) return 2;
@@ -185,6 +198,17 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       else {
         o.exportGif = v;
         o.headless = true;
+      }
+    } else if (a == "--edit") {
+      const char* v = value("a level number or a level file");
+      if (!v) return 2;
+      if (*v == '\0') return bad(v, "a level number or a level file");
+      uint64_t n = 0;
+      if (WholeNumber(v, 1000000, n)) {
+        if (n == 0) return bad(v, "a level number from 1");
+        o.editLevel = static_cast<int>(n);
+      } else {
+        o.editFile = v;
       }
     } else if (a == "--data-dir" || a == "--content" || a == "--scene" || a == "--input" || a == "--trace" || a == "--config" ||
                a == "--screenshot") {
@@ -203,9 +227,17 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       return 2;
     }
   }
+  if (o.progress && (!o.validateLevels || o.writeThresholds || o.levels.size() != 1)) {
+    std::fprintf(stderr, "slingshot: --progress proves one level: it needs --validate-levels and --levels N\n");
+    return 2;
+  }
   // A replay brings its own level and input.
   if (!o.exportGif.empty() && o.replay.empty()) {
     std::fprintf(stderr, "slingshot: --export needs --replay FILE, the replay to export\n");
+    return 2;
+  }
+  if ((o.editLevel > 0 || !o.editFile.empty()) && (o.level > 0 || !o.replay.empty())) {
+    std::fprintf(stderr, "slingshot: --edit opens the editor; it cannot go with --level or --replay\n");
     return 2;
   }
   if (!o.replay.empty() && (!o.input.empty() || o.level > 0)) {

@@ -15,6 +15,7 @@ struct AppOptions {
   std::string contentDir;  // empty: looked for (ContentFolder); after ResolveContent, absolute
   std::string scene;       // relative to the current folder; empty: the game, scenes/game.json of the content
   int level = 0;  // 0: start on the start screen
+  std::string levelFile;  // a level file added to the player's own levels (and opened, without --level)
   std::string input;
   std::string trace;
   std::string config;  // the services configuration; empty: offline
@@ -29,12 +30,15 @@ struct AppOptions {
   bool demo = false;            // the built-in player plays levels headless, with screenshots
   bool settleLevels = false;    // leave every level alone for a minute: does it stand?
   bool writeThresholds = false;  // validate, then write each won level's star scores to its file
+  bool progress = false;        // validate one level in this process, printing the proof's lines
   bool walkButtons = false;     // walk the scene's screens clicking every button, then stop
   int jobs = 0;                 // worker processes of the validation; 0: one per core
   int physicsThreads = 0;       // threads of the 2D world's step; 0: its default (cores - 1)
   std::vector<int> levels;      // the levels to validate or play; empty: all (the demo: 1 to 3)
   std::string replay;           // a saved replay to play (its level, seed and input)
   std::string exportGif;        // with replay: write its last throw as an animated GIF
+  int editLevel = 0;            // open the editor on one of the scene's levels, as a new level
+  std::string editFile;         // open the editor on a level file
 };
 
 extern const char* const AppUsage;

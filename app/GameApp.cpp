@@ -13,13 +13,16 @@
 #include "GameController.h"
 #include "HttpClient.h"
 #include "Input.h"
+#include "LevelEditor.h"
 #include "LevelManager.h"
+#include "MyLevels.h"
 #include "Log.h"
 #include "Overlay.h"
 #include "Physics2D.h"
 #include "Physics2DClasses.h"
 #include "Physics3D.h"
 #include "Physics3DClasses.h"
+#include "ProcessLevelProver.h"
 #include "RenderClasses.h"
 #include "Renderer2D.h"
 #include "ReplayRecorder.h"
@@ -88,6 +91,8 @@ bool GameApp::Start(std::string& error) {
     return false;
   }
   if (!BuildHost(error, false)) return false;
+  // The level file opens as --level would open it, unless --level names another.
+  if (_options.level == 0 && _levelFileNumber > 0) _options.level = _levelFileNumber;
   if (!_options.input.empty()) {
     if (!_script.Load(_options.input, error)) {
       Log::Error(error);
@@ -119,6 +124,8 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
   std::string dataDir = DataDirectory::Resolve(_options.dataDir);
   const bool haveData = !watching && DataDirectory::Ensure(dataDir);
   auto& recorder = _host->AddSystem<ReplayRecorder>(haveData ? dataDir : std::string());
+  // The editor saves the player's levels beside their progress; without a data folder it cannot.
+  LevelEditor::SetLevelsFolder(haveData ? (std::filesystem::path(dataDir) / "levels").string() : std::string());
   if (_replay) recorder.SetPlayback(&*_replay, watching ? std::string("the last throw") : _options.replay);
   _host->AddSystem<UISystem>();
   _host->AddSystem<Physics2D>(_options.physicsThreads > 0 ? _options.physicsThreads : Physics2D::DefaultWorkers());
@@ -136,6 +143,16 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
     _host->AddSystem<Analytics>("");
   }
   AddServiceSystems(*_host, watching ? std::string() : _options.config, spool, _options.headless);
+#ifndef __EMSCRIPTEN__
+  // The editor's proofs: this program again, on the same content and scene, its 2D world on
+  // one thread so the game's own keeps the other cores.
+  if (!watching) {
+    ProcessLevelProver::Settings prover;
+    prover.Args = {"--content", _options.contentDir, "--scene", std::filesystem::absolute(_options.scene).string(),
+                   "--physics-threads", "1"};
+    _host->AddSystem<ProcessLevelProver>(std::move(prover));
+  }
+#endif
 
   // Drawing comes last: it shows what the frame's updates left. Headless, the software
   // renderer only runs when a picture is wanted.
@@ -167,7 +184,22 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
     error = "cannot load the scene " + _options.scene;
     return false;
   }
+  LoadMyLevels(dataDir);
   return true;
+}
+
+void GameApp::LoadMyLevels(const std::string& dataDir) {
+  _levelFileNumber = 0;
+  MyLevels* mine = MyLevels::Instance();
+  if (!mine) {
+    if (!_options.levelFile.empty())
+      Log::Error("APP: --level-file " + _options.levelFile + ": the scene " + _options.scene +
+                 " has no place for levels of your own");
+    return;
+  }
+  // Read even for a replay watched in place: a replay of one of them needs it there.
+  if (!dataDir.empty()) mine->LoadFolder((std::filesystem::path(dataDir) / "levels").string());
+  if (!_options.levelFile.empty()) _levelFileNumber = mine->AddFile(_options.levelFile);
 }
 
 InputScript::Hooks GameApp::MakeHooks() {
@@ -199,6 +231,10 @@ bool GameApp::StartLevel(int level) {
     Log::Error("APP: --level needs a scene with a game controller and a level manager");
     return false;
   }
+  if (MyLevels::IsMine(level)) {
+    // A level of the player's own: no map to pass through on the way (the scene may have none).
+    return controller->PlayLevel(level);
+  }
   // One line for one mistake: a level the scene does not have is refused before anything
   // else tries it (the map of its episode, the level's selection).
   if (level > levels->GetNumberOfLevels()) {
@@ -216,10 +252,22 @@ bool GameApp::StartLevel(int level) {
   return true;
 }
 
+bool GameApp::StartEditor() {
+  LevelEditor* editor = LevelEditor::Instance();
+  if (!editor) {
+    Log::Error("APP: --edit needs a scene with a level editor");
+    return false;
+  }
+  if (_options.editLevel > 0) editor->OpenSceneLevel(_options.editLevel);
+  else editor->OpenFile(_options.editFile);
+  return true;
+}
+
 bool GameApp::BeforeFrame(uint64_t frame, bool lastFrame) {
   // A level asked for on the command line opens once the scene has had its first frame.
   const uint64_t own = _host->GetClock().FrameCount() + 1;  // the frame in this host
   if (own == 2 && _options.level > 0 && !StartLevel(_options.level)) return false;
+  if (own == 2 && (_options.editLevel > 0 || !_options.editFile.empty()) && !StartEditor()) return false;
   if (_replay && own >= 2) {
     const ReplayRecorder* recorder = ReplayRecorder::Find();
     if (recorder && recorder->Refused()) return false;

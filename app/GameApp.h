@@ -57,6 +57,8 @@ class GameApp {
   // The host with every facility, and the scene; `watching`: a replay shown inside the game,
   // which keeps no progress and talks to no service.
   bool BuildHost(std::string& error, bool watching);
+  // The player's own levels: the data folder's levels/, then --level-file.
+  void LoadMyLevels(const std::string& dataDir);
   // The frame time of a frame: a replay's own, else --dt.
   double FrameSeconds(uint64_t frame) const;
   // The last throw shown again in a run of its own (the REPLAY button), then the game
@@ -77,6 +79,8 @@ class GameApp {
   // Frames of the script and of screenshots count on across the runs of ShowReplayInPlace.
   uint64_t NextFrame() const;
   // Opens a level as if it had been selected on its map and confirmed.
+  // --edit: the editor opens on the level or file asked for.
+  bool StartEditor();
   bool StartLevel(int level);
   // Scripted input and screenshots due at the start of `frame`; false to stop the run.
   bool BeforeFrame(uint64_t frame, bool lastFrame);
@@ -96,4 +100,5 @@ class GameApp {
   bool _watching = false;
   int _errors = 0;
   int _logSink = 0;
+  int _levelFileNumber = 0;  // the number --level-file's level got; 0 without one
 };

@@ -24,6 +24,8 @@
 #include "Level.h"
 #include "LevelManager.h"
 #include "Log.h"
+#include "MyLevels.h"
+#include "ProofLines.h"
 #include "Screen.h"
 #include "SlingShot.h"
 
@@ -56,19 +58,83 @@ constexpr uint64_t RetapFrames = 10;
 LevelValidator::Outcome LevelValidator::Play(int level, const std::vector<Throw>& plan,
                                              std::vector<std::string>* birdTypes, const AppOptions* options) {
   ++_attempts;
+  if (!_budgets.empty() && _budgets.back() > 0) --_budgets.back();
   AppOptions o = options ? *options : _base;
   o.headless = true;
   o.level = level;
   o.input.clear();
   o.trace.clear();
-  GameApp app(o);
-  std::string error;
-  if (!app.Start(error)) {
-    Outcome out;
-    out.Stuck = true;
-    return out;
+  Outcome out;
+  {
+    GameApp app(o);
+    std::string error;
+    if (app.Start(error)) out = PlayIn(app, plan, birdTypes);
+    else out.Stuck = true;
   }
-  return PlayIn(app, plan, birdTypes);
+  Reported();
+  return out;
+}
+
+int LevelValidator::Estimate() const {
+  int left = 0;
+  for (int b : _budgets) left += b;
+  return _attempts + left;
+}
+
+void LevelValidator::Reported() {
+  if (_progress && _planned) _progress(_attempts, Estimate());
+}
+
+int LevelValidator::Likely(Part kind, int bound) const {
+  const Cost& c = _costs[static_cast<size_t>(kind)];
+  if (kind == Part::Other || c.Parts == 0) return bound;
+  // Parts of one kind differ a lot (a follow-up may win with its first throw or try every
+  // one), so what those before took is met halfway with the worst case.
+  const int mean = (c.Attempts + c.Parts - 1) / c.Parts;
+  return std::min(bound, (mean + bound + 1) / 2);
+}
+
+LevelValidator::Budget::Budget(LevelValidator& v, int bound, Part kind)
+    : _v(v), _index(v._budgets.size()), _kind(kind), _start(v._attempts) {
+  int share = std::max(0, v.Likely(kind, bound));
+  // Taken from the part around, which counted this one in its own reserve; never more, so
+  // opening a part never raises the estimate.
+  if (!v._budgets.empty()) {
+    share = std::min(share, v._budgets.back());
+    v._budgets.back() -= share;
+  }
+  v._budgets.push_back(share);
+}
+
+LevelValidator::Budget::~Budget() {
+  const int left = _v._budgets.back();
+  _v._budgets.pop_back();
+  if (_kind != Part::Other) {
+    Cost& c = _v._costs[static_cast<size_t>(_kind)];
+    c.Attempts += _v._attempts - _start;
+    ++c.Parts;
+  }
+  if (!_v._budgets.empty()) _v._budgets.back() += left;
+  else if (left > 0) _v.Reported();
+}
+
+void LevelValidator::Budget::Limit(int attempts) {
+  int& left = _v._budgets[_index];
+  if (attempts >= left) return;
+  left = std::max(0, attempts);
+  _v.Reported();
+}
+
+int LevelValidator::FollowBound(const std::vector<std::string>& types) const {
+  int n = 0;
+  for (size_t k = 1; k < types.size(); ++k) n += static_cast<int>(Candidates(types[k], _maxPull).size());
+  return n;
+}
+
+int LevelValidator::LastBound(const std::vector<std::string>& types) const {
+  int n = 0;
+  for (size_t k = 1; k < types.size(); ++k) n = std::max(n, static_cast<int>(Candidates(types[k], _maxPull).size()));
+  return n;
 }
 
 LevelValidator::Outcome LevelValidator::PlayIn(GameApp& app, const std::vector<Throw>& plan,
@@ -325,7 +391,9 @@ bool LevelValidator::SearchFrom(int level, std::vector<Throw> prefix, const std:
     Outcome best;
     best.Stuck = true;
     Throw bestThrow;
-    for (const Throw& c : Candidates(types[prefix.size()], _maxPull)) {
+    const std::vector<Throw> candidates = Candidates(types[prefix.size()], _maxPull);
+    Budget bird(*this, static_cast<int>(candidates.size()));
+    for (const Throw& c : candidates) {
       prefix.push_back(c);
       const Outcome o = Play(level, prefix);
       prefix.pop_back();
@@ -353,11 +421,21 @@ LevelValidator::Report LevelValidator::Validate(int level) {
   Report r;
   r.Level = level;
   std::vector<std::string> types;
+  _planned = false;
+  Budget whole(*this, 1);
   const Outcome probe = Play(level, {}, &types);
   r.BirdsGiven = static_cast<int>(types.size());
   r.Stars = {probe.TwoStarScore, probe.ThreeStarScore};
   if (probe.Stuck || types.empty()) return r;
   if (probe.MaxPull > 0) _maxPull = probe.MaxPull;
+  // The worst case: every first throw, then the follow-ups, the last bird's throws counted
+  // and the sampling for the stars.
+  const int follow = FollowBound(types), last = LastBound(types);
+  const int sample = _sampleStars && types.size() > 1 ? SampleBound(types) : 0;
+  const int firstThrows = static_cast<int>(Candidates(types[0], _maxPull).size());
+  _budgets.back() = firstThrows + (types.size() > 1 ? static_cast<int>(Followed) * follow + last + sample : 0);
+  _planned = true;
+  Reported();
 
   std::vector<First> firsts;
   for (const Throw& c : Candidates(types[0], _maxPull)) {
@@ -377,32 +455,42 @@ LevelValidator::Report LevelValidator::Validate(int level) {
   if (types.size() == 1) return r;
   std::stable_sort(firsts.begin(), firsts.end(), [](const First& a, const First& b) { return Better(a.outcome, b.outcome); });
   // The most promising first throws, each followed bird by bird.
-  constexpr size_t Followed = 3;
   if (r.BirdsNeeded == 1) {
     // Won by one bird; wins with more birds (a smaller bonus) show what fewer stars take.
+    whole.Limit(sample);
     if (_sampleStars) SampleMoreWins(level, types, firsts, 0, r);
     return r;
   }
   size_t i = 0;
-  for (; i < firsts.size() && i < Followed; ++i) {
-    if (firsts[i].outcome.Stuck || firsts[i].outcome.Ended) break;
-    std::vector<Throw> plan;
-    int needed = 0;
-    if (SearchFrom(level, {firsts[i].throw_}, types, plan, needed, r.WinScores)) {
-      if (r.BirdsNeeded == 0 || needed < r.BirdsNeeded) {
-        r.BirdsNeeded = needed;
+  {
+    Budget part(*this, static_cast<int>(Followed) * follow);
+    for (; i < firsts.size() && i < Followed; ++i) {
+      part.Limit(static_cast<int>(Followed - i) * Likely(Part::FollowUp, follow));
+      if (firsts[i].outcome.Stuck || firsts[i].outcome.Ended) break;
+      std::vector<Throw> plan;
+      int needed = 0;
+      Budget one(*this, follow, Part::FollowUp);
+      if (SearchFrom(level, {firsts[i].throw_}, types, plan, needed, r.WinScores)) {
+        if (r.BirdsNeeded == 0 || needed < r.BirdsNeeded) {
+          r.BirdsNeeded = needed;
+          r.Plan = plan;
+        }
+        if (needed == 2) {
+          ++i;
+          break;  // no other first throw can do better
+        }
+      } else if (r.Plan.empty()) {
         r.Plan = plan;
       }
-      if (needed == 2) {
-        ++i;
-        break;  // no other first throw can do better
-      }
-    } else if (r.Plan.empty()) {
-      r.Plan = plan;
     }
   }
   if (r.BirdsNeeded >= 2) {
-    CountLastThrows(level, types, r);
+    whole.Limit(Likely(Part::LastThrows, last) + sample);
+    {
+      Budget part(*this, static_cast<int>(Candidates(types[r.Plan.size() - 1], _maxPull).size()), Part::LastThrows);
+      CountLastThrows(level, types, r);
+    }
+    whole.Limit(sample);
     if (_sampleStars) SampleMoreWins(level, types, firsts, i, r);
   }
   return r;
@@ -434,9 +522,7 @@ int LevelValidator::CountWinningLastThrows(int level, const std::vector<std::str
 }
 
 bool LevelValidator::EnoughWins(const std::vector<int64_t>& scores) {
-  constexpr size_t Plays = 16;
-  constexpr size_t Different = 6;
-  return scores.size() >= Plays && DistinctCount(scores) >= Different;
+  return scores.size() >= EnoughPlays && DistinctCount(scores) >= EnoughDifferent;
 }
 
 void LevelValidator::SampleMoreWins(int level, const std::vector<std::string>& types, const std::vector<First>& firsts,
@@ -444,19 +530,42 @@ void LevelValidator::SampleMoreWins(int level, const std::vector<std::string>& t
   // From the next best first throws that did not win, the follow-up that wins and every
   // last throw that also does, until the plays found are enough to set three stars apart.
   // A level that few plays win gets more first throws followed.
-  constexpr size_t Followed = 3, FollowedWhenRare = 6, Rare = 8;
+  const int follow = FollowBound(types), last = LastBound(types);
+  Budget all(*this, SampleBound(types));
+  const size_t winsBefore = r.WinScores.size();
   size_t followed = 0;
   for (size_t i = from; i < firsts.size(); ++i) {
     const First& f = firsts[i];
-    if (EnoughWins(r.WinScores) || followed == (r.WinScores.size() < Rare ? FollowedWhenRare : Followed)) break;
+    const size_t most = r.WinScores.size() < SampleRare ? SampleFollowedWhenRare : SampleFollowed;
+    // Follow-ups still to come: at most `most`, and once some have run, about as many as
+    // it takes at the wins each brought to reach the plays wanted.
+    size_t more = most > followed ? most - followed : 0;
+    const size_t found = r.WinScores.size() - winsBefore;
+    if (found > 0 && r.WinScores.size() < EnoughPlays) {
+      const double each = static_cast<double>(found) / static_cast<double>(followed);
+      more = std::min(more, static_cast<size_t>(std::ceil(static_cast<double>(EnoughPlays - r.WinScores.size()) / each)));
+    }
+    all.Limit(static_cast<int>(more) * (Likely(Part::FollowUp, follow) + Likely(Part::LastThrows, last)));
+    if (EnoughWins(r.WinScores) || followed == most) break;
     if (f.outcome.Won) continue;
     if (f.outcome.Stuck || f.outcome.Ended) break;
     ++followed;
     std::vector<Throw> plan;
     int needed = 0;
-    if (SearchFrom(level, {f.throw_}, types, plan, needed, r.WinScores))
-      CountWinningLastThrows(level, types, plan, r.WinScores);
+    bool won = false;
+    {
+      Budget one(*this, follow, Part::FollowUp);
+      won = SearchFrom(level, {f.throw_}, types, plan, needed, r.WinScores);
+    }
+    // The last bird's throws after a win: as many as that bird has.
+    Budget count(*this, won ? static_cast<int>(Candidates(types[plan.size() - 1], _maxPull).size()) : 0,
+                 Part::LastThrows);
+    if (won) CountWinningLastThrows(level, types, plan, r.WinScores);
   }
+}
+
+int LevelValidator::SampleBound(const std::vector<std::string>& types) const {
+  return static_cast<int>(SampleFollowedWhenRare) * (FollowBound(types) + LastBound(types));
 }
 
 LevelValidator::Settling LevelValidator::Settle(int level, double seconds) {
@@ -499,6 +608,7 @@ int LevelValidator::LevelCount() {
   AppOptions o = _base;
   o.headless = true;
   o.level = 0;
+  o.levelFile.clear();  // the scene's levels only
   GameApp app(o);
   std::string error;
   if (!app.Start(error)) return -1;
@@ -621,7 +731,8 @@ std::vector<std::string> RunInWorkers(const AppOptions& base, const std::vector<
 
 std::vector<LevelValidator::Report> ValidateInParallel(const AppOptions& base, const std::vector<int>& levels, int jobs) {
   const std::vector<std::string> answers = RunInWorkers(base, levels, jobs, [](const AppOptions& o, int level) {
-    LevelValidator v(o, o.writeThresholds);
+    // A level file's star scores are proposed, so its search samples as --write-thresholds does.
+    LevelValidator v(o, o.writeThresholds || !o.levelFile.empty());
     return Encode(v.Validate(level), v.Attempts());
   });
   std::vector<LevelValidator::Report> reports;
@@ -643,6 +754,23 @@ AppOptions ValidationBase(const AppOptions& options, std::string& temp) {
   temp = TempFolder();
   base.dataDir = temp;
   return base;
+}
+
+int LevelValidator::LevelFileNumber() {
+  AppOptions o = _base;
+  o.headless = true;
+  o.level = 0;
+  std::string levelFile;
+  std::swap(levelFile, o.levelFile);
+  GameApp app(o);
+  std::string error;
+  if (!app.Start(error)) return 0;
+  MyLevels* mine = MyLevels::Instance();
+  if (!mine) {
+    Log::Error("APP: --level-file " + levelFile + ": the scene " + o.scene + " has no place for levels of your own");
+    return 0;
+  }
+  return mine->AddFile(levelFile);
 }
 
 namespace {
@@ -669,6 +797,16 @@ bool PrepareLevelRun(const AppOptions& options, const char* what, LevelRun& run)
   }
   run.jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   run.levels = LevelsToRun(options, count);
+  if (!options.levelFile.empty()) {
+    // One level of the player's own, numbered as it will be in every attempt's fresh data folder.
+    const int number = LevelValidator(run.base).LevelFileNumber();
+    if (number == 0) {
+      std::error_code ec;
+      std::filesystem::remove_all(run.temp, ec);
+      return false;  // its error line named the file and what is wrong
+    }
+    run.levels = {number};
+  }
   return true;
 }
 }  // namespace
@@ -702,7 +840,7 @@ int RunLevelValidation(const AppOptions& options) {
   // count above 0 shows that count of stars reachable.
   std::map<int, std::string> files;
   std::string error;
-  if (options.writeThresholds && !LevelFiles::Find(options.scene, files, error)) {
+  if (options.writeThresholds && options.levelFile.empty() && !LevelFiles::Find(options.scene, files, error)) {
     std::fprintf(stderr, "slingshot: %s\n", error.c_str());
     return 1;
   }
@@ -713,8 +851,8 @@ int RunLevelValidation(const AppOptions& options) {
       std::printf("%6d %6s %9s %9s %6s %6s %6s  %s\n", r.Level, "-", "-", "-", "-", "-", "-", "not won");
       continue;
     }
-    const LevelValidator::StarScores stars =
-        options.writeThresholds ? LevelValidator::ProposeStars(r.WinScores) : r.Stars;
+    const bool propose = options.writeThresholds || !options.levelFile.empty();
+    const LevelValidator::StarScores stars = propose ? LevelValidator::ProposeStars(r.WinScores) : r.Stars;
     if (stars.Two <= 0 && stars.Three <= 0) {
       ++unreachable;
       std::printf("%6d %6zu %9s %9s %6s %6s %6s  %s\n", r.Level, r.WinScores.size(), "-", "-", "-", "-", "-",
@@ -726,7 +864,9 @@ int RunLevelValidation(const AppOptions& options) {
     unreachable += !all;
     std::printf("%6d %6zu %9d %9d %6d %6d %6d  %s\n", r.Level, r.WinScores.size(), stars.Two, stars.Three, counts[0],
                 counts[1], counts[2], all ? "1-3 reachable" : "NOT ALL REACHABLE");
-    if (!options.writeThresholds) continue;
+    if (!options.levelFile.empty())
+      std::printf("proposed star scores for %s: %d %d\n", options.levelFile.c_str(), stars.Two, stars.Three);
+    if (!options.writeThresholds || !options.levelFile.empty()) continue;
     auto file = files.find(r.Level);
     if (file == files.end()) {
       std::fprintf(stderr, "slingshot: level %d: the scene includes no level file for it; its star scores are not written\n",
@@ -741,8 +881,57 @@ int RunLevelValidation(const AppOptions& options) {
   }
   std::printf("%d levels with every count of stars reachable, %d without\n",
               static_cast<int>(reports.size()) - failed - unreachable, unreachable);
-  if (options.writeThresholds) std::printf("star scores written to %d level files\n", written);
+  if (options.writeThresholds && options.levelFile.empty()) std::printf("star scores written to %d level files\n", written);
   return failed == 0 && unwritten == 0 && reports.size() == levels.size() ? 0 : 1;
+}
+
+int RunLevelProof(const AppOptions& options) {
+  auto say = [](const std::string& line) {
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+  };
+  std::string temp;
+  const AppOptions base = ValidationBase(options, temp);
+  if (temp.empty()) {
+    say(ProofLines::Error("cannot make a temporary folder for the proof"));
+    return 1;
+  }
+  // The attempts' own log lines stay out of the way; the first error says why a level that
+  // does not open could not be proven.
+  Log::SetStderr(false);
+  std::string firstError;
+  const int sink = Log::AddSink([&firstError](LogLevel level, std::string_view text) {
+    if (level == LogLevel::Error && firstError.empty()) firstError = text;
+  });
+  const int level = options.levels.front();
+  LevelValidator v(base, true);
+  int shownAttempts = -1, shownEstimate = -1;
+  v.OnProgress([&](int attempts, int estimate) {
+    if (attempts == shownAttempts && estimate == shownEstimate) return;
+    shownAttempts = attempts, shownEstimate = estimate;
+    say(ProofLines::Progress(attempts, estimate));
+  });
+  const LevelValidator::Report r = v.Validate(level);
+  Log::RemoveSink(sink);
+  std::error_code ec;
+  std::filesystem::remove_all(temp, ec);
+  if (r.BirdsGiven == 0) {
+    say(ProofLines::Error(!firstError.empty() ? firstError : "level " + std::to_string(level) + " has no birds to throw"));
+    return 1;
+  }
+  LevelProver::Result result;
+  result.Won = r.Won();
+  result.BirdsGiven = r.BirdsGiven;
+  result.BirdsNeeded = r.BirdsNeeded;
+  result.Difficulty = r.Difficulty();
+  if (result.Won) {
+    const LevelValidator::StarScores stars = LevelValidator::ProposeStars(r.WinScores);
+    result.TwoStarScore = stars.Two;
+    result.ThreeStarScore = stars.Three;
+  }
+  result.Attempts = v.Attempts();
+  say(ProofLines::Result(result));
+  return result.Won ? 0 : 1;
 }
 
 int RunSettleCheck(const AppOptions& options) {

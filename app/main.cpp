@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     Log::Error(error);
     return 1;
   }
-  if (options.validateLevels) return RunLevelValidation(options);
+  if (options.validateLevels) return options.progress ? RunLevelProof(options) : RunLevelValidation(options);
   if (options.demo) return RunDemo(options);
   if (options.settleLevels) return RunSettleCheck(options);
   if (options.walkButtons) return RunButtonWalk(options);

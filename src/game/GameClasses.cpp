@@ -16,6 +16,7 @@
 #include "KeyControls.h"
 #include "Level.h"
 #include "LevelButton.h"
+#include "LevelEditor.h"
 #include "LevelManager.h"
 #include "MlgAnim.h"
 #include "MlgEffect.h"
@@ -24,6 +25,8 @@
 #include "MlgMasterRace.h"
 #include "MlgText.h"
 #include "MuteSwitch.h"
+#include "MyLevels.h"
+#include "MyLevelsMap.h"
 #include "ParallaxScrolling.h"
 #include "Physics2DClasses.h"
 #include "RenderClasses.h"
@@ -53,7 +56,10 @@ void RegisterGameClasses() {
   ClassRegistry::Of<HitSounds>();
   ClassRegistry::Of<Level>();
   ClassRegistry::Of<LevelButton>();
+  ClassRegistry::Of<LevelEditor>();
   ClassRegistry::Of<LevelManager>();
+  ClassRegistry::Of<MyLevels>();
+  ClassRegistry::Of<MyLevelsMap>();
   ClassRegistry::Of<FadePanel>();
   ClassRegistry::Of<FirstThrowHint>();
   ClassRegistry::Of<Tutorial>();

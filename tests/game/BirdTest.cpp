@@ -2,6 +2,10 @@
 // rest and leaving; and the bird manager's row of a level's birds.
 #include "Bird.h"
 
+#include "Level.h"
+#include "Random.h"
+#include "SceneLoader.h"
+
 #include "ThrowTest.h"
 
 namespace {
@@ -182,6 +186,41 @@ TEST_F(BirdTest, ALevelsBirdsAreShuffledIntoARowAtTheSpawn) {
   scene.birds->DeactivateAll();
   EXPECT_TRUE(list.empty());
   for (const auto& b : taken) EXPECT_FALSE(b->ActiveSelf());
+}
+
+TEST_F(BirdTest, ALevelsBirdsInOrderLineUpAsListedWithoutAShuffle) {
+  // The list decides: the counts beside it are not read, and no draw is made.
+  scene.level->MtnDews = 5;
+  scene.level->Birds = {BirdKind::Sanic, BirdKind::MtnDew, BirdKind::Doritos, BirdKind::Sanic, BirdKind::Nuke};
+  EXPECT_EQ(scene.birds->GetLevelBirdCount(*scene.level), 5);
+  const Random::State before = Random::GetState();
+  scene.birds->InstantiateBirds(*scene.level);
+  EXPECT_EQ(Random::GetState().state, before.state);
+  auto& list = scene.birds->GetCurrentLevelBirds();
+  std::vector<std::string> kinds;
+  for (size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i]->Position(), ThrowScene::Spawn - Vec3(static_cast<float>(i), 0, 0));
+    kinds.push_back(list[i]->Name());
+  }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"Sanic", "MtnDew", "Doritos", "Sanic", "Nuke"}));
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(BirdTest, ALevelFilesBirdsInOrderAreReadByNameAndABadNameIsOneLine) {
+  Host::StagedScene staged;
+  std::string error;
+  ASSERT_TRUE(SceneLoader::LoadText(*host, R"({"objects": [{"name": "7", "components": [
+      {"type": "Level", "Birds": ["Nuke", "MtnDew", "Doritos"]}]}]})", "good.json", staged, error))
+      << error;
+  const Level* level = staged.roots[0]->GetComponent<Level>();
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->Birds, (std::vector<BirdKind>{BirdKind::Nuke, BirdKind::MtnDew, BirdKind::Doritos}));
+
+  EXPECT_FALSE(SceneLoader::LoadText(*host, R"({"objects": [{"name": "7", "components": [
+      {"type": "Level", "Birds": ["Nuke", "Pigeon"]}]}]})", "bad.json", staged, error));
+  EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
+  EXPECT_NE(error.find("Birds[1]"), std::string::npos) << error;
+  EXPECT_NE(error.find("unknown BirdKind 'Pigeon'"), std::string::npos) << error;
 }
 
 class BirdWithoutTemplateTest : public ThrowTest {

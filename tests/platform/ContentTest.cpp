@@ -244,6 +244,56 @@ TEST_F(ContentTest, ErrorsInIncludedFilesNameThatFile) {
       << log.errors[0];
 }
 
+// An object read from a file of its own (a level) under an object of the running scene: its
+// references reach inside it and into the scene, it keeps the digest an include would give,
+// and a bad or refused file leaves the parent as it was.
+TEST_F(ContentTest, AnObjectFileJoinsTheSceneUnderAParentOrNotAtAll) {
+  const std::string level = R"({"name": "7", "tag": "Goal", "components": [
+      {"type": "ContentSettings", "Friend": "Holder/7/Inner", "Aim": "Goal"}],
+    "children": [{"name": "Inner", "tag": "Goal"}]})";
+  const std::string file = dir.Write("mine/7.json", level);
+  // The scene holds the same file at the same place: the one read later must reach its own inside.
+  ASSERT_TRUE(Load(R"({"objects": [{"name": "Goal", "components": [{"type": "ContentTarget"}]},
+                                   {"name": "Holder", "children": [{"include": "mine/7.json"}]}]})")) << log.AllErrors();
+  SceneObject* holder = host->Find("Holder");
+  SceneObject* included = holder->Child(0);
+  SceneObject* object = host->LoadObject(file, *holder, true);
+  ASSERT_NE(object, nullptr) << log.AllErrors();
+  EXPECT_EQ(object->Parent(), holder);
+  EXPECT_FALSE(object->ActiveSelf()) << "asked to come in inactive";
+  auto* s = object->GetComponent<Settings>();
+  EXPECT_EQ(s->Friend.Get(), object->FindChild("Inner"));
+  EXPECT_EQ(s->Aim.Get(), host->Find("Goal")->GetComponent<Target>());
+  EXPECT_EQ(object->ContentDigest(), included->ContentDigest());
+  EXPECT_EQ(included->GetComponent<Settings>()->Friend.Get(), included->FindChild("Inner"));
+  EXPECT_EQ(object->SourceFile(), file);
+  // Inactive objects are not found by tag; once switched on they are, tags and all.
+  std::vector<SceneObject*> goals;
+  object->SetActive(true);
+  host->FindAllWithTag("Goal", goals);
+  EXPECT_EQ(goals.size(), 4u);  // the included copy's two, and these two
+
+  struct Case {
+    std::string text, why;
+  };
+  const Host::ObjectCheck refuse = [](const SceneObject& o, std::string& why) {
+    why = "no '" + o.Name() + "' wanted";
+    return false;
+  };
+  for (const Case& c : {Case{"{", "not valid JSON"}, Case{R"({"name": "8", "persistent": true})", "only scene roots"},
+                        Case{R"({"name": "8", "components": [{"type": "ContentSettings", "Friend": "Nowhere"}]})",
+                             "dangling reference: no object at 'Nowhere'"},
+                        Case{R"({"name": "8"})", "no '8' wanted"}}) {
+    SCOPED_TRACE(c.text);
+    log.Clear();
+    EXPECT_EQ(host->LoadObjectText(c.text, "typed.json", *holder, false, refuse), nullptr);
+    ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
+    EXPECT_NE(log.errors[0].find("typed.json"), std::string::npos) << log.errors[0];
+    EXPECT_NE(log.errors[0].find(c.why), std::string::npos) << log.errors[0];
+    EXPECT_EQ(holder->ChildCount(), 2u);
+  }
+}
+
 class Changer : public Behaviour {
  public:
   static constexpr const char* ClassName = "ContentChanger";

@@ -10,8 +10,13 @@ stand in the order of the difficulty the validator measures (docs/levels.md).
 Every level prints its layout signature: the structures it is made of with their sizes and
 places. No two levels may share one; the generator refuses to write them if they do.
 
+It also writes the level editor's palette, content/editor/palette.json: each piece the
+editor offers is made by the same brick, pig and ground code as the levels' pieces, so a
+piece placed in the editor is exactly one the generator would have placed.
+
 Run from the repository root:  python3 tools/scenegen/levels.py [FOLDER]
-(FOLDER, content/levels by default, lets a copy of the content be tried out first.)
+(FOLDER, content/levels by default, lets a copy of the content be tried out first; the
+palette goes to FOLDER/../editor/palette.json.)
 """
 import hashlib
 import json
@@ -427,9 +432,68 @@ def build_all(tuning):
     return levels
 
 
+# The editor's palette: (id, label, maker). Sizes are those the designs above use most.
+def palette_designs():
+    P = []
+    for kind in ("wood", "stone", "glass"):
+        name = kind.upper()
+        P += [
+            ("%s-post" % kind, "%s POST" % name, lambda l, k=kind: l.brick(k, 0, 0, POST[0], POST[1])),
+            ("%s-beam" % kind, "%s BEAM" % name, lambda l, k=kind: l.brick(k, 0, 0, 1.6, BEAM_H)),
+            ("%s-long-beam" % kind, "%s LONG BEAM" % name, lambda l, k=kind: l.brick(k, 0, 0, 3.2, BEAM_H)),
+            ("%s-block" % kind, "%s BLOCK" % name, lambda l, k=kind: l.brick(k, 0, 0, 0.8, 0.8)),
+            ("%s-wall-block" % kind, "%s WALL BLOCK" % name, lambda l, k=kind: l.brick(k, 0, 0, 0.5, 0.7)),
+        ]
+    P += [
+        ("tnt", "TNT", lambda l: l.brick("tnt", 0, 0, 0.8, 0.8)),
+        ("pig", "PIG", lambda l: l.pig(0, 0, 0.35)),
+        ("pig-big", "BIG PIG", lambda l: l.pig(0, 0, 0.45)),
+        ("hanging-stone", "HANGING STONE", lambda l: l.brick("stone", 0, 0, 1.4, 0.6, hanging=True)),
+        ("hanging-stone-wide", "WIDE HANGING STONE", lambda l: l.brick("stone", 0, 0, 2.0, 0.6, hanging=True)),
+        ("ground-2x1", "GROUND 2x1", lambda l: l.ground(0, 0, 2, 1)),
+        ("ground-4x1", "GROUND 4x1", lambda l: l.ground(0, 0, 4, 1)),
+        ("ground-2x2", "GROUND 2x2", lambda l: l.ground(0, 0, 2, 2)),
+    ]
+    return P
+
+
+def palette():
+    """The palette file's content: per piece what the editor shows and the level object it
+    writes (its name without the number, its tag and components)."""
+    pieces = []
+    for pid, label, make in palette_designs():
+        scratch = Level(0, (0, 0, 0, 0))
+        make(scratch)
+        (child,) = scratch.children
+        comps = {c["type"]: c for c in child["components"]}
+        if "CircleCollider2D" in comps:
+            shape, size = "circle", [2 * comps["CircleCollider2D"]["Radius"]] * 2
+        else:
+            shape, size = "box", comps["BoxCollider2D"]["Size"]
+        health = comps.get("Health", {})
+        obj = {"name": child["name"].rstrip("0123456789")}
+        if "tag" in child:
+            obj["tag"] = child["tag"]
+        obj["components"] = child["components"]
+        pieces.append({"id": pid, "label": label, "tag": child.get("tag", ""),
+                       "sprite": comps["SpriteRenderer"]["Sprite"]["File"], "shape": shape, "size": size,
+                       "static": "Rigidbody2D" not in comps, "hanging": health.get("Gravity", True) is False,
+                       "object": obj})
+    return {"comment": "The level editor's pieces. Written by tools/scenegen/levels.py from the code that "
+                       "makes the levels' pieces; do not edit by hand.", "pieces": pieces}
+
+
+def write_palette(path):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(palette(), f, indent=1)
+        f.write("\n")
+
+
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content", "levels")
     os.makedirs(out_dir, exist_ok=True)
+    write_palette(os.path.join(out_dir, "..", "editor", "palette.json"))
     levels = build_all(load_tuning())
     seen = {}
     for l in levels:

@@ -12,7 +12,7 @@ void BackgroundController::OpenLevel(int /*level*/) {
     Log::Error("BACKGROUNDS: [" + LogName() + "] there is no GameController to tell the episode");
     return;
   }
-  const int episode = controller->CurrentEpisode();
+  const int episode = controller->SceneryEpisode();
   for (const Backgrounds& record : Episodes)
     for (const auto& ref : record.Background)
       if (SceneObject* o = ref.Get()) o->SetActive(record.Episode == episode);

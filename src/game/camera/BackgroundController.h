@@ -16,7 +16,8 @@ class BackgroundController : public Behaviour {
 
   static BackgroundController* Instance() { return _instance->Get(); }
 
-  // The level's number is not used: its episode decides, as the game controller has it. An
+  // The level's number is not used: the game controller's SceneryEpisode decides (the
+  // level's Background, else its episode). An
   // object listed under two episodes ends as the later record says.
   void OpenLevel(int level);
 

@@ -5,9 +5,11 @@
 // touches the scene, so it is tested on its own and written the same from any screen.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ContentNode.h"
 #include "Math.h"
 
 // One kind of piece the palette offers, read from the palette file (content/editor/palette.json).
@@ -20,12 +22,21 @@ struct PieceKind {
   Vec2 Size;            // world units
   bool Static = false;  // ground: never moves
   bool Hanging = false; // hangs in the air (no gravity)
+  Vec2 SpriteSize;      // the picture's size in world units (a pig's is larger than its body)
+  std::string Name;     // the level object's name without its number: "Wood", "Pig", "Terrain"
+  // The level object this kind writes, less its name, position and rotation: its tag and
+  // components as the level generator makes them.
+  ContentNode Object;
+  // Not in the palette: made by Load for a piece of a level file that no palette kind is
+  // (the game's levels have beams of many lengths); kept exactly as the file had it.
+  bool FromFile = false;
 };
 
 struct Piece {
   std::string Kind;      // a PieceKind's Id
   Vec2 Position;         // the piece's centre, world units
   float Angle = 0;       // degrees, counter-clockwise
+  bool operator==(const Piece&) const = default;
 };
 
 class EditorDocument {
@@ -34,27 +45,53 @@ class EditorDocument {
   enum class Bird { MtnDew, Sanic, Nuke, Dorito };
   static constexpr float TurnStep = 15;     // degrees a turn moves without the modifier key
   static constexpr float SnapDistance = 0.25f;  // world units within which an edge snaps
+  // Left between pieces snapped side by side, as the level generator leaves it, so that
+  // none starts inside its neighbour; pieces snapped onto a top rest on it, touching.
+  static constexpr float SideGap = 0.01f;
+  // Positions are kept to a millimetre, as the level generator writes them.
+  static constexpr float PositionStep = 0.001f;
+
+  // An axis-aligned box in world units: a piece's turned bounding box.
+  struct Box {
+    Vec2 Min, Max;
+  };
 
   // Reads the palette file; false with one error line's text in `error`.
   bool LoadPalette(const std::string& path, std::string& error);
   const std::vector<PieceKind>& Palette() const { return _palette; }
+  // A palette kind, or one Load kept from a level file; null when none.
   const PieceKind* FindKind(const std::string& id) const;
 
   // ---- the level
-  const std::vector<Piece>& Pieces() const { return _pieces; }
-  const std::vector<Bird>& Birds() const { return _birds; }
-  int Background() const { return _background; }  // the episode whose scenery it shows, 1 or 2
+  const std::vector<Piece>& Pieces() const { return _state.Pieces; }
+  const std::vector<Bird>& Birds() const { return _state.Birds; }
+  int Background() const { return _state.Background; }  // the episode whose scenery it shows, 1 or 2
+  // True when the birds are thrown in the order given (written as a list); false for a level
+  // read with counts by kind, which the game shuffles (written back as counts, so that one
+  // of the game's levels plays as before).
+  bool BirdsInOrder() const { return _state.BirdsInOrder; }
+  // The scores that earn the second and third star; 0 when not measured.
+  int TwoStarScore() const { return _state.TwoStarScore; }
+  int ThreeStarScore() const { return _state.ThreeStarScore; }
+  // The name of the level object read by Load ("12" for the game's level 12); empty when new.
+  const std::string& LevelName() const { return _levelName; }
 
   // ---- edits; each is one step of undo. Positions are snapped (Snap) unless `free`.
+  // A piece never overlaps another nor the ground: one dropped into another is pushed up
+  // until it stands clear, on top of what it met.
   // Returns the new piece's index, -1 for an unknown kind.
   int Place(const std::string& kind, Vec2 position, bool free = false);
   void Move(int index, Vec2 position, bool free = false);
   // Turns by TurnStep degrees (`steps` may be negative); `free`: by `degrees` as given.
+  // A piece standing on something still stands on it after the turn.
   void Turn(int index, int steps);
   void TurnFree(int index, float degrees);
   void Remove(int index);
   void SetBirds(std::vector<Bird> birds);
-  void SetBackground(int episode);
+  void SetBackground(int episode);  // 1 or 2; anything else is ignored
+  void SetStarScores(int two, int three);
+  // An empty level: no pieces, no birds, background 1, no star scores. One step of undo.
+  void Clear();
   // The piece under a world point, topmost first; -1 when none.
   int PieceAt(Vec2 world) const;
 
@@ -62,6 +99,12 @@ class EditorDocument {
   // (y = 0) or on another piece's top when its bottom is within SnapDistance, and against a
   // neighbour's side edge likewise. `ignore` is a piece not to snap to (the one being moved).
   Vec2 Snap(const std::string& kind, Vec2 position, float angle, int ignore = -1) const;
+  // Where the piece is put after snapping: pushed up clear of the others and the ground.
+  Vec2 Settle(const std::string& kind, Vec2 position, float angle, int ignore = -1) const;
+  // A piece's turned bounding box.
+  Box BoundsOf(const PieceKind& kind, Vec2 position, float angle) const;
+  // Whether two pieces overlap by more than a hair (their true shapes, not their boxes).
+  bool Overlap(const Piece& a, const Piece& b) const;
 
   bool CanUndo() const;
   bool CanRedo() const;
@@ -75,13 +118,38 @@ class EditorDocument {
   std::string ToLevelJson(const std::string& name) const;
   // Reads a level file (ours, or one of the game's levels, or one edited by hand). False with
   // one error line naming the file and what is wrong; the document is then as it was.
+  // A piece that is no palette kind is kept as it is, under a kind of its own (FromFile).
   bool Load(const std::string& path, std::string& error);
+  // The same from text; `name` stands for the file in the error line.
+  bool LoadText(const std::string& text, const std::string& name, std::string& error);
   // Writes the file whole or not at all (a temporary file renamed); marks it saved.
   bool Save(const std::string& path, const std::string& name, std::string& error);
 
+  static const char* BirdName(Bird bird);  // "MtnDew", "Sanic", "Nuke", "Doritos", as the file says
+  static std::optional<Bird> BirdNamed(std::string_view name);
+
  private:
+  struct State {
+    std::vector<Piece> Pieces;
+    std::vector<Bird> Birds;
+    bool BirdsInOrder = true;
+    int Background = 1;
+    int TwoStarScore = 0;
+    int ThreeStarScore = 0;
+    bool operator==(const State&) const = default;
+  };
+  // Makes `next` the document's state as one step of undo; nothing when it is no change.
+  void Commit(State next);
+  // A piece put at `position` (snapped unless `free`), settled and kept to PositionStep.
+  Vec2 Put(const PieceKind& kind, Vec2 position, float angle, bool free, int ignore) const;
+  bool Valid(int index) const { return index >= 0 && index < static_cast<int>(_state.Pieces.size()); }
+  void TurnTo(int index, float angle);
+
   std::vector<PieceKind> _palette;
-  std::vector<Piece> _pieces;
-  std::vector<Bird> _birds;
-  int _background = 1;
+  std::vector<PieceKind> _fileKinds;  // kept by Load
+  State _state;
+  std::vector<State> _history{State{}};  // every step, the current one at _step
+  size_t _step = 0;
+  std::optional<size_t> _saved = 0;  // the step last saved or loaded; none once it is undone away
+  std::string _levelName;
 };

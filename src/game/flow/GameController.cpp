@@ -10,8 +10,10 @@
 #include "FadePanel.h"
 #include "GameManager.h"
 #include "Level.h"
+#include "LevelEditor.h"
 #include "LevelManager.h"
 #include "MlgText.h"
+#include "MyLevels.h"
 #include "Log.h"
 #include "ReplayRecorder.h"
 #include "ScoreKeeper.h"
@@ -72,9 +74,46 @@ void GameController::ChangeToLevelMusic() {
 
 const std::vector<AudioClip>& GameController::GetCurrentEpisodeMusic() const {
   static const std::vector<AudioClip> none;
+  const int episode = SceneryEpisode();
   for (const ::GameMusic& record : GameMusic)
-    if (record.Episode == _currentEpisode) return record.Music;
+    if (record.Episode == episode) return record.Music;
   return none;
+}
+
+int GameController::SceneryEpisode() const {
+  const LevelManager* levels = LevelManager::Instance();
+  const SceneObject* object = levels ? levels->GetCurrentLevel() : nullptr;
+  const Level* level = object ? object->GetComponent<Level>() : nullptr;
+  if (level && level->Background > 0) return level->Background;
+  if (levels && MyLevels::IsMine(levels->CurrentLevel())) return 1;
+  return _currentEpisode;
+}
+
+bool GameController::PlayLevel(int level) {
+  LevelManager* levels = LevelManager::Instance();
+  if (!levels) {
+    Log::Error("GAME: [" + Owner().Path() + "] there is no LevelManager to open level " + std::to_string(level));
+    return false;
+  }
+  const int previous = levels->CurrentLevel();
+  levels->SetCurrentLevel(level);
+  if (!levels->GetCurrentLevel()) {
+    levels->SetCurrentLevel(previous);
+    Log::Error("GAME: [" + Owner().Path() + "] there is no level " + std::to_string(level) + " to play");
+    return false;
+  }
+  levels->SetCurrentLevel(previous);
+  CloseLevelScreens();
+  // Put away what is still out of the level left, however the player came here.
+  if (GameManager* gm = _gameManager.Get(); gm && gm->Enabled()) gm->EndGame();
+  levels->ChangeLevel();
+  ActivateLevels(false);
+  Show(StartView, false);
+  const int episode = MyLevels::IsMine(level) ? MyLevels::Episode : (level - 1) / LevelManager::EpisodeLevels + 1;
+  if (episode <= static_cast<int>(Maps.size())) _currentEpisode = episode;
+  levels->SetCurrentLevel(level);
+  levels->RetryLevel();
+  return true;
 }
 
 void GameController::Play(int episode) {
@@ -148,6 +187,7 @@ void GameController::Win() {
   Show(GameView, false);
   Show(PauseBtn, false);
   RequestInterstitial();
+  LevelEnded.Raise(level, LevelEnd::Won);
 }
 
 void GameController::LevelSuccess(int level) { Analytics::Send("gameOver", {{"level", level}}); }
@@ -158,11 +198,13 @@ void GameController::Lose() {
   Show(LoseView, true);
   if (GameManager* gm = _gameManager.Get()) gm->EndGame();
   LevelManager* levels = LevelManager::Instance();
-  Trace::Event("level", {{"level", levels ? levels->CurrentLevel() : 0}, {"result", "lost"}});
+  const int level = levels ? levels->CurrentLevel() : 0;
+  Trace::Event("level", {{"level", level}, {"result", "lost"}});
   if (levels) levels->ChangeLevel();
   Show(GameView, false);
   Show(PauseBtn, false);
   RequestInterstitial();
+  LevelEnded.Raise(level, LevelEnd::Lost);
 }
 
 void GameController::RequestInterstitial() {
@@ -187,28 +229,42 @@ void GameController::RetryLevel() {
   if (LevelManager* levels = LevelManager::Instance()) levels->RetryLevel();
 }
 
+bool GameController::BackToEditor() {
+  LevelEditor* editor = LevelEditor::Instance();
+  if (!editor || !editor->Testing()) return false;
+  CloseLevelScreens();
+  // Left during play (not from a result screen, where the level is put away already).
+  if (GameManager* gm = _gameManager.Get(); gm && gm->Enabled()) {
+    gm->EndGame();
+    if (LevelManager* levels = LevelManager::Instance()) levels->ChangeLevel();
+  }
+  Show(GameView, false);
+  Show(PauseBtn, false);
+  ChangeToLevelMusic();
+  editor->ReturnFromTest();
+  return true;
+}
+
 void GameController::NextLevel() {
+  // A level tried from the editor goes back to it, not to a map.
+  if (BackToEditor()) return;
   CloseLevelScreens();
   ActivateLevels(true);
   ChangeToLevelMusic();
 }
 
 void GameController::PlayNextLevel() {
+  if (BackToEditor()) return;
   LevelManager* levels = LevelManager::Instance();
-  const int next = levels ? levels->CurrentLevel() + 1 : 0;
-  if (!levels || next > levels->GetNumberOfLevels()) {
+  const int current = levels ? levels->CurrentLevel() : 0;
+  const MyLevels* mine = MyLevels::Instance();
+  const int next = !MyLevels::IsMine(current) ? current + 1 : mine ? mine->Next(current) : 0;
+  if (!levels || next == 0 || (!MyLevels::IsMine(next) && next > levels->GetNumberOfLevels())) {
     // The last level leaves nothing to go on to but its map.
     NextLevel();
     return;
   }
-  CloseLevelScreens();
-  // Put away what is still out of the level left, however the button was reached.
-  if (GameManager* gm = _gameManager.Get(); gm && gm->Enabled()) gm->EndGame();
-  levels->ChangeLevel();
-  const int episode = (next - 1) / LevelManager::EpisodeLevels + 1;
-  if (episode <= static_cast<int>(Maps.size())) _currentEpisode = episode;
-  levels->SetCurrentLevel(next);
-  levels->RetryLevel();
+  PlayLevel(next);
 }
 
 void GameController::ShowPausePanel(bool show) {
@@ -237,14 +293,25 @@ void GameController::ReturnHome() {
 
 void GameController::LeaveLevel() {
   if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->EndLevel(false, false);
+  if (LevelEditor* editor = LevelEditor::Instance(); editor && editor->Testing()) {
+    ShowPausePanel(false);
+    _isPaused = false;
+    LevelManager* levels = LevelManager::Instance();
+    const int level = levels ? levels->CurrentLevel() : 0;
+    BackToEditor();
+    LevelEnded.Raise(level, LevelEnd::Left);
+    return;
+  }
   Show(GameView, false);
   Show(PauseBtn, false);
   ShowPausePanel(false);
   ActivateLevels(true);
   _isPaused = false;
   if (GameManager* gm = _gameManager.Get()) gm->EndGame();
-  if (LevelManager* levels = LevelManager::Instance()) levels->ChangeLevel();
+  LevelManager* levels = LevelManager::Instance();
+  if (levels) levels->ChangeLevel();
   ChangeToLevelMusic();
+  LevelEnded.Raise(levels ? levels->CurrentLevel() : 0, LevelEnd::Left);
 }
 
 void GameController::ShowPauseBtn(bool show) { Show(PauseBtn, show); }

@@ -7,11 +7,15 @@
 
 #include "AudioClip.h"
 #include "Component.h"
+#include "Event.h"
 #include "RunStatic.h"
 #include "SceneObject.h"
 
 class GameManager;
 class WinPanel;
+
+// How a level played came to its end.
+enum class LevelEnd { Won, Lost, Left };
 
 // The pieces of music that may play during one episode's levels.
 struct GameMusic {
@@ -25,7 +29,8 @@ class GameController : public Behaviour {
   static constexpr const char* ClassName = "GameController";
   using Base = Behaviour;
 
-  std::vector<Ref<SceneObject>> Maps;  // one level map per episode, index = episode - 1
+  // One level map per episode, index = episode - 1; the third is MY LEVELS (MyLevels::Episode).
+  std::vector<Ref<SceneObject>> Maps;
   Ref<SceneObject> GameView;
   Ref<SceneObject> MapReturnBtn;
   Ref<SceneObject> StartView;
@@ -47,6 +52,18 @@ class GameController : public Behaviour {
   bool IsPaused() const { return _isPaused; }
 
   void Play(int episode);
+  // Opens `level` from wherever the player is (a map, a result screen, the pause panel or
+  // another screen such as the editor's): whatever is under way ends first. False, with an
+  // error line, for a level the scene does not have.
+  bool PlayLevel(int level);
+  // The episode whose scenery and music the current level has: its Level's Background when
+  // set, else its episode (the player's own levels: the first).
+  int SceneryEpisode() const;
+  // Raised when a level played ends: won, lost, or left from the pause panel (after the
+  // result screen has opened, or the map).
+  Event<int, LevelEnd> LevelEnded;
+  // Closes the result screens and the pause panel and puts the level being played away.
+  void CloseLevelScreens();
   void ActivateLevels(bool active);
   // Called by the level manager when a level is played or retried, before its content is
   // brought back.
@@ -57,8 +74,8 @@ class GameController : public Behaviour {
   void RetryLevel();
   // Back to the current episode's map.
   void NextLevel();
-  // From the win screen straight into the level after it (25 leads to 26); after the last
-  // level, the map.
+  // From the win screen straight into the level after it (25 leads to 26; a level of the
+  // player's own to the next of them); after the last level, the map.
   void PlayNextLevel();
   void Pause();
   void UnPause();
@@ -98,8 +115,8 @@ class GameController : public Behaviour {
   void ShowPausePanel(bool show);
   static void RequestInterstitial();
   void ChangeToLevelMusic();
-  // Closes the result screens and the pause panel and puts the level being played away.
-  void CloseLevelScreens();
+  // A level being tried from the editor: put it away and reopen the editor. False otherwise.
+  bool BackToEditor();
 
   static inline RunStatic<Ref<GameController>> _instance{};
   Ref<GameManager> _gameManager;

@@ -19,6 +19,11 @@ int32_t Level::ParseLevelName(const SceneObject& object) {
 
 void Level::OnCreate() {
   LevelId = ParseLevelName(Owner());
+  if (Birds.size() > MaxBirds) {
+    Log::Error("LEVELS: [" + LogName() + "] " + std::to_string(Birds.size()) + " birds are over the limit of " +
+               std::to_string(MaxBirds) + "; the first " + std::to_string(MaxBirds) + " are kept");
+    Birds.resize(MaxBirds);
+  }
   // Thresholds the wrong way round would make the third star easier than the second.
   if (ThreeStarScore < TwoStarScore || TwoStarScore < 0)
     Log::Error("LEVELS: [" + LogName() + "] the star scores " + std::to_string(TwoStarScore) + " and " +

@@ -2,8 +2,18 @@
 // One level's scene object: its number, from the object's name, how many birds of each kind
 // the level gives, and the two scores that earn a win its second and third star.
 #include <cstdint>
+#include <vector>
 
 #include "Component.h"
+
+// The four kinds of bird, in the order a level's counts list them.
+enum class BirdKind { MtnDew, Sanic, Nuke, Doritos };
+
+template <>
+struct EnumNames<BirdKind> {
+  static constexpr const char* TypeName = "BirdKind";
+  static constexpr const char* Names[] = {"MtnDew", "Sanic", "Nuke", "Doritos"};
+};
 
 class Level : public Behaviour {
  public:
@@ -16,6 +26,10 @@ class Level : public Behaviour {
   uint32_t Sanics = 0;
   uint32_t Nukes = 0;
   uint32_t Doritos = 0;
+  // The birds in throw order, for a level that sets them (one made in the editor): then the
+  // counts are not read and the row is not shuffled. Empty: the counts, shuffled, as before.
+  std::vector<BirdKind> Birds;
+  static constexpr size_t MaxBirds = 4 * MaxBirdsOfAKind;
   int32_t LevelId = 0;
   // A win earns one star, two from TwoStarScore and three from ThreeStarScore (the level's
   // score with the bonus for unused birds). Written by `slingshot --validate-levels
@@ -23,6 +37,10 @@ class Level : public Behaviour {
   // before there were stars.
   int32_t TwoStarScore = 0;
   int32_t ThreeStarScore = 0;
+  // The episode whose scenery and music the level has; 0: its own episode's (a level of the
+  // player's own, which has none, then takes the first's).
+  static constexpr int32_t MaxBackground = 2;
+  int32_t Background = 0;
 
   static constexpr int MaxStars = 3;
   // 1, 2 or 3.
@@ -40,7 +58,9 @@ class Level : public Behaviour {
         .Field("Sanics", &Level::Sanics, {0, MaxBirdsOfAKind})
         .Field("Nukes", &Level::Nukes, {0, MaxBirdsOfAKind})
         .Field("Doritos", &Level::Doritos, {0, MaxBirdsOfAKind})
+        .Field("Birds", &Level::Birds)
         .Field("TwoStarScore", &Level::TwoStarScore)
-        .Field("ThreeStarScore", &Level::ThreeStarScore);
+        .Field("ThreeStarScore", &Level::ThreeStarScore)
+        .Field("Background", &Level::Background, {0, MaxBackground});
   }
 };

@@ -8,6 +8,7 @@
 #include "GameController.h"
 #include "Level.h"
 #include "Log.h"
+#include "MyLevels.h"
 #include "SceneObject.h"
 #include "SettingsStore.h"
 #include "Widgets.h"
@@ -29,13 +30,18 @@ void LevelManager::OnStart() {
     Log::Error("LEVELS: [" + LogName() + "] LevelsRoot is not set: there are no levels");
     return;
   }
+  const MyLevels* mine = MyLevels::Instance();
   for (size_t e = 0; e < root->ChildCount(); ++e) {
     SceneObject* episode = root->Child(e);
+    // The player's own levels are numbered apart (MyLevels), not counted with the episodes'.
+    if (mine && episode == mine->Group.Get()) continue;
     for (size_t l = 0; l < episode->ChildCount(); ++l) _levels.emplace_back(episode->Child(l));
   }
 }
 
 SceneObject* LevelManager::GetCurrentLevel() const {
+  // A scene without levels of the player's own numbers all its levels the one way.
+  if (const MyLevels* mine = MyLevels::Instance(); mine && MyLevels::IsMine(_currentLevel)) return mine->Find(_currentLevel);
   const std::string name = std::to_string(_currentLevel);
   for (const auto& level : _levels)
     if (SceneObject* o = level.Get(); o && o->Name() == name) return o;
@@ -52,7 +58,9 @@ void LevelManager::SelectLevel(int level) {
     return;
   }
   ShowConfirmation(true);
-  if (Text* text = ConfirmationText.Get()) text->Value = "PLEY LEVEL " + std::to_string(level);
+  if (Text* text = ConfirmationText.Get())
+    text->Value = MyLevels::IsMine(level) && MyLevels::Instance() ? "PLEY MY LEVEL " + std::to_string(level - MyLevels::FirstNumber + 1)
+                                          : "PLEY LEVEL " + std::to_string(level);
 }
 
 void LevelManager::PlayLevel() {
@@ -88,11 +96,13 @@ void LevelManager::ChangeLevel() {
 void LevelManager::Win() { SaveLevel(_currentLevel); }
 
 bool LevelManager::IsLevelLocked(int number) const {
-  if (number < 2) return false;
+  // The player's own levels are all open: whoever made them has nothing to earn first.
+  if (number < 2 || (MyLevels::IsMine(number) && MyLevels::Instance())) return false;
   return LoadLevel(number - 1) == 0;
 }
 
 std::string LevelManager::GetLevelKey(int number) {
+  if (const MyLevels* mine = MyLevels::Instance(); mine && MyLevels::IsMine(number)) return mine->KeyOf(number);
   char key[40];
   std::snprintf(key, sizeof key, "Level.%03d.StarsCount", number);
   return key;
@@ -100,7 +110,8 @@ std::string LevelManager::GetLevelKey(int number) {
 
 int LevelManager::LoadLevel(int level) {
   SettingsStore* store = SettingsStore::Instance();
-  return store ? store->GetInt(GetLevelKey(level), 0) : 0;
+  const std::string key = GetLevelKey(level);
+  return store && !key.empty() ? store->GetInt(key, 0) : 0;
 }
 
 void LevelManager::SaveLevel(int level) { SaveStars(level, 1); }
@@ -118,8 +129,13 @@ void LevelManager::SaveStars(int level, int stars) {
                " is not kept");
     return;
   }
+  const std::string key = GetLevelKey(level);
+  if (key.empty()) {
+    Log::Error("LEVELS: [SaveStars] level " + std::to_string(level) + " is none of your own levels: its win is not kept");
+    return;
+  }
   // The best result stays; a worse win never takes a star away.
-  if (StarsOf(level) < stars) store->SetInt(GetLevelKey(level), stars);
+  if (StarsOf(level) < stars) store->SetInt(key, stars);
 }
 
 void LevelManager::ShowConfirmation(bool show) {

@@ -27,10 +27,11 @@ class LevelManager : public Behaviour {
   int CurrentLevel() const { return _currentLevel; }
   void SetCurrentLevel(int level) { _currentLevel = level; }
 
-  // The level object named by CurrentLevel, or null when there is none.
+  // The level object numbered CurrentLevel (an episode's or the player's own), or null.
   SceneObject* GetCurrentLevel() const;
   int GetNumberOfLevels() const { return static_cast<int>(_levels.size()); }
-  // All level objects, episode by episode (filled before the first frame).
+  // All the episodes' level objects, episode by episode (filled before the first frame); the
+  // player's own levels are MyLevels'.
   const std::vector<Ref<SceneObject>>& Levels() const { return _levels; }
 
   // Selects the level and asks for confirmation. A number no level object bears is refused
@@ -46,9 +47,12 @@ class LevelManager : public Behaviour {
   // Marks the current level as won.
   void Win();
 
-  // A level opens once the one before it is won; levels below 2 are always open.
+  // A level opens once the one before it is won; levels below 2 and the player's own are
+  // always open.
   bool IsLevelLocked(int number) const;
-  // The settings key of a level's progress: "Level.001.StarsCount" for level 1.
+  // The settings key of a level's progress: "Level.001.StarsCount" for level 1. In a scene
+  // with levels of the player's own (MyLevels), a number from MyLevels::FirstNumber has the
+  // key of its file's name, or none (empty) when no level bears it.
   static std::string GetLevelKey(int number);
   // The stored progress of a level, 0 when absent.
   static int LoadLevel(int level);

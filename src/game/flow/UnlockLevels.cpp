@@ -15,8 +15,10 @@ void UnlockLevels::UnlockLevel() {
 }
 
 void UnlockLevels::Mark(int number) {
+  const std::string key = GetLevelKey(number);
+  if (key.empty()) return;  // a number of the player's own levels that none has: nothing is locked there
   if (SettingsStore* store = SettingsStore::Instance()) {
-    store->SetInt(GetLevelKey(number), UnlockedMark);
+    store->SetInt(key, UnlockedMark);
     return;
   }
   Log::Error("LEVELS: [" + LogName() + "] there is no settings store to mark level " + std::to_string(number));

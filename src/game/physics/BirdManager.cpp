@@ -17,17 +17,22 @@ void BirdManager::InstantiateBirds(const Level& level) {
     Log::Error("BIRDS: [" + LogName() + "] there is no ObjectPooler to take the birds from");
     return;
   }
-  const uint32_t counts[] = {level.MtnDews, level.Sanics, level.Nukes, level.Doritos};
   int taken = 0;
-  for (size_t kind = 0; kind < std::size(counts); ++kind) {
-    for (uint32_t k = 0; k < counts[kind]; ++k) {
-      if (SceneObject* bird = pool->Instantiate(BirdTemplates[kind])) {
-        _currentLevelBirds.emplace_back(bird);
-        ++taken;
-      }
+  auto take = [&](size_t kind) {
+    if (SceneObject* bird = pool->Instantiate(BirdTemplates[kind])) {
+      _currentLevelBirds.emplace_back(bird);
+      ++taken;
     }
+  };
+  if (!level.Birds.empty()) {
+    // The level's own order: no shuffle, so no draw from the run's random generator.
+    for (BirdKind kind : level.Birds) take(static_cast<size_t>(kind));
+  } else {
+    const uint32_t counts[] = {level.MtnDews, level.Sanics, level.Nukes, level.Doritos};
+    for (size_t kind = 0; kind < std::size(counts); ++kind)
+      for (uint32_t k = 0; k < counts[kind]; ++k) take(kind);
+    ExtensionMethods::RandomizeList(_currentLevelBirds);
   }
-  ExtensionMethods::RandomizeList(_currentLevelBirds);
   const int n = static_cast<int>(_currentLevelBirds.size());
   if (!BirdSpawn.Get() && n > 0)
     Log::Error("BIRDS: [" + LogName() + "] BirdSpawn is not set; the birds line up at the manager");
@@ -71,5 +76,6 @@ void BirdManager::DeactivateAll() {
 }
 
 int32_t BirdManager::GetLevelBirdCount(const Level& level) const {
+  if (!level.Birds.empty()) return static_cast<int32_t>(level.Birds.size());
   return static_cast<int32_t>(level.MtnDews + level.Sanics + level.Nukes + level.Doritos);
 }

@@ -730,6 +730,49 @@ bool Host::LoadScene(const std::string& file) {
   return true;
 }
 
+SceneObject* Host::LoadObject(const std::string& file, SceneObject& parent, bool inactive, const ObjectCheck& check) {
+  std::filesystem::path path(file);
+  if (path.is_relative()) path = std::filesystem::path(_options.contentRoot) / path;
+  std::unique_ptr<SceneObject> object;
+  std::string error;
+  if (!SceneLoader::LoadObject(*this, path.string(), parent, object, error)) {
+    Log::Error(error);
+    return nullptr;
+  }
+  return Adopt(std::move(object), parent, inactive, check);
+}
+
+SceneObject* Host::LoadObjectText(const std::string& text, const std::string& name, SceneObject& parent, bool inactive,
+                                  const ObjectCheck& check) {
+  std::unique_ptr<SceneObject> object;
+  std::string error;
+  if (!SceneLoader::LoadObjectText(*this, text, name, parent, object, error)) {
+    Log::Error(error);
+    return nullptr;
+  }
+  return Adopt(std::move(object), parent, inactive, check);
+}
+
+SceneObject* Host::Adopt(std::unique_ptr<SceneObject> object, SceneObject& parent, bool inactive,
+                         const ObjectCheck& check) {
+  std::string why;
+  if (check && !check(*object, why)) {
+    Log::Error("SCENE: [" + object->SourceFile() + "] " + why);
+    return nullptr;  // unseen by the scene: no hook of it has run
+  }
+  if (parent._isTemplate || parent._destroyPending) {
+    Log::Error("SCENE: [" + object->SourceFile() + "] cannot join " + parent.LogName() + ", which is not in the scene");
+    return nullptr;
+  }
+  SceneObject* o = object.get();
+  if (inactive) o->_activeSelf = false;
+  o->_activeInHierarchy = false;
+  parent._children.push_back(std::move(object));
+  RegisterTags(*o);
+  if (o->_activeSelf && parent._activeInHierarchy) PropagateActive(*o, true);
+  return o;
+}
+
 void Host::UnloadScene() {
   std::vector<Ref<SceneObject>> doomed;
   for (const auto& r : _roots)

@@ -8,6 +8,7 @@
 // every-frame steps -> routines, delayed calls and systems' after-update work (tweens) ->
 // after-frame steps -> render -> overlay -> deferred destruction and scene changes.
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -130,6 +131,16 @@ class Host {
   // Destroys the scene's roots and templates; persistent roots stay.
   void UnloadScene();
   const std::string& SceneFile() const { return _sceneFile; }
+  // Reads a file of one object entry (a level file; relative to the content root unless
+  // absolute) and makes the object the last child of `parent`, with its own active flag
+  // cleared when `inactive`. `check` (may be empty) looks at the object before it joins and
+  // may refuse it with the reason. Null, with one error line naming the file, when the file
+  // is bad or refused: nothing of it joins the scene.
+  using ObjectCheck = std::function<bool(const SceneObject& object, std::string& why)>;
+  SceneObject* LoadObject(const std::string& file, SceneObject& parent, bool inactive, const ObjectCheck& check = {});
+  // The same from text; `name` stands for the file name in error lines.
+  SceneObject* LoadObjectText(const std::string& text, const std::string& name, SceneObject& parent, bool inactive,
+                              const ObjectCheck& check = {});
   // Raised after a scene has been loaded and activated.
   Event<> SceneLoaded;
   // Objects a scene file produced, not yet part of the scene (public so
@@ -189,6 +200,7 @@ class Host {
   void UnlistTag(SceneObject& object);
   SceneObject* FindIn(std::string_view path, bool activeOnly) const;
   void CommitScene(StagedScene& staged);
+  SceneObject* Adopt(std::unique_ptr<SceneObject> object, SceneObject& parent, bool inactive, const ObjectCheck& check);
   void CompactFrameLists();
   void ForEachObject(SceneObject& object, const std::function<void(SceneObject&)>& fn);
   void RegisterTags(SceneObject& object);

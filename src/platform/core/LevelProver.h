@@ -18,6 +18,7 @@ class LevelProver : public HostSystem {
     double Difficulty = 0;     // as the validator's table gives it
     int32_t TwoStarScore = 0;  // the proposed thresholds (0 when not won)
     int32_t ThreeStarScore = 0;
+    int Attempts = 0;          // plays the search made
     std::string Error;         // not empty: the proof could not run (the reason, one line)
   };
 

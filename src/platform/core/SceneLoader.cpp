@@ -66,6 +66,19 @@ class SceneLoader::Builder {
     return ResolveRefs();
   }
 
+  // One object entry, the whole document, as a child of `parent`.
+  std::unique_ptr<SceneObject> BuildOne(const Json& doc, SceneObject& parent) {
+    if (!doc.is_object() || doc.contains("include"))
+      return FailFile("the file must hold one object entry"), nullptr;
+    auto obj = BuildObject(doc, &parent, parent.IsTemplate(), 0);
+    if (!obj) return nullptr;
+    _object = obj.get();
+    if (!ResolveRefs()) return nullptr;
+    obj->_sourceFile = fs::path(_files.front()).lexically_normal().string();
+    obj->_contentDigest = Fnv1a64(doc.dump());
+    return obj;
+  }
+
   const std::string& Error() const { return _error; }
 
  private:
@@ -256,6 +269,14 @@ class SceneLoader::Builder {
   }
 
   SceneObject* Lookup(std::string_view path) const {
+    if (_object) {
+      // An object read on its own: itself and what is inside it by their full paths, else
+      // whatever the scene has.
+      const std::string own = _object->_parent->Path() + "/" + _object->Name();
+      if (path == own) return _object;
+      if (path.starts_with(own + "/")) return SceneObject::FindPath(_object->_children, path.substr(own.size() + 1), false);
+      return _host.FindAny(path);
+    }
     if (path.starts_with(TemplatePrefix)) {
       path.remove_prefix(std::string_view(TemplatePrefix).size());
       return SceneObject::FindPath(_staged->templates, path, false);
@@ -293,27 +314,37 @@ class SceneLoader::Builder {
   std::vector<std::unique_ptr<Json>> _docs;
   std::vector<LoadContext::PendingRef> _refs;
   Host::StagedScene* _staged = nullptr;
+  SceneObject* _object = nullptr;  // when one object is read on its own
   size_t _bytesRead = 0;  // of included parts
   std::string _error;
 };
 
+namespace {
+// A scene file's text, or the one error line.
+bool ReadScene(const std::string& path, std::string& text, std::string& error) {
+  std::string why;
+  if (TextFile::Read(path, TextFile::SceneLimit, text, why)) return true;
+  error = "SCENE: [" + path + "] " + why;
+  return false;
+}
+
+bool ParseScene(const std::string& text, const std::string& name, Json& doc, std::string& error) {
+  std::string why;
+  if (Parse(text, doc, why)) return true;
+  error = "SCENE: [" + name + "] not valid JSON: " + why;
+  return false;
+}
+}  // namespace
+
 bool SceneLoader::Load(Host& host, const std::string& path, Host::StagedScene& out, std::string& error) {
-  std::string text, why;
-  if (!TextFile::Read(path, TextFile::SceneLimit, text, why)) {
-    error = "SCENE: [" + path + "] " + why;
-    return false;
-  }
-  return LoadText(host, text, path, out, error);
+  std::string text;
+  return ReadScene(path, text, error) && LoadText(host, text, path, out, error);
 }
 
 bool SceneLoader::LoadText(Host& host, const std::string& text, const std::string& name, Host::StagedScene& out,
                            std::string& error) {
   Json doc;
-  std::string why;
-  if (!Parse(text, doc, why)) {
-    error = "SCENE: [" + name + "] not valid JSON: " + why;
-    return false;
-  }
+  if (!ParseScene(text, name, doc, error)) return false;
   Builder builder(host, name);
   Host::StagedScene staged;
   staged.file = name;
@@ -322,5 +353,25 @@ bool SceneLoader::LoadText(Host& host, const std::string& text, const std::strin
     return false;  // `staged` and everything in it goes away here, unseen by the scene
   }
   out = std::move(staged);
+  return true;
+}
+
+bool SceneLoader::LoadObject(Host& host, const std::string& path, SceneObject& parent, std::unique_ptr<SceneObject>& out,
+                             std::string& error) {
+  std::string text;
+  return ReadScene(path, text, error) && LoadObjectText(host, text, path, parent, out, error);
+}
+
+bool SceneLoader::LoadObjectText(Host& host, const std::string& text, const std::string& name, SceneObject& parent,
+                                 std::unique_ptr<SceneObject>& out, std::string& error) {
+  Json doc;
+  if (!ParseScene(text, name, doc, error)) return false;
+  Builder builder(host, name);
+  std::unique_ptr<SceneObject> obj = builder.BuildOne(doc, parent);
+  if (!obj) {
+    error = builder.Error();
+    return false;
+  }
+  out = std::move(obj);
   return true;
 }

@@ -2,6 +2,7 @@
 // Reads scene files (JSON) into objects that are not yet part of the scene. The whole file is
 // checked before anything joins the scene: a bad file yields one error naming the file, the
 // object path and what is wrong, and nothing of it is kept.
+#include <memory>
 #include <string>
 
 #include "Host.h"
@@ -13,6 +14,15 @@ class SceneLoader {
   // The same from text already in memory (fuzzers, tests); `name` stands for the file name.
   static bool LoadText(Host& host, const std::string& text, const std::string& name, Host::StagedScene& out,
                        std::string& error);
+  // Reads a file that holds one object entry (a level file) into an object that will be a
+  // child of `parent`, not yet part of the scene, with the same checks and error lines as a
+  // scene. References resolve inside the object and to the objects of the scene. The object
+  // keeps the file's name and digest (SceneObject::SourceFile, ContentDigest).
+  static bool LoadObject(Host& host, const std::string& path, SceneObject& parent, std::unique_ptr<SceneObject>& out,
+                         std::string& error);
+  // The same from text; `name` stands for the file name.
+  static bool LoadObjectText(Host& host, const std::string& text, const std::string& name, SceneObject& parent,
+                             std::unique_ptr<SceneObject>& out, std::string& error);
 
  private:
   class Builder;

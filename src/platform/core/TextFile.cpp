@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <unistd.h>
+
 bool TextFile::Read(const std::string& path, size_t maxBytes, std::string& text, std::string& why) {
   text.clear();
   std::error_code ec;
@@ -36,4 +38,37 @@ bool TextFile::Read(const std::string& path, size_t maxBytes, std::string& text,
     return false;
   }
   return true;
+}
+
+std::string TextFile::TemporaryName(const std::string& path) { return path + ".tmp"; }
+
+bool TextFile::Write(const std::string& path, const std::string& text, std::string& why) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  std::error_code ec;
+  if (fs::is_directory(target, ec)) {
+    why = "is a folder, not a file";
+    return false;
+  }
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  const std::string temp = TemporaryName(path);
+  std::FILE* file = std::fopen(temp.c_str(), "wb");
+  if (!file) {
+    why = std::string("cannot be written: ") + std::strerror(errno);
+    return false;
+  }
+  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+  int err = ok ? 0 : errno;
+  // On the disk before the rename, or a crash could leave the new name on an empty file.
+  if (ok && ::fsync(::fileno(file)) != 0) ok = false, err = errno;
+  if (std::fclose(file) != 0 && ok) ok = false, err = errno;
+  if (ok) {
+    fs::rename(temp, target, ec);
+    if (ec) ok = false, err = ec.value();
+  }
+  if (!ok) {
+    why = std::string("cannot be written: ") + std::strerror(err);
+    fs::remove(temp, ec);
+  }
+  return ok;
 }

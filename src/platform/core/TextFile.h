@@ -1,7 +1,8 @@
 #pragma once
 // Reads a whole file given from outside (a scene, an input script, a configuration) with a
 // size limit, so that `/dev/zero` or a runaway file is an error instead of all the memory, and
-// a folder given where a file belongs is an error instead of an empty text.
+// a folder given where a file belongs is an error instead of an empty text. Writes a whole
+// file (a replay, a level) so that a reader never finds half of one.
 #include <cstddef>
 #include <string>
 
@@ -15,4 +16,10 @@ class TextFile {
 
   // False with `why` set ("is a folder, not a file", "is larger than ... bytes", ...).
   static bool Read(const std::string& path, size_t maxBytes, std::string& text, std::string& why);
+  // Writes `text` to a temporary file beside `path` and renames it over `path`, so the file is
+  // either the old one or the new one, whole; its folder is made when missing. False with
+  // `why` set, and then `path` is as it was.
+  static bool Write(const std::string& path, const std::string& text, std::string& why);
+  // The temporary name Write uses for `path`: readers of a folder skip such files.
+  static std::string TemporaryName(const std::string& path);
 };

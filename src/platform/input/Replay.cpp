@@ -1,11 +1,12 @@
 #include "Replay.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "TextFile.h"
 
 namespace {
 using Json = nlohmann::json;
@@ -131,25 +132,9 @@ bool Replay::Save(const std::string& path, std::string& error) const {
   }
   doc["input"] = input;
 
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  std::error_code ec;
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  const fs::path temp = target.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << doc.dump() << '\n';
-    out.flush();
-    if (!out) {
-      error = "REPLAY: [" + path + "] cannot write the replay";
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    error = "REPLAY: [" + path + "] cannot write the replay: " + ec.message();
-    fs::remove(temp, ec);
+  std::string why;
+  if (!TextFile::Write(path, doc.dump() + '\n', why)) {
+    error = "REPLAY: [" + path + "] the replay " + why;
     return false;
   }
   return true;

@@ -1,0 +1,231 @@
+#include "ProcessLevelProver.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "Log.h"
+#include "ProofLines.h"
+
+namespace {
+// A proof prints short lines; one longer than this is not one.
+constexpr size_t LongestLine = 4096;
+
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+}  // namespace
+
+ProcessLevelProver::ProcessLevelProver(Settings settings) : _settings(std::move(settings)) {}
+
+ProcessLevelProver::~ProcessLevelProver() { Cancel(); }
+
+std::string ProcessLevelProver::ThisProgram() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : self.string();
+}
+
+bool ProcessLevelProver::Start(const std::string& levelFile, std::string& error) {
+  Cancel();
+  _done.reset();
+  _attempts = _estimate = 0;
+  _haveResult = false;
+  _result = {};
+  _outText.clear();
+  _errText.clear();
+  _lastErrLine.clear();
+
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(levelFile, ec)) {
+    error = "no level file " + levelFile;
+    return false;
+  }
+  const std::string program = _settings.Program.empty() ? ThisProgram() : _settings.Program;
+  if (program.empty()) {
+    error = "cannot find this program to prove the level with";
+    return false;
+  }
+  // Everything the child needs is made before the fork: after it, in a process with threads,
+  // the child may only make plain system calls until it runs the worker.
+  std::vector<std::string> args = {program};
+  args.insert(args.end(), _settings.Args.begin(), _settings.Args.end());
+  for (const char* a : {"--validate-levels", "--progress", "--level-file"}) args.emplace_back(a);
+  args.push_back(std::filesystem::absolute(levelFile, ec).string());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  errno = 0;
+  const int priority = getpriority(PRIO_PROCESS, 0) + _settings.Niceness;
+  const pid_t parent = getpid();
+
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0) {
+    error = std::string("cannot make a pipe for the proof: ") + std::strerror(errno);
+    return false;
+  }
+  if (pipe2(err, O_CLOEXEC) != 0) {
+    error = std::string("cannot make a pipe for the proof: ") + std::strerror(errno);
+    close(out[0]), close(out[1]);
+    return false;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+#ifdef __linux__
+    // A game that ends without cancelling (a crash) takes its proof with it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(126);
+#endif
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    const int in = open("/dev/null", O_RDONLY);
+    if (in < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out[1], STDOUT_FILENO) < 0 || dup2(err[1], STDERR_FILENO) < 0)
+      _exit(126);
+    setpriority(PRIO_PROCESS, 0, std::min(priority, 19));
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  if (pid < 0) {
+    error = std::string("cannot start the proof: ") + std::strerror(errno);
+    close(out[0]), close(err[0]);
+    return false;
+  }
+  fcntl(out[0], F_SETFL, fcntl(out[0], F_GETFL) | O_NONBLOCK);
+  fcntl(err[0], F_SETFL, fcntl(err[0], F_GETFL) | O_NONBLOCK);
+  _pid = pid;
+  _out = out[0];
+  _err = err[0];
+  return true;
+}
+
+float ProcessLevelProver::Progress() const {
+  if (_estimate <= 0) return 0;
+  return std::clamp(static_cast<float>(_attempts) / static_cast<float>(_estimate), 0.0f, 1.0f);
+}
+
+std::optional<LevelProver::Result> ProcessLevelProver::TakeResult() {
+  std::optional<Result> r = std::move(_done);
+  _done.reset();
+  return r;
+}
+
+void ProcessLevelProver::Cancel() {
+  if (_pid > 0) Stop(true);
+  _attempts = _estimate = 0;
+}
+
+bool ProcessLevelProver::Drain(int& fd, std::string& buffer) {
+  if (fd < 0) return false;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+      buffer.append(chunk, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    CloseFd(fd);  // the end, or an error that is as good as one
+    return false;
+  }
+}
+
+bool ProcessLevelProver::TakeLines(std::string& buffer) {
+  size_t start = 0;
+  for (size_t end; (end = buffer.find('\n', start)) != std::string::npos; start = end + 1) {
+    const ProofLines::Line line = ProofLines::Parse(std::string_view(buffer).substr(start, end - start));
+    switch (line.Type) {
+      case ProofLines::Line::Kind::Progress:
+        _attempts = line.Attempts;
+        _estimate = std::max(line.Estimate, line.Attempts);
+        break;
+      case ProofLines::Line::Kind::Result:
+      case ProofLines::Line::Kind::Error:
+        _result = line.Outcome;
+        _haveResult = true;
+        break;
+      case ProofLines::Line::Kind::Garbage:
+        buffer = buffer.substr(start, std::min(end - start, size_t{80}));
+        return false;
+    }
+  }
+  buffer.erase(0, start);
+  if (buffer.size() > LongestLine) {
+    buffer.resize(80);
+    return false;
+  }
+  return true;
+}
+
+void ProcessLevelProver::Poll() {
+  if (_pid <= 0) return;
+  const bool outOpen = Drain(_out, _outText);
+  if (!TakeLines(_outText)) {
+    Result r;
+    r.Error = "the proof's worker printed a line no proof prints: '" + _outText + "'";
+    Stop(true);
+    End(r);
+    return;
+  }
+  // Its stderr is only read for the last line, the reason when it dies without a word.
+  Drain(_err, _errText);
+  for (size_t nl; (nl = _errText.find('\n')) != std::string::npos; _errText.erase(0, nl + 1))
+    if (nl > 0) _lastErrLine = _errText.substr(0, std::min(nl, size_t{200}));
+  if (_errText.size() > LongestLine) _errText.clear();
+  if (outOpen) return;
+  int status = 0;
+  const pid_t done = waitpid(_pid, &status, WNOHANG);
+  // Its output has ended and the process is on its way out: reaped on a later frame.
+  if (done == 0 || (done < 0 && errno == EINTR)) return;
+  _pid = -1;
+  CloseFd(_out);
+  CloseFd(_err);
+  const bool exited = done > 0 && WIFEXITED(status);
+  // The validator's own exit status is 1 for a level it did not win, with its result printed;
+  // a reason it gave is the reason, whatever its status.
+  if (_haveResult && ((exited && WEXITSTATUS(status) <= 1) || !_result.Error.empty())) {
+    End(_result);
+    return;
+  }
+  Result r;
+  if (done > 0 && WIFSIGNALED(status))
+    r.Error = "the proof's worker was ended by signal " + std::to_string(WTERMSIG(status));
+  else if (exited)
+    r.Error = "the proof's worker ended with exit status " + std::to_string(WEXITSTATUS(status));
+  else
+    r.Error = "the proof's worker could not be waited for";
+  r.Error += " without a result";
+  if (!_lastErrLine.empty()) r.Error += ": " + _lastErrLine;
+  End(r);
+}
+
+void ProcessLevelProver::Stop(bool killIt) {
+  if (_pid > 0) {
+    if (killIt) kill(_pid, SIGKILL);
+    int status = 0;
+    while (waitpid(_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  _pid = -1;
+  CloseFd(_out);
+  CloseFd(_err);
+}
+
+void ProcessLevelProver::End(Result r) {
+  if (!r.Error.empty()) Log::Error("PROVER: " + r.Error);
+  _done = std::move(r);
+}

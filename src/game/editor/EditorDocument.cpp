@@ -1,0 +1,674 @@
+#include "EditorDocument.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cmath>
+#include <iterator>
+#include <map>
+
+#include "ContentDocument.h"
+#include "Level.h"
+#include "TextFile.h"
+
+namespace {
+// Overlaps and contacts thinner than this are touching, not overlapping: stacked pieces meet
+// exactly, and positions are kept to a millimetre.
+constexpr float Hair = 1e-3f;
+// Undo steps kept; the oldest go first. A long session of edits stays a few megabytes.
+constexpr size_t MaxUndoSteps = 1000;
+
+Vec2 HalfExtents(const PieceKind& kind, float angle) {
+  if (kind.Circle) return {kind.Size.x / 2, kind.Size.x / 2};
+  const float c = std::abs(std::cos(angle * DegToRad)), s = std::abs(std::sin(angle * DegToRad));
+  return {(kind.Size.x * c + kind.Size.y * s) / 2, (kind.Size.x * s + kind.Size.y * c) / 2};
+}
+
+float Spread(float aMin, float aMax, float bMin, float bMax) { return std::min(aMax, bMax) - std::max(aMin, bMin); }
+
+float RoundTo(float value, float step) {
+  return static_cast<float>(std::round(static_cast<double>(value) / step) * step);
+}
+
+// Degrees in (-180, 180], kept to a thousandth.
+float NormalAngle(float degrees) {
+  double a = std::fmod(static_cast<double>(degrees), 360.0);
+  if (a <= -180) a += 360;
+  if (a > 180) a -= 360;
+  return static_cast<float>(std::round(a * 1000) / 1000);
+}
+
+// A piece's shape in the world: a turned box (centre, unit axes, half sizes) or a circle.
+struct Shape {
+  bool circle = false;
+  Vec2 centre, u{1, 0}, v{0, 1}, half;
+};
+
+Shape ShapeOf(const PieceKind& kind, const Piece& piece) {
+  Shape s;
+  s.circle = kind.Circle;
+  s.centre = piece.Position;
+  const float a = piece.Angle * DegToRad;
+  s.u = {std::cos(a), std::sin(a)};
+  s.v = {-s.u.y, s.u.x};
+  s.half = kind.Circle ? Vec2{kind.Size.x / 2, kind.Size.x / 2} : kind.Size / 2;
+  return s;
+}
+
+// The box's point nearest to `p`.
+Vec2 Nearest(const Shape& box, Vec2 p) {
+  const Vec2 d = p - box.centre;
+  const float x = std::clamp(Vec2::Dot(d, box.u), -box.half.x, box.half.x);
+  const float y = std::clamp(Vec2::Dot(d, box.v), -box.half.y, box.half.y);
+  return box.centre + box.u * x + box.v * y;
+}
+
+bool ShapesOverlap(const Shape& a, const Shape& b) {
+  if (a.circle && b.circle) return Vec2::Distance(a.centre, b.centre) < a.half.x + b.half.x - Hair;
+  if (a.circle || b.circle) {
+    const Shape& circle = a.circle ? a : b;
+    const Shape& box = a.circle ? b : a;
+    const Vec2 d = circle.centre - box.centre;
+    // The centre inside the box, or nearer its edge than the radius.
+    if (std::abs(Vec2::Dot(d, box.u)) < box.half.x && std::abs(Vec2::Dot(d, box.v)) < box.half.y) return true;
+    return Vec2::Distance(Nearest(box, circle.centre), circle.centre) < circle.half.x - Hair;
+  }
+  // Separating axes: the four edge normals of two boxes.
+  for (const Vec2 axis : {a.u, a.v, b.u, b.v}) {
+    auto reach = [&](const Shape& s) {
+      return s.half.x * std::abs(Vec2::Dot(s.u, axis)) + s.half.y * std::abs(Vec2::Dot(s.v, axis));
+    };
+    const float gap = std::abs(Vec2::Dot(b.centre - a.centre, axis)) - reach(a) - reach(b);
+    if (gap > -Hair) return false;
+  }
+  return true;
+}
+
+bool Contains(const Shape& s, Vec2 p) {
+  const Vec2 d = p - s.centre;
+  if (s.circle) return d.SqrMagnitude() <= s.half.x * s.half.x;
+  return std::abs(Vec2::Dot(d, s.u)) <= s.half.x && std::abs(Vec2::Dot(d, s.v)) <= s.half.y;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Birds
+
+const char* EditorDocument::BirdName(Bird bird) { return EnumNames<BirdKind>::Names[static_cast<size_t>(bird)]; }
+
+std::optional<EditorDocument::Bird> EditorDocument::BirdNamed(std::string_view name) {
+  for (size_t i = 0; i < std::size(EnumNames<BirdKind>::Names); ++i)
+    if (name == EnumNames<BirdKind>::Names[i]) return static_cast<Bird>(i);
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------
+// The palette
+
+bool EditorDocument::LoadPalette(const std::string& path, std::string& error) {
+  ContentDocument file;
+  std::string why;
+  auto fail = [&](const std::string& what) {
+    error = "EDITOR: [" + path + "] " + what;
+    return false;
+  };
+  if (!file.Read(path, TextFile::ConfigLimit, why)) return fail(why);
+  const ContentValue list = file.Root().Get("pieces");
+  if (!list.IsArray() || list.Size() == 0) return fail("the palette must hold a non-empty \"pieces\" list");
+  std::vector<PieceKind> kinds;
+  for (size_t i = 0; i < list.Size(); ++i) {
+    const ContentValue e = list.At(i);
+    const std::string where = "piece " + std::to_string(i + 1);
+    auto text = [&](const char* key, std::string& out, bool empty) {
+      const ContentValue v = e.Get(key);
+      if (!v.IsString() || (!empty && v.AsString().empty())) return false;
+      out = std::string(v.AsString());
+      return true;
+    };
+    auto flag = [&](const char* key, bool& out) {
+      const ContentValue v = e.Get(key);
+      if (!v.IsBool()) return false;
+      out = v.AsBool();
+      return true;
+    };
+    PieceKind k;
+    if (!text("id", k.Id, false)) return fail(where + ": \"id\" must be a name");
+    const std::string named = where + " ('" + k.Id + "')";
+    if (!text("label", k.Label, false) || !text("tag", k.Tag, true) || !text("sprite", k.Sprite, false))
+      return fail(named + ": \"label\", \"tag\" and \"sprite\" must be strings");
+    const ContentValue shape = e.Get("shape"), size = e.Get("size");
+    if (!shape.IsString() || (shape.AsString() != "box" && shape.AsString() != "circle"))
+      return fail(named + ": \"shape\" must be \"box\" or \"circle\"");
+    k.Circle = shape.AsString() == "circle";
+    auto positive = [](const ContentValue& v) { return v.IsNumber() && v.AsDouble() > 0 && v.AsDouble() <= 100; };
+    if (!size.IsArray() || size.Size() != 2 || !positive(size.At(0)) || !positive(size.At(1)))
+      return fail(named + ": \"size\" must be [width, height], each above 0 and at most 100");
+    k.Size = {static_cast<float>(size.At(0).AsDouble()), static_cast<float>(size.At(1).AsDouble())};
+    if (!flag("static", k.Static) || !flag("hanging", k.Hanging))
+      return fail(named + ": \"static\" and \"hanging\" must be true or false");
+    const ContentValue object = e.Get("object");
+    if (!object.IsObject() || !object.Get("name").IsString() || object.Get("name").AsString().empty() ||
+        !object.Get("components").IsArray())
+      return fail(named + ": \"object\" must hold the level object's \"name\" and \"components\"");
+    k.Name = std::string(object.Get("name").AsString());
+    k.Object = ContentNode::Object();
+    const ContentNode written = file.Copy(object);
+    for (const auto& [key, value] : written.ObjectMembers())
+      if (key != "name") k.Object.Set(key, value);
+    k.SpriteSize = k.Size;
+    for (size_t c = 0; c < object.Get("components").Size(); ++c) {
+      const ContentValue sprite = object.Get("components").At(c).Get("Sprite").Get("Size");
+      if (object.Get("components").At(c).Get("type").IsString() &&
+          object.Get("components").At(c).Get("type").AsString() == "SpriteRenderer" && positive(sprite.At(0)) &&
+          positive(sprite.At(1)))
+        k.SpriteSize = {static_cast<float>(sprite.At(0).AsDouble()), static_cast<float>(sprite.At(1).AsDouble())};
+    }
+    for (const PieceKind& other : kinds)
+      if (other.Id == k.Id) return fail(named + ": the id is given twice");
+    kinds.push_back(std::move(k));
+  }
+  _palette = std::move(kinds);
+  return true;
+}
+
+const PieceKind* EditorDocument::FindKind(const std::string& id) const {
+  for (const auto* list : {&_palette, &_fileKinds})
+    for (const PieceKind& k : *list)
+      if (k.Id == id) return &k;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Geometry
+
+EditorDocument::Box EditorDocument::BoundsOf(const PieceKind& kind, Vec2 position, float angle) const {
+  const Vec2 h = HalfExtents(kind, angle);
+  return {position - h, position + h};
+}
+
+bool EditorDocument::Overlap(const Piece& a, const Piece& b) const {
+  const PieceKind* ka = FindKind(a.Kind);
+  const PieceKind* kb = FindKind(b.Kind);
+  return ka && kb && ShapesOverlap(ShapeOf(*ka, a), ShapeOf(*kb, b));
+}
+
+Vec2 EditorDocument::Snap(const std::string& kindId, Vec2 position, float angle, int ignore) const {
+  const PieceKind* kind = FindKind(kindId);
+  if (!kind) return position;
+  const Vec2 h = HalfExtents(*kind, angle);
+  std::vector<Box> others;
+  for (size_t i = 0; i < _state.Pieces.size(); ++i) {
+    const Piece& p = _state.Pieces[i];
+    const PieceKind* k = FindKind(p.Kind);
+    if (k && static_cast<int>(i) != ignore) others.push_back(BoundsOf(*k, p.Position, p.Angle));
+  }
+  Vec2 at = position;
+  // The bottom onto the nearest top within reach: the ground's, or a piece's below it.
+  auto snapDown = [&] {
+    const float bottom = at.y - h.y;
+    float best = std::abs(bottom) <= SnapDistance ? 0.0f : NAN;
+    for (const Box& b : others) {
+      if (Spread(at.x - h.x, at.x + h.x, b.Min.x, b.Max.x) <= Hair) continue;
+      const float d = std::abs(bottom - b.Max.y);
+      if (d <= SnapDistance && (std::isnan(best) || d < std::abs(bottom - best))) best = b.Max.y;
+    }
+    if (!std::isnan(best)) at.y = best + h.y;
+  };
+  // A side against the nearest side of a neighbour level with it, SideGap apart.
+  auto snapSide = [&] {
+    float move = NAN;
+    for (const Box& b : others) {
+      if (Spread(at.y - h.y, at.y + h.y, b.Min.y, b.Max.y) <= Hair) continue;
+      for (const float d : {b.Max.x + SideGap - (at.x - h.x), b.Min.x - SideGap - (at.x + h.x)})
+        if (std::abs(d) <= SnapDistance && (std::isnan(move) || std::abs(d) < std::abs(move))) move = d;
+    }
+    if (!std::isnan(move)) at.x += move;
+  };
+  snapDown();
+  snapSide();
+  snapDown();  // what it stands on may differ after the side moved
+  return at;
+}
+
+Vec2 EditorDocument::Settle(const std::string& kindId, Vec2 position, float angle, int ignore) const {
+  const PieceKind* kind = FindKind(kindId);
+  if (!kind) return position;
+  const Vec2 h = HalfExtents(*kind, angle);
+  Piece moved{kindId, position, angle};
+  moved.Position.y = std::max(moved.Position.y, h.y);  // never into the ground
+  // Each round lifts it onto the highest piece it overlaps, so it ends above all it met.
+  for (size_t round = 0; round <= _state.Pieces.size(); ++round) {
+    float top = NAN;
+    for (size_t i = 0; i < _state.Pieces.size(); ++i) {
+      const Piece& p = _state.Pieces[i];
+      const PieceKind* k = FindKind(p.Kind);
+      if (!k || static_cast<int>(i) == ignore || !Overlap(moved, p)) continue;
+      top = std::max(std::isnan(top) ? -INFINITY : top, BoundsOf(*k, p.Position, p.Angle).Max.y);
+    }
+    if (std::isnan(top)) break;
+    moved.Position.y = top + h.y;
+  }
+  return moved.Position;
+}
+
+Vec2 EditorDocument::Put(const PieceKind& kind, Vec2 position, float angle, bool free, int ignore) const {
+  Vec2 at = free ? position : Snap(kind.Id, position, angle, ignore);
+  at = Settle(kind.Id, at, angle, ignore);
+  return {RoundTo(at.x, PositionStep), RoundTo(at.y, PositionStep)};
+}
+
+int EditorDocument::PieceAt(Vec2 world) const {
+  for (int i = static_cast<int>(_state.Pieces.size()) - 1; i >= 0; --i) {
+    const Piece& p = _state.Pieces[static_cast<size_t>(i)];
+    const PieceKind* k = FindKind(p.Kind);
+    if (k && Contains(ShapeOf(*k, p), world)) return i;
+  }
+  return -1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Edits
+
+int EditorDocument::Place(const std::string& kindId, Vec2 position, bool free) {
+  const PieceKind* kind = FindKind(kindId);
+  if (!kind) return -1;
+  State next = _state;
+  next.Pieces.push_back({kindId, Put(*kind, position, 0, free, -1), 0});
+  Commit(std::move(next));
+  return static_cast<int>(_state.Pieces.size()) - 1;
+}
+
+void EditorDocument::Move(int index, Vec2 position, bool free) {
+  if (!Valid(index)) return;
+  const Piece& piece = _state.Pieces[static_cast<size_t>(index)];
+  const PieceKind* kind = FindKind(piece.Kind);
+  if (!kind) return;
+  State next = _state;
+  next.Pieces[static_cast<size_t>(index)].Position = Put(*kind, position, piece.Angle, free, index);
+  Commit(std::move(next));
+}
+
+void EditorDocument::Turn(int index, int steps) {
+  if (!Valid(index) || steps == 0) return;
+  // From a free angle the first step goes to the next whole step, so turns line up again.
+  const float now = _state.Pieces[static_cast<size_t>(index)].Angle;
+  const float inSteps = now / TurnStep;
+  const float whole = std::round(inSteps);
+  float target;
+  if (std::abs(inSteps - whole) < 1e-3f) target = (whole + static_cast<float>(steps)) * TurnStep;
+  else if (steps > 0) target = (std::ceil(inSteps) + static_cast<float>(steps - 1)) * TurnStep;
+  else target = (std::floor(inSteps) + static_cast<float>(steps + 1)) * TurnStep;
+  TurnTo(index, target);
+}
+
+void EditorDocument::TurnFree(int index, float degrees) {
+  if (!Valid(index) || !std::isfinite(degrees)) return;
+  TurnTo(index, _state.Pieces[static_cast<size_t>(index)].Angle + degrees);
+}
+
+void EditorDocument::TurnTo(int index, float angle) {
+  const Piece& piece = _state.Pieces[static_cast<size_t>(index)];
+  const PieceKind* kind = FindKind(piece.Kind);
+  if (!kind) return;
+  angle = NormalAngle(angle);
+  const Box before = BoundsOf(*kind, piece.Position, piece.Angle);
+  // Standing on the ground or on a top before the turn: its bottom stays on it.
+  bool resting = std::abs(before.Min.y) <= Hair;
+  for (size_t i = 0; i < _state.Pieces.size() && !resting; ++i) {
+    const Piece& p = _state.Pieces[i];
+    const PieceKind* k = FindKind(p.Kind);
+    if (!k || static_cast<int>(i) == index) continue;
+    const Box b = BoundsOf(*k, p.Position, p.Angle);
+    resting = std::abs(before.Min.y - b.Max.y) <= Hair && Spread(before.Min.x, before.Max.x, b.Min.x, b.Max.x) > Hair;
+  }
+  Vec2 at = piece.Position;
+  if (resting) at.y = before.Min.y + HalfExtents(*kind, angle).y;
+  State next = _state;
+  Piece& turned = next.Pieces[static_cast<size_t>(index)];
+  turned.Angle = angle;
+  turned.Position = Put(*kind, at, angle, true, index);
+  Commit(std::move(next));
+}
+
+void EditorDocument::Remove(int index) {
+  if (!Valid(index)) return;
+  State next = _state;
+  next.Pieces.erase(next.Pieces.begin() + index);
+  Commit(std::move(next));
+}
+
+void EditorDocument::SetBirds(std::vector<Bird> birds) {
+  if (birds.size() > Level::MaxBirds) birds.resize(Level::MaxBirds);
+  State next = _state;
+  next.Birds = std::move(birds);
+  next.BirdsInOrder = true;
+  Commit(std::move(next));
+}
+
+void EditorDocument::SetBackground(int episode) {
+  if (episode < 1 || episode > 2) return;
+  State next = _state;
+  next.Background = episode;
+  Commit(std::move(next));
+}
+
+void EditorDocument::SetStarScores(int two, int three) {
+  State next = _state;
+  next.TwoStarScore = std::max(0, two);
+  next.ThreeStarScore = std::max(next.TwoStarScore, three);
+  Commit(std::move(next));
+}
+
+void EditorDocument::Clear() { Commit(State{}); }
+
+// ---------------------------------------------------------------------------------------
+// Undo
+
+void EditorDocument::Commit(State next) {
+  if (next == _state) return;
+  _history.resize(_step + 1);
+  if (_saved && *_saved > _step) _saved.reset();  // the saved step was undone and is dropped now
+  _history.push_back(std::move(next));
+  ++_step;
+  if (_history.size() > MaxUndoSteps) {
+    _history.erase(_history.begin());
+    --_step;
+    if (_saved) _saved = *_saved == 0 ? std::nullopt : std::optional<size_t>(*_saved - 1);
+  }
+  _state = _history[_step];
+}
+
+bool EditorDocument::CanUndo() const { return _step > 0; }
+bool EditorDocument::CanRedo() const { return _step + 1 < _history.size(); }
+
+void EditorDocument::Undo() {
+  if (!CanUndo()) return;
+  _state = _history[--_step];
+}
+
+void EditorDocument::Redo() {
+  if (!CanRedo()) return;
+  _state = _history[++_step];
+}
+
+bool EditorDocument::Changed() const { return !_saved || *_saved != _step; }
+
+// ---------------------------------------------------------------------------------------
+// The level file
+
+std::string EditorDocument::ToLevelJson(const std::string& name) const {
+  ContentNode level = ContentNode::Object();
+  level.Set("type", "Level");
+  if (_state.BirdsInOrder) {
+    ContentNode birds = ContentNode::Array();
+    for (Bird b : _state.Birds) birds.Push(BirdName(b));
+    if (!_state.Birds.empty()) level.Set("Birds", std::move(birds));
+  } else {
+    static const char* const Counts[] = {"MtnDews", "Sanics", "Nukes", "Doritos"};
+    for (size_t kind = 0; kind < std::size(Counts); ++kind) {
+      const auto n = std::count(_state.Birds.begin(), _state.Birds.end(), static_cast<Bird>(kind));
+      if (n) level.Set(Counts[kind], static_cast<int64_t>(n));
+    }
+  }
+  if (_state.TwoStarScore > 0 || _state.ThreeStarScore > 0) {
+    level.Set("TwoStarScore", _state.TwoStarScore);
+    level.Set("ThreeStarScore", _state.ThreeStarScore);
+  }
+  level.Set("Background", _state.Background);
+  ContentNode children = ContentNode::Array();
+  std::map<std::string, int> numbers;
+  for (const Piece& piece : _state.Pieces) {
+    const PieceKind* kind = FindKind(piece.Kind);
+    if (!kind) continue;
+    ContentNode child = ContentNode::Object();
+    child.Set("name", kind->Name + std::to_string(++numbers[kind->Name]));
+    if (const ContentNode* tag = kind->Object.Find("tag")) child.Set("tag", *tag);
+    child.Set("position", ContentNode::Array({piece.Position.x, piece.Position.y}));
+    if (piece.Angle != 0) child.Set("rotation", piece.Angle);
+    // The rest of the object as its kind has it: components, and anything a hand-made file had.
+    for (const auto& [key, value] : kind->Object.ObjectMembers())
+      if (key != "tag") child.Set(key, value);
+    children.Push(std::move(child));
+  }
+  ContentNode root = ContentNode::Object();
+  root.Set("name", name);
+  root.Set("active", false);
+  root.Set("components", ContentNode::Array({std::move(level)}));
+  root.Set("children", std::move(children));
+  return root.ToText(1) + "\n";
+}
+
+bool EditorDocument::Load(const std::string& path, std::string& error) {
+  std::string text, why;
+  if (!TextFile::Read(path, TextFile::SceneLimit, text, why)) {
+    error = "EDITOR: [" + path + "] " + why;
+    return false;
+  }
+  return LoadText(text, path, error);
+}
+
+namespace {
+constexpr double MaxCoordinate = 10000;  // world units: far beyond any level, short of float trouble
+
+bool IsType(const ContentValue& component, std::string_view type) {
+  return component.Get("type").IsString() && component.Get("type").AsString() == type;
+}
+
+ContentValue ComponentOf(const ContentValue& components, std::string_view type) {
+  for (size_t i = 0; i < components.Size(); ++i)
+    if (IsType(components.At(i), type)) return components.At(i);
+  return {};
+}
+
+bool Finite(const ContentValue& v) { return v.IsNumber() && std::abs(v.AsDouble()) <= MaxCoordinate; }
+bool Positive(const ContentValue& v) { return v.IsNumber() && v.AsDouble() > 0 && v.AsDouble() <= 100; }
+
+// A kind's id for a piece kept from a file: what it is and its size ("file-wood-1.645x0.3").
+std::string FileKindId(const std::string& base, Vec2 size, bool circle) {
+  auto number = [](float f) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(RoundTo(f, 0.001f)));
+    return std::string(text);
+  };
+  std::string id = "file-";
+  for (char c : base) id += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return id + "-" + (circle ? "r" + number(size.x / 2) : number(size.x) + "x" + number(size.y));
+}
+}  // namespace
+
+bool EditorDocument::LoadText(const std::string& text, const std::string& name, std::string& error) {
+  auto fail = [&](const std::string& what) {
+    error = "EDITOR: [" + name + "] " + what;
+    return false;
+  };
+  ContentDocument file;
+  std::string why;
+  if (!file.Parse(text, why)) return fail(why);
+  const ContentValue root = file.Root();
+  if (!root.IsObject()) return fail("a level file holds one level object, not " + std::string(root.KindName()));
+  std::string unknown;
+  root.ForEachMember([&](std::string_view key, ContentValue) {
+    if (unknown.empty() && key != "name" && key != "active" && key != "components" && key != "children" &&
+        key != "comment")
+      unknown = key;
+  });
+  if (!unknown.empty())
+    return fail("unknown key '" + unknown + "' (a level file has name, active, components, children)");
+  if (!root.Get("name").IsString() || root.Get("name").AsString().empty()) return fail("the level has no \"name\"");
+  const std::string levelName(root.Get("name").AsString());
+  const ContentValue components = root.Get("components");
+  if (!components.IsArray()) return fail("\"components\" must be a list");
+  for (size_t i = 0; i < components.Size(); ++i)
+    if (!IsType(components.At(i), "Level"))
+      return fail("the level object's component " + std::to_string(i + 1) + " is not a Level; the editor keeps only that");
+  const ContentValue level = ComponentOf(components, "Level");
+  if (!level.Exists()) return fail("there is no Level component");
+
+  State state;
+  state.BirdsInOrder = false;
+  state.Background = 0;
+  static const char* const Counts[] = {"MtnDews", "Sanics", "Nukes", "Doritos"};
+  bool counted = false, listed = false;
+  int64_t counts[std::size(Counts)] = {};
+  std::string bad;
+  level.ForEachMember([&](std::string_view key, ContentValue v) {
+    if (!bad.empty() || key == "type") return;
+    auto whole = [&](int64_t lo, int64_t hi) { return v.IsInteger() && v.AsInt() >= lo && v.AsInt() <= hi; };
+    for (size_t kind = 0; kind < std::size(Counts); ++kind) {
+      if (key != Counts[kind]) continue;
+      if (!whole(0, Level::MaxBirdsOfAKind))
+        return void(bad = "Level: \"" + std::string(key) + "\" must be a count from 0 to " +
+                          std::to_string(Level::MaxBirdsOfAKind));
+      counts[kind] = v.AsInt();
+      counted = true;
+      return;
+    }
+    if (key == "Birds") {
+      if (!v.IsArray() || v.Size() > Level::MaxBirds)
+        return void(bad = "Level: \"Birds\" must be a list of at most " + std::to_string(Level::MaxBirds) + " birds");
+      listed = true;
+      return;
+    }
+    if (key == "Background") {
+      if (!whole(0, 2)) return void(bad = "Level: \"Background\" must be 0, 1 or 2");
+      state.Background = static_cast<int>(v.AsInt());
+    } else if (key == "TwoStarScore" || key == "ThreeStarScore") {
+      if (!whole(0, INT32_MAX)) return void(bad = "Level: \"" + std::string(key) + "\" must be a score of 0 or more");
+      (key == "TwoStarScore" ? state.TwoStarScore : state.ThreeStarScore) = static_cast<int>(v.AsInt());
+    } else {
+      bad = "Level: unknown field '" + std::string(key) + "'";
+    }
+  });
+  if (!bad.empty()) return fail(bad);
+  // By kind in the order the counts are listed, whatever order the file has them in.
+  for (size_t kind = 0; kind < std::size(Counts); ++kind)
+    state.Birds.insert(state.Birds.end(), static_cast<size_t>(counts[kind]), static_cast<Bird>(kind));
+  if (listed) {
+    // The list decides when there is one, as in the game.
+    const ContentValue list = level.Get("Birds");
+    state.Birds.clear();
+    for (size_t i = 0; i < list.Size(); ++i) {
+      const auto bird = list.At(i).IsString() ? BirdNamed(list.At(i).AsString()) : std::nullopt;
+      if (!bird) {
+        std::string known;
+        for (const char* n : EnumNames<BirdKind>::Names) known += (known.empty() ? "" : ", ") + std::string(n);
+        return fail("Level: bird " + std::to_string(i + 1) + " of \"Birds\" is not one of " + known);
+      }
+      state.Birds.push_back(*bird);
+    }
+    state.BirdsInOrder = true;
+  } else if (!counted) {
+    state.BirdsInOrder = true;
+  }
+  if (state.Background == 0) {
+    // By its episode, as the game shows it: the game's levels 26 to 50 are the second's.
+    int number = 0;
+    for (char c : levelName)
+      number = std::isdigit(static_cast<unsigned char>(c)) && number < 1000 ? number * 10 + (c - '0') : 1000;
+    state.Background = number > 25 && number <= 50 ? 2 : 1;
+  }
+
+  const ContentValue children = root.Get("children");
+  if (children.Exists() && !children.IsArray()) return fail("\"children\" must be a list");
+  std::vector<PieceKind> fileKinds;
+  for (size_t i = 0; i < children.Size(); ++i) {
+    const ContentValue child = children.At(i);
+    const ContentValue childName = child.Get("name");
+    const std::string where = "piece " + std::to_string(i + 1) +
+                              (childName.IsString() ? " ('" + std::string(childName.AsString()) + "')" : "");
+    if (!child.IsObject()) return fail(where + " is not an object");
+    if (child.Get("include").Exists()) return fail(where + " includes another file; the editor keeps pieces only");
+    if (!childName.IsString() || childName.AsString().empty()) return fail(where + " has no \"name\"");
+    const ContentValue position = child.Get("position");
+    if (!position.IsArray() || position.Size() < 2 || position.Size() > 3 || !Finite(position.At(0)) ||
+        !Finite(position.At(1)) || (position.Size() == 3 && !Finite(position.At(2))))
+      return fail(where + ": \"position\" must be [x, y], each within " + std::to_string(int(MaxCoordinate)));
+    float angle = 0;
+    const ContentValue rotation = child.Get("rotation");
+    if (rotation.Exists()) {
+      const bool flat = rotation.IsArray() && rotation.Size() == 3 && rotation.At(0).IsNumber() &&
+                        rotation.At(0).AsDouble() == 0 && rotation.At(1).IsNumber() && rotation.At(1).AsDouble() == 0 &&
+                        Finite(rotation.At(2));
+      if (!Finite(rotation) && !flat) return fail(where + ": \"rotation\" must be degrees about z");
+      angle = NormalAngle(static_cast<float>(flat ? rotation.At(2).AsDouble() : rotation.AsDouble()));
+    }
+    const ContentValue parts = child.Get("components");
+    if (!parts.IsArray()) return fail(where + ": \"components\" must be a list");
+    PieceKind kind;
+    const ContentValue box = ComponentOf(parts, "BoxCollider2D"), circle = ComponentOf(parts, "CircleCollider2D");
+    if (box.Exists()) {
+      const ContentValue size = box.Get("Size");
+      if (!size.IsArray() || size.Size() != 2 || !Positive(size.At(0)) || !Positive(size.At(1)))
+        return fail(where + ": the BoxCollider2D's \"Size\" must be [width, height], each above 0 and at most 100");
+      kind.Size = {static_cast<float>(size.At(0).AsDouble()), static_cast<float>(size.At(1).AsDouble())};
+    } else if (circle.Exists()) {
+      if (!Positive(circle.Get("Radius"))) return fail(where + ": the CircleCollider2D's \"Radius\" must be above 0");
+      kind.Circle = true;
+      kind.Size = Vec2{1, 1} * static_cast<float>(2 * circle.Get("Radius").AsDouble());
+    } else {
+      return fail(where + " has neither a BoxCollider2D nor a CircleCollider2D, so the editor cannot place it");
+    }
+    const ContentValue sprite = ComponentOf(parts, "SpriteRenderer").Get("Sprite");
+    if (!sprite.Get("File").IsString()) return fail(where + " has no SpriteRenderer with a Sprite \"File\"");
+    // What the piece is, less where it stands: a palette kind when it is exactly one.
+    ContentNode object = ContentNode::Object();
+    const ContentNode asWritten = file.Copy(child);
+    for (const auto& [key, value] : asWritten.ObjectMembers())
+      if (key != "name" && key != "position" && key != "rotation") object.Set(key, value);
+    std::string base(childName.AsString());
+    while (!base.empty() && std::isdigit(static_cast<unsigned char>(base.back()))) base.pop_back();
+    if (base.empty()) base = "Piece";
+    std::string id;
+    for (const auto* list : {&_palette, &fileKinds})
+      for (const PieceKind& k : *list)
+        if (id.empty() && k.Object == object && (!k.FromFile || k.Name == base)) id = k.Id;
+    if (id.empty()) {
+      kind.FromFile = true;
+      kind.Name = base;
+      kind.Tag = child.Get("tag").IsString() ? std::string(child.Get("tag").AsString()) : "";
+      kind.Sprite = std::string(sprite.Get("File").AsString());
+      const ContentValue shown = sprite.Get("Size");
+      kind.SpriteSize = shown.IsArray() && shown.Size() == 2 && Positive(shown.At(0)) && Positive(shown.At(1))
+                            ? Vec2{static_cast<float>(shown.At(0).AsDouble()), static_cast<float>(shown.At(1).AsDouble())}
+                            : kind.Size;
+      kind.Static = !ComponentOf(parts, "Rigidbody2D").Exists();
+      const ContentValue gravity = ComponentOf(parts, "Health").Get("Gravity");
+      kind.Hanging = gravity.IsBool() && !gravity.AsBool();
+      kind.Object = std::move(object);
+      const std::string plain = FileKindId(base, kind.Size, kind.Circle);
+      kind.Label = base + " " + plain.substr(plain.rfind('-') + 1);
+      auto taken = [&](const std::string& candidate) {
+        for (const auto* list : {&_palette, &fileKinds})
+          for (const PieceKind& k : *list)
+            if (k.Id == candidate) return true;
+        return false;
+      };
+      kind.Id = plain;
+      for (int n = 2; taken(kind.Id); ++n) kind.Id = plain + "-" + std::to_string(n);
+      id = kind.Id;
+      fileKinds.push_back(std::move(kind));
+    }
+    state.Pieces.push_back({id,
+                            {static_cast<float>(position.At(0).AsDouble()), static_cast<float>(position.At(1).AsDouble())},
+                            angle});
+  }
+
+  _fileKinds = std::move(fileKinds);
+  _state = std::move(state);
+  _history.assign(1, _state);
+  _step = 0;
+  _saved = 0;
+  _levelName = levelName;
+  return true;
+}
+
+bool EditorDocument::Save(const std::string& path, const std::string& name, std::string& error) {
+  std::string why;
+  if (!TextFile::Write(path, ToLevelJson(name), why)) {
+    error = "EDITOR: [" + path + "] the level " + why;
+    return false;
+  }
+  _saved = _step;
+  _levelName = name;
+  return true;
+}

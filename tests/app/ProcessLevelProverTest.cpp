@@ -1,0 +1,273 @@
+// The background proof: the lines its worker prints, a prover driven by small stand-in
+// workers (shell scripts that print what a worker might, die, or hang) and by the real
+// program on the test scene, whose result must be the validator's own.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "GameApp.h"
+#include "LevelValidator.h"
+#include "ProcessLevelProver.h"
+#include "ProofLines.h"
+#include "TestHost.h"
+
+namespace {
+const std::string Source = SLINGSHOT_SOURCE_DIR;
+
+TEST(ProofLinesTest, ResultsAndProgressReadBackAndAnythingElseIsGarbage) {
+  LevelProver::Result r;
+  r.Won = true;
+  r.BirdsGiven = 3;
+  r.BirdsNeeded = 2;
+  r.Difficulty = 1.85;
+  r.TwoStarScore = 21000;
+  r.ThreeStarScore = 27500;
+  r.Attempts = 412;
+  std::string line = ProofLines::Result(r);
+  ASSERT_EQ(line.back(), '\n');
+  line.pop_back();
+  const ProofLines::Line back = ProofLines::Parse(line);
+  ASSERT_EQ(back.Type, ProofLines::Line::Kind::Result) << line;
+  EXPECT_TRUE(back.Outcome.Won);
+  EXPECT_EQ(back.Outcome.BirdsGiven, 3);
+  EXPECT_EQ(back.Outcome.BirdsNeeded, 2);
+  EXPECT_DOUBLE_EQ(back.Outcome.Difficulty, 1.85);
+  EXPECT_EQ(back.Outcome.TwoStarScore, 21000);
+  EXPECT_EQ(back.Outcome.ThreeStarScore, 27500);
+  EXPECT_EQ(back.Outcome.Attempts, 412);
+  EXPECT_TRUE(back.Outcome.Error.empty());
+
+  std::string progress = ProofLines::Progress(17, 240);
+  progress.pop_back();
+  const ProofLines::Line p = ProofLines::Parse(progress);
+  ASSERT_EQ(p.Type, ProofLines::Line::Kind::Progress);
+  EXPECT_EQ(p.Attempts, 17);
+  EXPECT_EQ(p.Estimate, 240);
+
+  std::string error = ProofLines::Error("SCENE: [x.json] not JSON\nat line 3");
+  error.pop_back();
+  EXPECT_EQ(error.find('\n'), std::string::npos);
+  const ProofLines::Line e = ProofLines::Parse(error);
+  ASSERT_EQ(e.Type, ProofLines::Line::Kind::Error);
+  EXPECT_EQ(e.Outcome.Error, "SCENE: [x.json] not JSON at line 3");
+
+  const char* garbage[] = {
+      "",
+      "[info] CAMERA: a log line on the wrong stream",
+      "PROGRESS",
+      "PROGRESS 3",
+      "PROGRESS 3 x",
+      "PROGRESS -1 10",
+      "PROGRESS 3 10 4",
+      "RESULT",
+      "RESULT won=1 given=3 needed=2 difficulty=1.850 two=21000 three=27500",  // one field lost
+      "RESULT given=3 won=1 needed=2 difficulty=1.850 two=21000 three=27500 attempts=4",
+      "RESULT won=2 given=3 needed=2 difficulty=1.850 two=21000 three=27500 attempts=4",
+      "RESULT won=1 given=3 needed=2 difficulty=abc two=21000 three=27500 attempts=4",
+      "RESULT won=1 given=3 needed=-2 difficulty=1.8 two=21000 three=27500 attempts=4",
+      "RESULT won=1 given=3 needed=2 difficulty=1.8 two=21000 three=27500 attempts=4 more=1",
+      "progress 3 10",
+  };
+  for (const char* g : garbage) EXPECT_EQ(ProofLines::Parse(g).Type, ProofLines::Line::Kind::Garbage) << g;
+}
+
+// Polls as the frame would until the proof ends; a bounded wait, not a measure of speed.
+bool PollUntilDone(ProcessLevelProver& prover, std::chrono::seconds limit = std::chrono::seconds(120)) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (prover.Running()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    prover.Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// No process of that id is left, not even one waiting to be reaped.
+bool Gone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+
+class ProcessLevelProverTest : public ::testing::Test {
+ protected:
+  // A stand-in worker: a shell script run with the worker's arguments, which it ignores.
+  ProcessLevelProver::Settings Worker(const std::string& body) {
+    const std::string file = dir.Write("worker" + std::to_string(workers++) + ".sh", "#!/bin/sh\n" + body + "\n");
+    chmod(file.c_str(), 0755);
+    ProcessLevelProver::Settings s;
+    s.Program = file;
+    return s;
+  }
+  TempDir dir;
+  int workers = 0;
+  std::string level = dir.Write("level.json", "{}\n");
+};
+
+TEST_F(ProcessLevelProverTest, WhatTheWorkerPrintsOrHowItDiesBecomesTheResult) {
+  const struct Case {
+    const char* name;
+    std::string body;
+    const char* error;  // empty: the result below
+  } cases[] = {
+      {"won", "echo 'PROGRESS 1 4'; echo 'PROGRESS 4 4'\necho 'RESULT won=1 given=2 needed=1 difficulty=0.750 two=9000 three=12000 attempts=4'",
+       ""},
+      // The validator's status for a level it could not win is 1, with its result printed.
+      {"not won", "echo 'RESULT won=0 given=2 needed=0 difficulty=3.000 two=0 three=0 attempts=4'; exit 1", ""},
+      {"its reason", "echo 'ERROR SCENE: [level.json] not a level: no Level component'; exit 1",
+       "SCENE: [level.json] not a level: no Level component"},
+      {"crash", "echo 'PROGRESS 1 4'; kill -SEGV $$", "ended by signal 11 without a result"},
+      {"silent exit", "echo 'slingshot: unknown option' >&2; exit 2", "exit status 2 without a result: slingshot: unknown option"},
+      {"result then failure", "echo 'RESULT won=1 given=2 needed=1 difficulty=0.750 two=9000 three=12000 attempts=4'; exit 3",
+       "exit status 3"},
+      // Garbage ends the proof at once: the stand-in would otherwise sleep on.
+      {"garbage", "echo 'PROGRESS 1 4'; echo 'Segmentation fault (core dumped)'; exec sleep 1000",
+       "a line no proof prints: 'Segmentation fault (core dumped)'"},
+      {"a line without end", "head -c 10000 /dev/zero | tr '\\0' 'x'; exec sleep 1000", "a line no proof prints"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    ProcessLevelProver prover(Worker(c.body));
+    std::string error;
+    ASSERT_TRUE(prover.Start(level, error)) << c.name << ": " << error;
+    const pid_t pid = prover.Worker();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(PollUntilDone(prover)) << c.name;
+    EXPECT_TRUE(Gone(pid)) << c.name << ": the worker is reaped";
+    std::optional<LevelProver::Result> r = prover.TakeResult();
+    ASSERT_TRUE(r) << c.name;
+    EXPECT_FALSE(prover.TakeResult()) << c.name << ": the result comes once";
+    if (*c.error) {
+      EXPECT_NE(r->Error.find(c.error), std::string::npos) << c.name << ": " << r->Error;
+      EXPECT_FALSE(r->Won) << c.name;
+      EXPECT_TRUE(log.HasError(c.error)) << c.name << ": one line in the log: " << log.AllErrors();
+      continue;
+    }
+    EXPECT_TRUE(r->Error.empty()) << c.name << ": " << r->Error;
+    EXPECT_EQ(r->BirdsGiven, 2) << c.name;
+    EXPECT_TRUE(log.errors.empty()) << c.name << ": " << log.AllErrors();
+    if (r->Won) {
+      EXPECT_EQ(r->BirdsNeeded, 1);
+      EXPECT_EQ(r->TwoStarScore, 9000);
+      EXPECT_EQ(r->ThreeStarScore, 12000);
+      EXPECT_FLOAT_EQ(prover.Progress(), 1.0f);
+    }
+  }
+}
+
+TEST_F(ProcessLevelProverTest, PollingNeverWaitsAndCancelLeavesNoChild) {
+  LogCapture log;
+  // A worker that reports a little and then works on and on: the frame must still get its
+  // answers at once, and Cancel (or a second Start, or the end of the prover) kills it.
+  ProcessLevelProver prover(Worker("echo 'PROGRESS 3 12'; exec sleep 1000"));
+  std::string error;
+  ASSERT_TRUE(prover.Start(level, error)) << error;
+  const pid_t first = prover.Worker();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (prover.Progress() == 0 && std::chrono::steady_clock::now() < until) {
+    prover.Poll();
+    EXPECT_TRUE(prover.Running());
+    EXPECT_FALSE(prover.TakeResult());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FLOAT_EQ(prover.Progress(), 0.25f);
+  EXPECT_FALSE(Gone(first));
+
+  ASSERT_TRUE(prover.Start(level, error)) << error;
+  const pid_t second = prover.Worker();
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(Gone(first)) << "a second Start cancels the first";
+  EXPECT_EQ(prover.Progress(), 0.0f);
+  prover.Cancel();
+  EXPECT_FALSE(prover.Running());
+  EXPECT_TRUE(Gone(second));
+  EXPECT_FALSE(prover.TakeResult()) << "a cancelled proof has no result";
+  int status = 0;
+  EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "no child left to reap";
+
+  pid_t third = 0;
+  {
+    ProcessLevelProver dropped(Worker("exec sleep 1000"));
+    ASSERT_TRUE(dropped.Start(level, error)) << error;
+    third = dropped.Worker();
+  }
+  EXPECT_TRUE(Gone(third)) << "the prover's end ends its worker";
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(ProcessLevelProverTest, AStartThatCannotRunSaysWhy) {
+  ProcessLevelProver prover(Worker("exit 0"));
+  std::string error;
+  EXPECT_FALSE(prover.Start((dir.Path() / "missing.json").string(), error));
+  EXPECT_NE(error.find("missing.json"), std::string::npos) << error;
+  EXPECT_FALSE(prover.Start(dir.Path().string(), error)) << "a folder is not a level file";
+  EXPECT_FALSE(prover.Running());
+
+  ProcessLevelProver::Settings nowhere;
+  nowhere.Program = (dir.Path() / "no-such-program").string();
+  LogCapture log;
+  ProcessLevelProver lost(nowhere);
+  ASSERT_TRUE(lost.Start(level, error)) << error;
+  ASSERT_TRUE(PollUntilDone(lost));
+  const std::optional<LevelProver::Result> r = lost.TakeResult();
+  ASSERT_TRUE(r);
+  EXPECT_NE(r->Error.find("exit status 127"), std::string::npos) << r->Error;
+}
+
+TEST_F(ProcessLevelProverTest, TheRealWorkerAgreesWithTheValidator) {
+  LogCapture quiet;
+  const std::string scene = Source + "/content/scenes/test.json";
+  // The program proves the test scene's first level, which a bird or two wins.
+  ProcessLevelProver prover(Worker("exec '" + std::string(SLINGSHOT_PROGRAM) + "' --scene '" + scene +
+                                   "' --validate-levels --progress --levels 1 --physics-threads 1"));
+  std::string error;
+  ASSERT_TRUE(prover.Start(level, error)) << error;
+  float last = 0;
+  bool moved = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (prover.Running() && std::chrono::steady_clock::now() < until) {
+    prover.Poll();
+    const float p = prover.Progress();
+    EXPECT_GE(p, last) << "progress never goes back";
+    moved |= p > 0 && p < 1;
+    last = p;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_FALSE(prover.Running());
+  EXPECT_TRUE(moved) << "progress was seen between the start and the end";
+  const std::optional<LevelProver::Result> r = prover.TakeResult();
+  ASSERT_TRUE(r);
+  ASSERT_TRUE(r->Error.empty()) << r->Error;
+
+  AppOptions o;
+  o.headless = true;
+  o.scene = scene;
+  o.dataDir = (dir.Path() / "data").string();
+  LevelValidator v(o, true);
+  const LevelValidator::Report own = v.Validate(1);
+  EXPECT_EQ(r->Won, own.Won());
+  EXPECT_EQ(r->BirdsGiven, own.BirdsGiven);
+  EXPECT_EQ(r->BirdsNeeded, own.BirdsNeeded);
+  EXPECT_NEAR(r->Difficulty, own.Difficulty(), 0.001);
+  const LevelValidator::StarScores stars = LevelValidator::ProposeStars(own.WinScores);
+  EXPECT_EQ(r->TwoStarScore, stars.Two);
+  EXPECT_EQ(r->ThreeStarScore, stars.Three);
+  EXPECT_EQ(r->Attempts, v.Attempts());
+  EXPECT_EQ(v.Estimate(), v.Attempts()) << "the estimate ends at the attempts made";
+}
+
+TEST(GameAppProverTest, TheGameHasAProverOutsideABrowser) {
+  LogCapture quiet;
+  TempDir dir;
+  AppOptions o;
+  o.headless = true;
+  o.scene = Source + "/content/scenes/test.json";
+  o.dataDir = (dir.Path() / "data").string();
+  GameApp app(o);
+  std::string error;
+  ASSERT_TRUE(app.Start(error)) << error;
+  EXPECT_NE(app.GetHost().GetSystem<LevelProver>(), nullptr);
+}
+}  // namespace

@@ -1,0 +1,488 @@
+// The editor's document: its palette, the edits with snapping and without overlaps, undo and
+// redo, and its level files: written whole, read back the same, the game's own levels read
+// and written as they were, and bad files refused with one line that leaves it as it was.
+#include "EditorDocument.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ContentDocument.h"
+#include "ContentNode.h"
+#include "GameClasses.h"
+#include "Level.h"
+#include "SceneLoader.h"
+#include "SceneObject.h"
+#include "TestHost.h"
+#include "TextFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bird = EditorDocument::Bird;
+
+const std::string Content = std::string(SLINGSHOT_SOURCE_DIR) + "/content/";
+
+// Pieces of round sizes, so that where each lands is plain arithmetic.
+const char* const SmallPalette = R"({"pieces": [
+  {"id": "block", "label": "BLOCK", "tag": "Brick", "sprite": "sprites/brick_wood.png", "shape": "box",
+   "size": [1, 1], "static": false, "hanging": false,
+   "object": {"name": "Wood", "tag": "Brick", "components": [{"type": "BoxCollider2D", "Size": [1, 1]}]}},
+  {"id": "post", "label": "POST", "tag": "Brick", "sprite": "sprites/brick_wood.png", "shape": "box",
+   "size": [0.2, 2], "static": false, "hanging": false,
+   "object": {"name": "Wood", "tag": "Brick", "components": [{"type": "BoxCollider2D", "Size": [0.2, 2]}]}},
+  {"id": "ball", "label": "PIG", "tag": "Pig", "sprite": "sprites/pig.png", "shape": "circle",
+   "size": [1, 1], "static": false, "hanging": false,
+   "object": {"name": "Pig", "tag": "Pig", "components": [{"type": "CircleCollider2D", "Radius": 0.5}]}}
+]})";
+
+void ExpectPiece(const Piece& p, const char* kind, Vec2 at, float angle, const std::string& what) {
+  EXPECT_EQ(p.Kind, kind) << what;
+  EXPECT_NEAR(p.Position.x, at.x, 1e-4f) << what;
+  EXPECT_NEAR(p.Position.y, at.y, 1e-4f) << what;
+  EXPECT_NEAR(p.Angle, angle, 1e-4f) << what;
+}
+
+class EditorDocumentTest : public HostTest {
+ protected:
+  EditorDocumentTest() {
+    std::string error;
+    EXPECT_TRUE(doc.LoadPalette(dir.Write("palette.json", SmallPalette), error)) << error;
+  }
+  TempDir dir;
+  EditorDocument doc;
+};
+
+// ---- the palette
+
+TEST_F(EditorDocumentTest, TheGamesPaletteOffersEveryMaterialPigsHangingStonesAndGround) {
+  EditorDocument game;
+  std::string error;
+  ASSERT_TRUE(game.LoadPalette(Content + "editor/palette.json", error)) << error;
+  int bricks[4] = {}, pigs = 0, hanging = 0, ground = 0;
+  const char* const materials[] = {"wood", "stone", "glass", "tnt"};
+  for (const PieceKind& k : game.Palette()) {
+    EXPECT_EQ(game.FindKind(k.Id), &k) << k.Id;
+    EXPECT_FALSE(k.Label.empty()) << k.Id;
+    EXPECT_TRUE(fs::exists(Content + k.Sprite)) << k.Id << ": " << k.Sprite;
+    EXPECT_GT(k.Size.x, 0) << k.Id;
+    for (int m = 0; m < 4; ++m) bricks[m] += k.Tag == "Brick" && !k.Hanging && k.Sprite.find(materials[m]) != std::string::npos;
+    pigs += k.Tag == "Pig" && k.Circle;
+    hanging += k.Hanging && !k.Static;
+    ground += k.Static && k.Tag.empty();
+  }
+  EXPECT_GE(bricks[0], 4);
+  EXPECT_GE(bricks[1], 4);
+  EXPECT_GE(bricks[2], 4);
+  EXPECT_GE(bricks[3], 1);
+  EXPECT_GE(pigs, 1);
+  EXPECT_GE(hanging, 1);
+  EXPECT_GE(ground, 2);
+  // The pig's picture is larger than its body, as the generator shows it.
+  const PieceKind* pig = game.FindKind("pig");
+  ASSERT_TRUE(pig);
+  EXPECT_GT(pig->SpriteSize.x, pig->Size.x);
+}
+
+TEST_F(EditorDocumentTest, ABadPaletteIsOneLineNamingTheFileAndKeepsThePaletteThere) {
+  const std::string piece = R"({"id": "a", "label": "A", "tag": "", "sprite": "s.png", "shape": "box", "size": [1, 1],
+                                "static": true, "hanging": false, "object": {"name": "T", "components": []}})";
+  auto with = [&](const std::string& from, const std::string& to) {
+    std::string p = piece;
+    p.replace(p.find(from), from.size(), to);
+    return R"({"pieces": [)" + p + "]}";
+  };
+  const struct {
+    std::string text, says;
+  } cases[] = {
+      {"{", "not valid JSON"},
+      {R"({"pieces": []})", "non-empty \"pieces\" list"},
+      {with(R"("id": "a")", R"("id": "")"), "piece 1: \"id\" must be a name"},
+      {with(R"("shape": "box")", R"("shape": "star")"), "piece 1 ('a'): \"shape\" must be"},
+      {with(R"("size": [1, 1])", R"("size": [1, -1])"), "\"size\" must be [width, height]"},
+      {with(R"("size": [1, 1])", R"("size": [1])"), "\"size\" must be [width, height]"},
+      {with(R"("static": true)", R"("static": 1)"), "\"static\" and \"hanging\""},
+      {with(R"("object": {"name": "T", "components": []})", R"("object": {"components": []})"), "\"object\" must hold"},
+      {R"({"pieces": [)" + piece + "," + piece + "]}", "piece 2 ('a'): the id is given twice"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const std::string path = dir.Write("bad.json", c.text);
+    EXPECT_FALSE(doc.LoadPalette(path, error)) << c.text;
+    EXPECT_EQ(error.rfind("EDITOR: [" + path + "] ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_EQ(doc.Palette().size(), 3u) << c.text;
+  }
+  std::string error;
+  EXPECT_FALSE(doc.LoadPalette((dir.Path() / "none.json").string(), error));
+  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+}
+
+// ---- edits
+
+TEST_F(EditorDocumentTest, EditsSnapToTheGroundTopsAndSidesAndNeverOverlap) {
+  using Edit = std::function<void(EditorDocument&)>;
+  const struct {
+    const char* what;
+    Edit edits;
+    std::vector<Piece> expected;
+  } cases[] = {
+      {"dropped near the ground: rests on it", [](auto& d) { d.Place("block", {0, 0.7f}); }, {{"block", {0, 0.5f}, 0}}},
+      {"dropped a little into the ground: rests on it", [](auto& d) { d.Place("block", {0, 0.3f}); },
+       {{"block", {0, 0.5f}, 0}}},
+      {"dropped high: stays where it was put", [](auto& d) { d.Place("block", {0, 3}); }, {{"block", {0, 3}, 0}}},
+      {"free: no snapping", [](auto& d) { d.Place("block", {0, 0.7f}, true); }, {{"block", {0, 0.7f}, 0}}},
+      {"free below the ground: lifted onto it", [](auto& d) { d.Place("block", {0, -2}, true); },
+       {{"block", {0, 0.5f}, 0}}},
+      {"onto another's top", [](auto& d) { d.Place("block", {0, 0.5f}), d.Place("block", {0.3f, 1.7f}); },
+       {{"block", {0, 0.5f}, 0}, {"block", {0.3f, 1.5f}, 0}}},
+      {"beside another: its side a gap away",
+       [](auto& d) { d.Place("block", {0, 0.5f}), d.Place("block", {1.2f, 0.5f}); },
+       {{"block", {0, 0.5f}, 0}, {"block", {1.01f, 0.5f}, 0}}},
+      {"into another: pushed up onto it", [](auto& d) { d.Place("block", {0, 0.5f}), d.Place("block", {0.4f, 0.5f}, true); },
+       {{"block", {0, 0.5f}, 0}, {"block", {0.4f, 1.5f}, 0}}},
+      {"into a stack: pushed up clear of all of it",
+       [](auto& d) { d.Place("block", {0, 0.5f}), d.Place("block", {0, 1.5f}), d.Place("block", {0.5f, 0.9f}, true); },
+       {{"block", {0, 0.5f}, 0}, {"block", {0, 1.5f}, 0}, {"block", {0.5f, 2.5f}, 0}}},
+      {"a ball on a block", [](auto& d) { d.Place("block", {0, 0.5f}), d.Place("ball", {0, 1.6f}); },
+       {{"block", {0, 0.5f}, 0}, {"ball", {0, 1.5f}, 0}}},
+      {"a post turned flat keeps its bottom on the ground", [](auto& d) { d.Turn(d.Place("post", {0, 1}), 6); },
+       {{"post", {0, 0.1f}, 90}}},
+      {"turned the other way", [](auto& d) { d.Turn(d.Place("post", {0, 1}), -1); }, {{"post", {0, 0.992f}, -15}}},
+      {"a free turn, then a step goes on to the next whole step",
+       [](auto& d) {
+         const int i = d.Place("block", {0, 4});
+         d.TurnFree(i, 7);
+         d.Turn(i, 1);
+       },
+       {{"block", {0, 4}, 15}}},
+      {"a turn past a half turn comes round", [](auto& d) { d.TurnFree(d.Place("block", {0, 4}), 200); },
+       {{"block", {0, 4}, -160}}},
+      {"moved: snaps again, not to itself", [](auto& d) { d.Move(d.Place("block", {0, 0.5f}), {5, 0.6f}); },
+       {{"block", {5, 0.5f}, 0}}},
+      {"moved into another: pushed up", [](auto& d) { d.Place("block", {0, 0.5f}), d.Move(d.Place("block", {3, 0.5f}), {0, 0.5f}); },
+       {{"block", {0, 0.5f}, 0}, {"block", {0, 1.5f}, 0}}},
+      {"removed", [](auto& d) { d.Place("block", {0, 0.5f}), d.Place("ball", {3, 0.5f}), d.Remove(0); },
+       {{"ball", {3, 0.5f}, 0}}},
+      {"edits of no piece or an unknown kind change nothing",
+       [](auto& d) {
+         EXPECT_EQ(d.Place("brick-of-gold", {0, 0}), -1);
+         d.Move(3, {1, 1});
+         d.Turn(-1, 1);
+         d.Remove(0);
+       },
+       {}},
+  };
+  for (const auto& c : cases) {
+    doc.Clear();
+    c.edits(doc);
+    ASSERT_EQ(doc.Pieces().size(), c.expected.size()) << c.what;
+    for (size_t i = 0; i < c.expected.size(); ++i)
+      ExpectPiece(doc.Pieces()[i], c.expected[i].Kind.c_str(), c.expected[i].Position, c.expected[i].Angle,
+                  std::string(c.what) + ", piece " + std::to_string(i));
+    for (size_t i = 0; i < doc.Pieces().size(); ++i)
+      for (size_t j = i + 1; j < doc.Pieces().size(); ++j)
+        EXPECT_FALSE(doc.Overlap(doc.Pieces()[i], doc.Pieces()[j])) << c.what << ": " << i << " and " << j;
+  }
+}
+
+TEST_F(EditorDocumentTest, SnappingGoesByTheTurnedBoundingBoxAndOnlyWithinReach) {
+  doc.Place("block", {0, 0.5f});  // a block from x -0.5 to 0.5, top at 1
+  const float diagonal = std::sqrt(2.0f) / 2;
+  const struct {
+    const char* what;
+    const char* kind;
+    Vec2 at;
+    float angle;
+    Vec2 expected;
+  } cases[] = {
+      {"a block turned 45 degrees stands on its corner", "block", {4, 0.8f}, 45, {4, diagonal}},
+      {"a post turned flat snaps by its height", "post", {4, 0.3f}, 90, {4, 0.1f}},
+      {"onto the block's top by the turned box", "block", {0, 1 + diagonal + 0.2f}, 45, {0, 1 + diagonal}},
+      {"against its right side by the turned box", "block", {0.5f + diagonal + 0.1f, 0.9f}, 45, {0.51f + diagonal, diagonal}},
+      {"against its left side", "post", {-0.75f, 1}, 0, {-0.61f, 1}},
+      {"out of reach above", "block", {0, 1.8f}, 0, {0, 1.8f}},
+      {"out of reach beside", "block", {1.3f, 0.5f}, 0, {1.3f, 0.5f}},
+      {"a side does not snap to a piece above or below it", "block", {1.2f, 2.5f}, 0, {1.2f, 2.5f}},
+  };
+  for (const auto& c : cases) {
+    const Vec2 got = doc.Snap(c.kind, c.at, c.angle);
+    EXPECT_NEAR(got.x, c.expected.x, 1e-4f) << c.what;
+    EXPECT_NEAR(got.y, c.expected.y, 1e-4f) << c.what;
+  }
+  // The piece being moved is not snapped to: alone, it goes to the ground.
+  EXPECT_NEAR(doc.Snap("block", {0, 1.6f}, 0, 0).y, 1.6f, 1e-4f);
+  EXPECT_NEAR(doc.Snap("block", {0, 0.6f}, 0, 0).y, 0.5f, 1e-4f);
+}
+
+TEST_F(EditorDocumentTest, PieceAtFindsTheTopmostPieceUnderAPointByItsTrueShape) {
+  doc.Place("block", {0, 0.5f});
+  doc.Place("ball", {3, 0.5f});
+  const int post = doc.Place("post", {6, 1});
+  doc.Turn(post, 3);  // 45 degrees: its box's corners are empty
+  doc.Place("block", {0.3f, 0.5f}, true);  // pushed up onto the first: the topmost at its top
+  EXPECT_EQ(doc.PieceAt({0, 0.2f}), 0);
+  EXPECT_EQ(doc.PieceAt({0.3f, 1.2f}), 3);
+  EXPECT_EQ(doc.PieceAt({3, 0.5f}), 1);
+  EXPECT_EQ(doc.PieceAt({3.45f, 0.95f}), -1);  // inside the ball's box, outside the ball
+  EXPECT_EQ(doc.PieceAt(doc.Pieces()[2].Position), 2);
+  EXPECT_EQ(doc.PieceAt(doc.Pieces()[2].Position + Vec2{0.5f, 0.5f}), -1);  // in its box, not on it
+  EXPECT_EQ(doc.PieceAt({20, 20}), -1);
+}
+
+TEST_F(EditorDocumentTest, EachEditIsOneStepOfUndoAndANewEditDropsTheRedoSteps) {
+  EXPECT_FALSE(doc.CanUndo());
+  EXPECT_FALSE(doc.Changed());
+  std::vector<std::vector<Piece>> seen{doc.Pieces()};
+  const int a = doc.Place("block", {0, 0.5f});
+  seen.push_back(doc.Pieces());
+  doc.Move(a, {4, 0.5f});
+  seen.push_back(doc.Pieces());
+  doc.Turn(a, 2);
+  seen.push_back(doc.Pieces());
+  doc.SetBirds({Bird::Sanic, Bird::MtnDew});
+  doc.SetBackground(2);
+  doc.Remove(a);
+  EXPECT_TRUE(doc.Pieces().empty());
+  // Edits that change nothing are no steps.
+  doc.Move(a, {1, 1});
+  doc.SetBackground(2);
+  doc.SetBackground(7);
+  doc.SetBirds({Bird::Sanic, Bird::MtnDew});
+
+  doc.Undo();  // the removal
+  EXPECT_EQ(doc.Pieces(), seen[3]);
+  doc.Undo();
+  EXPECT_EQ(doc.Background(), 1);
+  doc.Undo();
+  EXPECT_TRUE(doc.Birds().empty());
+  for (int k = 2; k >= 0; --k) {
+    EXPECT_EQ(doc.Pieces(), seen[static_cast<size_t>(k) + 1]) << k;
+    doc.Undo();
+  }
+  EXPECT_EQ(doc.Pieces(), seen[0]);
+  EXPECT_FALSE(doc.CanUndo());
+  EXPECT_FALSE(doc.Changed());
+  doc.Undo();  // nothing left to undo
+  EXPECT_TRUE(doc.CanRedo());
+  doc.Redo();
+  doc.Redo();
+  EXPECT_EQ(doc.Pieces(), seen[2]);
+  EXPECT_TRUE(doc.Changed());
+
+  // A new edit after undo: the steps that were undone are gone.
+  doc.Place("ball", {8, 0.5f});
+  EXPECT_FALSE(doc.CanRedo());
+  doc.Redo();
+  ASSERT_EQ(doc.Pieces().size(), 2u);
+  EXPECT_EQ(doc.Pieces()[1].Kind, "ball");
+  doc.Undo();
+  EXPECT_EQ(doc.Pieces(), seen[2]);
+}
+
+TEST_F(EditorDocumentTest, ChangedFollowsTheStepLastSavedThroughUndoAndRedo) {
+  const std::string path = (dir.Path() / "levels" / "mine.json").string();
+  std::string error;
+  doc.Place("block", {0, 0.5f});
+  EXPECT_TRUE(doc.Changed());
+  ASSERT_TRUE(doc.Save(path, "mine", error)) << error;
+  EXPECT_FALSE(doc.Changed());
+  doc.Place("ball", {3, 0.5f});
+  EXPECT_TRUE(doc.Changed());
+  doc.Undo();
+  EXPECT_FALSE(doc.Changed());  // back at what was saved
+  doc.Undo();
+  EXPECT_TRUE(doc.Changed());
+  doc.Redo();
+  EXPECT_FALSE(doc.Changed());
+  // The saved step undone and replaced by another edit: changed until saved again.
+  doc.Undo();
+  doc.Place("post", {5, 1});
+  doc.Undo();
+  EXPECT_TRUE(doc.Changed());
+}
+
+// ---- level files
+
+TEST_F(EditorDocumentTest, ALevelWrittenAndReadBackIsTheSameDocument) {
+  EditorDocument game;
+  std::string error;
+  ASSERT_TRUE(game.LoadPalette(Content + "editor/palette.json", error)) << error;
+  // One of every kind, in a row, some turned.
+  float x = 10;
+  for (const PieceKind& k : game.Palette()) {
+    const int i = game.Place(k.Id, {x + k.Size.x / 2, 0});
+    if (i % 3 == 1) game.Turn(i, 1);
+    if (i % 5 == 2) game.TurnFree(i, 33.3f);
+    x += std::max(k.Size.x, k.Size.y) + 0.5f;
+  }
+  game.SetBirds({Bird::Dorito, Bird::MtnDew, Bird::Nuke, Bird::MtnDew, Bird::Sanic});
+  game.SetBackground(2);
+  game.SetStarScores(12000, 30000);
+  const std::string path = (dir.Path() / "levels" / "row.json").string();
+  ASSERT_TRUE(game.Save(path, "1001", error)) << error;
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+  EditorDocument read;
+  ASSERT_TRUE(read.LoadPalette(Content + "editor/palette.json", error)) << error;
+  ASSERT_TRUE(read.Load(path, error)) << error;
+  EXPECT_EQ(read.Pieces(), game.Pieces());
+  EXPECT_EQ(read.Birds(), game.Birds());
+  EXPECT_TRUE(read.BirdsInOrder());
+  EXPECT_EQ(read.Background(), 2);
+  EXPECT_EQ(read.TwoStarScore(), 12000);
+  EXPECT_EQ(read.ThreeStarScore(), 30000);
+  EXPECT_EQ(read.LevelName(), "1001");
+  EXPECT_FALSE(read.Changed());
+  EXPECT_FALSE(read.CanUndo());
+  EXPECT_EQ(read.ToLevelJson("1001"), ReadAll(path));
+  for (const Piece& p : read.Pieces()) EXPECT_FALSE(read.FindKind(p.Kind)->FromFile) << p.Kind;
+
+  // The file names the birds in order, not counts, and turns in degrees.
+  const std::string text = ReadAll(path);
+  EXPECT_NE(text.find(R"("Birds": [
+    "Doritos",
+    "MtnDew",
+    "Nuke",
+    "MtnDew",
+    "Sanic"
+   ])"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("MtnDews"), std::string::npos);
+  EXPECT_NE(text.find(R"("rotation": 15.0)"), std::string::npos);
+}
+
+// Every one of the game's levels read and written again is the same file, but for the
+// background the editor names, and its birds stay counts that the game shuffles as before:
+// so its pieces stand where they stood and it plays as it did.
+TEST_F(EditorDocumentTest, TheGamesLevelsReadAndWrittenAgainAreTheSameLevels) {
+  EditorDocument game;
+  std::string error;
+  ASSERT_TRUE(game.LoadPalette(Content + "editor/palette.json", error)) << error;
+  size_t fromPalette = 0, pieces = 0;
+  for (int n = 1; n <= 50; ++n) {
+    char file[16];
+    std::snprintf(file, sizeof file, "%03d.json", n);
+    const std::string path = Content + "levels/" + file;
+    ASSERT_TRUE(game.Load(path, error)) << error;
+    EXPECT_FALSE(game.BirdsInOrder()) << path;
+    EXPECT_EQ(game.Background(), n <= 25 ? 1 : 2) << path;
+    for (const Piece& p : game.Pieces()) fromPalette += !game.FindKind(p.Kind)->FromFile;
+    pieces += game.Pieces().size();
+
+    // The same values in the same order, the background added last to the Level component
+    // (a whole number may come out as 16.0 where the generator wrote 16: the same number).
+    ContentDocument original, written;
+    ASSERT_TRUE(original.Read(path, 1 << 24, error)) << error;
+    ASSERT_TRUE(written.Parse(game.ToLevelJson(std::to_string(n)), error)) << error;
+    ContentNode expected = original.Copy(original.Root());
+    ContentNode level = original.Copy(original.Root().Get("components").At(0));
+    level.Set("Background", n <= 25 ? 1 : 2);
+    expected.Set("components", ContentNode::Array({level}));
+    const ContentNode got = written.Copy(written.Root());
+    EXPECT_TRUE(got == expected) << path;
+    if (n == 1) {
+      std::string keys;
+      for (const auto& [key, value] : got.Find("children")->ArrayItems()[0].ObjectMembers()) keys += key + " ";
+      EXPECT_EQ(keys, "name tag position components ");
+    }
+  }
+  // Most of their pieces are palette pieces; the rest (beams of other lengths) are kept.
+  EXPECT_GT(fromPalette, pieces / 2);
+}
+
+TEST_F(EditorDocumentTest, ABadLevelFileIsOneLineNamingItAndTheDocumentStaysAsItWas) {
+  auto level = [](const std::string& levelFields, const std::string& children, const std::string& top = "") {
+    return R"({"name": "1001", "active": false)" + top + R"(, "components": [{"type": "Level")" + levelFields +
+           R"(}], "children": [)" + children + "]}";
+  };
+  const std::string block = R"({"name": "Wood1", "tag": "Brick", "position": [1, 0.5],
+                                "components": [{"type": "SpriteRenderer", "Sprite": {"File": "sprites/brick_wood.png"}},
+                                               {"type": "BoxCollider2D", "Size": [1, 1]}]})";
+  auto piece = [&](const std::string& from, const std::string& to) {
+    std::string p = block;
+    p.replace(p.find(from), from.size(), to);
+    return level("", p);
+  };
+  const struct {
+    std::string text, says;
+  } cases[] = {
+      {"{\"name\": ", "not valid JSON"},
+      {"[1, 2]", "holds one level object, not an array"},
+      {R"({"name": "1", "components": [{"type": "Level"}], "colour": 1})", "unknown key 'colour'"},
+      {R"({"components": [{"type": "Level"}]})", "the level has no \"name\""},
+      {R"({"name": "1", "components": []})", "there is no Level component"},
+      {R"({"name": "1", "components": [{"type": "Level"}, {"type": "Health"}]})", "component 2 is not a Level"},
+      {level(R"(, "MtnDews": -1)", ""), "\"MtnDews\" must be a count from 0 to 100"},
+      {level(R"(, "Sanics": 101)", ""), "\"Sanics\" must be a count"},
+      {level(R"(, "Nukes": 1.5)", ""), "\"Nukes\" must be a count"},
+      {level(R"(, "Birds": ["MtnDew", "Eagle"])", ""), "bird 2 of \"Birds\" is not one of MtnDew, Sanic, Nuke, Doritos"},
+      {level(R"(, "Birds": "MtnDew")", ""), "\"Birds\" must be a list"},
+      {level(R"(, "Background": 3)", ""), "\"Background\" must be 0, 1 or 2"},
+      {level(R"(, "TwoStarScore": -5)", ""), "\"TwoStarScore\" must be a score"},
+      {level(R"(, "Lives": 3)", ""), "Level: unknown field 'Lives'"},
+      {R"({"name": "1", "components": [{"type": "Level"}], "children": 4})", "\"children\" must be a list"},
+      {level("", "7"), "piece 1 is not an object"},
+      {level("", R"({"include": "other.json"})"), "piece 1 includes another file"},
+      {piece(R"("name": "Wood1", )", ""), "piece 1 has no \"name\""},
+      {piece("[1, 0.5]", "[1]"), "piece 1 ('Wood1'): \"position\" must be [x, y]"},
+      {piece("[1, 0.5]", "[1, \"up\"]"), "\"position\" must be [x, y]"},
+      {piece("[1, 0.5]", "[1, 1e9]"), "\"position\" must be [x, y]"},
+      {piece(R"("position": [1, 0.5])", R"("position": [1, 0.5], "rotation": [10, 0, 0])"), "\"rotation\" must be degrees"},
+      {piece(R"({"type": "BoxCollider2D", "Size": [1, 1]})", R"({"type": "Rigidbody2D"})"),
+       "piece 1 ('Wood1') has neither a BoxCollider2D nor a CircleCollider2D"},
+      {piece(R"("Size": [1, 1])", R"("Size": [1, 0])"), "the BoxCollider2D's \"Size\""},
+      {piece(R"("Sprite": {"File": "sprites/brick_wood.png"})", R"("Sprite": {})"), "has no SpriteRenderer with a Sprite"},
+  };
+  doc.Place("block", {0, 0.5f});
+  doc.SetBirds({Bird::Nuke});
+  const std::vector<Piece> pieces = doc.Pieces();
+  for (const auto& c : cases) {
+    std::string error;
+    const std::string path = dir.Write("hand-made.json", c.text);
+    EXPECT_FALSE(doc.Load(path, error)) << c.text;
+    EXPECT_EQ(error.rfind("EDITOR: [" + path + "] ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << "wanted: " << c.says << "\n got: " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_EQ(doc.Pieces(), pieces) << c.text;
+    EXPECT_EQ(doc.Birds(), std::vector<Bird>{Bird::Nuke}) << c.text;
+    EXPECT_TRUE(doc.CanUndo()) << c.text;
+  }
+  std::string error;
+  EXPECT_FALSE(doc.Load(dir.Path().string(), error));
+  EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+
+  // What the cases were made from is good: a block kept as it was, the birds as counted.
+  ASSERT_TRUE(doc.LoadText(level(R"(, "MtnDews": 1, "Doritos": 2)", block), "good.json", error)) << error;
+  ASSERT_EQ(doc.Pieces().size(), 1u);
+  EXPECT_TRUE(doc.FindKind(doc.Pieces()[0].Kind)->FromFile);
+  EXPECT_EQ(doc.Birds(), (std::vector<Bird>{Bird::MtnDew, Bird::Dorito, Bird::Dorito}));
+  EXPECT_FALSE(doc.BirdsInOrder());
+}
+
+TEST_F(EditorDocumentTest, AFailedWriteLeavesTheOldFileWhole) {
+  const std::string path = (dir.Path() / "mine.json").string();
+  std::string error;
+  doc.Place("block", {0, 0.5f});
+  ASSERT_TRUE(doc.Save(path, "mine", error)) << error;
+  const std::string before = ReadAll(path);
+  doc.Place("ball", {4, 0.5f});
+  // The temporary file cannot be made: the write fails before the old file is touched.
+  fs::create_directories(path + ".tmp");
+  EXPECT_FALSE(doc.Save(path, "mine", error));
+  EXPECT_EQ(error.rfind("EDITOR: [" + path + "] the level cannot be written", 0), 0u) << error;
+  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_TRUE(doc.Changed());
+  fs::remove(path + ".tmp");
+  // A folder where the file belongs is refused, not replaced.
+  fs::create_directories(dir.Path() / "folder.json");
+  EXPECT_FALSE(doc.Save((dir.Path() / "folder.json").string(), "x", error));
+  EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+  ASSERT_TRUE(doc.Save(path, "mine", error)) << error;
+  EXPECT_NE(ReadAll(path), before);
+  EXPECT_FALSE(doc.Changed());
+}
+
+}  // namespace
