@@ -9,18 +9,21 @@
 #include "Log.h"
 
 namespace {
+// The palette read once; each input starts from a copy with one piece placed.
 EditorDocument Fresh() {
-  EditorDocument doc;
-  std::string error;
-  if (!doc.LoadPalette(SLINGSHOT_PALETTE, error)) __builtin_trap();
-  doc.Place("wood-post", {3, 0});
-  return doc;
+  static const EditorDocument prototype = [] {
+    Log::SetStderr(false);
+    EditorDocument doc;
+    std::string error;
+    if (!doc.LoadPalette(SLINGSHOT_PALETTE, error)) __builtin_trap();
+    doc.Place("wood-post", {3, 0});
+    return doc;
+  }();
+  return prototype;
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = (Log::SetStderr(false), true);
-  (void)quiet;
   EditorDocument doc = Fresh();
   const std::vector<Piece> before = doc.Pieces();
   std::string error;
