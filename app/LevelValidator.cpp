@@ -82,19 +82,40 @@ int LevelValidator::Estimate() const {
 }
 
 void LevelValidator::Reported() {
-  if (_progress) _progress(_attempts, Estimate());
+  if (_progress && _planned) _progress(_attempts, Estimate());
 }
 
-LevelValidator::Budget::Budget(LevelValidator& v, int bound) : _v(v), _index(v._budgets.size()) {
-  // Taken from the part around, which counted this one in its own bound.
-  if (!v._budgets.empty()) v._budgets.back() = std::max(0, v._budgets.back() - bound);
-  v._budgets.push_back(std::max(0, bound));
+int LevelValidator::Likely(Part kind, int bound) const {
+  const Cost& c = _costs[static_cast<size_t>(kind)];
+  if (kind == Part::Other || c.Parts == 0) return bound;
+  // Parts of one kind differ a lot (a follow-up may win with its first throw or try every
+  // one), so what those before took is met halfway with the worst case.
+  const int mean = (c.Attempts + c.Parts - 1) / c.Parts;
+  return std::min(bound, (mean + bound + 1) / 2);
+}
+
+LevelValidator::Budget::Budget(LevelValidator& v, int bound, Part kind)
+    : _v(v), _index(v._budgets.size()), _kind(kind), _start(v._attempts) {
+  int share = std::max(0, v.Likely(kind, bound));
+  // Taken from the part around, which counted this one in its own reserve; never more, so
+  // opening a part never raises the estimate.
+  if (!v._budgets.empty()) {
+    share = std::min(share, v._budgets.back());
+    v._budgets.back() -= share;
+  }
+  v._budgets.push_back(share);
 }
 
 LevelValidator::Budget::~Budget() {
-  const bool unused = _v._budgets.back() > 0;
-  _v._budgets.resize(_index);
-  if (unused) _v.Reported();
+  const int left = _v._budgets.back();
+  _v._budgets.pop_back();
+  if (_kind != Part::Other) {
+    Cost& c = _v._costs[static_cast<size_t>(_kind)];
+    c.Attempts += _v._attempts - _start;
+    ++c.Parts;
+  }
+  if (!_v._budgets.empty()) _v._budgets.back() += left;
+  else if (left > 0) _v.Reported();
 }
 
 void LevelValidator::Budget::Limit(int attempts) {
@@ -400,8 +421,8 @@ LevelValidator::Report LevelValidator::Validate(int level) {
   Report r;
   r.Level = level;
   std::vector<std::string> types;
-  // Until the level has opened its birds are not known: the probe and one bird's throws.
-  Budget whole(*this, 1 + static_cast<int>(Candidates("Default", _maxPull).size()));
+  _planned = false;
+  Budget whole(*this, 1);
   const Outcome probe = Play(level, {}, &types);
   r.BirdsGiven = static_cast<int>(types.size());
   r.Stars = {probe.TwoStarScore, probe.ThreeStarScore};
@@ -413,6 +434,7 @@ LevelValidator::Report LevelValidator::Validate(int level) {
   const int sample = _sampleStars && types.size() > 1 ? SampleBound(types) : 0;
   const int firstThrows = static_cast<int>(Candidates(types[0], _maxPull).size());
   _budgets.back() = firstThrows + (types.size() > 1 ? static_cast<int>(Followed) * follow + last + sample : 0);
+  _planned = true;
   Reported();
 
   std::vector<First> firsts;
@@ -443,10 +465,11 @@ LevelValidator::Report LevelValidator::Validate(int level) {
   {
     Budget part(*this, static_cast<int>(Followed) * follow);
     for (; i < firsts.size() && i < Followed; ++i) {
+      part.Limit(static_cast<int>(Followed - i) * Likely(Part::FollowUp, follow));
       if (firsts[i].outcome.Stuck || firsts[i].outcome.Ended) break;
       std::vector<Throw> plan;
       int needed = 0;
-      Budget one(*this, follow);
+      Budget one(*this, follow, Part::FollowUp);
       if (SearchFrom(level, {firsts[i].throw_}, types, plan, needed, r.WinScores)) {
         if (r.BirdsNeeded == 0 || needed < r.BirdsNeeded) {
           r.BirdsNeeded = needed;
@@ -462,10 +485,12 @@ LevelValidator::Report LevelValidator::Validate(int level) {
     }
   }
   if (r.BirdsNeeded >= 2) {
+    whole.Limit(Likely(Part::LastThrows, last) + sample);
     {
-      Budget part(*this, last);
+      Budget part(*this, static_cast<int>(Candidates(types[r.Plan.size() - 1], _maxPull).size()), Part::LastThrows);
       CountLastThrows(level, types, r);
     }
+    whole.Limit(sample);
     if (_sampleStars) SampleMoreWins(level, types, firsts, i, r);
   }
   return r;
@@ -497,9 +522,7 @@ int LevelValidator::CountWinningLastThrows(int level, const std::vector<std::str
 }
 
 bool LevelValidator::EnoughWins(const std::vector<int64_t>& scores) {
-  constexpr size_t Plays = 16;
-  constexpr size_t Different = 6;
-  return scores.size() >= Plays && DistinctCount(scores) >= Different;
+  return scores.size() >= EnoughPlays && DistinctCount(scores) >= EnoughDifferent;
 }
 
 void LevelValidator::SampleMoreWins(int level, const std::vector<std::string>& types, const std::vector<First>& firsts,
@@ -509,11 +532,20 @@ void LevelValidator::SampleMoreWins(int level, const std::vector<std::string>& t
   // A level that few plays win gets more first throws followed.
   const int follow = FollowBound(types), last = LastBound(types);
   Budget all(*this, SampleBound(types));
+  const size_t winsBefore = r.WinScores.size();
   size_t followed = 0;
   for (size_t i = from; i < firsts.size(); ++i) {
     const First& f = firsts[i];
     const size_t most = r.WinScores.size() < SampleRare ? SampleFollowedWhenRare : SampleFollowed;
-    all.Limit(static_cast<int>(most > followed ? most - followed : 0) * (follow + last));
+    // Follow-ups still to come: at most `most`, and once some have run, about as many as
+    // it takes at the wins each brought to reach the plays wanted.
+    size_t more = most > followed ? most - followed : 0;
+    const size_t found = r.WinScores.size() - winsBefore;
+    if (found > 0 && r.WinScores.size() < EnoughPlays) {
+      const double each = static_cast<double>(found) / static_cast<double>(followed);
+      more = std::min(more, static_cast<size_t>(std::ceil(static_cast<double>(EnoughPlays - r.WinScores.size()) / each)));
+    }
+    all.Limit(static_cast<int>(more) * (Likely(Part::FollowUp, follow) + Likely(Part::LastThrows, last)));
     if (EnoughWins(r.WinScores) || followed == most) break;
     if (f.outcome.Won) continue;
     if (f.outcome.Stuck || f.outcome.Ended) break;
@@ -522,10 +554,12 @@ void LevelValidator::SampleMoreWins(int level, const std::vector<std::string>& t
     int needed = 0;
     bool won = false;
     {
-      Budget one(*this, follow);
+      Budget one(*this, follow, Part::FollowUp);
       won = SearchFrom(level, {f.throw_}, types, plan, needed, r.WinScores);
     }
-    Budget count(*this, last);
+    // The last bird's throws after a win: as many as that bird has.
+    Budget count(*this, won ? static_cast<int>(Candidates(types[plan.size() - 1], _maxPull).size()) : 0,
+                 Part::LastThrows);
     if (won) CountWinningLastThrows(level, types, plan, r.WinScores);
   }
 }
@@ -574,6 +608,7 @@ int LevelValidator::LevelCount() {
   AppOptions o = _base;
   o.headless = true;
   o.level = 0;
+  o.levelFile.clear();  // the scene's levels only
   GameApp app(o);
   std::string error;
   if (!app.Start(error)) return -1;

@@ -104,32 +104,41 @@ class LevelValidator {
   int LevelFileNumber();
 
   int Attempts() const { return _attempts; }
-  // The attempts the search will have made at most, as far as it can tell now: bounded
-  // from the level's birds once it has opened, and lowered as parts of the search end early
-  // (a bird won with, a follow-up cut short). It never falls below Attempts().
+  // The attempts the whole search will have made, as well as it can tell now: from the
+  // level's birds once it has opened, each part of the search counted at its worst until one
+  // like it has run, then at what those took. It never falls below Attempts(), and
+  // Attempts() / Estimate() never falls once the level has opened: a part that takes longer
+  // than thought holds the figure back rather than pushing it down.
   int Estimate() const;
   // Called after every attempt, and whenever the estimate falls, with Attempts() and
-  // Estimate(); for a progress display.
+  // Estimate(); for a progress display. Silent until the level has opened.
   using ProgressFn = std::function<void(int attempts, int estimate)>;
   void OnProgress(ProgressFn fn) { _progress = std::move(fn); }
 
  private:
+  // The kinds of part of the search whose costs are learnt as they run.
+  enum class Part { Other, FollowUp, LastThrows, Count };
   // The attempts a part of the search may still make: each attempt counts against the
-  // innermost part open, a part opened takes its bound from the one around it, and what a
-  // part leaves unused when it ends is dropped from the estimate.
+  // innermost part open; a part opened takes its share from the one around it and gives
+  // back what it did not use when it ends.
   class Budget {
    public:
-    Budget(LevelValidator& v, int bound);
+    // `bound`: the most the part can take; a part of a learnt kind reserves what those took.
+    Budget(LevelValidator& v, int bound, Part kind = Part::Other);
     ~Budget();
     Budget(const Budget&) = delete;
     Budget& operator=(const Budget&) = delete;
-    // Lowers (never raises) the attempts this part may still make.
+    // Lowers (never raises) what this part may still take.
     void Limit(int attempts);
 
    private:
     LevelValidator& _v;
     size_t _index;
+    Part _kind;
+    int _start;  // attempts when it opened
   };
+  // The attempts a part of `kind` is likely to take, at most `bound`.
+  int Likely(Part kind, int bound) const;
   void Reported();
   // Worst cases of the search's parts for birds of `types`: a follow-up from the second bird
   // on, one bird's throws after the plan, and the sampling of more wins for the stars.
@@ -138,6 +147,7 @@ class LevelValidator {
   int SampleBound(const std::vector<std::string>& types) const;
   static constexpr size_t Followed = 3;  // first throws followed bird by bird
   static constexpr size_t SampleFollowed = 3, SampleFollowedWhenRare = 6, SampleRare = 8;
+  static constexpr size_t EnoughPlays = 16, EnoughDifferent = 6;
 
   // The best follow-up found from `prefix`; fills `plan` and says whether it wins.
   bool SearchFrom(int level, std::vector<Throw> prefix, const std::vector<std::string>& types, std::vector<Throw>& plan,
@@ -164,7 +174,12 @@ class LevelValidator {
   AppOptions _base;
   bool _sampleStars = false;
   int _attempts = 0;
-  std::vector<int> _budgets;  // what each part open may still make, innermost last
+  std::vector<int> _budgets;  // what each part open may still take, innermost last
+  struct Cost {
+    int Attempts = 0, Parts = 0;
+  };
+  std::array<Cost, static_cast<size_t>(Part::Count)> _costs{};
+  bool _planned = false;  // the level has opened and the search is bounded
   ProgressFn _progress;
   float _maxPull = 1.5f;  // the scene slingshot's, read by the level's first play
 };

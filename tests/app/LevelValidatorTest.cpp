@@ -108,6 +108,38 @@ TEST_F(LevelValidatorTest, AWinnableLevelGivesAPlanThatWinsAgain) {
   EXPECT_GE(r.Difficulty(), r.BirdsNeeded - 1);
 }
 
+TEST_F(LevelValidatorTest, ProgressCountsEveryAttemptAgainstAnEstimateThatOnlyHelpsItOn) {
+  LogCapture quiet;
+  {
+    // With the sampling for the stars: every part of the search that the level reaches.
+    const bool sample = true;
+    LevelValidator v(Base(TestScene), sample);
+    std::vector<std::pair<int, int>> seen;
+    v.OnProgress([&](int attempts, int estimate) { seen.emplace_back(attempts, estimate); });
+    const LevelValidator::Report r = v.Validate(1);
+    ASSERT_TRUE(r.Won());
+    ASSERT_FALSE(seen.empty());
+    // The first figure, made before anything was learnt, bounds the whole search.
+    EXPECT_GE(seen.front().second, v.Attempts()) << sample;
+    EXPECT_GT(seen.front().second, seen.front().first) << sample;
+    for (size_t i = 1; i < seen.size(); ++i) {
+      const auto [a0, e0] = seen[i - 1];
+      const auto [a1, e1] = seen[i];
+      EXPECT_TRUE(a1 == a0 || a1 == a0 + 1) << sample << " at " << i;
+      EXPECT_GE(e1, a1) << sample << " at " << i;
+      EXPECT_GE(static_cast<double>(a1) / e1, static_cast<double>(a0) / e0 - 1e-12) << sample << " at " << i;
+    }
+    EXPECT_EQ(seen.back(), std::make_pair(v.Attempts(), v.Attempts())) << sample;
+    EXPECT_EQ(v.Estimate(), v.Attempts()) << sample;
+  }
+  // A level that does not open reports nothing: there is nothing to measure progress by.
+  LevelValidator none(Base(TestScene));
+  int calls = 0;
+  none.OnProgress([&](int, int) { ++calls; });
+  EXPECT_EQ(none.Validate(9).BirdsGiven, 0);
+  EXPECT_EQ(calls, 0);
+}
+
 TEST_F(LevelValidatorTest, ALevelNoThrowWinsFailsTheRun) {
   LogCapture quiet;
   const std::string scene = UnwinnableScene();
