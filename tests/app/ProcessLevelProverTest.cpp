@@ -310,6 +310,20 @@ TEST(GameAppProverTest, TheGameHasAProverOutsideABrowser) {
   GameApp app(o);
   std::string error;
   ASSERT_TRUE(app.Start(error)) << error;
-  EXPECT_NE(app.GetHost().GetSystem<LevelProver>(), nullptr);
+  const auto* prover = app.GetHost().GetSystem<ProcessLevelProver>();
+  ASSERT_NE(prover, nullptr);
+  // The worker is this program, on the content and the scene the game runs, wherever the
+  // worker's own folder is.
+  const ProcessLevelProver::Settings& s = prover->GetSettings();
+  EXPECT_TRUE(s.Program.empty());
+  EXPECT_EQ(ProcessLevelProver::ThisProgram(), std::filesystem::canonical("/proc/self/exe").string());
+  ASSERT_EQ(s.Args.size(), 6u);
+  EXPECT_EQ(s.Args[0], "--content");
+  EXPECT_EQ(s.Args[1], app.Options().contentDir);
+  EXPECT_TRUE(std::filesystem::path(s.Args[1]).is_absolute());
+  EXPECT_EQ(s.Args[2], "--scene");
+  EXPECT_EQ(s.Args[3], o.scene);
+  EXPECT_TRUE(std::filesystem::path(s.Args[3]).is_absolute());
+  EXPECT_GT(s.Niceness, 0) << "the window keeps its frame rate";
 }
 }  // namespace
