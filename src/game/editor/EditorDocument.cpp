@@ -17,6 +17,8 @@ namespace {
 constexpr float Hair = 1e-3f;
 // Undo steps kept; the oldest go first. A long session of edits stays a few megabytes.
 constexpr size_t MaxUndoSteps = 1000;
+// The Level's counts of each kind of bird, in the order of EditorDocument::Bird.
+const char* const Counts[] = {"MtnDews", "Sanics", "Nukes", "Doritos"};
 
 Vec2 HalfExtents(const PieceKind& kind, float angle) {
   if (kind.Circle) return {kind.Size.x / 2, kind.Size.x / 2};
@@ -404,7 +406,6 @@ std::string EditorDocument::ToLevelJson(const std::string& name) const {
     for (Bird b : _state.Birds) birds.Push(BirdName(b));
     if (!_state.Birds.empty()) level.Set("Birds", std::move(birds));
   } else {
-    static const char* const Counts[] = {"MtnDews", "Sanics", "Nukes", "Doritos"};
     for (size_t kind = 0; kind < std::size(Counts); ++kind) {
       const auto n = std::count(_state.Birds.begin(), _state.Birds.end(), static_cast<Bird>(kind));
       if (n) level.Set(Counts[kind], static_cast<int64_t>(n));
@@ -507,7 +508,6 @@ bool EditorDocument::LoadText(const std::string& text, const std::string& name, 
   State state;
   state.BirdsInOrder = false;
   state.Background = 0;
-  static const char* const Counts[] = {"MtnDews", "Sanics", "Nukes", "Doritos"};
   bool counted = false, listed = false;
   int64_t counts[std::size(Counts)] = {};
   std::string bad;
