@@ -26,7 +26,7 @@ std::vector<Json> Events(const std::string& trace, const std::string& kind) {
   for (std::string line; std::getline(lines, line);) {
     if (line.empty()) continue;
     Json j = Json::parse(line, nullptr, false);
-    if (!j.is_discarded() && j.value("event", "") == kind) out.push_back(j);
+    if (!j.is_discarded() && j.value("type", "") == kind) out.push_back(j);
   }
   return out;
 }
