@@ -468,6 +468,7 @@ void LevelEditor::ReturnFromTest() {
   if (!_testing) return;
   _testing = false;
   ShowEditor();
+  SetStatus("BACK FROM TESTING " + _name);
 }
 
 void LevelEditor::Prove() {
