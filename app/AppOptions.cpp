@@ -35,8 +35,9 @@ const char* const AppUsage =
     "                      piece moves more than 0.1 m or breaks; prints a table\n"
     "  --write-thresholds  validate the levels (as --validate-levels) and write the star\n"
     "                      scores proposed from the plays into the level files\n"
-    "  --progress          with --validate-levels and one level: prove it in this process,\n"
-    "                      printing PROGRESS and RESULT lines for a program to read\n"
+    "  --progress          with --validate-levels and one level (--level-file or --levels N):\n"
+    "                      prove it in this process, printing PROGRESS and RESULT lines\n"
+    "                      for a program to read (the editor's Prove)\n"
     "  --jobs N            processes for --validate-levels and --settle-levels (default: one per core)\n"
     "  --physics-threads N threads that step the 2D world, 1 to 8; 1 keeps it on the main\n"
     "                      thread (default: the cores but one, at most 8; 1 for each process of\n"
@@ -227,8 +228,8 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       return 2;
     }
   }
-  if (o.progress && (!o.validateLevels || o.writeThresholds || o.levels.size() != 1)) {
-    std::fprintf(stderr, "slingshot: --progress proves one level: it needs --validate-levels and --levels N\n");
+  if (o.progress && (!o.validateLevels || o.writeThresholds || (o.levelFile.empty() && o.levels.size() != 1))) {
+    std::fprintf(stderr, "slingshot: --progress proves one level: it needs --validate-levels and --level-file FILE or --levels N\n");
     return 2;
   }
   // A replay brings its own level and input.

@@ -1,7 +1,9 @@
 #include "GameApp.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "Analytics.h"
 #include "ContentFolder.h"
@@ -275,7 +277,12 @@ bool GameApp::BeforeFrame(uint64_t frame, bool lastFrame) {
   }
   if (_hasScript) {
     std::string error;
-    switch (_script.Apply(frame, *Input::Find(), _hooks, error)) {
+    const uint64_t waited = _script.Delay();
+    const InputScript::Result result = _script.Apply(frame, *Input::Find(), _hooks, error);
+    // A headless run waiting for something outside the frame (a proof's worker) gives the
+    // machine back instead of spinning through empty frames; a window keeps its own pace.
+    if (_script.Delay() > waited && _options.headless) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    switch (result) {
       case InputScript::Result::Error:
         Log::Error(error);
         return false;

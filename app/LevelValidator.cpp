@@ -899,11 +899,19 @@ int RunLevelProof(const AppOptions& options) {
   // The attempts' own log lines stay out of the way; the first error says why a level that
   // does not open could not be proven.
   Log::SetStderr(false);
+  std::error_code ec;
   std::string firstError;
   const int sink = Log::AddSink([&firstError](LogLevel level, std::string_view text) {
     if (level == LogLevel::Error && firstError.empty()) firstError = text;
   });
-  const int level = options.levels.front();
+  // A file of the player's is numbered as it will be in every attempt's fresh data folder.
+  const int level = options.levelFile.empty() ? options.levels.front() : LevelValidator(base).LevelFileNumber();
+  if (level == 0) {
+    Log::RemoveSink(sink);
+    std::filesystem::remove_all(temp, ec);
+    say(ProofLines::Error(!firstError.empty() ? firstError : "cannot read the level file " + options.levelFile));
+    return 1;
+  }
   LevelValidator v(base, true);
   int shownAttempts = -1, shownEstimate = -1;
   v.OnProgress([&](int attempts, int estimate) {
@@ -913,7 +921,6 @@ int RunLevelProof(const AppOptions& options) {
   });
   const LevelValidator::Report r = v.Validate(level);
   Log::RemoveSink(sink);
-  std::error_code ec;
   std::filesystem::remove_all(temp, ec);
   if (r.BirdsGiven == 0) {
     say(ProofLines::Error(!firstError.empty() ? firstError : "level " + std::to_string(level) + " has no birds to throw"));

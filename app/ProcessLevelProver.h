@@ -29,6 +29,7 @@ class ProcessLevelProver : public LevelProver {
 
   // Reads what the worker printed since the last call and notices its end; never waits.
   void Poll();
+  const Settings& GetSettings() const { return _settings; }
   // The worker's process while a proof runs, else -1.
   pid_t Worker() const { return _pid; }
 

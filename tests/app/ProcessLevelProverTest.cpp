@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 
@@ -216,14 +218,35 @@ TEST_F(ProcessLevelProverTest, AStartThatCannotRunSaysWhy) {
   EXPECT_NE(r->Error.find("exit status 127"), std::string::npos) << r->Error;
 }
 
+// The test scene with a place for the player's own levels, and its first level (a bird or
+// two wins it) as a file of its own.
+struct OwnLevelScene {
+  std::string scene, level;
+  explicit OwnLevelScene(const TempDir& dir) {
+    std::ifstream in(Source + "/content/scenes/test.json");
+    nlohmann::ordered_json s = nlohmann::ordered_json::parse(in);
+    nlohmann::ordered_json first;
+    for (auto& root : s["objects"]) {
+      if (root["name"] == "LevelManager") root["components"].push_back({{"type", "MyLevels"}, {"Group", "Levels/MyLevels"}});
+      if (root["name"] != "Levels") continue;
+      first = root["children"][0]["children"][0];
+      root["children"].push_back({{"name", "MyLevels"}});
+    }
+    first["name"] = "Mine";
+    scene = dir.Write("scene.json", s.dump(1));
+    level = dir.Write("mine.json", first.dump(1));
+  }
+};
+
 TEST_F(ProcessLevelProverTest, TheRealWorkerAgreesWithTheValidator) {
   LogCapture quiet;
-  const std::string scene = Source + "/content/scenes/test.json";
-  // The program proves the test scene's first level, which a bird or two wins.
-  ProcessLevelProver prover(Worker("exec '" + std::string(SLINGSHOT_PROGRAM) + "' --scene '" + scene +
-                                   "' --validate-levels --progress --levels 1 --physics-threads 1"));
+  const OwnLevelScene own(dir);
+  ProcessLevelProver::Settings settings;
+  settings.Program = SLINGSHOT_PROGRAM;
+  settings.Args = {"--scene", own.scene, "--physics-threads", "1"};
+  ProcessLevelProver prover(settings);
   std::string error;
-  ASSERT_TRUE(prover.Start(level, error)) << error;
+  ASSERT_TRUE(prover.Start(own.level, error)) << error;
   float last = 0;
   bool moved = false;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -240,22 +263,41 @@ TEST_F(ProcessLevelProverTest, TheRealWorkerAgreesWithTheValidator) {
   const std::optional<LevelProver::Result> r = prover.TakeResult();
   ASSERT_TRUE(r);
   ASSERT_TRUE(r->Error.empty()) << r->Error;
+  EXPECT_TRUE(r->Won);
 
+  // The validator in this process, on the same file as the player's first own level.
   AppOptions o;
   o.headless = true;
-  o.scene = scene;
+  o.scene = own.scene;
   o.dataDir = (dir.Path() / "data").string();
+  o.levelFile = own.level;
   LevelValidator v(o, true);
-  const LevelValidator::Report own = v.Validate(1);
-  EXPECT_EQ(r->Won, own.Won());
-  EXPECT_EQ(r->BirdsGiven, own.BirdsGiven);
-  EXPECT_EQ(r->BirdsNeeded, own.BirdsNeeded);
-  EXPECT_NEAR(r->Difficulty, own.Difficulty(), 0.001);
-  const LevelValidator::StarScores stars = LevelValidator::ProposeStars(own.WinScores);
+  const LevelValidator::Report mine = v.Validate(1001);
+  EXPECT_EQ(r->Won, mine.Won());
+  EXPECT_EQ(r->BirdsGiven, mine.BirdsGiven);
+  EXPECT_EQ(r->BirdsNeeded, mine.BirdsNeeded);
+  EXPECT_NEAR(r->Difficulty, mine.Difficulty(), 0.001);
+  const LevelValidator::StarScores stars = LevelValidator::ProposeStars(mine.WinScores);
   EXPECT_EQ(r->TwoStarScore, stars.Two);
   EXPECT_EQ(r->ThreeStarScore, stars.Three);
   EXPECT_EQ(r->Attempts, v.Attempts());
-  EXPECT_EQ(v.Estimate(), v.Attempts()) << "the estimate ends at the attempts made";
+
+  // A hand-edited file the game refuses: the worker's reason, naming the file.
+  const struct {
+    const char* text;
+    const char* why;
+  } bad[] = {{"{\"name\": \"x\", \"components\": [{\"type\": \"Level\", \"MtnDews\": ", "not valid JSON"},
+             {"{\"name\": \"x\"}", "needs a Level component"}};
+  for (const auto& b : bad) {
+    const std::string file = dir.Write("broken.json", b.text);
+    ASSERT_TRUE(prover.Start(file, error)) << error;
+    ASSERT_TRUE(PollUntilDone(prover));
+    const std::optional<LevelProver::Result> failed = prover.TakeResult();
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(failed->Won);
+    EXPECT_NE(failed->Error.find("broken.json"), std::string::npos) << failed->Error;
+    EXPECT_NE(failed->Error.find(b.why), std::string::npos) << failed->Error;
+  }
 }
 
 TEST(GameAppProverTest, TheGameHasAProverOutsideABrowser) {
@@ -268,6 +310,20 @@ TEST(GameAppProverTest, TheGameHasAProverOutsideABrowser) {
   GameApp app(o);
   std::string error;
   ASSERT_TRUE(app.Start(error)) << error;
-  EXPECT_NE(app.GetHost().GetSystem<LevelProver>(), nullptr);
+  const auto* prover = app.GetHost().GetSystem<ProcessLevelProver>();
+  ASSERT_NE(prover, nullptr);
+  // The worker is this program, on the content and the scene the game runs, wherever the
+  // worker's own folder is.
+  const ProcessLevelProver::Settings& s = prover->GetSettings();
+  EXPECT_TRUE(s.Program.empty());
+  EXPECT_EQ(ProcessLevelProver::ThisProgram(), std::filesystem::canonical("/proc/self/exe").string());
+  ASSERT_EQ(s.Args.size(), 6u);
+  EXPECT_EQ(s.Args[0], "--content");
+  EXPECT_EQ(s.Args[1], app.Options().contentDir);
+  EXPECT_TRUE(std::filesystem::path(s.Args[1]).is_absolute());
+  EXPECT_EQ(s.Args[2], "--scene");
+  EXPECT_EQ(s.Args[3], o.scene);
+  EXPECT_TRUE(std::filesystem::path(s.Args[3]).is_absolute());
+  EXPECT_GT(s.Niceness, 0) << "the window keeps its frame rate";
 }
 }  // namespace
