@@ -50,6 +50,8 @@ const char* const AppUsage =
     "  --replay FILE       play a saved replay: its level, from its start, with its input\n"
     "  --export OUT.gif    with --replay: write the replay's last throw as an animated GIF\n"
     "                      (30 frames a second, the size of --window; headless)\n"
+    "  --edit N|FILE       open the level editor on level N of the scene (saved as a new level\n"
+    "                      of the player's) or on a level file (saved back to it)\n"
     "  -h, --help          this text\n"
     "  -V, --version       the version\n"
     "\n"
@@ -198,6 +200,17 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
         o.exportGif = v;
         o.headless = true;
       }
+    } else if (a == "--edit") {
+      const char* v = value("a level number or a level file");
+      if (!v) return 2;
+      if (*v == '\0') return bad(v, "a level number or a level file");
+      uint64_t n = 0;
+      if (WholeNumber(v, 1000000, n)) {
+        if (n == 0) return bad(v, "a level number from 1");
+        o.editLevel = static_cast<int>(n);
+      } else {
+        o.editFile = v;
+      }
     } else if (a == "--data-dir" || a == "--content" || a == "--scene" || a == "--input" || a == "--trace" || a == "--config" ||
                a == "--screenshot") {
       const char* v = value(a == "--data-dir" || a == "--content" ? "a folder" : "a file name");
@@ -222,6 +235,10 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   // A replay brings its own level and input.
   if (!o.exportGif.empty() && o.replay.empty()) {
     std::fprintf(stderr, "slingshot: --export needs --replay FILE, the replay to export\n");
+    return 2;
+  }
+  if ((o.editLevel > 0 || !o.editFile.empty()) && (o.level > 0 || !o.replay.empty())) {
+    std::fprintf(stderr, "slingshot: --edit opens the editor; it cannot go with --level or --replay\n");
     return 2;
   }
   if (!o.replay.empty() && (!o.input.empty() || o.level > 0)) {

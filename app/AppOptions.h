@@ -37,6 +37,8 @@ struct AppOptions {
   std::vector<int> levels;      // the levels to validate or play; empty: all (the demo: 1 to 3)
   std::string replay;           // a saved replay to play (its level, seed and input)
   std::string exportGif;        // with replay: write its last throw as an animated GIF
+  int editLevel = 0;            // open the editor on one of the scene's levels, as a new level
+  std::string editFile;         // open the editor on a level file
 };
 
 extern const char* const AppUsage;

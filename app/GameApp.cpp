@@ -1,7 +1,9 @@
 #include "GameApp.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "Analytics.h"
 #include "ContentFolder.h"
@@ -13,6 +15,7 @@
 #include "GameController.h"
 #include "HttpClient.h"
 #include "Input.h"
+#include "LevelEditor.h"
 #include "LevelManager.h"
 #include "MyLevels.h"
 #include "Log.h"
@@ -123,6 +126,8 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
   std::string dataDir = DataDirectory::Resolve(_options.dataDir);
   const bool haveData = !watching && DataDirectory::Ensure(dataDir);
   auto& recorder = _host->AddSystem<ReplayRecorder>(haveData ? dataDir : std::string());
+  // The editor saves the player's levels beside their progress; without a data folder it cannot.
+  LevelEditor::SetLevelsFolder(haveData ? (std::filesystem::path(dataDir) / "levels").string() : std::string());
   if (_replay) recorder.SetPlayback(&*_replay, watching ? std::string("the last throw") : _options.replay);
   _host->AddSystem<UISystem>();
   _host->AddSystem<Physics2D>(_options.physicsThreads > 0 ? _options.physicsThreads : Physics2D::DefaultWorkers());
@@ -249,10 +254,22 @@ bool GameApp::StartLevel(int level) {
   return true;
 }
 
+bool GameApp::StartEditor() {
+  LevelEditor* editor = LevelEditor::Instance();
+  if (!editor) {
+    Log::Error("APP: --edit needs a scene with a level editor");
+    return false;
+  }
+  if (_options.editLevel > 0) editor->OpenSceneLevel(_options.editLevel);
+  else editor->OpenFile(_options.editFile);
+  return true;
+}
+
 bool GameApp::BeforeFrame(uint64_t frame, bool lastFrame) {
   // A level asked for on the command line opens once the scene has had its first frame.
   const uint64_t own = _host->GetClock().FrameCount() + 1;  // the frame in this host
   if (own == 2 && _options.level > 0 && !StartLevel(_options.level)) return false;
+  if (own == 2 && (_options.editLevel > 0 || !_options.editFile.empty()) && !StartEditor()) return false;
   if (_replay && own >= 2) {
     const ReplayRecorder* recorder = ReplayRecorder::Find();
     if (recorder && recorder->Refused()) return false;
@@ -260,7 +277,12 @@ bool GameApp::BeforeFrame(uint64_t frame, bool lastFrame) {
   }
   if (_hasScript) {
     std::string error;
-    switch (_script.Apply(frame, *Input::Find(), _hooks, error)) {
+    const uint64_t waited = _script.Delay();
+    const InputScript::Result result = _script.Apply(frame, *Input::Find(), _hooks, error);
+    // A headless run waiting for something outside the frame (a proof's worker) gives the
+    // machine back instead of spinning through empty frames; a window keeps its own pace.
+    if (_script.Delay() > waited && _options.headless) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    switch (result) {
       case InputScript::Result::Error:
         Log::Error(error);
         return false;

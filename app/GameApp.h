@@ -79,6 +79,8 @@ class GameApp {
   // Frames of the script and of screenshots count on across the runs of ShowReplayInPlace.
   uint64_t NextFrame() const;
   // Opens a level as if it had been selected on its map and confirmed.
+  // --edit: the editor opens on the level or file asked for.
+  bool StartEditor();
   bool StartLevel(int level);
   // Scripted input and screenshots due at the start of `frame`; false to stop the run.
   bool BeforeFrame(uint64_t frame, bool lastFrame);

@@ -38,6 +38,28 @@ bool ReadPoint(const Json& line, Vec2& out, bool& world, std::string& why) {
   return true;
 }
 
+// The keys a script may press: the game's two, then the editor's.
+constexpr std::pair<const char*, int> ScriptKeys[] = {{"escape", -2}, {"m", -1},
+                                                       {"r", static_cast<int>(EditKey::R)},
+                                                       {"delete", static_cast<int>(EditKey::Delete)},
+                                                       {"backspace", static_cast<int>(EditKey::Backspace)},
+                                                       {"z", static_cast<int>(EditKey::Z)},
+                                                       {"y", static_cast<int>(EditKey::Y)}};
+
+// ["shift", "ctrl", "alt"], any of them, as KeyModifier bits.
+bool ReadModifiers(const Json& list, uint8_t& out, std::string& why) {
+  static const std::pair<const char*, KeyModifier> names[] = {{"shift", ModShift}, {"ctrl", ModCtrl}, {"alt", ModAlt}};
+  out = 0;
+  bool ok = list.is_array();
+  for (const auto& m : ok ? list : Json::array()) {
+    auto it = std::find_if(std::begin(names), std::end(names), [&](const auto& n) { return m == n.first; });
+    if (it == std::end(names)) ok = false;
+    else out |= it->second;
+  }
+  if (!ok) why = "modifier keys are a list of \"shift\", \"ctrl\" and \"alt\"";
+  return ok;
+}
+
 bool ReadTouches(const Json& list, std::vector<Touch>& out, std::string& why) {
   static const std::pair<const char*, TouchPhase> phases[] = {{"began", TouchPhase::Began},
                                                              {"moved", TouchPhase::Moved},
@@ -104,6 +126,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
   _name = name;
   _actions.clear();
   _next = 0;
+  _delay = 0;
   _followups.clear();
   std::istringstream lines(text);
   std::string raw;
@@ -134,7 +157,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
       // Named references, not a structured binding: clang 14 cannot capture those in lambdas.
       const std::string& key = item.key();
       const auto& value = item.value();
-      if (key == "frame" || key == "x" || key == "y" || key == "world") continue;
+      if (key == "frame" || key == "x" || key == "y" || key == "world" || key == "mods") continue;
       ++actions;
       if (key == "pointer") {
         static const std::pair<const char*, PointerAction> kinds[] = {
@@ -144,10 +167,10 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
         a.kind = Kind::Pointer;
         a.pointer = it->second;
         if (!ReadPoint(line, a.point, a.world, why)) return fail(why);
-      } else if (key == "click") {
+      } else if (key == "click" || key == "press" || key == "until") {
         if (!value.is_string() || value.get_ref<const std::string&>().empty())
-          return fail("\"click\" names an interface element by its object path");
-        a.kind = Kind::Click;
+          return fail("\"" + key + "\" names an interface element by its object path");
+        a.kind = key == "click" ? Kind::Click : key == "press" ? Kind::Press : Kind::Until;
         a.path = value.get<std::string>();
       } else if (key == "pull") {
         if (!value.is_array() || value.size() != 2 || !IsFloat(value[0]) || !IsFloat(value[1]))
@@ -158,9 +181,15 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
         if (value != true) return fail("\"" + key + "\" must be true");
         a.kind = key == "release" ? Kind::Release : key == "tap" ? Kind::Tap : Kind::Quit;
       } else if (key == "key") {
-        if (value != "escape" && value != "m") return fail("\"key\" is \"escape\" or \"m\"");
+        auto it = std::find_if(std::begin(ScriptKeys), std::end(ScriptKeys), [&](const auto& k) { return value == k.first; });
+        if (it == std::end(ScriptKeys))
+          return fail("\"key\" is one of \"escape\", \"m\", \"r\", \"delete\", \"backspace\", \"z\", \"y\"");
         a.kind = Kind::Key;
         a.path = value.get<std::string>();
+        if (auto mods = line.find("mods"); mods != line.end() && !ReadModifiers(*mods, a.modifiers, why)) return fail(why);
+      } else if (key == "hold") {
+        a.kind = Kind::Hold;
+        if (!ReadModifiers(value, a.modifiers, why)) return fail(why);
       } else if (key == "touches") {
         a.kind = Kind::Touches;
         if (!ReadTouches(value, a.touches, why)) return fail(why);
@@ -168,7 +197,9 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
         return fail("unknown key '" + key + "'");
       }
     }
-    if (actions != 1) return fail("each line has exactly one action (pointer, click, pull, release, tap, touches, key, quit)");
+    if (actions != 1)
+      return fail("each line has exactly one action (pointer, click, press, pull, release, tap, touches, key, hold, until, quit)");
+    if (a.kind != Kind::Key && line.contains("mods")) return fail("\"mods\" belong to \"key\" lines only");
     if (a.kind != Kind::Pointer && (line.contains("x") || line.contains("y") || line.contains("world")))
       return fail("positions belong to \"pointer\" lines only");
     _actions.push_back(std::move(a));
@@ -193,7 +224,7 @@ InputScript::Result InputScript::Apply(uint64_t frame, Input& input, const Hooks
     }
   }
   Result result = Result::Continue;
-  for (; _next < _actions.size() && _actions[_next].frame <= frame; ++_next) {
+  for (; _next < _actions.size() && _actions[_next].frame + _delay <= frame; ++_next) {
     const Action& a = _actions[_next];
     auto fail = [&](const std::string& why) {
       error = "INPUT: [" + _name + ":" + std::to_string(a.line) + "] " + why;
@@ -202,12 +233,13 @@ InputScript::Result InputScript::Apply(uint64_t frame, Input& input, const Hooks
     };
     switch (a.kind) {
       case Kind::Pointer: queue(a.pointer, a.point, a.world); break;
-      case Kind::Click: {
+      case Kind::Click:
+      case Kind::Press: {
         Vec2 center;
         if (!hooks.elementCenter || !hooks.elementCenter(a.path, center))
           return fail("no active interface element at '" + a.path + "'");
         queue(PointerAction::Down, center, false);
-        _followups.push_back({frame + 1, PointerAction::Up, center, false});
+        if (a.kind == Kind::Click) _followups.push_back({frame + 1, PointerAction::Up, center, false});
         break;
       }
       case Kind::Pull: {
@@ -225,10 +257,21 @@ InputScript::Result InputScript::Apply(uint64_t frame, Input& input, const Hooks
         break;
       }
       case Kind::Touches: input.SetNextFrameTouches(a.touches); break;
-      case Kind::Key:
-        if (a.path == "escape") input.QueuePauseKey();
-        else input.QueueMuteKey();
+      case Kind::Key: {
+        const int key = std::find_if(std::begin(ScriptKeys), std::end(ScriptKeys), [&](const auto& k) { return a.path == k.first; })->second;
+        if (key == -2) input.QueuePauseKey();
+        else if (key == -1) input.QueueMuteKey();
+        else input.QueueKey(static_cast<EditKey>(key), a.modifiers);
         break;
+      }
+      case Kind::Hold: input.SetModifiersHeld(a.modifiers); break;
+      case Kind::Until: {
+        Vec2 center;
+        if (hooks.elementCenter && hooks.elementCenter(a.path, center)) break;
+        // Not shown yet: this line and every later one wait a frame.
+        ++_delay;
+        return result;
+      }
       case Kind::Quit: result = Result::Quit; break;
     }
   }

@@ -8,7 +8,13 @@
 //   {"frame":12,"release":true}                      let go where the pointer is
 //   {"frame":10,"tap":true}                          press and release at the centre of the screen
 //   {"frame":10,"touches":[{"id":0,"phase":"moved","x":600,"y":300,"dx":-5,"dy":0}]}
-//   {"frame":10,"key":"escape"}                      a key goes down: "escape" or "m"
+//   {"frame":10,"press":"Canvas/EditorView/Palette/pig"} press on the element's centre, no release
+//   {"frame":10,"key":"escape"}                      a key goes down: "escape", "m", "r", "delete",
+//                                                    "backspace", "z" or "y"
+//   {"frame":10,"key":"z","mods":["ctrl","shift"]}   with modifier keys held ("shift", "ctrl", "alt")
+//   {"frame":10,"hold":["ctrl"]}                     modifier keys held from this frame on ([]: none)
+//   {"frame":10,"until":"Canvas/EditorView/ApplyStars"} wait here until that element is shown;
+//                                                    every later line waits as long
 //   {"frame":10,"quit":true}
 #include <cstdint>
 #include <functional>
@@ -40,10 +46,12 @@ class InputScript {
   Result Apply(uint64_t frame, Input& input, const Hooks& hooks, std::string& error);
 
   size_t ActionCount() const { return _actions.size(); }
-  uint64_t LastFrame() const { return _actions.empty() ? 0 : _actions.back().frame; }
+  uint64_t LastFrame() const { return (_actions.empty() ? 0 : _actions.back().frame) + _delay; }
+  // Frames the script has waited at "until" lines so far.
+  uint64_t Delay() const { return _delay; }
 
  private:
-  enum class Kind { Pointer, Click, Pull, Release, Tap, Touches, Key, Quit };
+  enum class Kind { Pointer, Click, Press, Pull, Release, Tap, Touches, Key, Hold, Until, Quit };
   struct Action {
     uint64_t frame = 0;
     int line = 0;
@@ -53,6 +61,7 @@ class InputScript {
     Vec2 point;  // screen pixels, a world point, or the pull offset
     std::string path;
     std::vector<Touch> touches;
+    uint8_t modifiers = 0;  // KeyModifier bits of a key or a hold
   };
   // Something a frame's action leaves for a later frame (the release of a click or a tap).
   struct Followup {
@@ -66,6 +75,7 @@ class InputScript {
   std::vector<Action> _actions;  // in frame order, then line order
   size_t _next = 0;
   std::vector<Followup> _followups;
+  uint64_t _delay = 0;  // frames waited at "until" lines: later lines act that much later
   Vec2 _lastPoint;  // where the pointer was last put, for a release
   bool _lastWorld = false;
 };

@@ -608,6 +608,7 @@ int LevelValidator::LevelCount() {
   AppOptions o = _base;
   o.headless = true;
   o.level = 0;
+  o.levelFile.clear();  // the scene's levels only
   GameApp app(o);
   std::string error;
   if (!app.Start(error)) return -1;

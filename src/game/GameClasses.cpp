@@ -16,6 +16,7 @@
 #include "KeyControls.h"
 #include "Level.h"
 #include "LevelButton.h"
+#include "LevelEditor.h"
 #include "LevelManager.h"
 #include "MlgAnim.h"
 #include "MlgEffect.h"
@@ -55,6 +56,7 @@ void RegisterGameClasses() {
   ClassRegistry::Of<HitSounds>();
   ClassRegistry::Of<Level>();
   ClassRegistry::Of<LevelButton>();
+  ClassRegistry::Of<LevelEditor>();
   ClassRegistry::Of<LevelManager>();
   ClassRegistry::Of<MyLevels>();
   ClassRegistry::Of<MyLevelsMap>();

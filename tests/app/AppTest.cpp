@@ -40,6 +40,28 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(o.physicsThreads, 4);
 }
 
+// A number is one of the scene's levels; anything else is a level file (a name like 12.json too).
+TEST(AppOptionsTest, EditTakesALevelNumberOrAFile) {
+  struct Case {
+    const char* value;
+    int level;
+    const char* file;
+  };
+  const Case cases[] = {{"12", 12, ""}, {"my-level-1.json", 0, "my-level-1.json"}, {"12.json", 0, "12.json"}, {"/tmp/a", 0, "/tmp/a"}};
+  for (const Case& c : cases) {
+    AppOptions o;
+    EXPECT_EQ(Parse({"--edit", c.value}, o), -1) << c.value;
+    EXPECT_EQ(o.editLevel, c.level) << c.value;
+    EXPECT_EQ(o.editFile, c.file) << c.value;
+  }
+  const std::vector<std::vector<const char*>> bad = {
+      {"--edit"}, {"--edit", "0"}, {"--edit", ""}, {"--edit", "3", "--level", "2"}, {"--edit", "a.json", "--replay", "r.json"}};
+  for (const auto& args : bad) {
+    AppOptions o;
+    EXPECT_EQ(Parse(args, o), 2) << args.size() << " " << (args.size() > 1 ? args[1] : "");
+  }
+}
+
 TEST(AppOptionsTest, BadOptionsStopWithTwo) {
   const std::vector<std::vector<const char*>> bad = {
       {"--frames"}, {"--frames", "2.5"}, {"--frames", "-1"}, {"--seed", "x"}, {"--dt", "0"}, {"--dt", "abc"},
@@ -76,7 +98,12 @@ TEST(InputScriptTest, BadLinesNameTheirLine) {
       {"{\"frame\":1,\"tap\":false}", "\"tap\" must be true"},
       {"{\"frame\":1,\"touches\":[{\"id\":0,\"phase\":\"wiggle\",\"x\":1,\"y\":1}]}", "\"phase\" is one of"},
       {"{\"frame\":1,\"jump\":true}", "unknown key 'jump'"},
-      {"{\"frame\":1,\"key\":\"f1\"}", "\"key\" is \"escape\" or \"m\""},
+      {"{\"frame\":1,\"key\":\"f1\"}", "\"key\" is one of \"escape\", \"m\""},
+      {"{\"frame\":1,\"key\":\"r\",\"mods\":[\"hyper\"]}", "modifier keys are a list of"},
+      {"{\"frame\":1,\"key\":\"r\",\"mods\":\"shift\"}", "modifier keys are a list of"},
+      {"{\"frame\":1,\"hold\":[\"ctrl\",2]}", "modifier keys are a list of"},
+      {"{\"frame\":1,\"tap\":true,\"mods\":[\"ctrl\"]}", "\"mods\" belong to \"key\" lines only"},
+      {"{\"frame\":1,\"press\":3}", "\"press\" names an interface element"},
       {"{\"frame\":1,\"tap\":true,\"x\":3,\"y\":4}", "positions belong to \"pointer\" lines only"},
   };
   for (const Case& c : cases) {
@@ -127,6 +154,78 @@ TEST_F(InputScriptRunTest, ClicksTapsAndPointerLinesActAtTheirFrames) {
   EXPECT_EQ(states, (std::vector<std::string>{"- 0,0", "pressed 100,50", "released 100,50", "- 100,50",
                                                "pressed 640,360", "released 640,360", "- 640,360", "pressed 10,20",
                                                "held 30,40", "released 30,40"}));
+}
+
+// A press goes down on an element and stays down (a drag from a palette button); keys arrive
+// in their frame with the modifiers they name; a hold lasts until the next.
+TEST_F(InputScriptRunTest, PressesKeysAndHeldModifiers) {
+  InputScript::Hooks hooks;
+  hooks.elementCenter = [](std::string_view, Vec2& at) {
+    at = {200, 650};
+    return true;
+  };
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("{\"frame\":1,\"press\":\"Canvas/Palette/pig\"}\n"
+                           "{\"frame\":2,\"key\":\"z\",\"mods\":[\"ctrl\",\"shift\"]}\n"
+                           "{\"frame\":2,\"key\":\"delete\"}\n"
+                           "{\"frame\":3,\"hold\":[\"ctrl\"]}\n"
+                           "{\"frame\":4,\"key\":\"r\"}\n"
+                           "{\"frame\":5,\"hold\":[]}\n",
+                           "s.jsonl", error))
+      << error;
+  struct Seen {
+    bool pressed, held;
+    bool z, del, r, y;
+    uint8_t zMods, held_mods;
+  };
+  std::vector<Seen> seen;
+  for (int f = 1; f <= 5; ++f) {
+    ASSERT_EQ(script.Apply(f, input, hooks, error), InputScript::Result::Continue) << error;
+    host->RunFrame(1.0 / 60);
+    Seen s{Input::PointerPressed(), Input::PointerHeld(), false, false, false, false, 0, Input::ModifiersHeld()};
+    s.z = Input::KeyPressed(EditKey::Z, &s.zMods);
+    s.del = Input::KeyPressed(EditKey::Delete);
+    s.r = Input::KeyPressed(EditKey::R);
+    s.y = Input::KeyPressed(EditKey::Y);
+    seen.push_back(s);
+  }
+  EXPECT_TRUE(seen[0].pressed);
+  for (const Seen& s : seen) EXPECT_TRUE(s.held);  // never released
+  EXPECT_TRUE(seen[1].z && seen[1].del && !seen[1].r && !seen[1].y);
+  EXPECT_EQ(seen[1].zMods, ModCtrl | ModShift);
+  EXPECT_FALSE(seen[2].z || seen[2].del);  // a key is pressed in one frame only
+  EXPECT_EQ(seen[1].held_mods, 0);
+  EXPECT_EQ(seen[2].held_mods, ModCtrl);
+  EXPECT_TRUE(seen[3].r);
+  EXPECT_EQ(seen[3].held_mods, ModCtrl);
+  EXPECT_EQ(seen[4].held_mods, 0);
+  EXPECT_EQ(Input::PointerPosition(), (Vec2{200, 650}));
+}
+
+// An "until" line holds itself and every later line back until its element shows: the tap
+// after it comes that many frames late, relative to the frames the lines name.
+TEST_F(InputScriptRunTest, UntilWaitsForAnElementAndDelaysEveryLaterLine) {
+  bool shown = false;
+  InputScript::Hooks hooks;
+  hooks.elementCenter = [&](std::string_view path, Vec2& at) {
+    at = {1, 1};
+    return path == "Canvas/Result" && shown;
+  };
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("{\"frame\":2,\"until\":\"Canvas/Result\"}\n{\"frame\":3,\"tap\":true}\n", "s.jsonl", error)) << error;
+  std::vector<int> taps;
+  for (int f = 1; f <= 12; ++f) {
+    shown = f >= 6;
+    ASSERT_EQ(script.Apply(f, input, hooks, error), InputScript::Result::Continue) << error;
+    host->RunFrame(1.0 / 60);
+    if (Input::PointerPressed()) taps.push_back(f);
+  }
+  // Waited at frames 2 to 5 (four frames): the tap of frame 3 comes at 7.
+  EXPECT_EQ(taps, (std::vector<int>{7}));
+  EXPECT_EQ(script.Delay(), 4u);
+  EXPECT_EQ(script.LastFrame(), 7u);
 }
 
 TEST_F(InputScriptRunTest, ActionsThatCannotBeCarriedOutAreErrors) {

@@ -3,7 +3,6 @@
 // the window's icon and its exit status. Started from / (it finds its content anyway). Skipped when
 // Xvfb or xdotool is missing.
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -77,23 +76,24 @@ class WindowTest : public ::testing::Test {
     unsetenv("DISPLAY");
   }
   bool StartDisplay() {
-    const int number = 70 + getpid() % 200;
-    _display = ":" + std::to_string(number);
+    // Xvfb picks a free display itself and writes its number to the pipe: a number chosen
+    // here could be one another run's server (or a stale socket) already holds.
+    int fds[2];
+    if (pipe(fds) != 0) return false;
     ChildProcess x;
     x.program = "/usr/bin/Xvfb";
-    x.args = {_display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+    x.args = {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
     x.outputFile = (dir.Path() / "xvfb.log").string();
     _xvfb = x.Start();
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    for (int i = 0; i < 100; ++i) {
-      struct stat st;
-      if (stat(socket.c_str(), &st) == 0) {
-        setenv("DISPLAY", _display.c_str(), 1);
-        return true;
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return false;
+    _display = ":" + number;
+    setenv("DISPLAY", _display.c_str(), 1);
+    return true;
   }
   void X(const std::string& args) {
     const std::string cmd = "DISPLAY=" + _display + " xdotool " + args + " > /dev/null 2>&1";

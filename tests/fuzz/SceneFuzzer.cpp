@@ -1,5 +1,6 @@
 // Scene and level files: any bytes give either a staged scene or one error line, never a
-// crash, a leak or a half-built scene.
+// crash, a leak or a half-built scene; read as a level of the player's own (one object entry
+// under an object of the scene), either a staged object or one error line.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "Host.h"
 #include "Log.h"
 #include "SceneLoader.h"
+#include "SceneObject.h"
 
 namespace {
 Host& FuzzHost() {
@@ -30,5 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool ok = SceneLoader::LoadText(host, text, "fuzz.json", staged, error);
   // The contract: failure always names what went wrong.
   if (!ok && error.empty()) __builtin_trap();
+
+  // The parent goes with each input: nothing of the scene may outlive the run's statics.
+  SceneObject* group = host.CreateObject("MyLevels");
+  std::unique_ptr<SceneObject> level;
+  error.clear();
+  ok = SceneLoader::LoadObjectText(host, text, "fuzz-level.json", *group, level, error);
+  if (ok != (level != nullptr) || (!ok && error.empty()) || group->ChildCount() != 0) __builtin_trap();
+  level.reset();
+  host.Destroy(group);
   return 0;
 }

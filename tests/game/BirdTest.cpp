@@ -221,6 +221,17 @@ TEST_F(BirdTest, ALevelFilesBirdsInOrderAreReadByNameAndABadNameIsOneLine) {
   EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
   EXPECT_NE(error.find("Birds[1]"), std::string::npos) << error;
   EXPECT_NE(error.find("unknown BirdKind 'Pigeon'"), std::string::npos) << error;
+
+  // Past the limit: one line, and the birds up to it.
+  std::string many;
+  for (size_t i = 0; i <= Level::MaxBirds; ++i) many += std::string(i ? "," : "") + "\"Sanic\"";
+  SceneObject* crowded = host->LoadObjectText(R"({"name": "8", "components": [{"type": "Level", "Birds": [)" + many + "]}]}",
+                                              "many.json", scene.level->Owner(), false);
+  ASSERT_TRUE(crowded) << log.AllErrors();
+  Frames(1);
+  EXPECT_EQ(crowded->GetComponent<Level>()->Birds.size(), Level::MaxBirds);
+  EXPECT_EQ(log.errors.size(), 1u) << log.AllErrors();
+  EXPECT_TRUE(log.HasError("401 birds are over the limit of 400; the first 400 are kept")) << log.AllErrors();
 }
 
 class BirdWithoutTemplateTest : public ThrowTest {

@@ -355,7 +355,8 @@ TEST_F(EditorDocumentTest, ALevelWrittenAndReadBackIsTheSameDocument) {
 }
 
 // Every one of the game's levels read and written again is the same file, but for the
-// background the editor names, and its birds stay counts that the game shuffles as before.
+// background the editor names, and its birds stay counts that the game shuffles as before:
+// so its pieces stand where they stood and it plays as it did.
 TEST_F(EditorDocumentTest, TheGamesLevelsReadAndWrittenAgainAreTheSameLevels) {
   EditorDocument game;
   std::string error;
@@ -371,17 +372,22 @@ TEST_F(EditorDocumentTest, TheGamesLevelsReadAndWrittenAgainAreTheSameLevels) {
     for (const Piece& p : game.Pieces()) fromPalette += !game.FindKind(p.Kind)->FromFile;
     pieces += game.Pieces().size();
 
+    // The same values in the same order, the background added last to the Level component
+    // (a whole number may come out as 16.0 where the generator wrote 16: the same number).
     ContentDocument original, written;
     ASSERT_TRUE(original.Read(path, 1 << 24, error)) << error;
     ASSERT_TRUE(written.Parse(game.ToLevelJson(std::to_string(n)), error)) << error;
-    EXPECT_EQ(written.Root().Size(), original.Root().Size()) << path;
-    for (const char* key : {"name", "active", "children"})
-      EXPECT_TRUE(ContentNode::From(written.Root().Get(key)) == ContentNode::From(original.Root().Get(key)))
-          << path << ": " << key;
-    ContentNode level = ContentNode::From(original.Root().Get("components").At(0));
+    ContentNode expected = original.Copy(original.Root());
+    ContentNode level = original.Copy(original.Root().Get("components").At(0));
     level.Set("Background", n <= 25 ? 1 : 2);
-    EXPECT_TRUE(ContentNode::From(written.Root().Get("components").At(0)) == level) << path;
-    EXPECT_EQ(written.Root().Get("components").Size(), 1u) << path;
+    expected.Set("components", ContentNode::Array({level}));
+    const ContentNode got = written.Copy(written.Root());
+    EXPECT_TRUE(got == expected) << path;
+    if (n == 1) {
+      std::string keys;
+      for (const auto& [key, value] : got.Find("children")->ArrayItems()[0].ObjectMembers()) keys += key + " ";
+      EXPECT_EQ(keys, "name tag position components ");
+    }
   }
   // Most of their pieces are palette pieces; the rest (beams of other lengths) are kept.
   EXPECT_GT(fromPalette, pieces / 2);

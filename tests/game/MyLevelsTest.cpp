@@ -19,8 +19,12 @@
 namespace {
 
 // Two episode levels, the MyLevels group, a start view, an episode map and the MY LEVELS map
-// with its template button (one star, a label).
-const char* const Scene = R"({"objects": [
+// with its template button (one star, a label) and pages of four.
+const char* const Scene = R"({"templates": [
+  {"name": "Page", "active": false, "components": [
+    {"type": "Button", "OnClick": [{"Target": "Canvas/Map3", "Method": "TurnPage", "Argument": 1}]}],
+   "children": [{"name": "Label", "components": [{"type": "Text"}]}]}],
+ "objects": [
   {"name": "GameView", "active": false},
   {"name": "Start"},
   {"name": "Game", "components": [
@@ -41,7 +45,8 @@ const char* const Scene = R"({"objects": [
     {"name": "Map1", "active": false},
     {"name": "Map3", "active": false,
      "components": [{"type": "MyLevelsMap", "ButtonTemplate": "Canvas/Map3/Template", "EmptyText": "Canvas/Map3/Empty",
-                     "Columns": 2, "FirstPosition": [-100, -50], "Spacing": [200, 100]}],
+                     "PageButtonTemplate": "template:Page", "Columns": 2, "Rows": 2, "FirstPosition": [-100, -50],
+                     "Spacing": [200, 100], "PreviousPagePosition": [-300, 0], "NextPagePosition": [300, 0]}],
      "children": [
       {"name": "Empty", "components": [{"type": "Text", "Value": "NO LEVELS YET"}]},
       {"name": "Template", "active": false, "components": [
@@ -114,8 +119,10 @@ TEST_F(MyLevelsTest, AFolderIsReadInFileNameOrderAndNumberedFrom1001) {
   EXPECT_EQ(mine->Next(1003), 0);
   // The episodes' list is theirs alone.
   EXPECT_EQ(levels->GetNumberOfLevels(), 2);
-  // A folder that is not there holds no levels.
+  EXPECT_EQ(mine->Folder(), Folder());
+  // A folder that is not there holds no levels, and is where new ones will go.
   EXPECT_EQ(mine->LoadFolder((dir.Path() / "none").string()), 0);
+  EXPECT_EQ(mine->Folder(), (dir.Path() / "none").string());
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 
@@ -256,6 +263,53 @@ TEST_F(MyLevelsTest, TheMapHasAButtonPerLevelWithItsStarsOrALineWhenThereAreNone
   buttons[1]->GetComponent<LevelButton>()->SelectLevel();
   EXPECT_EQ(levels->CurrentLevel(), 1002);
   EXPECT_EQ(host->FindAny("Canvas/Confirm/Question")->GetComponent<Text>()->Value, "PLEY MY LEVEL 2");
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(MyLevelsTest, PastAPagesWorthTheMapHasPagesTurnedByArrowsWhereThereIsAPageToTurnTo) {
+  for (int i = 0; i < 9; ++i) mine->AddFile(WriteLevel("level" + std::to_string(i) + ".json", LevelText()));
+  Begin();
+  controller->Play(MyLevels::Episode);
+  auto* map = host->FindAny("Canvas/Map3")->GetComponent<MyLevelsMap>();
+  ASSERT_EQ(map->PageCount(), 3);
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& b : map->Buttons()) out.push_back(b->Name() + ":" + b->FindChild("Label")->GetComponent<Text>()->Value);
+    return out;
+  };
+  auto click = [](SceneObject* arrow) {
+    ASSERT_TRUE(arrow);
+    const ClickAction& action = arrow->GetComponent<Button>()->OnClick.at(0);
+    action.Target->GetComponent<MyLevelsMap>()->TurnPage(std::get<int>(action.Argument));
+  };
+  struct Case {
+    std::vector<std::string> buttons;
+    bool previous, next;
+  };
+  const std::vector<Case> pages = {{{"1001:1", "1002:2", "1003:3", "1004:4"}, false, true},
+                                   {{"1005:5", "1006:6", "1007:7", "1008:8"}, true, true},
+                                   {{"1009:9"}, true, false}};
+  for (size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE(p);
+    Frames(1);
+    EXPECT_EQ(map->Page(), static_cast<int>(p));
+    EXPECT_EQ(names(), pages[p].buttons);
+    EXPECT_EQ(map->PreviousPageButton() != nullptr, pages[p].previous);
+    EXPECT_EQ(map->NextPageButton() != nullptr, pages[p].next);
+    if (SceneObject* back = map->PreviousPageButton()) {
+      EXPECT_EQ(back->FindChild("Label")->GetComponent<Text>()->Value, "<");
+      EXPECT_EQ(back->GetComponent<Button>()->Position, Vec2(-300, 0));
+    }
+    if (p + 1 < pages.size()) click(map->NextPageButton());
+  }
+  // Back one page, and a page past the end is the last.
+  click(map->PreviousPageButton());
+  EXPECT_EQ(map->Page(), 1);
+  map->TurnPage(5);
+  EXPECT_EQ(map->Page(), 2);
+  Frames(1);
+  // Every button there is belongs to the page shown: those of pages left went.
+  EXPECT_EQ(host->FindAny("Canvas/Map3")->ChildCount(), 2u + 1u + 1u);
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 

@@ -182,6 +182,7 @@ def templates():
         obj("MLGTEXT", [{"type": "Text", "Value": "", "FontSize": 44, "Size": [600, 80], "Material": "Effects"}], active=False),
         obj("AudioPool", [{"type": "AudioSource"}], active=False),
         my_level_button(),
+        my_levels_page_button(),
     ]
 
 
@@ -274,13 +275,23 @@ def my_level_button():
     return b
 
 
+def my_levels_page_button():
+    # An arrow to the next page; the one back is a copy whose argument is -1.
+    b = button("MyLevelsPage", (0, 0), (100, 88), "Canvas/Map%d" % (EPISODES + 1), "TurnPage", ">", 1,
+               picture="ui_button_small", font=44)
+    b["active"] = False
+    return b
+
+
 def my_levels_map():
     e = EPISODES + 1
     path = "Canvas/Map%d" % e
     empty = text("Empty", "NO LEVELS YET: MAKE ONE IN THE EDITOR", (1000, 70), 40, (0, 0), Color=[0.2, 0.1, 0.04, 1])
     title = text("Title", "MY LEVELS", (700, 80), 56, (0, -290))
     comps = full_view([{"type": "MyLevelsMap", "ButtonTemplate": "template:MyLevelButton", "EmptyText": path + "/Empty",
-                        "Columns": MY_LEVELS_COLUMNS, "FirstPosition": [-400, -170], "Spacing": [160, 105]}],
+                        "PageButtonTemplate": "template:MyLevelsPage", "Columns": MY_LEVELS_COLUMNS, "Rows": 5,
+                        "FirstPosition": [-400, -170], "Spacing": [160, 105],
+                        "PreviousPagePosition": [-560, 40], "NextPagePosition": [560, 40]}],
                       color=(1, 1, 1, 1), picture="bg_ep1_sky")
     return obj("Map%d" % e, comps, [title, empty], active=False)
 
@@ -294,6 +305,64 @@ def first_throw_hint():
     ])
 
 
+# The level editor's screen: its tools along the top, the birds and the scenery below them,
+# the palette of pieces along the bottom; the world shows through the middle.
+EDITOR_DARK = [0.2, 0.1, 0.04, 1]
+BIRD_PICTURES = ["bird_mtndew", "bird_sanic", "bird_nuke", "bird_doritos"]
+
+
+def editor_view():
+    top = lambda name, x, label, method, width=120, arg=None: button(name, (x, 40), (width, 56), "Editor", method, label,
+                                                                      argument=arg, anchor=(0, 0), font=22)
+    tools = [
+        top("Home", 75, "HOME", "Home", 110),
+        top("Undo", 205, "UNDO", "Undo"),
+        top("Redo", 335, "REDO", "Redo"),
+        top("Turn", 465, "TURN", "Turn"),
+        top("Delete", 595, "DELETE", "Delete"),
+        top("Save", 835, "SAVE", "Save"),
+        top("Test", 965, "TEST", "Test"),
+        top("Prove", 1095, "PROVE", "Prove"),
+    ]
+    # A bird button: the bird's picture on a small button; it adds that bird at the row's end.
+    birds = []
+    for k, picture in enumerate(BIRD_PICTURES):
+        b = button("Add%d" % (k + 1), (40 + k * 58, 110), (52, 52), "Editor", "AddBird", "", argument=k,
+                   picture="ui_button_small", anchor=(0, 0))
+        b["children"] = [obj("Picture", [{"type": "Image", "Sprite": sprite(picture), "Size": [40, 40]}])]
+        birds.append(b)
+    birds.append(button("RemoveBird", (272, 110), (52, 52), "Editor", "RemoveBird", "-", picture="ui_button_small", anchor=(0, 0), font=34))
+    row = obj("Birds", [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [0, 0], "Position": [310, 110], "Size": [0, 44], "Pivot": [0, 0.5]}])
+    scenery = button("Scenery", (1180, 110), (160, 52), "Editor", "SwitchBackground", "SCENERY 1", anchor=(0, 0), font=22)
+    # The proof's progress: a dark track and its fill, which grows from the left.
+    prove_bar = obj("ProveTrack", [{"type": "Image", "Color": [0.15, 0.08, 0.03, 0.7], "AnchorMin": [0, 0], "AnchorMax": [0, 0],
+                                    "Position": [1095, 80], "Size": [304, 12]}], [
+        obj("Fill", [{"type": "Image", "Color": [0.45, 0.9, 0.3, 1], "Position": [-150, 0], "Size": [0, 8]}])], active=False)
+    texts = [
+        text("Name", "", (400, 36), 24, (20, 148), AnchorMin=[0, 0], AnchorMax=[0, 0], Pivot=[0, 0.5], Alignment="Left", Color=EDITOR_DARK),
+        text("ProveResult", "", (620, 32), 20, (-20, 148), AnchorMin=[1, 0], AnchorMax=[1, 0], Pivot=[1, 0.5], Alignment="Right", Color=EDITOR_DARK),
+        text("Status", "", (700, 34), 24, (0, 190), AnchorMin=[0.5, 0], AnchorMax=[0.5, 0], Color=EDITOR_DARK),
+    ]
+    # A star beside the proof's result while the level stands proven winnable.
+    proven = obj("Proven", [{"type": "Image", "Sprite": sprite("ui_star"), "AnchorMin": [1, 0], "AnchorMax": [1, 0],
+                            "Position": [-30, 110], "Size": [44, 44]}], active=False)
+    palette = obj("PaletteStrip", [{"type": "Image", "Sprite": sprite("ui_panel"), "AnchorMin": [0, 1], "AnchorMax": [1, 1],
+                                    "Position": [0, -38], "Size": [0, 72]}], [
+        obj("Palette", [{"type": "View", "AnchorMin": [0.5, 0.5], "AnchorMax": [0.5, 0.5], "Size": [0, 0]}])])
+    view = obj("EditorView", [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}],
+               tools + birds + [row, scenery, prove_bar, proven] + texts + [palette], active=False)
+    return view
+
+
+def editor():
+    v = "Canvas/EditorView/"
+    return obj("Editor", [{"type": "LevelEditor", "View": "Canvas/EditorView", "Palette": v + "PaletteStrip/Palette",
+                           "BirdsRow": v + "Birds", "Status": v + "Status", "NameText": v + "Name",
+                           "BackgroundText": v + "Scenery/Label", "ProveBar": v + "ProveTrack/Fill",
+                           "ProveText": v + "ProveResult", "ProveTrack": v + "ProveTrack", "Proven": v + "Proven",
+                           "PaletteButtonSize": 46, "BirdPictures": [sprite(p) for p in BIRD_PICTURES]}])
+
+
 def canvas():
     start = obj("StartView", full_view(color=(1, 1, 1, 1), picture="bg_ep1_sky"), [
         obj("Logo", [{"type": "Image", "Sprite": sprite("logo"), "Position": [0, -170], "Size": [640, 240]}]),
@@ -301,6 +370,7 @@ def canvas():
         button("Episode2", (0, 120), (280, 100), "Game", "Play", "EPISODE 2", 2),
         button("MyLevels", (330, 120), (280, 100), "Game", "Play", "MY LEVELS", EPISODES + 1),
         button("Tutorial", (0, 250), (220, 70), "Canvas/Tutorial", "Show", "HOW TO", font=24),
+        button("Editor", (260, 250), (220, 70), "Editor", "Open", "EDITOR", font=24),
         mute_switch("Canvas/StartView", (-70, 60), (88, 88), anchor=(1, 0)),
         banner_view(),
     ])
@@ -367,7 +437,7 @@ def canvas():
     ], color=(0, 0, 0, 0.85), picture="tutorial/frame_000"), [
         text("Caption", "PULL, AIM, LET GO. TAP IN FLIGHT.", (900, 60), 34, (0, 280))], active=False)
     return obj("Canvas", [{"type": "Canvas", "ReferenceWidth": 1280, "ReferenceHeight": 720}],
-               [start] + maps + [home, game_view, captions, effects, confirm, pause, game_over, tutorial])
+               [start] + maps + [home, game_view, editor_view(), captions, effects, confirm, pause, game_over, tutorial])
 
 
 def levels():
@@ -436,6 +506,7 @@ def scene():
         obj("Bounds", None, [obj("TopLeft", position=[-6, 14]), obj("BottomRight", position=[-6 + 2 * CAMERA_SIZE * 16 / 9, -1])]),
         levels(),
         canvas(),
+        editor(),
     ]
     return {"comment": "The game: two episodes of 25 levels. Written by tools/scenegen/scenegen.py; the levels are content/levels/NNN.json.",
             "templates": templates(), "objects": objects}

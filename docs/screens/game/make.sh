@@ -3,9 +3,10 @@
 set -e
 B=${SLINGSHOT:-build/shots/app/slingshot}
 S=docs/screens/game
-shot() { # shot NAME FRAMES [--level N] [--input SCRIPT]
+shot() { # shot NAME FRAMES [--level N] [--input SCRIPT]; $MINE: level files for the data folder's levels/
   name=$1; frames=$2; shift 2
   data=$(mktemp -d)
+  if [ -n "$MINE" ]; then mkdir -p "$data/levels"; cp $MINE "$data/levels/"; fi
   "$B" --headless --scene content/scenes/game.json --data-dir "$data" --frames "$frames" "$@" --screenshot "$S/$name.png" >/dev/null
   rm -rf "$data"
 }
@@ -22,6 +23,9 @@ shot caption          418 --level 17 --input $S/scripts/level17-bomb.jsonl
 shot cluster-split    234 --level 16 --input $S/scripts/level16-cluster.jsonl
 shot episode2-play    260 --level 26 --input $S/scripts/level26-play.jsonl
 shot start              5
+shot my-levels-empty   60 --input $S/scripts/my-levels.jsonl
+MINE="$S/levels/tower.json $S/levels/bunker.json" shot my-levels 60 --input $S/scripts/my-levels.jsonl
+MINE="$S/levels/tower.json $S/levels/bunker.json" shot my-level-play 300 --input $S/scripts/my-level-play.jsonl
 shot pause             60 --level 1  --input $S/scripts/pause.jsonl
 shot advert          1600 --level 1  --input $S/scripts/level1-lose.jsonl
 shot aim-preview      204 --level 1  --input $S/scripts/level1-aim.jsonl

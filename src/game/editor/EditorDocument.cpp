@@ -17,6 +17,8 @@ namespace {
 constexpr float Hair = 1e-3f;
 // Undo steps kept; the oldest go first. A long session of edits stays a few megabytes.
 constexpr size_t MaxUndoSteps = 1000;
+// The Level's counts of each kind of bird, in the order of EditorDocument::Bird.
+const char* const Counts[] = {"MtnDews", "Sanics", "Nukes", "Doritos"};
 
 Vec2 HalfExtents(const PieceKind& kind, float angle) {
   if (kind.Circle) return {kind.Size.x / 2, kind.Size.x / 2};
@@ -152,9 +154,9 @@ bool EditorDocument::LoadPalette(const std::string& path, std::string& error) {
       return fail(named + ": \"object\" must hold the level object's \"name\" and \"components\"");
     k.Name = std::string(object.Get("name").AsString());
     k.Object = ContentNode::Object();
-    object.ForEachMember([&](std::string_view key, ContentValue value) {
-      if (key != "name") k.Object.Set(key, ContentNode::From(value));
-    });
+    const ContentNode written = file.Copy(object);
+    for (const auto& [key, value] : written.ObjectMembers())
+      if (key != "name") k.Object.Set(key, value);
     k.SpriteSize = k.Size;
     for (size_t c = 0; c < object.Get("components").Size(); ++c) {
       const ContentValue sprite = object.Get("components").At(c).Get("Sprite").Get("Size");
@@ -404,17 +406,16 @@ std::string EditorDocument::ToLevelJson(const std::string& name) const {
     for (Bird b : _state.Birds) birds.Push(BirdName(b));
     if (!_state.Birds.empty()) level.Set("Birds", std::move(birds));
   } else {
-    static const char* const Counts[] = {"MtnDews", "Sanics", "Nukes", "Doritos"};
     for (size_t kind = 0; kind < std::size(Counts); ++kind) {
       const auto n = std::count(_state.Birds.begin(), _state.Birds.end(), static_cast<Bird>(kind));
       if (n) level.Set(Counts[kind], static_cast<int64_t>(n));
     }
   }
-  level.Set("Background", _state.Background);
   if (_state.TwoStarScore > 0 || _state.ThreeStarScore > 0) {
     level.Set("TwoStarScore", _state.TwoStarScore);
     level.Set("ThreeStarScore", _state.ThreeStarScore);
   }
+  level.Set("Background", _state.Background);
   ContentNode children = ContentNode::Array();
   std::map<std::string, int> numbers;
   for (const Piece& piece : _state.Pieces) {
@@ -507,7 +508,6 @@ bool EditorDocument::LoadText(const std::string& text, const std::string& name, 
   State state;
   state.BirdsInOrder = false;
   state.Background = 0;
-  static const char* const Counts[] = {"MtnDews", "Sanics", "Nukes", "Doritos"};
   bool counted = false, listed = false;
   int64_t counts[std::size(Counts)] = {};
   std::string bad;
@@ -612,9 +612,9 @@ bool EditorDocument::LoadText(const std::string& text, const std::string& name, 
     if (!sprite.Get("File").IsString()) return fail(where + " has no SpriteRenderer with a Sprite \"File\"");
     // What the piece is, less where it stands: a palette kind when it is exactly one.
     ContentNode object = ContentNode::Object();
-    child.ForEachMember([&](std::string_view key, ContentValue v) {
-      if (key != "name" && key != "position" && key != "rotation") object.Set(key, ContentNode::From(v));
-    });
+    const ContentNode asWritten = file.Copy(child);
+    for (const auto& [key, value] : asWritten.ObjectMembers())
+      if (key != "name" && key != "position" && key != "rotation") object.Set(key, value);
     std::string base(childName.AsString());
     while (!base.empty() && std::isdigit(static_cast<unsigned char>(base.back()))) base.pop_back();
     if (base.empty()) base = "Piece";

@@ -10,6 +10,7 @@
 #include "FadePanel.h"
 #include "GameManager.h"
 #include "Level.h"
+#include "LevelEditor.h"
 #include "LevelManager.h"
 #include "MlgText.h"
 #include "MyLevels.h"
@@ -228,13 +229,32 @@ void GameController::RetryLevel() {
   if (LevelManager* levels = LevelManager::Instance()) levels->RetryLevel();
 }
 
+bool GameController::BackToEditor() {
+  LevelEditor* editor = LevelEditor::Instance();
+  if (!editor || !editor->Testing()) return false;
+  CloseLevelScreens();
+  // Left during play (not from a result screen, where the level is put away already).
+  if (GameManager* gm = _gameManager.Get(); gm && gm->Enabled()) {
+    gm->EndGame();
+    if (LevelManager* levels = LevelManager::Instance()) levels->ChangeLevel();
+  }
+  Show(GameView, false);
+  Show(PauseBtn, false);
+  ChangeToLevelMusic();
+  editor->ReturnFromTest();
+  return true;
+}
+
 void GameController::NextLevel() {
+  // A level tried from the editor goes back to it, not to a map.
+  if (BackToEditor()) return;
   CloseLevelScreens();
   ActivateLevels(true);
   ChangeToLevelMusic();
 }
 
 void GameController::PlayNextLevel() {
+  if (BackToEditor()) return;
   LevelManager* levels = LevelManager::Instance();
   const int current = levels ? levels->CurrentLevel() : 0;
   const MyLevels* mine = MyLevels::Instance();
@@ -273,6 +293,15 @@ void GameController::ReturnHome() {
 
 void GameController::LeaveLevel() {
   if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->EndLevel(false, false);
+  if (LevelEditor* editor = LevelEditor::Instance(); editor && editor->Testing()) {
+    ShowPausePanel(false);
+    _isPaused = false;
+    LevelManager* levels = LevelManager::Instance();
+    const int level = levels ? levels->CurrentLevel() : 0;
+    BackToEditor();
+    LevelEnded.Raise(level, LevelEnd::Left);
+    return;
+  }
   Show(GameView, false);
   Show(PauseBtn, false);
   ShowPausePanel(false);

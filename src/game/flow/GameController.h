@@ -115,6 +115,8 @@ class GameController : public Behaviour {
   void ShowPausePanel(bool show);
   static void RequestInterstitial();
   void ChangeToLevelMusic();
+  // A level being tried from the editor: put it away and reopen the editor. False otherwise.
+  bool BackToEditor();
 
   static inline RunStatic<Ref<GameController>> _instance{};
   Ref<GameManager> _gameManager;

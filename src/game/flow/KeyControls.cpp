@@ -5,6 +5,7 @@
 #include "FadePanel.h"
 #include "GameController.h"
 #include "Input.h"
+#include "LevelEditor.h"
 #include "LevelManager.h"
 #include "SceneObject.h"
 
@@ -20,6 +21,7 @@ bool KeyControls::Back() {
     tutorial->SetActive(false);
     return true;
   }
+  if (LevelEditor* editor = LevelEditor::Instance(); editor && editor->IsOpen()) return editor->Back();
   LevelManager* levels = LevelManager::Instance();
   if (const FadePanel* confirm = levels ? levels->ConfirmationView.Get() : nullptr;
       confirm && confirm->Owner().ActiveInHierarchy() && confirm->CurrentClip() != confirm->HideAnimName) {

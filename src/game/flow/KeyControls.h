@@ -1,6 +1,6 @@
 #pragma once
 // The keyboard's part in the screen flow. Escape is "back": it closes the tutorial and the
-// level's confirmation, resumes from the pause panel, pauses a level while its pause button is
+// level's confirmation, leaves the level editor, resumes from the pause panel, pauses a level while its pause button is
 // shown, and leaves a map for the start screen. M switches the sound off and on. While an
 // advert covers the screen the keys leave the game under it alone.
 #include "Component.h"

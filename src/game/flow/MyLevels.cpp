@@ -23,6 +23,7 @@ bool MyLevels::SafeStem(std::string_view stem) {
 std::string MyLevels::KeyFor(std::string_view stem) { return "MyLevel." + std::string(stem) + ".StarsCount"; }
 
 int MyLevels::LoadFolder(const std::string& folder) {
+  _folder = folder;
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return 0;
   std::vector<fs::path> files;
@@ -34,7 +35,12 @@ int MyLevels::LoadFolder(const std::string& folder) {
   if (ec) Log::Error("LEVELS: [" + folder + "] cannot be read to the end: " + ec.message());
   std::sort(files.begin(), files.end());
   int added = 0;
+  _quiet = true;  // one line for the folder, not one a file
   for (const fs::path& p : files) added += AddFile(p.string()) != 0;
+  _quiet = false;
+  if (added > 0)
+    Log::Info("LEVELS: [" + folder + "] " + std::to_string(added) + " levels of your own, up to " +
+              std::to_string(_entries.back().Number));
   return added;
 }
 
@@ -84,7 +90,7 @@ int MyLevels::Add(const std::string& path, const std::string* text) {
   } else {
     _entries.push_back({number, stem, path, Ref<SceneObject>(object)});
   }
-  Log::Info("LEVELS: [" + path + "] is level " + std::to_string(number));
+  if (!_quiet) Log::Info("LEVELS: [" + path + "] is level " + std::to_string(number));
   Changed.Raise();
   return number;
 }

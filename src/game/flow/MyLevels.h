@@ -40,8 +40,12 @@ class MyLevels : public Behaviour {
   int Count() const { return static_cast<int>(_entries.size()); }
 
   // Reads every `*.json` in `folder`, in file name order; a folder that does not exist holds
-  // none. A bad file is one error line and is left out. Returns how many were added.
+  // none. A bad file is one error line and is left out. Returns how many were added. The
+  // folder is kept as the one new levels are saved in (Folder).
   int LoadFolder(const std::string& folder);
+  // Where the player's levels are kept (the data folder's levels/, which may not exist yet);
+  // empty when the run keeps no data folder.
+  const std::string& Folder() const { return _folder; }
   // Adds the level of `path`, or replaces the one read from a file of the same name (it keeps
   // its number and its progress). Returns its number, or 0 after one error line naming the
   // file and what is wrong (a level already there stays as it was).
@@ -76,4 +80,6 @@ class MyLevels : public Behaviour {
 
   static inline RunStatic<Ref<MyLevels>> _instance{};
   std::vector<Entry> _entries;
+  std::string _folder;
+  bool _quiet = false;
 };

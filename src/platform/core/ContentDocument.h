@@ -1,10 +1,11 @@
 #pragma once
 // A content file read into memory and kept, for game code that reads a file of its own (the
 // editor's palette, a level opened in the editor) through ContentValue, as components read
-// their settings, without seeing the JSON library.
+// their settings, without seeing the JSON library; and copies parts of it to write again.
 #include <memory>
 #include <string>
 
+#include "ContentNode.h"
 #include "ContentValue.h"
 
 class ContentDocument {
@@ -21,6 +22,10 @@ class ContentDocument {
 
   // The file's top value; nothing (Exists() false) when empty.
   ContentValue Root() const;
+  // A copy of one of this document's values with its objects' keys in the file's order (a
+  // ContentValue lists them by name), to write out again as the file had it. Null for a
+  // value of another document.
+  ContentNode Copy(const ContentValue& value) const;
 
  private:
   struct Impl;

@@ -57,24 +57,29 @@ ContentNode ContentNode::Object() {
   return n;
 }
 
-ContentNode ContentNode::From(const ContentValue& value) {
-  if (!value.Exists() || value.IsNull()) return {};
-  if (value.IsBool()) return ContentNode(value.AsBool());
-  if (value.IsNumber()) {
-    // Whole numbers written without a point stay integers, as the file had them.
-    const auto& j = *static_cast<const nlohmann::json*>(value.Raw());
-    if (j.is_number_integer() && value.IsInteger()) return ContentNode(value.AsInt());
-    return ContentNode(value.AsDouble());
+ContentNode ContentNode::FromJson(const void* orderedJson) {
+  const Json& j = *static_cast<const Json*>(orderedJson);
+  switch (j.type()) {
+    case Json::value_t::boolean: return ContentNode(j.get<bool>());
+    case Json::value_t::number_integer: return ContentNode(j.get<int64_t>());
+    case Json::value_t::number_unsigned:
+      // Past int64 it is kept as the number it is, not wrapped round.
+      if (j.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX)) return ContentNode(static_cast<int64_t>(j.get<uint64_t>()));
+      return ContentNode(j.get<double>());
+    case Json::value_t::number_float: return ContentNode(j.get<double>());
+    case Json::value_t::string: return ContentNode(j.get<std::string>());
+    case Json::value_t::array: {
+      Items items;
+      for (const Json& item : j) items.push_back(FromJson(&item));
+      return Array(std::move(items));
+    }
+    case Json::value_t::object: {
+      ContentNode o = Object();
+      for (const auto& [key, value] : j.items()) o.Set(key, FromJson(&value));
+      return o;
+    }
+    default: return {};
   }
-  if (value.IsString()) return ContentNode(std::string(value.AsString()));
-  if (value.IsArray()) {
-    Items items;
-    for (size_t i = 0; i < value.Size(); ++i) items.push_back(From(value.At(i)));
-    return Array(std::move(items));
-  }
-  ContentNode o = Object();
-  value.ForEachMember([&](std::string_view key, ContentValue member) { o.Set(key, From(member)); });
-  return o;
 }
 
 ContentNode& ContentNode::Set(std::string_view key, ContentNode value) {

@@ -9,8 +9,6 @@
 #include <variant>
 #include <vector>
 
-#include "ContentValue.h"
-
 class ContentNode {
  public:
   using Members = std::vector<std::pair<std::string, ContentNode>>;
@@ -29,9 +27,6 @@ class ContentNode {
 
   static ContentNode Array(Items items = {});
   static ContentNode Object();
-  // A deep copy of a value read from a file.
-  static ContentNode From(const ContentValue& value);
-
   bool IsObject() const { return std::holds_alternative<Members>(_value); }
   bool IsArray() const { return std::holds_alternative<Items>(_value); }
 
@@ -54,5 +49,8 @@ class ContentNode {
 
  private:
   friend struct ContentNodeText;
+  friend class ContentDocument;
+  // From a nlohmann::ordered_json, for ContentDocument::Copy.
+  static ContentNode FromJson(const void* orderedJson);
   std::variant<std::monostate, bool, int64_t, double, std::string, Items, Members> _value;
 };

@@ -111,6 +111,8 @@ void Input::OnInput() {
   _wheel = std::exchange(_wheelQueue, 0.0f);
   _pauseKey = std::exchange(_pauseQueued, false);
   _muteKey = std::exchange(_muteQueued, false);
+  _keys = std::exchange(_keyQueue, {});
+  _modifiers = _modifiersQueued;
   _taken.wheel = _wheel;
   _taken.pauseKey = _pauseKey;
   _taken.muteKey = _muteKey;
@@ -129,6 +131,22 @@ bool Input::PauseKeyPressed() {
 bool Input::MuteKeyPressed() {
   const Input* in = Find();
   return in && in->_muteKey;
+}
+
+bool Input::KeyPressed(EditKey key, uint8_t* modifiers) {
+  const Input* in = Find();
+  if (!in) return false;
+  for (const KeyPress& k : in->_keys) {
+    if (k.key != key) continue;
+    if (modifiers) *modifiers = k.modifiers;
+    return true;
+  }
+  return false;
+}
+
+uint8_t Input::ModifiersHeld() {
+  const Input* in = Find();
+  return in ? in->_modifiers : 0;
 }
 
 void Input::TakePointerEvents() {

@@ -10,6 +10,7 @@
 //   if (Input::PointerPressed()) { Vec3 p = Input::ScreenToWorld(Input::PointerPosition()); }
 //
 // Add it before the scene loads: host.AddSystem<Input>().
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct Touch {
 };
 
 enum class PointerAction { Down, Move, Up };
+
+// The keys the level editor reads besides Escape and M, and the modifier keys (a bit set).
+// They are not part of a recorded frame: nothing in play answers them.
+enum class EditKey { R, Delete, Backspace, Z, Y };
+enum KeyModifier : uint8_t { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
 enum class TouchAction { Down, Move, Up, Cancel };
 
 // Everything a frame took in, as it was taken: pointer events at screen points (world points
@@ -80,6 +86,10 @@ class Input final : public HostSystem {
   static bool PauseKeyPressed();
   // The mute key (M) went down in this frame.
   static bool MuteKeyPressed();
+  // An editor key went down in this frame; `modifiers` gets the modifier keys held with it.
+  static bool KeyPressed(EditKey key, uint8_t* modifiers = nullptr);
+  // The modifier keys held now (KeyModifier bits).
+  static uint8_t ModifiersHeld();
 
   // ---- the user interface answers "is this screen point over you?" through these
   using UIHitTest = std::function<bool(Vec2 screen)>;
@@ -99,6 +109,9 @@ class Input final : public HostSystem {
   void QueueWheel(float steps) { _wheelQueue += steps; }
   void QueuePauseKey() { _pauseQueued = true; }
   void QueueMuteKey() { _muteQueued = true; }
+  void QueueKey(EditKey key, uint8_t modifiers) { _keyQueue.push_back({key, modifiers}); }
+  // The modifier keys held from the next frame on, until set again.
+  void SetModifiersHeld(uint8_t modifiers) { _modifiersQueued = modifiers; }
   // Queues a frame's input as a recording kept it.
   void QueueFrame(const FrameInput& frame);
   // What this frame took in.
@@ -142,6 +155,14 @@ class Input final : public HostSystem {
   bool _pauseKey = false;
   bool _muteQueued = false;
   bool _muteKey = false;
+  struct KeyPress {
+    EditKey key;
+    uint8_t modifiers;
+  };
+  std::vector<KeyPress> _keyQueue;
+  std::vector<KeyPress> _keys;
+  uint8_t _modifiersQueued = 0;
+  uint8_t _modifiers = 0;
 
   bool _pressed = false;
   bool _held = false;

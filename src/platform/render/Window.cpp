@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <optional>
 
 #include "Host.h"
 #include "Input.h"
@@ -67,8 +68,27 @@ void Window::SetFullscreen(bool on) {
   SyncScreenSize();
 }
 
+namespace {
+std::optional<EditKey> EditKeyOf(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_r: return EditKey::R;
+    case SDLK_DELETE: return EditKey::Delete;
+    case SDLK_BACKSPACE: return EditKey::Backspace;
+    case SDLK_z: return EditKey::Z;
+    case SDLK_y: return EditKey::Y;
+    default: return std::nullopt;
+  }
+}
+
+uint8_t Modifiers(Uint16 mod) {
+  return static_cast<uint8_t>(((mod & KMOD_SHIFT) ? ModShift : 0) | ((mod & KMOD_CTRL) ? ModCtrl : 0) |
+                              ((mod & KMOD_ALT) ? ModAlt : 0));
+}
+}  // namespace
+
 void Window::PumpEvents(Host& host, Input* input) {
   _keysPressed.clear();
+  if (input) input->SetModifiersHeld(Modifiers(static_cast<Uint16>(SDL_GetModState())));
   SDL_Event e;
   const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
   while (SDL_PollEvent(&e)) {
@@ -120,6 +140,7 @@ void Window::PumpEvents(Host& host, Input* input) {
         if (k > 0 && k < 128) _keysPressed.push_back(static_cast<char>(k));
         if (k == SDLK_ESCAPE && input) input->QueuePauseKey();
         else if (k == SDLK_m && input) input->QueueMuteKey();
+        else if (const std::optional<EditKey> key = EditKeyOf(k); key && input) input->QueueKey(*key, Modifiers(e.key.keysym.mod));
         else if (k == SDLK_F1) host.SetOverlayEnabled(!host.OverlayEnabled());
         else if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) SetFullscreen(!_fullscreen);
         break;

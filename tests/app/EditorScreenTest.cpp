@@ -1,0 +1,309 @@
+// The level editor's screen in the game scene, as a player uses it: pieces dragged from the
+// palette (and not placed when let go over it), selected, moved, turned by step and freely,
+// deleted, undone and redone from the keys; the birds row and the scenery; SAVE into the data
+// folder under a free name, back into an opened file, never into the game's own levels; a bad
+// file opens an empty level with one error line; Escape goes back to the start screen.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "Camera.h"
+#include "GameApp.h"
+#include "GameController.h"
+#include "Input.h"
+#include "LevelEditor.h"
+#include "MlgMasterRace.h"
+#include "RemoteConfigStatus.h"
+#include "TestHost.h"
+#include "Trace.h"
+#include "UIElement.h"
+
+namespace {
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+const std::string PalettePath = "Canvas/EditorView/PaletteStrip/Palette/";
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class EditorScreenTest : public ::testing::Test {
+ protected:
+  EditorScreenTest() : _was(fs::current_path()) { fs::current_path(SLINGSHOT_SOURCE_DIR); }
+  ~EditorScreenTest() override {
+    app.reset();
+    Trace::Close();
+    MlgMasterRace::MlgEnabled = false;
+    RemoteConfigStatus::Set(RemoteRequestStatus::None);
+    fs::current_path(_was);
+  }
+
+  void Start(int editLevel = 0, std::string editFile = "") {
+    AppOptions o;
+    o.headless = true;
+    o.scene = "content/scenes/game.json";
+    o.dataDir = Data().string();
+    o.editLevel = editLevel;
+    o.editFile = std::move(editFile);
+    app = std::make_unique<GameApp>(o);
+    std::string error;
+    ASSERT_TRUE(app->Start(error)) << error;
+    ASSERT_TRUE(Frames(2));
+    editor = LevelEditor::Instance();
+    ASSERT_NE(editor, nullptr);
+  }
+  // From the start screen, as a player: the EDITOR button.
+  void OpenFromStart() {
+    Start();
+    Click("Canvas/StartView/Editor");
+    ASSERT_TRUE(editor->IsOpen());
+  }
+  bool Frames(int n) {
+    for (int i = 0; i < n; ++i)
+      if (!app->StepFrame()) return false;
+    return true;
+  }
+  fs::path Data() const { return dir.Path() / "data"; }
+  Input& In() { return *Input::Find(); }
+  Vec2 Center(const std::string& path) {
+    SceneObject* o = app->GetHost().Find(path);
+    const UIElement* e = o ? o->GetComponent<UIElement>() : nullptr;
+    EXPECT_NE(e, nullptr) << path;
+    return e ? e->ScreenRect().Center() : Vec2{};
+  }
+  void Click(const std::string& path) {
+    const Vec2 at = Center(path);
+    In().QueuePointer(PointerAction::Down, at);
+    Frames(1);
+    In().QueuePointer(PointerAction::Up, at);
+    Frames(1);
+  }
+  // Press on a palette button, drag to `world` over a few frames, let go there.
+  void DragFromPalette(const std::string& kind, Vec2 world) {
+    In().QueuePointer(PointerAction::Down, Center(PalettePath + kind));
+    Frames(1);
+    In().QueuePointerAtWorld(PointerAction::Move, world);
+    Frames(1);
+    In().QueuePointerAtWorld(PointerAction::Up, world);
+    Frames(1);
+  }
+  void DragInWorld(Vec2 from, Vec2 to) {
+    In().QueuePointerAtWorld(PointerAction::Down, from);
+    Frames(1);
+    In().QueuePointerAtWorld(PointerAction::Move, (from + to) * 0.5f);
+    Frames(1);
+    In().QueuePointerAtWorld(PointerAction::Move, to);
+    Frames(1);
+    In().QueuePointerAtWorld(PointerAction::Up, to);
+    Frames(1);
+  }
+  void Key(EditKey key, uint8_t mods = 0) {
+    In().QueueKey(key, mods);
+    Frames(1);
+  }
+  const std::vector<Piece>& Pieces() { return editor->Document().Pieces(); }
+  float HalfHeight(const std::string& kind) {
+    const PieceKind* k = editor->Document().FindKind(kind);
+    EXPECT_NE(k, nullptr) << kind;
+    return k ? (k->Circle ? k->Size.x : k->Size.y) * 0.5f : 0;
+  }
+
+  TempDir dir;
+  LogCapture log;
+  std::unique_ptr<GameApp> app;
+  LevelEditor* editor = nullptr;
+
+ private:
+  fs::path _was;
+};
+
+TEST_F(EditorScreenTest, PiecesArePlacedByDraggingAndNotWhenLetGoOverTheScreensControls) {
+  OpenFromStart();
+  ASSERT_FALSE(editor->Document().Palette().empty());
+  // Every kind of the palette has its button.
+  for (const PieceKind& kind : editor->Document().Palette())
+    EXPECT_NE(app->GetHost().Find(PalettePath + kind.Id), nullptr) << kind.Id;
+
+  // Dropped just above the ground, it lands on it.
+  DragFromPalette("pig", {12, HalfHeight("pig") + 0.15f});
+  ASSERT_EQ(Pieces().size(), 1u);
+  EXPECT_EQ(Pieces()[0].Kind, "pig");
+  EXPECT_NEAR(Pieces()[0].Position.x, 12, 0.3);
+  EXPECT_NEAR(Pieces()[0].Position.y, HalfHeight("pig"), 0.01);
+  EXPECT_EQ(editor->Selected(), 0);
+
+  // Let go over the palette, or over a button: nothing placed.
+  In().QueuePointer(PointerAction::Down, Center(PalettePath + "wood-post"));
+  Frames(1);
+  In().QueuePointerAtWorld(PointerAction::Move, Vec2{8, 3});
+  Frames(1);
+  In().QueuePointer(PointerAction::Up, Center(PalettePath + "stone-block"));
+  Frames(1);
+  In().QueuePointer(PointerAction::Down, Center(PalettePath + "wood-post"));
+  Frames(1);
+  In().QueuePointer(PointerAction::Up, Center("Canvas/EditorView/Save"));
+  Frames(1);
+  EXPECT_EQ(Pieces().size(), 1u);
+  EXPECT_FALSE(fs::exists(Data() / "levels")) << "the drop on SAVE must not have clicked it";
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(EditorScreenTest, TheSelectionIsMovedTurnedDeletedAndEveryEditUndoneFromTheKeys) {
+  OpenFromStart();
+  DragFromPalette("stone-block", {10, 1});
+  DragFromPalette("wood-post", {14, 1});
+  ASSERT_EQ(Pieces().size(), 2u);
+  const Vec2 block = Pieces()[0].Position;
+
+  // A click selects; R turns a step, Shift+R a step back; the button turns as R does.
+  In().QueuePointerAtWorld(PointerAction::Down, block);
+  Frames(1);
+  In().QueuePointerAtWorld(PointerAction::Up, block);
+  Frames(1);
+  EXPECT_EQ(editor->Selected(), 0);
+  Key(EditKey::R);
+  EXPECT_FLOAT_EQ(Pieces()[0].Angle, 15);
+  Key(EditKey::R, ModShift);
+  Key(EditKey::R, ModShift);
+  EXPECT_FLOAT_EQ(std::fmod(Pieces()[0].Angle + 360, 360), 345);
+  Click("Canvas/EditorView/Turn");
+  EXPECT_FLOAT_EQ(std::fmod(Pieces()[0].Angle + 360, 360), 0);
+
+  // Ctrl+Z undoes the last turn; Ctrl+Y and Ctrl+Shift+Z redo; Z alone does nothing.
+  Key(EditKey::Z, ModCtrl);
+  EXPECT_FLOAT_EQ(std::fmod(Pieces()[0].Angle + 360, 360), 345);
+  Key(EditKey::Z);
+  EXPECT_FLOAT_EQ(std::fmod(Pieces()[0].Angle + 360, 360), 345);
+  Key(EditKey::Y, ModCtrl);
+  EXPECT_FLOAT_EQ(std::fmod(Pieces()[0].Angle + 360, 360), 0);
+  Key(EditKey::Z, ModCtrl);
+  Key(EditKey::Z, ModCtrl | ModShift);
+  EXPECT_FLOAT_EQ(std::fmod(Pieces()[0].Angle + 360, 360), 0);
+
+  // A drag moves the piece it starts on.
+  DragInWorld(Pieces()[1].Position, {18, 1});
+  EXPECT_NEAR(Pieces()[1].Position.x, 18, 0.3);
+  EXPECT_EQ(editor->Selected(), 1);
+
+  // With Ctrl held, a drag on the selection turns it by the pointer's angle around its
+  // centre: from up and right of it to up and left, a quarter turn.
+  const Vec2 post = Pieces()[1].Position;
+  In().SetModifiersHeld(ModCtrl);
+  DragInWorld(post + Vec2{0.1f, 0.5f}, post + Vec2{-0.5f, 0.1f});
+  In().SetModifiersHeld(0);
+  EXPECT_NEAR(std::fmod(Pieces()[1].Angle + 360, 360), 90, 1);
+
+  // Delete and Backspace remove the selection; undo brings it back.
+  Key(EditKey::Delete);
+  EXPECT_EQ(Pieces().size(), 1u);
+  EXPECT_EQ(editor->Selected(), -1);
+  Key(EditKey::Z, ModCtrl);
+  ASSERT_EQ(Pieces().size(), 2u);
+  In().QueuePointerAtWorld(PointerAction::Down, block);
+  Frames(1);
+  In().QueuePointerAtWorld(PointerAction::Up, block);
+  Frames(1);
+  Key(EditKey::Backspace);
+  ASSERT_EQ(Pieces().size(), 1u);
+  EXPECT_EQ(Pieces()[0].Kind, "wood-post");
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(EditorScreenTest, BirdsGoInTheirOrderAndTheSceneryFollowsTheSwitch) {
+  OpenFromStart();
+  using B = EditorDocument::Bird;
+  for (const char* add : {"Add3", "Add1", "Add4", "Add1"}) Click(std::string("Canvas/EditorView/") + add);
+  EXPECT_EQ(editor->Document().Birds(), (std::vector<B>{B::Nuke, B::MtnDew, B::Dorito, B::MtnDew}));
+  Click("Canvas/EditorView/RemoveBird");
+  EXPECT_EQ(editor->Document().Birds(), (std::vector<B>{B::Nuke, B::MtnDew, B::Dorito}));
+  // The row shows them, one picture each.
+  SceneObject* row = app->GetHost().Find("Canvas/EditorView/Birds");
+  ASSERT_NE(row, nullptr);
+  Frames(1);
+  size_t shown = 0;
+  for (size_t i = 0; i < row->ChildCount(); ++i) shown += !row->Child(i)->IsDestroyed();
+  EXPECT_EQ(shown, 3u);
+
+  SceneObject* ep1 = app->GetHost().FindAny("Backgrounds/Episode1");
+  SceneObject* ep2 = app->GetHost().FindAny("Backgrounds/Episode2");
+  ASSERT_TRUE(ep1 && ep2);
+  EXPECT_TRUE(ep1->ActiveSelf());
+  Click("Canvas/EditorView/Scenery");
+  EXPECT_EQ(editor->Document().Background(), 2);
+  EXPECT_TRUE(ep2->ActiveSelf());
+  EXPECT_FALSE(ep1->ActiveSelf());
+}
+
+TEST_F(EditorScreenTest, SaveWritesTheDataFolderUnderAFreeNameAndAnOpenedFileBackToIt) {
+  OpenFromStart();
+  DragFromPalette("pig", {12, 1});
+  Click("Canvas/EditorView/Add1");
+  Click("Canvas/EditorView/Save");
+  const fs::path first = Data() / "levels" / "my-level-1.json";
+  ASSERT_TRUE(fs::exists(first)) << log.AllErrors();
+  EXPECT_EQ(editor->SavePath(), first.string());
+  const std::string once = ReadFile(first);
+  EXPECT_EQ(Json::parse(once)["name"], "my-level-1");
+  // A second save of the same level goes to the same file; a new level takes the next name.
+  DragFromPalette("wood-post", {14, 1});
+  Click("Canvas/EditorView/Save");
+  EXPECT_FALSE(fs::exists(Data() / "levels" / "my-level-2.json"));
+  EXPECT_NE(ReadFile(first), once);
+  Click("Canvas/EditorView/Home");
+  EXPECT_FALSE(editor->IsOpen());
+  Click("Canvas/StartView/Editor");
+  EXPECT_TRUE(Pieces().empty());
+  DragFromPalette("pig", {10, 1});
+  Click("Canvas/EditorView/Save");
+  EXPECT_TRUE(fs::exists(Data() / "levels" / "my-level-2.json"));
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(EditorScreenTest, AGameLevelIsSavedAsANewLevelOfThePlayersNeverIntoContent) {
+  const std::string before = ReadFile("content/levels/012.json");
+  Start(12);
+  ASSERT_TRUE(editor->IsOpen());
+  EXPECT_FALSE(Pieces().empty());
+  DragFromPalette("pig", {30, 3});
+  Click("Canvas/EditorView/Save");
+  EXPECT_EQ(ReadFile("content/levels/012.json"), before);
+  EXPECT_TRUE(fs::exists(Data() / "levels" / "my-level-1.json")) << log.AllErrors();
+}
+
+TEST_F(EditorScreenTest, AFileOpensToSaveBackAndABadOneOpensEmptyWithOneErrorLine) {
+  // A file saved by the editor, opened again with --edit FILE, saves back to itself.
+  const std::string bad = dir.Write("broken.json", "{\"name\": \"x\", \"children\": [");
+  Start(0, bad);
+  ASSERT_TRUE(editor->IsOpen());
+  EXPECT_TRUE(Pieces().empty());
+  ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
+  EXPECT_NE(log.errors[0].find("broken.json"), std::string::npos) << log.errors[0];
+  // The empty level it opened is a new one: it does not overwrite the bad file.
+  DragFromPalette("pig", {12, 1});
+  Click("Canvas/EditorView/Save");
+  EXPECT_EQ(ReadFile(bad), "{\"name\": \"x\", \"children\": [");
+  const fs::path mine = Data() / "levels" / "my-level-1.json";
+  ASSERT_TRUE(fs::exists(mine));
+
+  app.reset();
+  log.Clear();
+  Start(0, mine.string());
+  ASSERT_EQ(Pieces().size(), 1u) << log.AllErrors();
+  DragFromPalette("wood-post", {14, 1});
+  Click("Canvas/EditorView/Save");
+  EXPECT_EQ(editor->SavePath(), mine.string());
+  EXPECT_FALSE(fs::exists(Data() / "levels" / "my-level-2.json"));
+  EXPECT_NE(ReadFile(mine).find("Wood"), std::string::npos);
+  // Escape goes back to the start screen.
+  In().QueuePauseKey();
+  Frames(1);
+  EXPECT_FALSE(editor->IsOpen());
+  EXPECT_TRUE(app->GetHost().Find("Canvas/StartView") != nullptr);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+}  // namespace
