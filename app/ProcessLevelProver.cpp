@@ -15,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "Log.h"
 #include "ProofLines.h"
 
 namespace {
@@ -246,6 +245,7 @@ void ProcessLevelProver::RemoveFolder() {
 }
 
 void ProcessLevelProver::End(Result r) {
-  if (!r.Error.empty()) Log::Error("PROVER: " + r.Error);
+  // A failure is not logged here: the result carries its reason, and the one who asked for
+  // the proof writes the one line about it.
   _done = std::move(r);
 }

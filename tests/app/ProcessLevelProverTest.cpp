@@ -144,7 +144,7 @@ TEST_F(ProcessLevelProverTest, WhatTheWorkerPrintsOrHowItDiesBecomesTheResult) {
     if (*c.error) {
       EXPECT_NE(r->Error.find(c.error), std::string::npos) << c.name << ": " << r->Error;
       EXPECT_FALSE(r->Won) << c.name;
-      EXPECT_TRUE(log.HasError(c.error)) << c.name << ": one line in the log: " << log.AllErrors();
+      EXPECT_TRUE(log.errors.empty()) << c.name << ": the caller writes the line: " << log.AllErrors();
       continue;
     }
     EXPECT_TRUE(r->Error.empty()) << c.name << ": " << r->Error;
