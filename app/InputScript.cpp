@@ -157,7 +157,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
       // Named references, not a structured binding: clang 14 cannot capture those in lambdas.
       const std::string& key = item.key();
       const auto& value = item.value();
-      if (key == "frame" || key == "x" || key == "y" || key == "world" || key == "mods") continue;
+      if (key == "frame" || key == "x" || key == "y" || key == "world" || key == "mods" || key == "shown") continue;
       ++actions;
       if (key == "pointer") {
         static const std::pair<const char*, PointerAction> kinds[] = {
@@ -200,6 +200,10 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
     if (actions != 1)
       return fail("each line has exactly one action (pointer, click, press, pull, release, tap, touches, key, hold, until, quit)");
     if (a.kind != Kind::Key && line.contains("mods")) return fail("\"mods\" belong to \"key\" lines only");
+    if (auto shown = line.find("shown"); shown != line.end()) {
+      if (a.kind != Kind::Until || !shown->is_boolean()) return fail("\"shown\" is true or false, on \"until\" lines only");
+      a.shown = shown->get<bool>();
+    }
     if (a.kind != Kind::Pointer && (line.contains("x") || line.contains("y") || line.contains("world")))
       return fail("positions belong to \"pointer\" lines only");
     _actions.push_back(std::move(a));
@@ -267,8 +271,8 @@ InputScript::Result InputScript::Apply(uint64_t frame, Input& input, const Hooks
       case Kind::Hold: input.SetModifiersHeld(a.modifiers); break;
       case Kind::Until: {
         Vec2 center;
-        if (hooks.elementCenter && hooks.elementCenter(a.path, center)) break;
-        // Not shown yet: this line and every later one wait a frame.
+        if ((hooks.elementCenter && hooks.elementCenter(a.path, center)) == a.shown) break;
+        // Not yet: this line and every later one wait a frame.
         ++_delay;
         return result;
       }

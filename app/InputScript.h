@@ -13,8 +13,9 @@
 //                                                    "backspace", "z" or "y"
 //   {"frame":10,"key":"z","mods":["ctrl","shift"]}   with modifier keys held ("shift", "ctrl", "alt")
 //   {"frame":10,"hold":["ctrl"]}                     modifier keys held from this frame on ([]: none)
-//   {"frame":10,"until":"Canvas/EditorView/ApplyStars"} wait here until that element is shown;
+//   {"frame":10,"until":"Canvas/EditorView/Proven"}  wait here until that element is shown;
 //                                                    every later line waits as long
+//   {"frame":10,"until":"Canvas/EditorView/ProveTrack","shown":false}  ...until it is gone
 //   {"frame":10,"quit":true}
 #include <cstdint>
 #include <functional>
@@ -62,6 +63,7 @@ class InputScript {
     std::string path;
     std::vector<Touch> touches;
     uint8_t modifiers = 0;  // KeyModifier bits of a key or a hold
+    bool shown = true;      // what an "until" waits for: the element shown, or gone
   };
   // Something a frame's action leaves for a later frame (the release of a click or a tap).
   struct Followup {

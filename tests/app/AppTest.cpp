@@ -104,6 +104,8 @@ TEST(InputScriptTest, BadLinesNameTheirLine) {
       {"{\"frame\":1,\"hold\":[\"ctrl\",2]}", "modifier keys are a list of"},
       {"{\"frame\":1,\"tap\":true,\"mods\":[\"ctrl\"]}", "\"mods\" belong to \"key\" lines only"},
       {"{\"frame\":1,\"press\":3}", "\"press\" names an interface element"},
+      {"{\"frame\":1,\"until\":\"Canvas/A\",\"shown\":1}", "\"shown\" is true or false"},
+      {"{\"frame\":1,\"tap\":true,\"shown\":false}", "on \"until\" lines only"},
       {"{\"frame\":1,\"tap\":true,\"x\":3,\"y\":4}", "positions belong to \"pointer\" lines only"},
   };
   for (const Case& c : cases) {
@@ -226,6 +228,20 @@ TEST_F(InputScriptRunTest, UntilWaitsForAnElementAndDelaysEveryLaterLine) {
   EXPECT_EQ(taps, (std::vector<int>{7}));
   EXPECT_EQ(script.Delay(), 4u);
   EXPECT_EQ(script.LastFrame(), 7u);
+
+  // And the other way: until the element is gone.
+  InputScript gone;
+  ASSERT_TRUE(gone.Parse("{\"frame\":1,\"until\":\"Canvas/Result\",\"shown\":false}\n{\"frame\":1,\"tap\":true}\n", "g.jsonl",
+                         error))
+      << error;
+  taps.clear();
+  for (int f = 1; f <= 6; ++f) {
+    shown = f < 4;
+    ASSERT_EQ(gone.Apply(f, input, hooks, error), InputScript::Result::Continue) << error;
+    host->RunFrame(1.0 / 60);
+    if (Input::PointerPressed()) taps.push_back(f);
+  }
+  EXPECT_EQ(taps, (std::vector<int>{4}));
 }
 
 TEST_F(InputScriptRunTest, ActionsThatCannotBeCarriedOutAreErrors) {

@@ -26,7 +26,7 @@ std::vector<Json> Events(const std::string& trace, const std::string& kind) {
   for (std::string line; std::getline(lines, line);) {
     if (line.empty()) continue;
     Json j = Json::parse(line, nullptr, false);
-    if (!j.is_discarded() && j.value("event", "") == kind) out.push_back(j);
+    if (!j.is_discarded() && j.value("type", "") == kind) out.push_back(j);
   }
   return out;
 }
@@ -69,15 +69,18 @@ TEST_F(EditorPlayTest, ALevelBuiltInTheEditorIsSavedProvedAndPlayedToAWin) {
       "{\"frame\":54,\"click\":\"Canvas/EditorView/Add1\"}\n"
       "{\"frame\":60,\"click\":\"Canvas/EditorView/Save\"}\n"
       "{\"frame\":64,\"click\":\"Canvas/EditorView/Prove\"}\n"
-      // The proof runs in a worker while the frames go on; its star shows when it is won.
-      "{\"frame\":70,\"until\":\"Canvas/EditorView/Proven\"}\n"
+      // The proof runs in a worker while the frames go on; its bar goes when it ends.
+      "{\"frame\":70,\"until\":\"Canvas/EditorView/ProveTrack\",\"shown\":false}\n"
       "{\"frame\":72,\"quit\":true}\n";
   const std::string trace = (dir.Path() / "edit-trace.jsonl").string();
   // Frames enough for minutes of waiting (a waiting frame gives the machine a millisecond).
+  // A proof that cannot start shows no bar: the wait ends at once and the checks below say why.
   const int code = Run({"--headless", "--scene", GameScene, "--data-dir", data.string(), "--input",
-                        dir.Write("edit.jsonl", script), "--trace", trace, "--frames", "400000"},
+                        dir.Write("edit.jsonl", script), "--trace", trace, "--frames", "200000"},
                        "edit");
   ASSERT_EQ(code, 0) << Log("edit");
+  EXPECT_NE(Log("edit").find("EDITOR: proof of " + (data / "levels" / "my-level-1.json").string() + ": WON WITH"), std::string::npos)
+      << Log("edit");
 
   // The saved file: the game's level format, the pieces where they landed, the birds in
   // order, and the proof's star scores written in.
