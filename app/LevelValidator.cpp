@@ -624,8 +624,10 @@ struct Worker {
   int fd;
 };
 
-std::string TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "slingshot-levels-XXXXXX").string();
+std::string TempFolder(const std::string& inside) {
+  std::error_code ec;
+  const std::filesystem::path parent = inside.empty() ? std::filesystem::temp_directory_path(ec) : std::filesystem::path(inside);
+  std::string pattern = (parent / "slingshot-levels-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return {};
   return pattern;
 }
@@ -746,12 +748,12 @@ std::vector<LevelValidator::Report> ValidateInParallel(const AppOptions& base, c
 }
 }  // namespace
 
-AppOptions ValidationBase(const AppOptions& options, std::string& temp) {
+AppOptions ValidationBase(const AppOptions& options, std::string& temp, const std::string& inside) {
   AppOptions base = options;
   base.headless = true;
   base.screenshot.clear();
   base.screenshotEvery = 0;
-  temp = TempFolder();
+  temp = TempFolder(inside);
   base.dataDir = temp;
   return base;
 }
@@ -890,8 +892,10 @@ int RunLevelProof(const AppOptions& options) {
     std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
   };
+  // Given a data folder (the game's prover gives one it removes even after killing the
+  // worker), the attempts work in a fresh folder inside it, never in what it holds.
   std::string temp;
-  const AppOptions base = ValidationBase(options, temp);
+  const AppOptions base = ValidationBase(options, temp, options.dataDir);
   if (temp.empty()) {
     say(ProofLines::Error("cannot make a temporary folder for the proof"));
     return 1;

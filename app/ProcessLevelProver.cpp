@@ -11,10 +11,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
-#include "Log.h"
 #include "ProofLines.h"
 
 namespace {
@@ -61,7 +61,14 @@ bool ProcessLevelProver::Start(const std::string& levelFile, std::string& error)
   // the child may only make plain system calls until it runs the worker.
   std::vector<std::string> args = {program};
   args.insert(args.end(), _settings.Args.begin(), _settings.Args.end());
-  for (const char* a : {"--validate-levels", "--progress", "--level-file"}) args.emplace_back(a);
+  // Its data folder is made here, so that a worker killed in the middle leaves nothing behind.
+  std::string folder = (std::filesystem::temp_directory_path(ec) / "slingshot-proof-XXXXXX").string();
+  if (!mkdtemp(folder.data())) {
+    error = std::string("cannot make a folder for the proof: ") + std::strerror(errno);
+    return false;
+  }
+  _folder = folder;
+  for (const char* a : {"--data-dir", folder.c_str(), "--validate-levels", "--progress", "--level-file"}) args.emplace_back(a);
   args.push_back(std::filesystem::absolute(levelFile, ec).string());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -73,11 +80,13 @@ bool ProcessLevelProver::Start(const std::string& levelFile, std::string& error)
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0) {
     error = std::string("cannot make a pipe for the proof: ") + std::strerror(errno);
+    Stop(false);
     return false;
   }
   if (pipe2(err, O_CLOEXEC) != 0) {
     error = std::string("cannot make a pipe for the proof: ") + std::strerror(errno);
     close(out[0]), close(out[1]);
+    Stop(false);
     return false;
   }
   const pid_t pid = fork();
@@ -102,6 +111,7 @@ bool ProcessLevelProver::Start(const std::string& levelFile, std::string& error)
   if (pid < 0) {
     error = std::string("cannot start the proof: ") + std::strerror(errno);
     close(out[0]), close(err[0]);
+    Stop(false);
     return false;
   }
   fcntl(out[0], F_SETFL, fcntl(out[0], F_GETFL) | O_NONBLOCK);
@@ -194,6 +204,7 @@ void ProcessLevelProver::Poll() {
   _pid = -1;
   CloseFd(_out);
   CloseFd(_err);
+  RemoveFolder();
   const bool exited = done > 0 && WIFEXITED(status);
   // The validator's own exit status is 1 for a level it did not win, with its result printed;
   // a reason it gave is the reason, whatever its status.
@@ -223,9 +234,18 @@ void ProcessLevelProver::Stop(bool killIt) {
   _pid = -1;
   CloseFd(_out);
   CloseFd(_err);
+  RemoveFolder();
+}
+
+void ProcessLevelProver::RemoveFolder() {
+  if (_folder.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(_folder, ec);
+  _folder.clear();
 }
 
 void ProcessLevelProver::End(Result r) {
-  if (!r.Error.empty()) Log::Error("PROVER: " + r.Error);
+  // A failure is not logged here: the result carries its reason, and the one who asked for
+  // the proof writes the one line about it.
   _done = std::move(r);
 }

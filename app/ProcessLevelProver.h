@@ -44,9 +44,11 @@ class ProcessLevelProver : public LevelProver {
   // Kills (when asked) and reaps the worker, closes the pipes.
   void Stop(bool kill);
   void End(Result r);
+  void RemoveFolder();
 
   Settings _settings;
   pid_t _pid = -1;
+  std::string _folder;  // the worker's data folder, removed once it has ended
   int _out = -1, _err = -1;  // the read ends of the worker's stdout and stderr
   std::string _outText, _errText;
   std::string _lastErrLine;  // the last line the worker wrote on stderr, for the reason of a death

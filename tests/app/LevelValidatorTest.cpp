@@ -110,27 +110,28 @@ TEST_F(LevelValidatorTest, AWinnableLevelGivesAPlanThatWinsAgain) {
 
 TEST_F(LevelValidatorTest, ProgressCountsEveryAttemptAgainstAnEstimateThatOnlyHelpsItOn) {
   LogCapture quiet;
-  {
-    // With the sampling for the stars: every part of the search that the level reaches.
-    const bool sample = true;
-    LevelValidator v(Base(TestScene), sample);
+  // With the sampling for the stars, on a level one bird wins and one that takes two (the
+  // follow-ups, the last bird's throws counted): every part of the search.
+  for (int level : {1, 2}) {
+    LevelValidator v(Base(TestScene), true);
     std::vector<std::pair<int, int>> seen;
     v.OnProgress([&](int attempts, int estimate) { seen.emplace_back(attempts, estimate); });
-    const LevelValidator::Report r = v.Validate(1);
+    const LevelValidator::Report r = v.Validate(level);
     ASSERT_TRUE(r.Won());
+    EXPECT_EQ(r.BirdsNeeded, level);
     ASSERT_FALSE(seen.empty());
     // The first figure, made before anything was learnt, bounds the whole search.
-    EXPECT_GE(seen.front().second, v.Attempts()) << sample;
-    EXPECT_GT(seen.front().second, seen.front().first) << sample;
+    EXPECT_GE(seen.front().second, v.Attempts()) << "level " << level;
+    EXPECT_GT(seen.front().second, seen.front().first) << "level " << level;
     for (size_t i = 1; i < seen.size(); ++i) {
       const auto [a0, e0] = seen[i - 1];
       const auto [a1, e1] = seen[i];
-      EXPECT_TRUE(a1 == a0 || a1 == a0 + 1) << sample << " at " << i;
-      EXPECT_GE(e1, a1) << sample << " at " << i;
-      EXPECT_GE(static_cast<double>(a1) / e1, static_cast<double>(a0) / e0 - 1e-12) << sample << " at " << i;
+      EXPECT_TRUE(a1 == a0 || a1 == a0 + 1) << "level " << level << " at " << i;
+      EXPECT_GE(e1, a1) << "level " << level << " at " << i;
+      EXPECT_GE(static_cast<double>(a1) / e1, static_cast<double>(a0) / e0 - 1e-12) << "level " << level << " at " << i;
     }
-    EXPECT_EQ(seen.back(), std::make_pair(v.Attempts(), v.Attempts())) << sample;
-    EXPECT_EQ(v.Estimate(), v.Attempts()) << sample;
+    EXPECT_EQ(seen.back(), std::make_pair(v.Attempts(), v.Attempts())) << "level " << level;
+    EXPECT_EQ(v.Estimate(), v.Attempts()) << "level " << level;
   }
   // A level that does not open reports nothing: there is nothing to measure progress by.
   LevelValidator none(Base(TestScene));

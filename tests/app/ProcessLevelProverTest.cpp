@@ -144,7 +144,7 @@ TEST_F(ProcessLevelProverTest, WhatTheWorkerPrintsOrHowItDiesBecomesTheResult) {
     if (*c.error) {
       EXPECT_NE(r->Error.find(c.error), std::string::npos) << c.name << ": " << r->Error;
       EXPECT_FALSE(r->Won) << c.name;
-      EXPECT_TRUE(log.HasError(c.error)) << c.name << ": one line in the log: " << log.AllErrors();
+      EXPECT_TRUE(log.errors.empty()) << c.name << ": the caller writes the line: " << log.AllErrors();
       continue;
     }
     EXPECT_TRUE(r->Error.empty()) << c.name << ": " << r->Error;
@@ -163,7 +163,10 @@ TEST_F(ProcessLevelProverTest, PollingNeverWaitsAndCancelLeavesNoChild) {
   LogCapture log;
   // A worker that reports a little and then works on and on: the frame must still get its
   // answers at once, and Cancel (or a second Start, or the end of the prover) kills it.
-  ProcessLevelProver prover(Worker("echo 'PROGRESS 3 12'; exec sleep 1000"));
+  // It notes the data folder it was given ($2, after --data-dir) and leaves work in it.
+  const std::string noted = (dir.Path() / "folder.txt").string();
+  ProcessLevelProver prover(
+      Worker("echo \"$2\" > '" + noted + "'; mkdir \"$2/attempt\"; echo 'PROGRESS 3 12'; exec sleep 1000"));
   std::string error;
   ASSERT_TRUE(prover.Start(level, error)) << error;
   const pid_t first = prover.Worker();
@@ -176,11 +179,16 @@ TEST_F(ProcessLevelProverTest, PollingNeverWaitsAndCancelLeavesNoChild) {
   }
   EXPECT_FLOAT_EQ(prover.Progress(), 0.25f);
   EXPECT_FALSE(Gone(first));
+  std::string folder;
+  std::getline(std::ifstream(noted), folder);
+  ASSERT_FALSE(folder.empty());
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/attempt"));
 
   ASSERT_TRUE(prover.Start(level, error)) << error;
   const pid_t second = prover.Worker();
   EXPECT_NE(second, first);
   EXPECT_TRUE(Gone(first)) << "a second Start cancels the first";
+  EXPECT_FALSE(std::filesystem::exists(folder)) << "a killed worker's data folder goes with it";
   EXPECT_EQ(prover.Progress(), 0.0f);
   prover.Cancel();
   EXPECT_FALSE(prover.Running());
