@@ -62,7 +62,10 @@ std::vector<Button*> ButtonWalker::Clickable() const {
   _app.GetHost().FindObjectsOfType(all);
   const UISystem* ui = UISystem::Find();
   for (Button* b : all)
-    if (ui && UISystem::TakesClicks(*b) && ui->ButtonAt(b->ScreenRect().Center()) == b) out.push_back(b);
+    // A button that refuses (a level of one's own not finished yet) is clicked too: its refusal
+    // is what the player gets.
+    if (ui && (UISystem::TakesClicks(*b) || UISystem::RefusesClicks(*b)) && ui->ButtonAt(b->ScreenRect().Center()) == b)
+      out.push_back(b);
   return out;
 }
 

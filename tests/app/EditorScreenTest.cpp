@@ -265,6 +265,45 @@ TEST_F(EditorScreenTest, SaveWritesTheDataFolderUnderAFreeNameAndAnOpenedFileBac
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 
+TEST_F(EditorScreenTest, ASavedLevelIsOnMyLevelsAtOnceAndLockedUntilItHasABirdAndAPig) {
+  OpenFromStart();
+  // Saved half made: a pig, no bird yet.
+  DragFromPalette("pig", {12, 1});
+  Click("Canvas/EditorView/Save");
+  Click("Canvas/EditorView/Home");
+  Click("Canvas/StartView/MyLevels");
+  Frames(30);
+  SceneObject* button = app->GetHost().Find("Canvas/Map3/1001");
+  ASSERT_NE(button, nullptr) << "the saved level is on the map without a new start";
+  ASSERT_NE(button->GetComponent<Button>(), nullptr);
+  EXPECT_FALSE(button->GetComponent<Button>()->Interactable);
+  SceneObject* lock = app->GetHost().FindAny("Canvas/Map3/1001/Lock");
+  ASSERT_NE(lock, nullptr);
+  EXPECT_TRUE(lock->ActiveInHierarchy());
+  // A click is refused: nothing to confirm.
+  Click("Canvas/Map3/1001");
+  EXPECT_EQ(app->GetHost().Find("Canvas/Confirm"), nullptr);
+
+  // With a bird it is open, under the same number.
+  Click("Canvas/MapReturn");
+  Click("Canvas/StartView/Editor");
+  ASSERT_TRUE(editor->IsOpen());
+  EXPECT_TRUE(Pieces().empty());
+  editor->OpenFile((Data() / "levels" / "my-level-1.json").string());
+  Click("Canvas/EditorView/Add1");
+  Click("Canvas/EditorView/Save");
+  Click("Canvas/EditorView/Home");
+  Click("Canvas/StartView/MyLevels");
+  Frames(30);
+  button = app->GetHost().Find("Canvas/Map3/1001");
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->GetComponent<Button>()->Interactable);
+  EXPECT_EQ(app->GetHost().Find("Canvas/Map3/1002"), nullptr);
+  Click("Canvas/Map3/1001");
+  EXPECT_NE(app->GetHost().Find("Canvas/Confirm"), nullptr);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
 TEST_F(EditorScreenTest, AGameLevelIsSavedAsANewLevelOfThePlayersNeverIntoContent) {
   const std::string before = ReadFile("content/levels/012.json");
   Start(12);

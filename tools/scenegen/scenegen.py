@@ -369,8 +369,8 @@ def canvas():
         button("Episode1", (-330, 120), (280, 100), "Game", "Play", "EPISODE 1", 1),
         button("Episode2", (0, 120), (280, 100), "Game", "Play", "EPISODE 2", 2),
         button("MyLevels", (330, 120), (280, 100), "Game", "Play", "MY LEVELS", EPISODES + 1),
-        button("Tutorial", (0, 250), (220, 70), "Canvas/Tutorial", "Show", "HOW TO", font=24),
-        button("Editor", (260, 250), (220, 70), "Editor", "Open", "EDITOR", font=24),
+        button("Tutorial", (-130, 250), (220, 70), "Canvas/Tutorial", "Show", "HOW TO", font=24),
+        button("Editor", (130, 250), (220, 70), "Editor", "Open", "EDITOR", font=24),
         mute_switch("Canvas/StartView", (-70, 60), (88, 88), anchor=(1, 0)),
         banner_view(),
     ])

@@ -421,6 +421,8 @@ void LevelEditor::Save() {
     return SetStatus("NOT SAVED: SEE THE LOG");
   }
   Log::Info("EDITOR: saved " + _savePath);
+  // On the MY LEVELS map at once, not from the next start.
+  if (MyLevels* mine = MyLevels::Instance()) mine->AddFile(_savePath);
   SetStatus("SAVED " + _name);
   UpdateTexts();
 }

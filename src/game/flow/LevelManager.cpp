@@ -96,8 +96,11 @@ void LevelManager::ChangeLevel() {
 void LevelManager::Win() { SaveLevel(_currentLevel); }
 
 bool LevelManager::IsLevelLocked(int number) const {
-  // The player's own levels are all open: whoever made them has nothing to earn first.
-  if (number < 2 || (MyLevels::IsMine(number) && MyLevels::Instance())) return false;
+  // The player's own levels are open once they can be played: whoever made them has
+  // nothing to earn first.
+  if (const MyLevels* mine = MyLevels::Instance(); mine && MyLevels::IsMine(number))
+    return !mine->Unfinished(number).empty();
+  if (number < 2) return false;
   return LoadLevel(number - 1) == 0;
 }
 

@@ -123,6 +123,16 @@ std::string MyLevels::KeyOf(int number) const {
   return e ? KeyFor(e->Stem) : std::string();
 }
 
+std::string MyLevels::Unfinished(int number) const {
+  const SceneObject* object = Find(number);
+  const Level* level = object ? object->GetComponent<Level>() : nullptr;
+  if (!level) return "it is not there";
+  if (level->Birds.empty() && level->MtnDews + level->Sanics + level->Nukes + level->Doritos == 0) return "it has no bird";
+  for (size_t i = 0; i < object->ChildCount(); ++i)
+    if (object->Child(i)->CompareTag("Pig")) return {};
+  return "it has no pig";
+}
+
 bool MyLevels::Play(int number) {
   if (!Find(number)) {
     Log::Error("LEVELS: [" + LogName() + "] Play: there is no level " + std::to_string(number) + " of your own");

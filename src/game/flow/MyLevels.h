@@ -56,6 +56,11 @@ class MyLevels : public Behaviour {
   // an error line, when there is no such level or nothing to play it with.
   bool Play(int number);
 
+  // Why a level of one's own cannot be played yet ("it has no bird", "it has no pig"), or
+  // empty. A level saved half made is kept and listed, but locked until it has both: played,
+  // it would end before it began.
+  std::string Unfinished(int number) const;
+
   // The level object, or null.
   SceneObject* Find(int number) const;
   const Entry* EntryOf(int number) const;

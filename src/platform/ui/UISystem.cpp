@@ -72,17 +72,17 @@ bool Reachable(const Button& b) {
   return true;
 }
 
-// Whether a click on it would run its refused-click actions instead.
-bool Refuses(const Button& b) { return !b.Interactable && !b.OnRefusedClick.empty() && Reachable(b); }
 }  // namespace
 
 bool UISystem::TakesClicks(const Button& b) { return b.Interactable && Reachable(b); }
+
+bool UISystem::RefusesClicks(const Button& b) { return !b.Interactable && !b.OnRefusedClick.empty() && Reachable(b); }
 
 void UISystem::OnInput() {
   Register();
   if (Input::PointerPressed()) {
     Button* b = ButtonAt(Input::PointerPosition());
-    _pressed = b && (TakesClicks(*b) || Refuses(*b)) ? Ref<Button>(b) : Ref<Button>();
+    _pressed = b && (TakesClicks(*b) || RefusesClicks(*b)) ? Ref<Button>(b) : Ref<Button>();
   }
   if (Input::PointerReleased()) {
     Button* pressed = _pressed.Get();
@@ -91,7 +91,7 @@ void UISystem::OnInput() {
     if (TakesClicks(*pressed)) {
       _clickFrame = Time::Now().FrameCount();
       pressed->Click();
-    } else if (Refuses(*pressed)) {
+    } else if (RefusesClicks(*pressed)) {
       _clickFrame = Time::Now().FrameCount();
       pressed->RefusedClick();
     }

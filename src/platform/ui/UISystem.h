@@ -24,6 +24,8 @@ class UISystem final : public HostSystem {
   Button* ButtonAt(Vec2 screen) const;
   // Whether a click on the button would run: it is interactable, and so is every view it is in.
   static bool TakesClicks(const Button& button);
+  // Whether a click on it would run its refused-click actions instead (a locked level says no).
+  static bool RefusesClicks(const Button& button);
 
   void OnInput() override;
 
