@@ -14,6 +14,7 @@
 #include "GameController.h"
 #include "Input.h"
 #include "LevelEditor.h"
+#include "LevelManager.h"
 #include "MlgMasterRace.h"
 #include "RemoteConfigStatus.h"
 #include "TestHost.h"
@@ -304,6 +305,55 @@ TEST_F(EditorScreenTest, AFileOpensToSaveBackAndABadOneOpensEmptyWithOneErrorLin
   Frames(1);
   EXPECT_FALSE(editor->IsOpen());
   EXPECT_TRUE(app->GetHost().Find("Canvas/StartView") != nullptr);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+}  // namespace
+
+namespace {
+// TEST plays the level at once as one of the player's; leaving it from the pause panel, or
+// the MAP of its result screen, brings the editor back with the level as it was.
+TEST_F(EditorScreenTest, TestPlaysTheLevelAndEveryWayOutLeadsBackToTheEditor) {
+  OpenFromStart();
+  Click("Canvas/EditorView/Test");
+  EXPECT_FALSE(editor->Testing()) << "a level with no bird and no pig is not played";
+  DragFromPalette("pig", {14, 1});
+  Click("Canvas/EditorView/Add2");
+  ASSERT_EQ(editor->Document().Birds().size(), 1u);
+  const std::vector<Piece> built = Pieces();
+
+  Click("Canvas/EditorView/Test");
+  ASSERT_TRUE(editor->Testing()) << log.AllErrors() << [&] { std::string s; for (auto& i : log.infos) s += i + "\n"; return s; }();
+  EXPECT_FALSE(editor->IsOpen());
+  LevelManager* levels = LevelManager::Instance();
+  ASSERT_NE(levels, nullptr);
+  EXPECT_EQ(levels->CurrentLevel(), 1001);
+  EXPECT_NE(app->GetHost().Find("Canvas/GameView"), nullptr);
+  EXPECT_EQ(app->GetHost().Find("Canvas/EditorView"), nullptr);
+  EXPECT_TRUE(fs::exists(Data() / "levels" / "my-level-1.json"));
+  Frames(30);
+  Click("Canvas/GameView/PauseBtn");
+  Frames(30);
+  Click("Canvas/PauseView/Panel/Leave");
+  Frames(2);
+  EXPECT_TRUE(editor->IsOpen());
+  EXPECT_FALSE(editor->Testing());
+  EXPECT_EQ(Pieces(), built);
+  EXPECT_EQ(editor->Document().Birds(), (std::vector<EditorDocument::Bird>{EditorDocument::Bird::Sanic}));
+  EXPECT_EQ(app->GetHost().Find("Canvas/Map3"), nullptr) << "the map stays closed";
+
+  // Again, to its result: the level is lost, and MAP goes back to the editor.
+  // (Once the pause panel has faded out: until then it catches the pointer.)
+  Frames(30);
+  Click("Canvas/EditorView/Test");
+  ASSERT_TRUE(editor->Testing()) << editor->Status.Get()->Value << log.AllErrors();
+  Frames(30);
+  GameController::Instance()->Lose();
+  Frames(30);
+  Click("Canvas/GameOver/Lose/Panel/Next");
+  Frames(2);
+  EXPECT_TRUE(editor->IsOpen());
+  EXPECT_EQ(Pieces(), built);
+  EXPECT_EQ(app->GetHost().Find("Canvas/GameOver"), nullptr);
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 }  // namespace

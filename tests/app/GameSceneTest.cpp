@@ -53,7 +53,8 @@ TEST(GameSceneTest, AWalkClicksEveryButtonOfEveryScreenWithNoErrorLine) {
         "Canvas/StartView/Banner/Open", "Canvas/Map1/25", "Canvas/Map2/50", "Canvas/MapReturn",
         "Canvas/Confirm/Panel/Play", "Canvas/Confirm/Panel/Close", "Canvas/GameView/PauseBtn",
         "Canvas/PauseView/Panel/Mute", "Canvas/PauseView/Panel/Leave", "Canvas/GameOver/Win/Panel/Next",
-        "Canvas/GameOver/Lose/Panel/Retry", "HouseAdvert/Panel/Card/Close", "HouseAdvert/Panel/Card/Picture"})
+        "Canvas/GameOver/Lose/Panel/Retry", "HouseAdvert/Panel/Card/Close", "HouseAdvert/Panel/Card/Picture", "Canvas/StartView/Editor",
+        "Canvas/EditorView/Prove", "Canvas/EditorView/Test", "Canvas/EditorView/Home"})
     EXPECT_EQ(LinesWith(out, std::string("walk: clicked ") + button).size(), 1u) << button << "\n" << out;
 }
 

@@ -165,6 +165,15 @@ TEST_F(EditorDocumentTest, EditsSnapToTheGroundTopsAndSidesAndNeverOverlap) {
        {{"block", {0, 0.5f}, 0}, {"block", {0, 1.5f}, 0}}},
       {"removed", [](auto& d) { d.Place("block", {0, 0.5f}), d.Place("ball", {3, 0.5f}), d.Remove(0); },
        {{"ball", {3, 0.5f}, 0}}},
+      {"a position that is no number is refused; one far off is kept within what a file may hold",
+       [](auto& d) {
+         EXPECT_EQ(d.Place("block", {NAN, 1}), -1);
+         EXPECT_EQ(d.Place("block", {1, INFINITY}), -1);
+         const int i = d.Place("block", {2, 0.5f});
+         d.Move(i, {-INFINITY, 0});
+         d.Place("ball", {1e9f, 1e9f}, true);
+       },
+       {{"block", {2, 0.5f}, 0}, {"ball", {9900, 9900}, 0}}},
       {"edits of no piece or an unknown kind change nothing",
        [](auto& d) {
          EXPECT_EQ(d.Place("brick-of-gold", {0, 0}), -1);

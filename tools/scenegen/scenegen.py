@@ -340,12 +340,12 @@ def editor_view():
         obj("Fill", [{"type": "Image", "Color": [0.45, 0.9, 0.3, 1], "Position": [-150, 0], "Size": [0, 8]}])], active=False)
     texts = [
         text("Name", "", (400, 36), 24, (20, 148), AnchorMin=[0, 0], AnchorMax=[0, 0], Pivot=[0, 0.5], Alignment="Left", Color=EDITOR_DARK),
-        text("ProveResult", "", (620, 32), 20, (-20, 148), AnchorMin=[1, 0], AnchorMax=[1, 0], Pivot=[1, 0.5], Alignment="Right", Color=EDITOR_DARK),
+        text("ProveResult", "", (820, 32), 20, (-20, 154), AnchorMin=[1, 0], AnchorMax=[1, 0], Pivot=[1, 0.5], Alignment="Right", Color=EDITOR_DARK),
         text("Status", "", (700, 34), 24, (0, 190), AnchorMin=[0.5, 0], AnchorMax=[0.5, 0], Color=EDITOR_DARK),
     ]
     # A star beside the proof's result while the level stands proven winnable.
-    proven = obj("Proven", [{"type": "Image", "Sprite": sprite("ui_star"), "AnchorMin": [1, 0], "AnchorMax": [1, 0],
-                            "Position": [-30, 110], "Size": [44, 44]}], active=False)
+    proven = obj("Proven", [{"type": "Image", "Sprite": sprite("ui_star"), "AnchorMin": [0, 0], "AnchorMax": [0, 0],
+                            "Position": [1195, 40], "Size": [44, 44]}], active=False)
     palette = obj("PaletteStrip", [{"type": "Image", "Sprite": sprite("ui_panel"), "AnchorMin": [0, 1], "AnchorMax": [1, 1],
                                     "Position": [0, -38], "Size": [0, 72]}], [
         obj("Palette", [{"type": "View", "AnchorMin": [0.5, 0.5], "AnchorMax": [0.5, 0.5], "Size": [0, 0]}])])

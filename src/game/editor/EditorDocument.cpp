@@ -254,6 +254,9 @@ Vec2 EditorDocument::Settle(const std::string& kindId, Vec2 position, float angl
 }
 
 Vec2 EditorDocument::Put(const PieceKind& kind, Vec2 position, float angle, bool free, int ignore) const {
+  // Room for the piece's own size inside the bound (a long beam turned upright is 3.2 tall).
+  const float bound = MaxCoordinate - 100;
+  position = {std::clamp(position.x, -bound, bound), std::clamp(position.y, -bound, bound)};
   Vec2 at = free ? position : Snap(kind.Id, position, angle, ignore);
   at = Settle(kind.Id, at, angle, ignore);
   return {RoundTo(at.x, PositionStep), RoundTo(at.y, PositionStep)};
@@ -273,7 +276,7 @@ int EditorDocument::PieceAt(Vec2 world) const {
 
 int EditorDocument::Place(const std::string& kindId, Vec2 position, bool free) {
   const PieceKind* kind = FindKind(kindId);
-  if (!kind) return -1;
+  if (!kind || !std::isfinite(position.x) || !std::isfinite(position.y)) return -1;
   State next = _state;
   next.Pieces.push_back({kindId, Put(*kind, position, 0, free, -1), 0});
   Commit(std::move(next));
@@ -281,7 +284,7 @@ int EditorDocument::Place(const std::string& kindId, Vec2 position, bool free) {
 }
 
 void EditorDocument::Move(int index, Vec2 position, bool free) {
-  if (!Valid(index)) return;
+  if (!Valid(index) || !std::isfinite(position.x) || !std::isfinite(position.y)) return;
   const Piece& piece = _state.Pieces[static_cast<size_t>(index)];
   const PieceKind* kind = FindKind(piece.Kind);
   if (!kind) return;
@@ -449,7 +452,7 @@ bool EditorDocument::Load(const std::string& path, std::string& error) {
 }
 
 namespace {
-constexpr double MaxCoordinate = 10000;  // world units: far beyond any level, short of float trouble
+constexpr double MaxCoordinate = EditorDocument::MaxCoordinate;
 
 bool IsType(const ContentValue& component, std::string_view type) {
   return component.Get("type").IsString() && component.Get("type").AsString() == type;

@@ -50,6 +50,9 @@ class EditorDocument {
   static constexpr float SideGap = 0.01f;
   // Positions are kept to a millimetre, as the level generator writes them.
   static constexpr float PositionStep = 0.001f;
+  // How far from the origin a piece may stand, world units: far beyond any level, and what a
+  // level file may hold, so a file the editor writes is always one it reads.
+  static constexpr float MaxCoordinate = 10000;
 
   // An axis-aligned box in world units: a piece's turned bounding box.
   struct Box {
@@ -79,7 +82,7 @@ class EditorDocument {
   // ---- edits; each is one step of undo. Positions are snapped (Snap) unless `free`.
   // A piece never overlaps another nor the ground: one dropped into another is pushed up
   // until it stands clear, on top of what it met.
-  // Returns the new piece's index, -1 for an unknown kind.
+  // Returns the new piece's index, -1 for an unknown kind or a position that is no number.
   int Place(const std::string& kind, Vec2 position, bool free = false);
   void Move(int index, Vec2 position, bool free = false);
   // Turns by TurnStep degrees (`steps` may be negative); `free`: by `degrees` as given.

@@ -468,6 +468,7 @@ void LevelEditor::ReturnFromTest() {
   if (!_testing) return;
   _testing = false;
   ShowEditor();
+  SetStatus("BACK FROM TESTING " + _name);
 }
 
 void LevelEditor::Prove() {
@@ -512,6 +513,7 @@ void LevelEditor::UpdateProof() {
   _proving = false;
   ShowProof(false, result->Error.empty() && result->Won);
   std::string line;
+  bool starsSaved = false;
   if (!result->Error.empty()) {
     Log::Error("EDITOR: [" + _savePath + "] the proof could not run: " + result->Error);
     line = "THE PROOF FAILED: " + result->Error;
@@ -519,14 +521,14 @@ void LevelEditor::UpdateProof() {
     char difficulty[32];
     std::snprintf(difficulty, sizeof difficulty, "%.2f", result->Difficulty);
     line = "WON WITH " + std::to_string(result->BirdsNeeded) + " OF " + std::to_string(result->BirdsGiven) +
-           " BIRDS, DIFFICULTY " + difficulty + ", STARS AT " + std::to_string(result->TwoStarScore) + " / " +
+           " BIRDS, DIFFICULTY " + difficulty + ", STARS AT " + std::to_string(result->TwoStarScore) + " AND " +
            std::to_string(result->ThreeStarScore);
     // The proposed thresholds go into the level at once, saved, unless it was edited while
     // the proof ran: the proof was of the file as it was saved.
     if (!_doc.Changed() && result->TwoStarScore > 0) {
       _doc.SetStarScores(result->TwoStarScore, result->ThreeStarScore);
       std::string error;
-      if (SaveTo(error)) line += ", SAVED";
+      if (SaveTo(error)) starsSaved = true;
       else Log::Error(error);
     } else if (_doc.Changed()) {
       line += " (EDITED SINCE: PROVE AGAIN FOR ITS STARS)";
@@ -535,6 +537,9 @@ void LevelEditor::UpdateProof() {
     line = "NOT WON WITH " + std::to_string(result->BirdsGiven) + " BIRDS";
   }
   if (Text* t = ProveText.Get()) t->Value = line;
+  SetStatus(result->Error.empty() && result->Won ? "PROVED " + _name + (starsSaved ? ": ITS STARS ARE SAVED" : "")
+                                                 : "NOT PROVED " + _name);
+  UpdateTexts();
   Log::Info("EDITOR: proof of " + _savePath + ": " + line);
   Trace::Event("editor", {{"proved", result->Won ? "won" : "not won"},
                           {"difficulty", result->Difficulty},

@@ -1,6 +1,7 @@
 #include "ContentNode.h"
 
-#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -39,10 +40,18 @@ struct ContentNodeText {
 };
 
 ContentNode::ContentNode(float f) {
+  // The fewest significant digits that read back as `f` (a float needs at most 9). Not
+  // std::to_chars: the browser build's library has no floating-point form of it.
+  _value = static_cast<double>(f);
+  if (!std::isfinite(f)) return;
   char text[32];
-  auto [end, error] = std::to_chars(text, text + sizeof text - 1, f);
-  *end = '\0';
-  _value = error == std::errc{} ? std::strtod(text, nullptr) : static_cast<double>(f);
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(f));
+    if (std::strtof(text, nullptr) == f) {
+      _value = std::strtod(text, nullptr);
+      return;
+    }
+  }
 }
 
 ContentNode ContentNode::Array(Items items) {
