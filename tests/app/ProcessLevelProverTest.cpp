@@ -73,6 +73,8 @@ TEST(ProofLinesTest, ResultsAndProgressReadBackAndAnythingElseIsGarbage) {
       "RESULT given=3 won=1 needed=2 difficulty=1.850 two=21000 three=27500 attempts=4",
       "RESULT won=2 given=3 needed=2 difficulty=1.850 two=21000 three=27500 attempts=4",
       "RESULT won=1 given=3 needed=2 difficulty=abc two=21000 three=27500 attempts=4",
+      "RESULT won=1 given=3 needed=2 difficulty=nan two=21000 three=27500 attempts=4",
+      "RESULT won=1 given=3 needed=2 difficulty=inf two=21000 three=27500 attempts=4",
       "RESULT won=1 given=3 needed=-2 difficulty=1.8 two=21000 three=27500 attempts=4",
       "RESULT won=1 given=3 needed=2 difficulty=1.8 two=21000 three=27500 attempts=4 more=1",
       "progress 3 10",
