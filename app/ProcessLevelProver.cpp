@@ -76,6 +76,7 @@ bool ProcessLevelProver::Start(const std::string& levelFile, std::string& error)
   errno = 0;
   const int priority = getpriority(PRIO_PROCESS, 0) + _settings.Niceness;
   const pid_t parent = getpid();
+  const int openMax = static_cast<int>(std::clamp(sysconf(_SC_OPEN_MAX), 256L, 65536L));
 
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0) {
@@ -102,6 +103,9 @@ bool ProcessLevelProver::Start(const std::string& levelFile, std::string& error)
     const int in = open("/dev/null", O_RDONLY);
     if (in < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out[1], STDOUT_FILENO) < 0 || dup2(err[1], STDERR_FILENO) < 0)
       _exit(126);
+    // The game's own files and sockets that lack close-on-exec are not the worker's to hold.
+    if (close_range(3, ~0u, 0) != 0)
+      for (int fd = 3; fd < openMax; ++fd) close(fd);
     setpriority(PRIO_PROCESS, 0, std::min(priority, 19));
     execv(argv[0], argv.data());
     _exit(127);

@@ -1,6 +1,7 @@
 #include "ProofLines.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,7 +19,7 @@ bool Decimal(std::string_view text, double& out) {
   const std::string s(text);
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size();
+  return end == s.c_str() + s.size() && std::isfinite(out);
 }
 
 // The next word of `text`, taken off its front.

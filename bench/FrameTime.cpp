@@ -1,7 +1,10 @@
 // bench_frame_time: how long a frame of the test scene in play takes, with and without
-// drawing it through the software renderer, against the game's 120 frames-a-second target.
+// drawing it through the software renderer, against the game's 120 frames-a-second target;
+// with --beside-proof, while the game's prover proves a level file in its worker process (run
+// it pinned to one core, `taskset -c 1`, to see what the worker's lower priority leaves the
+// game on a small machine).
 //
-//   bench_frame_time [--frames N] [--scene FILE]
+//   bench_frame_time [--frames N] [--scene FILE] [--beside-proof LEVEL_FILE [--niceness N]]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +16,7 @@
 
 #include "GameApp.h"
 #include "Log.h"
+#include "ProcessLevelProver.h"
 #include "Renderer2D.h"
 
 namespace {
@@ -74,21 +78,44 @@ double PerFrame(const std::string& scene, int frames, bool draw, const std::stri
 int main(int argc, char** argv) {
   int frames = 900;
   std::string scene = std::string(SLINGSHOT_SOURCE_DIR) + "/content/scenes/test.json";
+  std::string proof;
+  int niceness = 10;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--scene") && i + 1 < argc) scene = argv[++i];
+    else if (!std::strcmp(argv[i], "--beside-proof") && i + 1 < argc) proof = argv[++i];
+    else if (!std::strcmp(argv[i], "--niceness") && i + 1 < argc) niceness = std::atoi(argv[++i]);
     else {
-      std::fprintf(stderr, "usage: bench_frame_time [--frames N] [--scene FILE]\n");
+      std::fprintf(stderr, "usage: bench_frame_time [--frames N] [--scene FILE] [--beside-proof LEVEL_FILE [--niceness N]]\n");
       return 2;
     }
   }
   Log::SetStderr(false);
+  // The worker is the game's program on the game's scene, as the editor's Prove runs it.
+  ProcessLevelProver::Settings settings;
+  settings.Program = SLINGSHOT_PROGRAM;
+  settings.Niceness = niceness;
+  ProcessLevelProver prover(settings);
+  if (!proof.empty()) {
+    std::string error;
+    if (!prover.Start(proof, error)) {
+      std::fprintf(stderr, "bench_frame_time: %s\n", error.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "beside the proof of %s at niceness %d (worker %d)\n", proof.c_str(), niceness,
+                 static_cast<int>(prover.Worker()));
+  }
   const std::string dir = (std::filesystem::temp_directory_path() / "slingshot-bench-frame").string();
   std::filesystem::create_directories(dir);
   std::fprintf(stderr, "%d frames of 1/120 s of %s, level 1, a throw into the tower\n", frames, scene.c_str());
   std::string results;
   for (bool draw : {false, true}) {
     const double ms = PerFrame(scene, frames, draw, dir, 3);
+    prover.Poll();
+    if (!proof.empty() && !prover.Running()) {
+      std::fprintf(stderr, "bench_frame_time: the proof ended before the measurement did; give a harder level\n");
+      return 1;
+    }
     char line[160];
     std::snprintf(line, sizeof line, "%-28s %8.3f ms a frame, %6.0f frames a second (target 120)\n",
                   draw ? "update + software drawing" : "update only", ms, 1000.0 / ms);

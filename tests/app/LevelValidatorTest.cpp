@@ -110,10 +110,10 @@ TEST_F(LevelValidatorTest, AWinnableLevelGivesAPlanThatWinsAgain) {
 
 TEST_F(LevelValidatorTest, ProgressCountsEveryAttemptAgainstAnEstimateThatOnlyHelpsItOn) {
   LogCapture quiet;
-  // With the sampling for the stars, on a level one bird wins and one that takes two (the
-  // follow-ups, the last bird's throws counted): every part of the search.
+  // A level one bird wins, with the sampling for the stars (its follow-ups), and one that
+  // takes two (the follow-ups, the last bird's throws counted): every part of the search.
   for (int level : {1, 2}) {
-    LevelValidator v(Base(TestScene), true);
+    LevelValidator v(Base(TestScene), level == 1);
     std::vector<std::pair<int, int>> seen;
     v.OnProgress([&](int attempts, int estimate) { seen.emplace_back(attempts, estimate); });
     const LevelValidator::Report r = v.Validate(level);

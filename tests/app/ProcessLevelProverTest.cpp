@@ -1,6 +1,7 @@
 // The background proof: the lines its worker prints, a prover driven by small stand-in
 // workers (shell scripts that print what a worker might, die, or hang) and by the real
 // program on the test scene, whose result must be the validator's own.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -72,6 +73,8 @@ TEST(ProofLinesTest, ResultsAndProgressReadBackAndAnythingElseIsGarbage) {
       "RESULT given=3 won=1 needed=2 difficulty=1.850 two=21000 three=27500 attempts=4",
       "RESULT won=2 given=3 needed=2 difficulty=1.850 two=21000 three=27500 attempts=4",
       "RESULT won=1 given=3 needed=2 difficulty=abc two=21000 three=27500 attempts=4",
+      "RESULT won=1 given=3 needed=2 difficulty=nan two=21000 three=27500 attempts=4",
+      "RESULT won=1 given=3 needed=2 difficulty=inf two=21000 three=27500 attempts=4",
       "RESULT won=1 given=3 needed=-2 difficulty=1.8 two=21000 three=27500 attempts=4",
       "RESULT won=1 given=3 needed=2 difficulty=1.8 two=21000 three=27500 attempts=4 more=1",
       "progress 3 10",
@@ -205,6 +208,23 @@ TEST_F(ProcessLevelProverTest, PollingNeverWaitsAndCancelLeavesNoChild) {
   }
   EXPECT_TRUE(Gone(third)) << "the prover's end ends its worker";
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(ProcessLevelProverTest, TheWorkerHoldsNoneOfTheGamesFiles) {
+  // A file the game has open without close-on-exec (a database, a socket) stays the game's.
+  const int held = open(level.c_str(), O_RDONLY);
+  ASSERT_GE(held, 3);
+  const std::string fd = std::to_string(held);
+  ProcessLevelProver prover(Worker("if [ -e /proc/$$/fd/" + fd + " ]; then won=0; else won=1; fi\n"
+                                   "echo \"RESULT won=$won given=1 needed=1 difficulty=0.5 two=1 three=2 attempts=1\""));
+  std::string error;
+  ASSERT_TRUE(prover.Start(level, error)) << error;
+  ASSERT_TRUE(PollUntilDone(prover));
+  const std::optional<LevelProver::Result> r = prover.TakeResult();
+  close(held);
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->Error.empty()) << r->Error;
+  EXPECT_TRUE(r->Won) << "the worker had the game's file " << fd << " open";
 }
 
 TEST_F(ProcessLevelProverTest, AStartThatCannotRunSaysWhy) {
