@@ -363,6 +363,22 @@ TEST_F(EditorDocumentTest, ALevelWrittenAndReadBackIsTheSameDocument) {
   EXPECT_NE(text.find(R"("rotation": 15.0)"), std::string::npos);
 }
 
+// A position the pointer gives as a float a hair off a millimetre is kept to the millimetre
+// and written as such (14.0 and 0.35, not 14.000001 and 0.35000002).
+TEST_F(EditorDocumentTest, PositionsAreWrittenToTheMillimetre) {
+  EditorDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.LoadPalette(Content + "editor/palette.json", error)) << error;
+  const int i = doc.Place("pig", {std::nextafter(14.0f, 15.0f), 3}, true);
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(doc.Pieces()[i].Position.x, 14.0f);
+  doc.Move(i, {std::nextafter(12.35f, 13.0f), std::nextafter(2.35f, 3.0f)}, true);
+  EXPECT_EQ(doc.Pieces()[i].Position.x, 12.35f);
+  const std::string text = doc.ToLevelJson("1001");
+  EXPECT_NE(text.find("12.35,"), std::string::npos) << text;
+  EXPECT_NE(text.find("2.35\n"), std::string::npos) << text;
+}
+
 // Every one of the game's levels read and written again is the same file, but for the
 // background the editor names, and its birds stay counts that the game shuffles as before:
 // so its pieces stand where they stood and it plays as it did.

@@ -28,8 +28,11 @@ Vec2 HalfExtents(const PieceKind& kind, float angle) {
 
 float Spread(float aMin, float aMax, float bMin, float bMax) { return std::min(aMax, bMax) - std::max(aMin, bMin); }
 
+// To a whole number of `step`s, a fraction 1/n of a unit (a millimetre): divided by n rather
+// than multiplied by the step, whose float is not exact, so 14 stays 14 and not 14.000001.
 float RoundTo(float value, float step) {
-  return static_cast<float>(std::round(static_cast<double>(value) / step) * step);
+  const double perUnit = std::round(1.0 / static_cast<double>(step));
+  return static_cast<float>(std::round(static_cast<double>(value) * perUnit) / perUnit);
 }
 
 // Degrees in (-180, 180], kept to a thousandth.
