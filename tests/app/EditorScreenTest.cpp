@@ -289,7 +289,10 @@ TEST_F(EditorScreenTest, ASavedLevelIsOnMyLevelsAtOnceAndLockedUntilItHasABirdAn
   Click("Canvas/StartView/Editor");
   ASSERT_TRUE(editor->IsOpen());
   EXPECT_TRUE(Pieces().empty());
-  editor->OpenFile((Data() / "levels" / "my-level-1.json").string());
+  // OPEN, from a new level: the first of one's own.
+  Click("Canvas/EditorView/Open");
+  EXPECT_EQ(editor->SavePath(), (Data() / "levels" / "my-level-1.json").string());
+  ASSERT_EQ(Pieces().size(), 1u);
   Click("Canvas/EditorView/Add1");
   Click("Canvas/EditorView/Save");
   Click("Canvas/EditorView/Home");
@@ -301,6 +304,38 @@ TEST_F(EditorScreenTest, ASavedLevelIsOnMyLevelsAtOnceAndLockedUntilItHasABirdAn
   EXPECT_EQ(app->GetHost().Find("Canvas/Map3/1002"), nullptr);
   Click("Canvas/Map3/1001");
   EXPECT_NE(app->GetHost().Find("Canvas/Confirm"), nullptr);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(EditorScreenTest, OpenGoesThroughOnesOwnLevelsAndDropsUnsavedEditsOnlyWhenPressedTwice) {
+  OpenFromStart();
+  Click("Canvas/EditorView/Open");
+  EXPECT_TRUE(editor->SavePath().empty()) << "nothing saved yet: nothing to open";
+  DragFromPalette("pig", {12, 1});
+  Click("Canvas/EditorView/Save");
+  Click("Canvas/EditorView/Home");
+  Click("Canvas/StartView/Editor");
+  DragFromPalette("wood-post", {14, 1});
+  DragFromPalette("wood-post", {16, 1});
+  Click("Canvas/EditorView/Save");
+  const std::string first = (Data() / "levels" / "my-level-1.json").string();
+  const std::string second = (Data() / "levels" / "my-level-2.json").string();
+  ASSERT_EQ(editor->SavePath(), second);
+  // From the second, the next is the first again.
+  Click("Canvas/EditorView/Open");
+  EXPECT_EQ(editor->SavePath(), first);
+  EXPECT_EQ(Pieces().size(), 1u);
+  Click("Canvas/EditorView/Open");
+  EXPECT_EQ(editor->SavePath(), second);
+  EXPECT_EQ(Pieces().size(), 2u);
+  // An edit not saved stays through one press; the second drops it.
+  DragFromPalette("stone-block", {20, 1});
+  Click("Canvas/EditorView/Open");
+  EXPECT_EQ(editor->SavePath(), second);
+  EXPECT_EQ(Pieces().size(), 3u);
+  Click("Canvas/EditorView/Open");
+  EXPECT_EQ(editor->SavePath(), first);
+  EXPECT_EQ(Json::parse(ReadFile(second))["children"].size(), 2u);
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 

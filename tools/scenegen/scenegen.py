@@ -320,6 +320,7 @@ def editor_view():
         top("Redo", 335, "REDO", "Redo"),
         top("Turn", 465, "TURN", "Turn"),
         top("Delete", 595, "DELETE", "Delete"),
+        top("Open", 715, "OPEN", "OpenNext", 100),
         top("Save", 835, "SAVE", "Save"),
         top("Test", 965, "TEST", "Test"),
         top("Prove", 1095, "PROVE", "Prove"),

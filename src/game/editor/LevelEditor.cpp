@@ -85,6 +85,7 @@ void LevelEditor::Describe(ClassBuilder<LevelEditor>& c) {
       .Method("RemoveBird", &LevelEditor::RemoveBird)
       .Method("SwitchBackground", &LevelEditor::SwitchBackground)
       .Method("Save", &LevelEditor::Save)
+      .Method("OpenNext", &LevelEditor::OpenNext)
       .Method("Test", &LevelEditor::Test)
       .Method("Prove", &LevelEditor::Prove);
 }
@@ -186,6 +187,20 @@ void LevelEditor::OpenFile(const std::string& path) {
     SetStatus("THAT FILE COULD NOT BE READ: A NEW LEVEL");
   }
   ShowEditor();
+}
+
+void LevelEditor::OpenNext() {
+  const MyLevels* mine = MyLevels::Instance();
+  if (!mine || mine->Count() == 0) return SetStatus("NO LEVELS OF YOUR OWN YET: SAVE ONE FIRST");
+  if (_doc.Changed() && !_dropAsked) {
+    SetStatus("NOT SAVED: SAVE FIRST, OR OPEN AGAIN TO DROP THE CHANGES");
+    _dropAsked = true;  // until anything else is done
+    return;
+  }
+  const int current = _savePath.empty() ? 0 : mine->NumberOf(std::filesystem::path(_savePath).stem().string());
+  int next = current ? mine->Next(current) : 0;
+  if (!next) next = mine->Entries().front().Number;
+  OpenFile(mine->EntryOf(next)->File);
 }
 
 void LevelEditor::OpenSceneLevel(int number) {
@@ -318,6 +333,7 @@ void LevelEditor::UpdateTexts() {
 }
 
 void LevelEditor::SetStatus(const std::string& line) {
+  _dropAsked = false;
   if (Text* t = Status.Get()) t->Value = line;
 }
 

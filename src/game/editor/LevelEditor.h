@@ -54,6 +54,9 @@ class LevelEditor : public Behaviour {
   void OpenFile(const std::string& path);
   // One of the scene's levels, as a new level of the player's based on it.
   void OpenSceneLevel(int number);
+  // OPEN: the next of the player's saved levels, in the MY LEVELS map's order (from a new
+  // level, the first). Unsaved edits are dropped only on a second press.
+  void OpenNext();
   bool IsOpen() const { return _open; }
   // Escape, and the HOME button: back to the start screen. True when it was open.
   bool Back();
@@ -117,6 +120,7 @@ class LevelEditor : public Behaviour {
   bool _paletteLoaded = false;
   bool _open = false;
   bool _testing = false;
+  bool _dropAsked = false;  // OPEN warned of unsaved edits: the next OPEN drops them
   std::string _savePath;  // empty: a new level, saved under a free name
   std::string _name;      // the level's object name, the file's stem
   int _selected = -1;
