@@ -5,7 +5,7 @@
 // winning throws. The saved file, the proof's result and the win are checked.
 #include <nlohmann/json.hpp>
 
-#include "ChildProcess.h"
+#include "ProgramTest.h"
 #include "LevelValidator.h"
 #include "MlgMasterRace.h"
 #include "RemoteConfigStatus.h"
@@ -31,19 +31,7 @@ std::vector<Json> Events(const std::string& trace, const std::string& kind) {
   return out;
 }
 
-class EditorPlayTest : public ::testing::Test {
- protected:
-  int Run(std::vector<std::string> args, const std::string& name) {
-    ChildProcess p;
-    p.program = SLINGSHOT_PROGRAM;
-    p.args = std::move(args);
-    p.outputFile = (dir.Path() / (name + ".log")).string();
-    p.workingDirectory = SLINGSHOT_SOURCE_DIR;
-    return p.Run();
-  }
-  std::string Log(const std::string& name) { return ReadAll((dir.Path() / (name + ".log")).string()); }
-  TempDir dir;
-};
+class EditorPlayTest : public ProgramTest {};
 
 // One drag from a palette button to a world point, a line a frame apart.
 std::string Drag(int frame, const std::string& kind, float x, float y) {

@@ -4,7 +4,7 @@
 // plays on, and with --validate-levels proves that one level without writing to it.
 #include <nlohmann/json.hpp>
 
-#include "ChildProcess.h"
+#include "ProgramTest.h"
 #include "SettingsStore.h"
 #include "TestHost.h"
 #include "TextFiles.h"
@@ -16,17 +16,8 @@ using Json = nlohmann::json;
 const std::string GameScene = std::string(SLINGSHOT_SOURCE_DIR) + "/content/scenes/game.json";
 const std::string TestScene = std::string(SLINGSHOT_SOURCE_DIR) + "/content/scenes/test.json";
 
-class MyLevelsRunTest : public ::testing::Test {
+class MyLevelsRunTest : public ProgramTest {
  protected:
-  int Run(std::vector<std::string> args, const std::string& name) {
-    ChildProcess p;
-    p.program = SLINGSHOT_PROGRAM;
-    p.args = std::move(args);
-    p.outputFile = In(name + ".log");
-    return p.Run();
-  }
-  std::string Log(const std::string& name) { return ReadAll(In(name + ".log")); }
-  std::string In(const std::string& name) { return (dir.Path() / name).string(); }
   std::string Script(const std::string& name, const std::string& text) { return dir.Write(name + ".jsonl", text); }
   int Stored(const std::string& key) {
     LogCapture quiet;
@@ -40,7 +31,6 @@ class MyLevelsRunTest : public ::testing::Test {
     return {};
   }
 
-  TempDir dir;
 };
 
 TEST_F(MyLevelsRunTest, TheMapShowsTheDataFoldersLevelsAndAWinIsKeptUnderTheFilesName) {

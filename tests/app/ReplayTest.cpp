@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ChildProcess.h"
+#include "ProgramTest.h"
 #include "TestHost.h"
 #include "TextFiles.h"
 
@@ -39,18 +39,8 @@ struct Fixture {
   std::string path;
 };
 
-class ReplayTest : public ::testing::Test {
+class ReplayTest : public ProgramTest {
  protected:
-  int Run(std::vector<std::string> args, const std::string& name) {
-    ChildProcess p;
-    p.program = SLINGSHOT_PROGRAM;
-    p.args = std::move(args);
-    p.outputFile = (dir.Path() / (name + ".log")).string();
-    p.workingDirectory = SLINGSHOT_SOURCE_DIR;  // the pictures of --export come from content/
-    return p.Run();
-  }
-  std::string Log(const std::string& name) { return ReadAll(dir.Path() / (name + ".log")); }
-  std::string In(const std::string& name) { return (dir.Path() / name).string(); }
 
   // Plays `level` headless with one flat throw (and a tap in flight for the birds with a
   // tap ability), then presses SAVE REPLAY on the win screen. Returns the replay's file.
@@ -76,7 +66,6 @@ class ReplayTest : public ::testing::Test {
     return In(file);
   }
 
-  TempDir dir;
   Fixture fixture{dir};
 };
 
