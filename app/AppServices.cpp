@@ -1,13 +1,13 @@
-#include "AppServices.h"
+#include "app/AppServices.h"
 
-#include "AdsSdk.h"
-#include "AnalyticsUpload.h"
-#include "HttpClient.h"
-#include "Log.h"
-#include "MainThreadQueue.h"
-#include "RemoteConfig.h"
-#include "ServicesConfig.h"
-#include "StoreKit.h"
+#include "platform/core/Log.h"
+#include "platform/net/HttpClient.h"
+#include "platform/sdk/AdsSdk.h"
+#include "platform/sdk/AnalyticsUpload.h"
+#include "platform/sdk/MainThreadQueue.h"
+#include "platform/sdk/RemoteConfig.h"
+#include "platform/sdk/ServicesConfig.h"
+#include "platform/sdk/StoreKit.h"
 
 void AddServiceSystems(Host& host, const std::string& configFile, const std::string& spoolFile, bool headless) {
   ServicesConfig config;

@@ -4,7 +4,7 @@
 // the analytics upload when a collector is configured.
 #include <string>
 
-#include "Host.h"
+#include "platform/core/Host.h"
 
 // `configFile` is the services configuration (empty: offline); `spoolFile` the analytics
 // spool ("" when events are not kept). A bad configuration is one error line, and the game

@@ -1,20 +1,20 @@
-#include "ButtonWalker.h"
+#include "app/ButtonWalker.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 
-#include "BirdManager.h"
-#include "FadePanel.h"
-#include "GameController.h"
-#include "GameManager.h"
-#include "Input.h"
-#include "LevelManager.h"
-#include "Log.h"
-#include "SceneObject.h"
-#include "SettingsStore.h"
-#include "UISystem.h"
+#include "game/flow/FadePanel.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/physics/BirdManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/ui/UISystem.h"
 
 namespace {
 // Frames a screen gets to come in after an action (panels slide in over 0.3 s), and the most

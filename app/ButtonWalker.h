@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "AppOptions.h"
-#include "GameApp.h"
-#include "LevelValidator.h"
+#include "app/AppOptions.h"
+#include "app/GameApp.h"
+#include "app/LevelValidator.h"
 
 class Button;
 

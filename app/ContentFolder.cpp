@@ -1,4 +1,4 @@
-#include "ContentFolder.h"
+#include "app/ContentFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "XdgFolders.h"
+#include "platform/storage/XdgFolders.h"
 
 namespace fs = std::filesystem;
 

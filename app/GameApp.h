@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "AppOptions.h"
-#include "Host.h"
-#include "InputScript.h"
-#include "Replay.h"
-#include "Window.h"
-#include "WindowDriver.h"
+#include "app/AppOptions.h"
+#include "app/InputScript.h"
+#include "platform/core/Host.h"
+#include "platform/input/Replay.h"
+#include "platform/render/Window.h"
+#include "platform/render/WindowDriver.h"
 
 // Makes every component class known to content.
 void RegisterAllClasses();

@@ -1,4 +1,4 @@
-#include "InputScript.h"
+#include "app/InputScript.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "Screen.h"
-#include "TextFile.h"
+#include "platform/core/TextFile.h"
+#include "platform/render/Screen.h"
 
 namespace {
 using Json = nlohmann::json;

@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Input.h"
-#include "Math.h"
+#include "platform/core/Math.h"
+#include "platform/input/Input.h"
 
 class InputScript {
  public:

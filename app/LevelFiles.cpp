@@ -1,4 +1,4 @@
-#include "LevelFiles.h"
+#include "app/LevelFiles.h"
 
 #include <charconv>
 #include <filesystem>

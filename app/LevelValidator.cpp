@@ -1,4 +1,4 @@
-#include "LevelValidator.h"
+#include "app/LevelValidator.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,21 +13,21 @@
 #include <sstream>
 #include <thread>
 
-#include "Bird.h"
-#include "BirdManager.h"
-#include "GameApp.h"
-#include "GameController.h"
-#include "GameManager.h"
-#include "Health.h"
-#include "Input.h"
-#include "LevelFiles.h"
-#include "Level.h"
-#include "LevelManager.h"
-#include "Log.h"
-#include "MyLevels.h"
-#include "ProofLines.h"
-#include "Screen.h"
-#include "SlingShot.h"
+#include "app/GameApp.h"
+#include "app/LevelFiles.h"
+#include "app/ProofLines.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/MyLevels.h"
+#include "game/physics/Bird.h"
+#include "game/physics/BirdManager.h"
+#include "game/physics/Health.h"
+#include "game/physics/SlingShot.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/Screen.h"
 
 namespace {
 // Game time a throw may take from its release to the next bird or the level's end: the

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "AppOptions.h"
-#include "GameApp.h"
-#include "Math.h"
+#include "app/AppOptions.h"
+#include "app/GameApp.h"
+#include "platform/core/Math.h"
 
 class LevelValidator {
  public:

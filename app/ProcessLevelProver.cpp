@@ -1,4 +1,4 @@
-#include "ProcessLevelProver.h"
+#include "app/ProcessLevelProver.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,7 +15,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "ProofLines.h"
+#include "app/ProofLines.h"
 
 namespace {
 // A proof prints short lines; one longer than this is not one.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "LevelProver.h"
+#include "platform/core/LevelProver.h"
 
 class ProcessLevelProver : public LevelProver {
  public:

@@ -1,4 +1,4 @@
-#include "ProofLines.h"
+#include "app/ProofLines.h"
 
 #include <charconv>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "LevelProver.h"
+#include "platform/core/LevelProver.h"
 
 class ProofLines {
  public:

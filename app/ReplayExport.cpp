@@ -1,14 +1,14 @@
-#include "ReplayExport.h"
+#include "app/ReplayExport.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 
-#include "GameApp.h"
-#include "GifWriter.h"
-#include "Log.h"
-#include "Renderer2D.h"
+#include "app/GameApp.h"
+#include "platform/core/Log.h"
+#include "platform/render/GifWriter.h"
+#include "platform/render/Renderer2D.h"
 
 namespace {
 constexpr double FramesPerSecond = 30;

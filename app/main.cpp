@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "ButtonWalker.h"
-#include "GameApp.h"
-#include "LevelValidator.h"
-#include "ReplayExport.h"
-#include "Log.h"
+#include "app/ButtonWalker.h"
+#include "app/GameApp.h"
+#include "app/LevelValidator.h"
+#include "app/ReplayExport.h"
+#include "platform/core/Log.h"
 
 int main(int argc, char** argv) {
   // Past a file-size limit (ulimit -f) a write fails with EFBIG, which the store and the

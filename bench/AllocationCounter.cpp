@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "bench/AllocationCounter.h"
 
 #ifndef __EMSCRIPTEN__
 #include <execinfo.h>

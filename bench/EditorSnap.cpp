@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "EditorDocument.h"
-#include "Log.h"
+#include "game/editor/EditorDocument.h"
+#include "platform/core/Log.h"
 
 namespace {
 const std::string Content = std::string(SLINGSHOT_SOURCE_DIR) + "/content/";

@@ -11,12 +11,12 @@
 #include <cstring>
 #include <string>
 
-#include "AllocationCounter.h"
-#include "HeadlessDriver.h"
-#include "Host.h"
-#include "Log.h"
-#include "ObjectPooler.h"
-#include "SandboxClasses.h"
+#include "bench/AllocationCounter.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/core/Host.h"
+#include "platform/core/Log.h"
+#include "tools/sandbox/SandboxClasses.h"
+#include "utils/ObjectPooler.h"
 
 // ---------------------------------------------------------------------------------------
 // Components that do nothing, and ones that keep their routines and calls cycling

@@ -14,10 +14,10 @@
 #include <fstream>
 #include <string>
 
-#include "GameApp.h"
-#include "Log.h"
-#include "ProcessLevelProver.h"
-#include "Renderer2D.h"
+#include "app/GameApp.h"
+#include "app/ProcessLevelProver.h"
+#include "platform/core/Log.h"
+#include "platform/render/Renderer2D.h"
 
 namespace {
 // A level opened from the command line, its first bird brought up and thrown flat into the

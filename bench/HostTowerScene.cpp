@@ -1,16 +1,16 @@
-#include "HostTowerScene.h"
+#include "bench/HostTowerScene.h"
 
 #include <cmath>
 
-#include "Bird.h"
-#include "BoxCollider2D.h"
-#include "CircleCollider2D.h"
-#include "GameManager.h"
-#include "Health.h"
-#include "Host.h"
-#include "Physics2D.h"
-#include "Rigidbody2D.h"
-#include "SceneObject.h"
+#include "game/flow/GameManager.h"
+#include "game/physics/Bird.h"
+#include "game/physics/Health.h"
+#include "platform/core/Host.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics2d/BoxCollider2D.h"
+#include "platform/physics2d/CircleCollider2D.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
 
 namespace {
 // Runs the state machine's "has everything stopped?" scan every frame, as a level in play does.

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "TowerWorkload.h"
+#include "bench/TowerWorkload.h"
 
 class Host;
 class SceneObject;

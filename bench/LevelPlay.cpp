@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
-#include "GameApp.h"
-#include "GameManager.h"
-#include "QuietStdout.h"
+#include "app/GameApp.h"
+#include "bench/AllocationCounter.h"
+#include "bench/QuietStdout.h"
+#include "game/flow/GameManager.h"
 
 namespace {
 using WallClock = std::chrono::steady_clock;

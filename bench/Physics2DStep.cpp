@@ -8,12 +8,12 @@
 #include <cstring>
 #include <vector>
 
-#include "BoxCollider2D.h"
-#include "CircleCollider2D.h"
-#include "Host.h"
-#include "Physics2D.h"
-#include "Rigidbody2D.h"
-#include "SceneObject.h"
+#include "platform/core/Host.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics2d/BoxCollider2D.h"
+#include "platform/physics2d/CircleCollider2D.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
 
 namespace {
 using WallClock = std::chrono::steady_clock;

@@ -1,4 +1,4 @@
-#include "PlainTowerWorld.h"
+#include "bench/PlainTowerWorld.h"
 
 #include <box2d/box2d.h>
 

@@ -3,7 +3,7 @@
 // workload's step and iterations, nothing else. The yardstick for the host's cost.
 #include <memory>
 
-#include "TowerWorkload.h"
+#include "bench/TowerWorkload.h"
 
 class PlainTowerWorld {
  public:

@@ -1,11 +1,11 @@
-#include "PlainTowerWorld3.h"
+#include "bench/PlainTowerWorld3.h"
 
 #include <box2d/box2d.h>
 
 #include <cmath>
 #include <vector>
 
-#include "WorkerPool.h"
+#include "platform/physics2d/WorkerPool.h"
 
 namespace {
 void* Enqueue(b2TaskCallback* task, int items, int minRange, void* context, void* pool) {

@@ -5,7 +5,7 @@
 // nothing else.
 #include <memory>
 
-#include "TowerWorkload.h"
+#include "bench/TowerWorkload.h"
 
 class PlainTowerWorld3 {
  public:

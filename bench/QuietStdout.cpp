@@ -1,4 +1,4 @@
-#include "QuietStdout.h"
+#include "bench/QuietStdout.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "GameApp.h"
-#include "QuietStdout.h"
-#include "Renderer2D.h"
-#include "SdlDrawRecorder.h"
+#include "app/GameApp.h"
+#include "bench/QuietStdout.h"
+#include "bench/SdlDrawRecorder.h"
+#include "platform/render/Renderer2D.h"
 
 namespace {
 using WallClock = std::chrono::steady_clock;

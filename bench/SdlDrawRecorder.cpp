@@ -1,4 +1,4 @@
-#include "SdlDrawRecorder.h"
+#include "bench/SdlDrawRecorder.h"
 
 #include <SDL.h>
 #include <dlfcn.h>

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "Component.h"
-#include "Host.h"
+#include "platform/core/Component.h"
+#include "platform/core/Host.h"
 
 namespace {
 using WallClock = std::chrono::steady_clock;

@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "HostTowerScene.h"
-#include "PlainTowerWorld.h"
-#include "PlainTowerWorld3.h"
-#include "TowerWorkload.h"
+#include "bench/HostTowerScene.h"
+#include "bench/PlainTowerWorld.h"
+#include "bench/PlainTowerWorld3.h"
+#include "bench/TowerWorkload.h"
 
 namespace {
 using WallClock = std::chrono::steady_clock;

@@ -1,4 +1,4 @@
-#include "TowerWorkload.h"
+#include "bench/TowerWorkload.h"
 
 #include <fstream>
 #include <sstream>

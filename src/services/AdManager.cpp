@@ -1,11 +1,11 @@
-#include "AdManager.h"
+#include "services/AdManager.h"
 
-#include "AdsSdk.h"
-#include "Analytics.h"
-#include "AppRuntime.h"
-#include "AudioUtility.h"
-#include "MainThreadQueue.h"
-#include "Trace.h"
+#include "platform/core/Trace.h"
+#include "platform/sdk/AdsSdk.h"
+#include "platform/sdk/MainThreadQueue.h"
+#include "platform/storage/Analytics.h"
+#include "utils/AppRuntime.h"
+#include "utils/AudioUtility.h"
 
 void AdManager::OnCreate() { _instance = Ref<AdManager>(this); }
 

@@ -8,9 +8,9 @@
 // touched from the SDK's thread.
 #include <string>
 
-#include "AdsListeners.h"
-#include "Component.h"
-#include "RunStatic.h"
+#include "platform/core/Component.h"
+#include "platform/core/RunStatic.h"
+#include "platform/sdk/AdsListeners.h"
 
 class AdManager : public Behaviour,
                   public InterstitialAdListener,

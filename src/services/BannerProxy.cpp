@@ -1,10 +1,10 @@
-#include "BannerProxy.h"
+#include "services/BannerProxy.h"
 
 #include <nlohmann/json.hpp>
 
-#include "Analytics.h"
-#include "HttpClient.h"
-#include "Log.h"
+#include "platform/core/Log.h"
+#include "platform/net/HttpClient.h"
+#include "platform/storage/Analytics.h"
 
 namespace {
 using nlohmann::json;

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "Component.h"
-#include "Event.h"
-#include "RunStatic.h"
-#include "SceneObject.h"
-#include "TextureRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/RunStatic.h"
+#include "platform/core/SceneObject.h"
+#include "platform/net/TextureRegistry.h"
 
 // The endpoint's answer; a member it leaves out stays unset.
 struct BannerData {

@@ -1,11 +1,11 @@
-#include "RemoteManager.h"
+#include "services/RemoteManager.h"
 
 
-#include "AppRuntime.h"
-#include "Log.h"
-#include "MlgMasterRace.h"
-#include "StoreKit.h"
-#include "TextCase.h"
+#include "game/meme/MlgMasterRace.h"
+#include "platform/core/Log.h"
+#include "platform/core/TextCase.h"
+#include "platform/sdk/StoreKit.h"
+#include "utils/AppRuntime.h"
 
 void RemoteManager::OnCreate() {
   BannerConfig config;

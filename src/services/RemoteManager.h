@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "AppRuntime.h"
-#include "BannerProxy.h"
-#include "Component.h"
-#include "Event.h"
-#include "RemoteConfig.h"
-#include "RunStatic.h"
-#include "Widgets.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/RunStatic.h"
+#include "platform/sdk/RemoteConfig.h"
+#include "platform/ui/Widgets.h"
+#include "services/BannerProxy.h"
+#include "utils/AppRuntime.h"
 
 struct UserAttributes {
   AttributeRecord ToRecord() const { return {}; }

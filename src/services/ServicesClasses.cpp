@@ -1,10 +1,10 @@
-#include "ServicesClasses.h"
+#include "services/ServicesClasses.h"
 
-#include "AdManager.h"
-#include "BannerProxy.h"
-#include "GameClasses.h"
-#include "RemoteManager.h"
-#include "ServicesPlatformClasses.h"
+#include "game/GameClasses.h"
+#include "platform/sdk/ServicesPlatformClasses.h"
+#include "services/AdManager.h"
+#include "services/BannerProxy.h"
+#include "services/RemoteManager.h"
 
 void RegisterServicesClasses() {
   RegisterGameClasses();

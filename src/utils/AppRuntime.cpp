@@ -1,6 +1,6 @@
-#include "AppRuntime.h"
+#include "utils/AppRuntime.h"
 
-#include "Log.h"
+#include "platform/core/Log.h"
 
 void AppRuntime::OnStart() {
   // Replaces the hand-attachment check: an AppRuntime placed by hand is harmless.

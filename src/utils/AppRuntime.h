@@ -4,9 +4,9 @@
 // application-start event, once per run.
 #include <functional>
 
-#include "AutoSingleton.h"
-#include "Event.h"
-#include "Routine.h"
+#include "platform/core/Event.h"
+#include "platform/core/Routine.h"
+#include "utils/AutoSingleton.h"
 
 class AppRuntime : public AutoSingleton<AppRuntime> {
  public:

@@ -1,13 +1,13 @@
-#include "AudioUtility.h"
+#include "utils/AudioUtility.h"
 
-#include "AppRuntime.h"
-#include "Camera.h"
-#include "Clock.h"
-#include "Log.h"
-#include "ObjectPooler.h"
-#include "RandomPick.h"
-#include "SceneObject.h"
-#include "SettingsStore.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/storage/SettingsStore.h"
+#include "utils/AppRuntime.h"
+#include "utils/ObjectPooler.h"
+#include "utils/RandomPick.h"
 
 namespace {
 // The playlist looks whether its source has stopped this often, in seconds of game time.

@@ -5,10 +5,10 @@
 // itself on first use under "AutoSingletons", so music carries on across scenes.
 #include <vector>
 
-#include "AudioSource.h"
-#include "AutoSingleton.h"
-#include "Math.h"
-#include "Routine.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Math.h"
+#include "platform/core/Routine.h"
+#include "utils/AutoSingleton.h"
 
 class AudioUtility : public AutoSingleton<AudioUtility> {
  public:

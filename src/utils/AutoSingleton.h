@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "Host.h"
-#include "RunStatic.h"
+#include "platform/core/Host.h"
+#include "platform/core/RunStatic.h"
 
 // Raised on the two misuses: a creation that asks for its own instance, and a component of
 // this kind attached to a scene object by hand.

@@ -1,10 +1,10 @@
-#include "DontGoThroughThings.h"
+#include "utils/DontGoThroughThings.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Log.h"
-#include "SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 
 void DontGoThroughThings::OnStart() {
   _myBody = GetComponent<Rigidbody3D>();

@@ -4,10 +4,10 @@
 // back just in front of it (its velocity untouched), a trigger on the way is told the body
 // entered it. Needs a Rigidbody3D and a collider on the same object; without either it logs
 // one error at start and does nothing.
-#include "Collider3D.h"
-#include "Event.h"
-#include "Physics3D.h"
-#include "Rigidbody3D.h"
+#include "platform/core/Event.h"
+#include "platform/physics3d/Collider3D.h"
+#include "platform/physics3d/Physics3D.h"
+#include "platform/physics3d/Rigidbody3D.h"
 
 class DontGoThroughThings : public Behaviour {
  public:

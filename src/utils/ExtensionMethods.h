@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "Component.h"
-#include "Log.h"
-#include "Random.h"
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
 
 namespace ExtensionMethods {
 

@@ -1,6 +1,6 @@
-#include "ObjectPooler.h"
+#include "utils/ObjectPooler.h"
 
-#include "Log.h"
+#include "platform/core/Log.h"
 
 void ObjectPooler::OnCreate() { _instance = Ref<ObjectPooler>(this); }
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Host.h"
-#include "RunStatic.h"
+#include "platform/core/Host.h"
+#include "platform/core/RunStatic.h"
 
 struct Pool {
   Ref<SceneObject> Template;  // what the pool copies; its name is the pool's name

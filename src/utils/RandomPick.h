@@ -5,7 +5,7 @@
 // waiting for a different one would never end. The list must not be empty.
 #include <iterator>
 
-#include "ExtensionMethods.h"
+#include "utils/ExtensionMethods.h"
 
 namespace RandomPick {
 

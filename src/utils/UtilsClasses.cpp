@@ -1,9 +1,9 @@
-#include "UtilsClasses.h"
+#include "utils/UtilsClasses.h"
 
-#include "AppRuntime.h"
-#include "AudioUtility.h"
-#include "DontGoThroughThings.h"
-#include "ObjectPooler.h"
+#include "utils/AppRuntime.h"
+#include "utils/AudioUtility.h"
+#include "utils/DontGoThroughThings.h"
+#include "utils/ObjectPooler.h"
 
 void RegisterUtilsClasses() {
   ClassRegistry::Of<AppRuntime>();

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "AppOptions.h"
-#include "Input.h"
-#include "InputScript.h"
-#include "Screen.h"
-#include "TestHost.h"
+#include "app/AppOptions.h"
+#include "app/InputScript.h"
+#include "platform/input/Input.h"
+#include "platform/render/Screen.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 int Parse(std::vector<const char*> args, AppOptions& o) {

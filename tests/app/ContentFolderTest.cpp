@@ -1,12 +1,12 @@
 // Where the program finds its content: the order of the places, the build tree's sources,
 // the moved install tree, $XDG_DATA_DIRS, and the one error line when there is none.
-#include "ContentFolder.h"
+#include "app/ContentFolder.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "TestHost.h"
+#include "tests/common/TestHost.h"
 
 namespace fs = std::filesystem;
 

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "SettingsStore.h"
-#include "TestHost.h"
-#include "TextFiles.h"
+#include "platform/storage/SettingsStore.h"
+#include "tests/common/ChildProcess.h"
+#include "tests/common/TestHost.h"
+#include "tests/common/TextFiles.h"
 
 namespace {
 namespace fs = std::filesystem;

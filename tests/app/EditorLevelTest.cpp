@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "AppOptions.h"
-#include "BirdManager.h"
-#include "EditorDocument.h"
-#include "GameApp.h"
-#include "GameManager.h"
-#include "MyLevels.h"
-#include "SceneObject.h"
-#include "TestHost.h"
+#include "app/AppOptions.h"
+#include "app/GameApp.h"
+#include "game/editor/EditorDocument.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/MyLevels.h"
+#include "game/physics/BirdManager.h"
+#include "platform/core/SceneObject.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 

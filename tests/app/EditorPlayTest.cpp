@@ -5,13 +5,13 @@
 // winning throws. The saved file, the proof's result and the win are checked.
 #include <nlohmann/json.hpp>
 
-#include "ProgramTest.h"
-#include "LevelValidator.h"
-#include "MlgMasterRace.h"
-#include "RemoteConfigStatus.h"
-#include "TestHost.h"
-#include "TextFiles.h"
-#include "Trace.h"
+#include "app/LevelValidator.h"
+#include "game/meme/MlgMasterRace.h"
+#include "platform/core/RemoteConfigStatus.h"
+#include "platform/core/Trace.h"
+#include "tests/app/ProgramTest.h"
+#include "tests/common/TestHost.h"
+#include "tests/common/TextFiles.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -9,17 +9,17 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "Camera.h"
-#include "GameApp.h"
-#include "GameController.h"
-#include "Input.h"
-#include "LevelEditor.h"
-#include "LevelManager.h"
-#include "MlgMasterRace.h"
-#include "RemoteConfigStatus.h"
-#include "TestHost.h"
-#include "Trace.h"
-#include "UIElement.h"
+#include "app/GameApp.h"
+#include "game/editor/LevelEditor.h"
+#include "game/flow/GameController.h"
+#include "game/flow/LevelManager.h"
+#include "game/meme/MlgMasterRace.h"
+#include "platform/core/RemoteConfigStatus.h"
+#include "platform/core/Trace.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UIElement.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 namespace fs = std::filesystem;

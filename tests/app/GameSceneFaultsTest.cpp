@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "GameApp.h"
-#include "GameController.h"
-#include "LevelManager.h"
-#include "LevelValidator.h"
-#include "Material.h"
-#include "MlgMasterRace.h"
-#include "MlgText.h"
-#include "ObjectPooler.h"
-#include "Overlay.h"
-#include "RemoteConfigStatus.h"
-#include "SceneObject.h"
-#include "SpriteRenderer.h"
-#include "TestHost.h"
-#include "Trace.h"
-#include "Widgets.h"
+#include "app/GameApp.h"
+#include "app/LevelValidator.h"
+#include "game/flow/GameController.h"
+#include "game/flow/LevelManager.h"
+#include "game/meme/MlgMasterRace.h"
+#include "game/meme/MlgText.h"
+#include "platform/core/RemoteConfigStatus.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Trace.h"
+#include "platform/render/Material.h"
+#include "platform/render/Overlay.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Widgets.h"
+#include "tests/common/TestHost.h"
+#include "utils/ObjectPooler.h"
 
 namespace {
 class GameSceneFaultsTest : public ::testing::Test {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "ServicesServer.h"
-#include "TestHost.h"
-#include "TextFiles.h"
+#include "tests/common/ChildProcess.h"
+#include "tests/common/TestHost.h"
+#include "tests/common/TextFiles.h"
+#include "tools/services/ServicesServer.h"
 
 namespace {
 const std::string Program = SLINGSHOT_PROGRAM;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "AppOptions.h"
-#include "LevelValidator.h"
-#include "TestHost.h"
+#include "app/AppOptions.h"
+#include "app/LevelValidator.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 const std::string TestScene = std::string(SLINGSHOT_SOURCE_DIR) + "/content/scenes/test.json";

@@ -4,10 +4,10 @@
 // plays on, and with --validate-levels proves that one level without writing to it.
 #include <nlohmann/json.hpp>
 
-#include "ProgramTest.h"
-#include "SettingsStore.h"
-#include "TestHost.h"
-#include "TextFiles.h"
+#include "platform/storage/SettingsStore.h"
+#include "tests/app/ProgramTest.h"
+#include "tests/common/TestHost.h"
+#include "tests/common/TextFiles.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -2,9 +2,9 @@
 // where a file belongs is one clear error, never all the memory or an empty file read as fine.
 #include <string>
 
-#include "ChildProcess.h"
-#include "TestHost.h"
-#include "TextFiles.h"
+#include "tests/common/ChildProcess.h"
+#include "tests/common/TestHost.h"
+#include "tests/common/TextFiles.h"
 
 namespace {
 const std::string Source = SLINGSHOT_SOURCE_DIR;

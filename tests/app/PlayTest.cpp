@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "SettingsStore.h"
-#include "TestHost.h"
+#include "platform/storage/SettingsStore.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 const std::string Program = SLINGSHOT_PROGRAM;

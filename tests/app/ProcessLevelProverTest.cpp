@@ -14,11 +14,11 @@
 #include <string>
 #include <thread>
 
-#include "GameApp.h"
-#include "LevelValidator.h"
-#include "ProcessLevelProver.h"
-#include "ProofLines.h"
-#include "TestHost.h"
+#include "app/GameApp.h"
+#include "app/LevelValidator.h"
+#include "app/ProcessLevelProver.h"
+#include "app/ProofLines.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 const std::string Source = SLINGSHOT_SOURCE_DIR;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "TestHost.h"
-#include "TextFiles.h"
+#include "tests/common/ChildProcess.h"
+#include "tests/common/TestHost.h"
+#include "tests/common/TextFiles.h"
 
 class ProgramTest : public ::testing::Test {
  protected:

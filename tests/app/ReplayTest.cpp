@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ProgramTest.h"
-#include "TestHost.h"
-#include "TextFiles.h"
+#include "tests/app/ProgramTest.h"
+#include "tests/common/TestHost.h"
+#include "tests/common/TextFiles.h"
 
 namespace {
 namespace fs = std::filesystem;

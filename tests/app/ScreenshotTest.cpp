@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "AppOptions.h"
-#include "GameApp.h"
-#include "TestHost.h"
+#include "app/AppOptions.h"
+#include "app/GameApp.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 int ParseArgs(std::vector<const char*> args, AppOptions& o) {

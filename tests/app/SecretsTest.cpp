@@ -4,10 +4,10 @@
 #include <sstream>
 #include <string>
 
-#include "AdManager.h"
-#include "ChildProcess.h"
-#include "TestHost.h"
-#include "TextFiles.h"
+#include "services/AdManager.h"
+#include "tests/common/ChildProcess.h"
+#include "tests/common/TestHost.h"
+#include "tests/common/TextFiles.h"
 
 namespace {
 TEST(SecretsTest, TheAdvertKeyIsInNoLogTraceOrSpool) {

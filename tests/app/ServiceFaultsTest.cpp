@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "ChildProcess.h"
-#include "ServicesServer.h"
-#include "TestHost.h"
-#include "TextFiles.h"
+#include "tests/common/ChildProcess.h"
+#include "tests/common/TestHost.h"
+#include "tests/common/TextFiles.h"
+#include "tools/services/ServicesServer.h"
 
 namespace {
 TEST(ServiceFaultsTest, EachFaultIsOneErrorLineAndTheGameGoesOn) {

@@ -13,12 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "Camera.h"
-#include "ChildProcess.h"
-#include "GameApp.h"
-#include "SlingShot.h"
-#include "TestHost.h"
-#include "UIElement.h"
+#include "app/GameApp.h"
+#include "game/physics/SlingShot.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UIElement.h"
+#include "tests/common/ChildProcess.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -5,8 +5,8 @@
 #include <functional>
 #include <thread>
 
-#include "ServicesServer.h"
-#include "TestHost.h"
+#include "tests/common/TestHost.h"
+#include "tools/services/ServicesServer.h"
 
 class LoopbackTest : public HostTest {
  protected:

@@ -2,11 +2,11 @@
 // Tiny 3D physics scenes for tests: a host fixture with the 3D world, balls and boxes.
 #include <string>
 
-#include "BoxCollider3D.h"
-#include "Physics3D.h"
-#include "Rigidbody3D.h"
-#include "SphereCollider3D.h"
-#include "TestHost.h"
+#include "platform/physics3d/BoxCollider3D.h"
+#include "platform/physics3d/Physics3D.h"
+#include "platform/physics3d/Rigidbody3D.h"
+#include "platform/physics3d/SphereCollider3D.h"
+#include "tests/common/TestHost.h"
 
 class Physics3DTest : public HostTest {
  protected:

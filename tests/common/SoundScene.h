@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "AudioSource.h"
-#include "Camera.h"
-#include "Host.h"
-#include "ObjectPooler.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Host.h"
+#include "platform/render/Camera.h"
+#include "utils/ObjectPooler.h"
 
 struct SoundScene {
   Camera* camera = nullptr;

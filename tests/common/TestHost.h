@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "HeadlessDriver.h"
-#include "Host.h"
-#include "Log.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/core/Host.h"
+#include "platform/core/Log.h"
 
 // Collects log lines while it lives and keeps them off stderr.
 class LogCapture {

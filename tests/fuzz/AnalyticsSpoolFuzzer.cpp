@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "AnalyticsUpload.h"
-#include "FuzzFiles.h"
-#include "Host.h"
-#include "Log.h"
+#include "platform/core/Host.h"
+#include "platform/core/Log.h"
+#include "platform/sdk/AnalyticsUpload.h"
+#include "tests/fuzz/FuzzFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = (Log::SetStderr(false), true);

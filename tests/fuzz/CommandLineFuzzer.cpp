@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AppOptions.h"
+#include "app/AppOptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What the parser prints (usage, reasons) goes nowhere; the streams are swapped, not the

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "EditorDocument.h"
-#include "Log.h"
+#include "game/editor/EditorDocument.h"
+#include "platform/core/Log.h"
 
 namespace {
 // The palette read once; each input starts from a copy with one piece placed.

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ImageDecoder.h"
+#include "platform/net/ImageDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The HTTP client's default cap on a downloaded picture's side, in pixels.

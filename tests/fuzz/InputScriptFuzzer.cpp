@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Input.h"
-#include "InputScript.h"
-#include "Log.h"
+#include "app/InputScript.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = (Log::SetStderr(false), true);

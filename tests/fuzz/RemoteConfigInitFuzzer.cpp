@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "RemoteConfig.h"
+#include "platform/sdk/RemoteConfig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string body(reinterpret_cast<const char*>(data), size);

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "GameApp.h"
-#include "Host.h"
-#include "Log.h"
-#include "SceneLoader.h"
-#include "SceneObject.h"
+#include "app/GameApp.h"
+#include "platform/core/Host.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/SceneObject.h"
 
 namespace {
 Host& FuzzHost() {

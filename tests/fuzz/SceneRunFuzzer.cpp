@@ -9,20 +9,20 @@
 #include <memory>
 #include <string>
 
-#include "AppServices.h"
-#include "Analytics.h"
-#include "FuzzFiles.h"
-#include "GameApp.h"
-#include "Host.h"
-#include "Input.h"
-#include "Log.h"
-#include "Physics2D.h"
-#include "Physics3D.h"
-#include "Random.h"
-#include "RunStatic.h"
-#include "SettingsStore.h"
-#include "Tween.h"
-#include "UISystem.h"
+#include "app/AppServices.h"
+#include "app/GameApp.h"
+#include "platform/core/Host.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/RunStatic.h"
+#include "platform/input/Input.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/physics3d/Physics3D.h"
+#include "platform/storage/Analytics.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/UISystem.h"
+#include "tests/fuzz/FuzzFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = (Log::SetStderr(false), RegisterAllClasses(), true);

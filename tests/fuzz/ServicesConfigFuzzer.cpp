@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ServicesConfig.h"
+#include "platform/sdk/ServicesConfig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ServicesConfig config;

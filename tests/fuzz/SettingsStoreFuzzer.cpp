@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "FuzzFiles.h"
-#include "Log.h"
-#include "SettingsStore.h"
+#include "platform/core/Log.h"
+#include "platform/storage/SettingsStore.h"
+#include "tests/fuzz/FuzzFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = (Log::SetStderr(false), true);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AudioClip.h"
+#include "platform/audio/AudioClip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);

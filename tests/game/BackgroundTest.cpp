@@ -2,12 +2,12 @@
 // camera sideways by a fraction of its movement.
 #include <string>
 
-#include "BackgroundController.h"
-#include "Camera.h"
-#include "GameClasses.h"
-#include "GameController.h"
-#include "ParallaxScrolling.h"
-#include "TestHost.h"
+#include "game/GameClasses.h"
+#include "game/camera/BackgroundController.h"
+#include "game/camera/ParallaxScrolling.h"
+#include "game/flow/GameController.h"
+#include "platform/render/Camera.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Birds in flight: the tap abilities on the first tap only, the cluster split, coming to
 // rest and leaving; and the bird manager's row of a level's birds.
-#include "Bird.h"
+#include "game/physics/Bird.h"
 
-#include "Level.h"
-#include "Random.h"
-#include "SceneLoader.h"
+#include "game/flow/Level.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneLoader.h"
 
-#include "ThrowTest.h"
+#include "tests/game/ThrowTest.h"
 
 namespace {
 

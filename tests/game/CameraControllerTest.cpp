@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "BoxCollider2D.h"
-#include "CameraController.h"
-#include "GameClasses.h"
-#include "GameManager.h"
-#include "TestHost.h"
-#include "ThrowScene.h"
+#include "game/GameClasses.h"
+#include "game/camera/CameraController.h"
+#include "game/flow/GameManager.h"
+#include "platform/physics2d/BoxCollider2D.h"
+#include "tests/common/TestHost.h"
+#include "tests/common/ThrowScene.h"
 
 namespace {
 class CameraControllerTest : public HostTest {

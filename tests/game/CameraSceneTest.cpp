@@ -2,10 +2,10 @@
 // cannot work with.
 #include <string>
 
-#include "Camera.h"
-#include "CameraController.h"
-#include "GameClasses.h"
-#include "TestHost.h"
+#include "game/GameClasses.h"
+#include "game/camera/CameraController.h"
+#include "platform/render/Camera.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 class CameraSceneTest : public HostTest {

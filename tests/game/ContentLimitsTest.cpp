@@ -1,7 +1,7 @@
 // Numbers in content that say how many of a thing to make have limits: past one, the scene is
 // not loaded and one error line names the file, the object and the value.
-#include "GameClasses.h"
-#include "TestHost.h"
+#include "game/GameClasses.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 class ContentLimitsTest : public HostTest {

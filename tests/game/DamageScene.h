@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "BoxCollider2D.h"
-#include "CircleCollider2D.h"
-#include "Destroyer.h"
-#include "Explosion.h"
-#include "GameClasses.h"
-#include "Health.h"
-#include "MlgManager.h"
-#include "MlgMasterRace.h"
-#include "ObjectPooler.h"
-#include "Physics2D.h"
-#include "Rigidbody2D.h"
-#include "SceneObject.h"
-#include "SpriteRenderer.h"
-#include "TestHost.h"
+#include "game/GameClasses.h"
+#include "game/meme/MlgManager.h"
+#include "game/meme/MlgMasterRace.h"
+#include "game/physics/Destroyer.h"
+#include "game/physics/Explosion.h"
+#include "game/physics/Health.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics2d/BoxCollider2D.h"
+#include "platform/physics2d/CircleCollider2D.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/render/SpriteRenderer.h"
+#include "tests/common/TestHost.h"
+#include "utils/ObjectPooler.h"
 
 class DamageTest : public HostTest {
  protected:

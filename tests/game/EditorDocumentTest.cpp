@@ -1,21 +1,21 @@
 // The editor's document: its palette, the edits with snapping and without overlaps, undo and
 // redo, and its level files: written whole, read back the same, the game's own levels read
 // and written as they were, and bad files refused with one line that leaves it as it was.
-#include "EditorDocument.h"
+#include "game/editor/EditorDocument.h"
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "ContentDocument.h"
-#include "ContentNode.h"
-#include "GameClasses.h"
-#include "Level.h"
-#include "SceneLoader.h"
-#include "SceneObject.h"
-#include "TestHost.h"
-#include "TextFiles.h"
+#include "game/GameClasses.h"
+#include "game/flow/Level.h"
+#include "platform/core/ContentDocument.h"
+#include "platform/core/ContentNode.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/SceneObject.h"
+#include "tests/common/TestHost.h"
+#include "tests/common/TextFiles.h"
 
 namespace {
 

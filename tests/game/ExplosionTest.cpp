@@ -1,5 +1,5 @@
 // Blasts: the force law, what is found and destroyed, the effect, and a pool without it.
-#include "DamageScene.h"
+#include "tests/game/DamageScene.h"
 
 using ExplosionTest = DamageTest;
 

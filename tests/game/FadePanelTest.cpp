@@ -2,12 +2,12 @@
 // frame duration; and the tutorial that hides the interface while its video plays.
 #include <string>
 
-#include "Animation.h"
-#include "AppRuntime.h"
-#include "FadePanel.h"
-#include "GameClasses.h"
-#include "TestHost.h"
-#include "Tutorial.h"
+#include "game/GameClasses.h"
+#include "game/flow/FadePanel.h"
+#include "game/flow/Tutorial.h"
+#include "platform/animation/Animation.h"
+#include "tests/common/TestHost.h"
+#include "utils/AppRuntime.h"
 
 namespace {
 

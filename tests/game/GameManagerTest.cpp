@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "Analytics.h"
-#include "GameClasses.h"
-#include "GameManager.h"
-#include "Health.h"
-#include "Level.h"
-#include "LevelManager.h"
-#include "ScoreKeeper.h"
-#include "SettingsStore.h"
-#include "TestHost.h"
-#include "TextRenderer.h"
-#include "ThrowScene.h"
-#include "Trace.h"
-#include "Widgets.h"
+#include "game/GameClasses.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/ScoreKeeper.h"
+#include "game/physics/Health.h"
+#include "platform/core/Trace.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/storage/Analytics.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/ui/Widgets.h"
+#include "tests/common/TestHost.h"
+#include "tests/common/ThrowScene.h"
 
 namespace {
 class GameManagerTest : public HostTest {

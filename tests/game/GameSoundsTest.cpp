@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "AudioSource.h"
-#include "HitSounds.h"
-#include "SpriteRenderer.h"
-#include "ThrowTest.h"
-#include "Trace.h"
+#include "game/physics/HitSounds.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Trace.h"
+#include "platform/render/SpriteRenderer.h"
+#include "tests/game/ThrowTest.h"
 
 namespace {
 class GameSoundsTest : public ThrowTest {

@@ -2,10 +2,10 @@
 // restoring a level's objects on activation.
 #include <cmath>
 
-#include "DamageScene.h"
-#include "ScoreKeeper.h"
-#include "TextRenderer.h"
-#include "Tween.h"
+#include "game/flow/ScoreKeeper.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/tween/Tween.h"
+#include "tests/game/DamageScene.h"
 
 using HealthTest = DamageTest;
 

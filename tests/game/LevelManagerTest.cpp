@@ -4,20 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "FadePanel.h"
-#include "GameController.h"
-#include "GameManager.h"
-#include "GameClasses.h"
-#include "Input.h"
-#include "Level.h"
-#include "LevelButton.h"
-#include "LevelManager.h"
-#include "Screen.h"
-#include "SettingsStore.h"
-#include "TestHost.h"
-#include "UISystem.h"
-#include "UnlockLevels.h"
-#include "Widgets.h"
+#include "game/GameClasses.h"
+#include "game/flow/FadePanel.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelButton.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/UnlockLevels.h"
+#include "platform/input/Input.h"
+#include "platform/render/Screen.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/ui/UISystem.h"
+#include "platform/ui/Widgets.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 

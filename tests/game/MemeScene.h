@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "GameClasses.h"
-#include "MlgEffect.h"
-#include "MlgManager.h"
-#include "MlgText.h"
-#include "SoundScene.h"
-#include "TestHost.h"
-#include "Widgets.h"
+#include "game/GameClasses.h"
+#include "game/meme/MlgEffect.h"
+#include "game/meme/MlgManager.h"
+#include "game/meme/MlgText.h"
+#include "platform/ui/Widgets.h"
+#include "tests/common/SoundScene.h"
+#include "tests/common/TestHost.h"
 
 class MemeTest : public HostTest {
  protected:

@@ -2,9 +2,9 @@
 // effect objects end themselves.
 #include <algorithm>
 
-#include "Animation.h"
-#include "MemeScene.h"
-#include "MlgAnim.h"
+#include "game/meme/MlgAnim.h"
+#include "platform/animation/Animation.h"
+#include "tests/game/MemeScene.h"
 
 namespace {
 using MlgEffectsTest = MemeTest;

@@ -1,6 +1,6 @@
 // The effect manager: hit markers and smoke, and a pig's full-screen effect with its
 // cool-down and no repeats.
-#include "DamageScene.h"
+#include "tests/game/DamageScene.h"
 
 using MlgManagerTest = DamageTest;
 

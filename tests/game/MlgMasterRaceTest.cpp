@@ -1,10 +1,10 @@
 // The real and fake content switch: nothing changes before the remote service has
 // answered; after it, objects are hidden by their flags and given their picture every frame.
-#include "GameClasses.h"
-#include "MlgMasterRace.h"
-#include "RemoteConfigStatus.h"
-#include "SceneObject.h"
-#include "TestHost.h"
+#include "game/GameClasses.h"
+#include "game/meme/MlgMasterRace.h"
+#include "platform/core/RemoteConfigStatus.h"
+#include "platform/core/SceneObject.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <set>
 
-#include "MemeScene.h"
+#include "tests/game/MemeScene.h"
 
 namespace {
 using MlgTextTest = MemeTest;

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "GameClasses.h"
-#include "GameController.h"
-#include "Level.h"
-#include "LevelButton.h"
-#include "LevelManager.h"
-#include "MyLevels.h"
-#include "MyLevelsMap.h"
-#include "SettingsStore.h"
-#include "TestHost.h"
-#include "Widgets.h"
+#include "game/GameClasses.h"
+#include "game/flow/GameController.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelButton.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/MyLevels.h"
+#include "game/flow/MyLevelsMap.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/ui/Widgets.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 

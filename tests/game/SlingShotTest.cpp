@@ -1,9 +1,9 @@
 // The slingshot played by a scripted pointer: grabbing, pulling within MaxPull, the slide
 // back after a short pull, the throw law, the event, the preview, and the pause.
-#include "SlingShot.h"
+#include "game/physics/SlingShot.h"
 
-#include "GameClasses.h"
-#include "ThrowTest.h"
+#include "game/GameClasses.h"
+#include "tests/game/ThrowTest.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The same throw into the same field gives the same scene, to the last bit: the bird, its
 // split copies, the bomb's blast and every brick and pig end where they ended before.
-#include "HeadlessDriver.h"
-#include "Random.h"
-#include "SandboxClasses.h"
-#include "TestHost.h"
-#include "ThrowScene.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/core/Random.h"
+#include "tests/common/TestHost.h"
+#include "tests/common/ThrowScene.h"
+#include "tools/sandbox/SandboxClasses.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The throw scene on a fresh host, with helpers that play the pointer.
-#include "TestHost.h"
-#include "ThrowScene.h"
+#include "tests/common/TestHost.h"
+#include "tests/common/ThrowScene.h"
 
 class ThrowTest : public HostTest {
  protected:

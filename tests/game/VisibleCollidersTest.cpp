@@ -1,15 +1,15 @@
 // Collider outlines in the editor overlay: which lines and circles each kind gives, in
 // what colour, and which parts of the transform they follow.
-#include "BoxCollider2D.h"
-#include "CircleCollider2D.h"
-#include "EdgeCollider2D.h"
-#include "GameClasses.h"
-#include "Overlay.h"
-#include "Physics2D.h"
-#include "PolygonCollider2D.h"
-#include "SceneObject.h"
-#include "TestHost.h"
-#include "VisibleColliders.h"
+#include "game/GameClasses.h"
+#include "game/camera/VisibleColliders.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics2d/BoxCollider2D.h"
+#include "platform/physics2d/CircleCollider2D.h"
+#include "platform/physics2d/EdgeCollider2D.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/physics2d/PolygonCollider2D.h"
+#include "platform/render/Overlay.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // refused with one error line and never read.
 #include <gtest/gtest.h>
 
-#include "AudioClip.h"
-#include "ContentPath.h"
-#include "TestHost.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/ContentPath.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 TEST(ContentPathTest, NamesResolveInsideTheContentFolderOnly) {

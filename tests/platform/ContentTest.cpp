@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "SceneLoader.h"
-#include "TestHost.h"
+#include "platform/core/SceneLoader.h"
+#include "tests/common/TestHost.h"
 
 enum class Flavour { Plain, Spicy, Sour };
 template <>

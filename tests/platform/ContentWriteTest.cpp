@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <string>
 
-#include "ContentDocument.h"
-#include "ContentNode.h"
-#include "TestHost.h"
-#include "TextFile.h"
-#include "TextFiles.h"
+#include "platform/core/ContentDocument.h"
+#include "platform/core/ContentNode.h"
+#include "platform/core/TextFile.h"
+#include "tests/common/TestHost.h"
+#include "tests/common/TextFiles.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Log.h"
-#include "TestHost.h"
+#include "platform/core/Log.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 TEST(LogTest, ControlBytesAreWrittenAsEscapesSoACallStaysOneLine) {

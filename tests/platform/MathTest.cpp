@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "Math.h"
+#include "platform/core/Math.h"
 
 TEST(MathTest, AboutZMatchesAngleAxisAllRoundTheCircle) {
   for (float degrees : {0.0f, 1e-4f, 0.5f, -0.5f, 45.0f, 90.0f, -90.0f, 119.9f, 120.0f, 120.1f, -120.0f, 179.99f,

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "PoseWatch.h"
-#include "TestHost.h"
+#include "platform/core/PoseWatch.h"
+#include "tests/common/TestHost.h"
 
 class PoseWatchTest : public HostTest {
  protected:

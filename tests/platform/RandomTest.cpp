@@ -1,10 +1,10 @@
 // The global generator: ranges and their ends, seeding, and repeatable whole runs.
 #include <set>
 
-#include "Random.h"
+#include "platform/core/Random.h"
 
-#include "SandboxClasses.h"
-#include "TestHost.h"
+#include "tests/common/TestHost.h"
+#include "tools/sandbox/SandboxClasses.h"
 
 namespace {
 TEST(RandomTest, IntegerDrawsExcludeTheUpperEnd) {

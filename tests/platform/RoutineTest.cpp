@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TestHost.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 class Host1 : public Behaviour {

@@ -1,5 +1,5 @@
 // Capitals for text shown to the player, beyond ASCII.
-#include "TextCase.h"
+#include "platform/core/TextCase.h"
 
 #include <gtest/gtest.h>
 

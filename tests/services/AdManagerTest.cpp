@@ -1,8 +1,8 @@
-#include "AdManager.h"
+#include "services/AdManager.h"
 
-#include "AudioSource.h"
-#include "HouseAdvert.h"
-#include "ServicesScene.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/sdk/HouseAdvert.h"
+#include "tests/services/ServicesScene.h"
 
 namespace {
 class AdManagerTest : public ServicesTest {

@@ -1,17 +1,17 @@
 // The analytics upload against the loopback collector: batches, events kept on disk until
 // accepted, back-off while the collector fails, and a game killed mid-upload (the uploader
 // made again on the same files) neither loses nor doubles an event.
-#include "AnalyticsUpload.h"
+#include "platform/sdk/AnalyticsUpload.h"
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <set>
 
-#include "Analytics.h"
-#include "HttpClient.h"
-#include "LoopbackServices.h"
-#include "TextFiles.h"
+#include "platform/net/HttpClient.h"
+#include "platform/storage/Analytics.h"
+#include "tests/common/LoopbackServices.h"
+#include "tests/common/TextFiles.h"
 
 namespace {
 class AnalyticsUploadTest : public LoopbackTest {

@@ -1,4 +1,4 @@
-#include "ServicesScene.h"
+#include "tests/services/ServicesScene.h"
 
 namespace {
 class BannerProxyTest : public ServicesTest {

@@ -1,6 +1,6 @@
-#include "MlgMasterRace.h"
-#include "RemoteConfigStatus.h"
-#include "ServicesScene.h"
+#include "game/meme/MlgMasterRace.h"
+#include "platform/core/RemoteConfigStatus.h"
+#include "tests/services/ServicesScene.h"
 
 namespace {
 class RemoteManagerTest : public ServicesTest {

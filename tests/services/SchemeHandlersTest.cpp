@@ -2,8 +2,8 @@
 // URL opener reads, on a scratch tree of settings and data folders.
 #include <gtest/gtest.h>
 
-#include "SchemeHandlers.h"
-#include "TestHost.h"
+#include "platform/sdk/SchemeHandlers.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 TEST(SchemeHandlersTest, ASoftwareCentreIsFoundWhereTheOpenerWouldFindIt) {

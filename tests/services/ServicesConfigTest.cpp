@@ -1,12 +1,12 @@
 // The services configuration: what a good file sets, and that each bad file is one error line
 // naming the file and the member, after which the game plays offline.
-#include "ServicesConfig.h"
+#include "platform/sdk/ServicesConfig.h"
 
-#include "AppServices.h"
-#include "RemoteConfig.h"
-#include "StoreKit.h"
-#include "TestHost.h"
-#include "AnalyticsUpload.h"
+#include "app/AppServices.h"
+#include "platform/sdk/AnalyticsUpload.h"
+#include "platform/sdk/RemoteConfig.h"
+#include "platform/sdk/StoreKit.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 TEST(ServicesConfigTest, GoodFilesSetWhatTheyNameAndLeaveTheRest) {

@@ -1,17 +1,17 @@
 #pragma once
 // The services' scene, built in code: a banner view, the banner proxy, the remote manager with
 // its icon and label, on a host with every service system pointed at the loopback server.
-#include "AdsSdk.h"
-#include "Analytics.h"
-#include "BannerProxy.h"
-#include "HttpClient.h"
-#include "LoopbackServices.h"
-#include "MainThreadQueue.h"
-#include "RemoteConfig.h"
-#include "RemoteManager.h"
-#include "ServicesClasses.h"
-#include "StoreKit.h"
-#include "Trace.h"
+#include "platform/core/Trace.h"
+#include "platform/net/HttpClient.h"
+#include "platform/sdk/AdsSdk.h"
+#include "platform/sdk/MainThreadQueue.h"
+#include "platform/sdk/RemoteConfig.h"
+#include "platform/sdk/StoreKit.h"
+#include "platform/storage/Analytics.h"
+#include "services/BannerProxy.h"
+#include "services/RemoteManager.h"
+#include "services/ServicesClasses.h"
+#include "tests/common/LoopbackServices.h"
 
 class ServicesTest : public LoopbackTest {
  public:

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "StoreKit.h"
-#include "TestHost.h"
-#include "TextFiles.h"
+#include "platform/sdk/StoreKit.h"
+#include "tests/common/TestHost.h"
+#include "tests/common/TextFiles.h"
 
 namespace {
 TEST(StoreKitTest, OpensOnlyWebPagesOfValidIdentifiers) {

@@ -6,9 +6,9 @@
 #include <numbers>
 #include <set>
 
-#include "Canvas.h"
-#include "Lettering.h"
-#include "Sprites.h"
+#include "tools/artgen/Canvas.h"
+#include "tools/artgen/Lettering.h"
+#include "tools/artgen/Sprites.h"
 
 namespace {
 float Coverage(const Canvas& c) {

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "AudioClip.h"
-#include "Clips.h"
-#include "Sequencer.h"
-#include "Wav.h"
+#include "platform/audio/AudioClip.h"
+#include "tools/soundgen/Clips.h"
+#include "tools/soundgen/Sequencer.h"
+#include "tools/soundgen/Wav.h"
 
 namespace {
 std::filesystem::path TempFile(const std::string& name) {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "AudioUtility.h"
-#include "SettingsStore.h"
-#include "Random.h"
-#include "SoundScene.h"
-#include "TestHost.h"
+#include "platform/core/Random.h"
+#include "platform/storage/SettingsStore.h"
+#include "tests/common/SoundScene.h"
+#include "tests/common/TestHost.h"
+#include "utils/AudioUtility.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "AppRuntime.h"
-#include "TestHost.h"
+#include "tests/common/TestHost.h"
+#include "utils/AppRuntime.h"
 
 namespace {
 class Jukebox : public AutoSingleton<Jukebox> {

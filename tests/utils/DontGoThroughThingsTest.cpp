@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "DontGoThroughThings.h"
-#include "Physics3DScene.h"
+#include "tests/common/Physics3DScene.h"
+#include "utils/DontGoThroughThings.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ExtensionMethods.h"
-#include "TestHost.h"
+#include "tests/common/TestHost.h"
+#include "utils/ExtensionMethods.h"
 
 namespace {
 class Camera : public Behaviour {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "ObjectPooler.h"
-#include "TestHost.h"
+#include "tests/common/TestHost.h"
+#include "utils/ObjectPooler.h"
 
 namespace {
 // Remembers where its object was when it became active.

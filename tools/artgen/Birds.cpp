@@ -2,8 +2,8 @@
 // each with one look of its own (fizz, spikes, fuse, chip corners).
 #include <cmath>
 
-#include "Cartoon.h"
-#include "Sprites.h"
+#include "tools/artgen/Cartoon.h"
+#include "tools/artgen/Sprites.h"
 
 namespace {
 constexpr float BirdOutline = 5.0f;

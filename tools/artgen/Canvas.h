@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Paint.h"
-#include "Shape.h"
+#include "tools/artgen/Paint.h"
+#include "tools/artgen/Shape.h"
 
 class Canvas {
  public:

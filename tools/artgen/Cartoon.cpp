@@ -1,4 +1,4 @@
-#include "Cartoon.h"
+#include "tools/artgen/Cartoon.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Canvas.h"
-#include "Lettering.h"
+#include "tools/artgen/Canvas.h"
+#include "tools/artgen/Lettering.h"
 
 // The outline colour of everything: a very dark blue rather than black, softer on sky.
 Rgba Ink();

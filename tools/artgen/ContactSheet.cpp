@@ -1,9 +1,9 @@
-#include "ContactSheet.h"
+#include "tools/artgen/ContactSheet.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "Cartoon.h"
+#include "tools/artgen/Cartoon.h"
 
 namespace {
 constexpr int Label = 22, Pad = 6;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Canvas.h"
+#include "tools/artgen/Canvas.h"
 
 struct SheetItem {
   std::string Name;

@@ -2,8 +2,8 @@
 // tamer fake picture for when the real ones are switched off.
 #include <cmath>
 
-#include "Cartoon.h"
-#include "Sprites.h"
+#include "tools/artgen/Cartoon.h"
+#include "tools/artgen/Sprites.h"
 
 namespace {
 constexpr int FxW = 640, FxH = 360;

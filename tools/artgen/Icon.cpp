@@ -1,7 +1,7 @@
 // The game's icon: the green bird in front of the slingshot on a sky tile. Drawn anew at
 // each size from the same shapes (they are distance functions), so that small icons stay
 // sharp instead of being scaled down from a big one.
-#include "Sprites.h"
+#include "tools/artgen/Sprites.h"
 
 Canvas DrawIcon(int size) {
   Canvas c(size, size);

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "Cartoon.h"
-#include "Sprites.h"
+#include "tools/artgen/Cartoon.h"
+#include "tools/artgen/Sprites.h"
 
 namespace {
 void Button(Canvas& c, const Shape& s, Rgba top, Rgba bottom, float outline) {

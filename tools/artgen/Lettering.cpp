@@ -1,4 +1,4 @@
-#include "Lettering.h"
+#include "tools/artgen/Lettering.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,7 +3,7 @@
 // captions get the same thick outline as everything else.
 #include <string>
 
-#include "Shape.h"
+#include "tools/artgen/Shape.h"
 
 // Upper-case letters, digits and " !?.,:-+x'#" ; lower case is drawn as upper case and
 // anything else as a blank. `cell` is the size of one grid square in pixels; the text is

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Canvas.h"
-#include "ContactSheet.h"
+#include "tools/artgen/Canvas.h"
+#include "tools/artgen/ContactSheet.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "Shape.h"
+#include "tools/artgen/Shape.h"
 
 // Straight (not premultiplied) colour, channels 0 to 1.
 struct Rgba {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Canvas.h"
+#include "tools/artgen/Canvas.h"
 
 bool SavePng(const Canvas& c, const std::string& path, std::string& error) {
   std::vector<uint8_t> rgba = c.Rgba8();

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "Cartoon.h"
-#include "Sprites.h"
+#include "tools/artgen/Cartoon.h"
+#include "tools/artgen/Sprites.h"
 
 namespace {
 constexpr float Pi = std::numbers::pi_v<float>;

@@ -1,4 +1,4 @@
-#include "Shape.h"
+#include "tools/artgen/Shape.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Sprites.h"
+#include "tools/artgen/Sprites.h"
 
 SpriteList AllSprites() {
   SpriteList all;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Canvas.h"
+#include "tools/artgen/Canvas.h"
 
 struct SpriteEntry {
   std::string File;      // relative to content/sprites/

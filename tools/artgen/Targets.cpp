@@ -1,8 +1,8 @@
 // Pigs and bricks, each with the damaged look the game switches to when they are hurt.
 #include <cmath>
 
-#include "Cartoon.h"
-#include "Sprites.h"
+#include "tools/artgen/Cartoon.h"
+#include "tools/artgen/Sprites.h"
 
 namespace {
 constexpr float BrickOutline = 4.0f;

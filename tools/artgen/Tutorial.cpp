@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Cartoon.h"
-#include "Sprites.h"
+#include "tools/artgen/Cartoon.h"
+#include "tools/artgen/Sprites.h"
 
 namespace {
 constexpr int Frames = 24, W = 320, H = 180;

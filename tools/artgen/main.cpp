@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
-#include "ContactSheet.h"
-#include "Sprites.h"
+#include "tools/artgen/ContactSheet.h"
+#include "tools/artgen/Sprites.h"
 
 namespace {
 int Usage() {

@@ -1,11 +1,11 @@
-#include "SandboxClasses.h"
+#include "tools/sandbox/SandboxClasses.h"
 
 #include <cstring>
 
-#include "AppRuntime.h"
-#include "ObjectPooler.h"
-#include "Random.h"
-#include "UtilsClasses.h"
+#include "platform/core/Random.h"
+#include "utils/AppRuntime.h"
+#include "utils/ObjectPooler.h"
+#include "utils/UtilsClasses.h"
 
 void Wanderer::OnEnable() { StartRoutine(Turn()); }
 

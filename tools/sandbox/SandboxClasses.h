@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Host.h"
+#include "platform/core/Host.h"
 
 // Walks in a straight line, turning to a random heading every `TurnEvery` seconds.
 class Wanderer : public Behaviour {

@@ -1,4 +1,4 @@
-#include "IconPng.h"
+#include "tools/services/IconPng.h"
 
 #include <algorithm>
 #include <cmath>

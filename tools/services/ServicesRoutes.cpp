@@ -1,7 +1,7 @@
 #include <chrono>
 
-#include "IconPng.h"
-#include "ServicesState.h"
+#include "tools/services/IconPng.h"
+#include "tools/services/ServicesState.h"
 
 namespace {
 using nlohmann::json;

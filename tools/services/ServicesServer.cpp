@@ -1,10 +1,10 @@
-#include "ServicesServer.h"
+#include "tools/services/ServicesServer.h"
 
 #include <httplib.h>
 
 #include <thread>
 
-#include "ServicesState.h"
+#include "tools/services/ServicesState.h"
 
 ServicesServer::ServicesServer() : _impl(std::make_unique<Impl>()) {}
 

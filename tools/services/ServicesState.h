@@ -7,7 +7,7 @@
 #include <set>
 #include <thread>
 
-#include "ServicesServer.h"
+#include "tools/services/ServicesServer.h"
 
 struct ServicesServer::Impl {
   mutable std::mutex lock;

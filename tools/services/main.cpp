@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ServicesServer.h"
+#include "tools/services/ServicesServer.h"
 
 namespace {
 const char* const Usage =

@@ -1,4 +1,4 @@
-#include "SoakPlayer.h"
+#include "tools/soak/SoakPlayer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,16 +8,16 @@
 #include <fstream>
 #include <functional>
 
-#include "GameController.h"
-#include "GameManager.h"
-#include "Input.h"
-#include "Log.h"
-#include "ObjectPooler.h"
-#include "Rigidbody2D.h"
-#include "Screen.h"
-#include "SlingShot.h"
-#include "UIElement.h"
-#include "Widgets.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameManager.h"
+#include "game/physics/SlingShot.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/UIElement.h"
+#include "platform/ui/Widgets.h"
+#include "utils/ObjectPooler.h"
 
 namespace {
 // Frames between two presses on the interface: panels fade in and out over a few frames, and

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "AppOptions.h"
-#include "GameApp.h"
+#include "app/AppOptions.h"
+#include "app/GameApp.h"
 
 class SoakPlayer {
  public:

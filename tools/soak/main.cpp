@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "Log.h"
-#include "SoakPlayer.h"
+#include "platform/core/Log.h"
+#include "tools/soak/SoakPlayer.h"
 
 int main(int argc, char** argv) {
   int levels = 1000, every = 100;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Synth.h"
+#include "tools/soundgen/Synth.h"
 
 struct ClipEntry {
   std::string File;   // relative to content/

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <vector>
 
-#include "Clips.h"
-#include "Sequencer.h"
+#include "tools/soundgen/Clips.h"
+#include "tools/soundgen/Sequencer.h"
 
 namespace {
 struct Chord {

@@ -1,4 +1,4 @@
-#include "Sequencer.h"
+#include "tools/soundgen/Sequencer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // so the last sample runs into the first as the music does everywhere else.
 #include <string>
 
-#include "Synth.h"
+#include "tools/soundgen/Synth.h"
 
 struct Instrument {
   Wave Shape = Wave::Square;

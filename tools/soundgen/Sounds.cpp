@@ -1,8 +1,8 @@
 // Sound effects and silly sound bites, each a few oscillators, sweeps and noise bursts.
 #include <cmath>
 
-#include "Clips.h"
-#include "Sequencer.h"
+#include "tools/soundgen/Clips.h"
+#include "tools/soundgen/Sequencer.h"
 
 namespace {
 // The parts mixed, scaled to `peak` and faded over the last `fadeOut` seconds.

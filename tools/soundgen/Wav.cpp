@@ -1,4 +1,4 @@
-#include "Wav.h"
+#include "tools/soundgen/Wav.h"
 
 #include <algorithm>
 #include <cmath>

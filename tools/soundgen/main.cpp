@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "Clips.h"
-#include "Wav.h"
+#include "tools/soundgen/Clips.h"
+#include "tools/soundgen/Wav.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 || std::string(argv[1]) != "--out") {

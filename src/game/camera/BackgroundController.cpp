@@ -1,8 +1,8 @@
-#include "BackgroundController.h"
+#include "game/camera/BackgroundController.h"
 
-#include "GameController.h"
-#include "Log.h"
-#include "SceneObject.h"
+#include "game/flow/GameController.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 
 void BackgroundController::OnCreate() { _instance = Ref<BackgroundController>(this); }
 

@@ -3,9 +3,9 @@
 // shown, every other episode's hidden.
 #include <vector>
 
-#include "Backgrounds.h"
-#include "Component.h"
-#include "RunStatic.h"
+#include "game/camera/Backgrounds.h"
+#include "platform/core/Component.h"
+#include "platform/core/RunStatic.h"
 
 class BackgroundController : public Behaviour {
  public:

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Reflection.h"
+#include "platform/core/Reflection.h"
 
 class SceneObject;
 

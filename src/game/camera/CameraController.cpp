@@ -1,17 +1,17 @@
-#include "CameraController.h"
+#include "game/camera/CameraController.h"
 
 #include <algorithm>
 #include <limits>
 #include <string>
 
-#include "Camera.h"
-#include "Clock.h"
-#include "Collider2D.h"
-#include "GameController.h"
-#include "GameManager.h"
-#include "Input.h"
-#include "Log.h"
-#include "SlingShot.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameManager.h"
+#include "game/physics/SlingShot.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/physics2d/Collider2D.h"
+#include "platform/render/Camera.h"
 
 namespace {
 constexpr float Infinity = std::numeric_limits<float>::infinity();

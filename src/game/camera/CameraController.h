@@ -6,10 +6,10 @@
 // following on and off and tweens the camera back to StartingPosition after each throw.
 #include <cstdint>
 
-#include "Component.h"
-#include "Math.h"
-#include "RunStatic.h"
-#include "SceneObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/RunStatic.h"
+#include "platform/core/SceneObject.h"
 
 class Camera;
 

@@ -1,8 +1,8 @@
-#include "ParallaxScrolling.h"
+#include "game/camera/ParallaxScrolling.h"
 
-#include "Camera.h"
-#include "Log.h"
-#include "SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
 
 void ParallaxScrolling::OnStart() {
   if (ParallaxFactor == 0)

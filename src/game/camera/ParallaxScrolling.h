@@ -3,8 +3,8 @@
 // the layer moves by the camera's horizontal step divided by ParallaxFactor, so a factor of 2
 // moves it half as far (it seems farther away), 1 keeps it still on the screen, and a
 // negative factor moves it the other way.
-#include "Component.h"
-#include "Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 class ParallaxScrolling : public Behaviour {
  public:

@@ -1,15 +1,15 @@
-#include "VisibleColliders.h"
+#include "game/camera/VisibleColliders.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "BoxCollider2D.h"
-#include "CircleCollider2D.h"
-#include "EdgeCollider2D.h"
-#include "Host.h"
-#include "Overlay.h"
-#include "PolygonCollider2D.h"
-#include "SceneObject.h"
+#include "platform/core/Host.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics2d/BoxCollider2D.h"
+#include "platform/physics2d/CircleCollider2D.h"
+#include "platform/physics2d/EdgeCollider2D.h"
+#include "platform/physics2d/PolygonCollider2D.h"
+#include "platform/render/Overlay.h"
 
 void VisibleColliders::OnDrawOverlay() {
   Host& host = Host::Current();

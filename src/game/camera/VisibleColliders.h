@@ -2,8 +2,8 @@
 // Outlines every 2D collider of the scene in the editor overlay, a colour per kind: boxes
 // and polygons follow their object's full transform; edges and circles take only its
 // position and own scale, as the level editor draws them. One in a scene is enough.
-#include "Component.h"
-#include "Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 class VisibleColliders : public Behaviour {
  public:

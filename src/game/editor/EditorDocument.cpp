@@ -1,4 +1,4 @@
-#include "EditorDocument.h"
+#include "game/editor/EditorDocument.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,9 +7,9 @@
 #include <iterator>
 #include <map>
 
-#include "ContentDocument.h"
-#include "Level.h"
-#include "TextFile.h"
+#include "game/flow/Level.h"
+#include "platform/core/ContentDocument.h"
+#include "platform/core/TextFile.h"
 
 namespace {
 // Overlaps and contacts thinner than this are touching, not overlapping: stacked pieces meet

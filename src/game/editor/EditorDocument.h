@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ContentNode.h"
-#include "Math.h"
+#include "platform/core/ContentNode.h"
+#include "platform/core/Math.h"
 
 // One kind of piece the palette offers, read from the palette file (content/editor/palette.json).
 struct PieceKind {

@@ -1,23 +1,23 @@
-#include "LevelEditor.h"
+#include "game/editor/LevelEditor.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
-#include "BackgroundController.h"
-#include "Camera.h"
-#include "CameraController.h"
-#include "ContentPath.h"
-#include "GameController.h"
-#include "Host.h"
-#include "Input.h"
-#include "Level.h"
-#include "LevelManager.h"
-#include "LevelProver.h"
-#include "Log.h"
-#include "MyLevels.h"
-#include "SpriteRenderer.h"
-#include "Trace.h"
+#include "game/camera/BackgroundController.h"
+#include "game/camera/CameraController.h"
+#include "game/flow/GameController.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/MyLevels.h"
+#include "platform/core/ContentPath.h"
+#include "platform/core/Host.h"
+#include "platform/core/LevelProver.h"
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace {
 std::string& Folder() {

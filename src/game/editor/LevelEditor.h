@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "Component.h"
-#include "EditorDocument.h"
-#include "RunStatic.h"
-#include "SceneObject.h"
-#include "Sprite.h"
-#include "Widgets.h"
+#include "game/editor/EditorDocument.h"
+#include "platform/core/Component.h"
+#include "platform/core/RunStatic.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Widgets.h"
 
 class LevelEditor : public Behaviour {
  public:

@@ -1,11 +1,11 @@
-#include "FadePanel.h"
+#include "game/flow/FadePanel.h"
 
 #include <algorithm>
 
-#include "Animation.h"
-#include "Clock.h"
-#include "SceneObject.h"
-#include "Widgets.h"
+#include "platform/animation/Animation.h"
+#include "platform/core/Clock.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Widgets.h"
 
 void FadePanel::Describe(ClassBuilder<FadePanel>& c) {
   c.Requires<Animation>()

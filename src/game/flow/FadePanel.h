@@ -5,7 +5,7 @@
 // it hides, the panel's view passes no clicks to its buttons.
 #include <string>
 
-#include "Component.h"
+#include "platform/core/Component.h"
 
 class Animation;
 

@@ -1,8 +1,8 @@
-#include "FirstThrowHint.h"
+#include "game/flow/FirstThrowHint.h"
 
-#include "GameManager.h"
-#include "LevelManager.h"
-#include "SlingShot.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/physics/SlingShot.h"
 
 void FirstThrowHint::OnUpdate() {
   const LevelManager* levels = LevelManager::Instance();

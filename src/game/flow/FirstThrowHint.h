@@ -2,8 +2,8 @@
 // Shows a new player what to do in the first level, until its first throw: the Tap hint while
 // the game waits for the tap that brings the bird up, the Pull hint while that bird waits on
 // the slingshot. Both stay hidden after the throw, until the level is opened again.
-#include "Component.h"
-#include "SceneObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
 
 class FirstThrowHint : public Behaviour {
  public:

@@ -5,11 +5,11 @@
 // slingshot and the camera consult. The game state machine lives on the same object.
 #include <vector>
 
-#include "AudioClip.h"
-#include "Component.h"
-#include "Event.h"
-#include "RunStatic.h"
-#include "SceneObject.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/RunStatic.h"
+#include "platform/core/SceneObject.h"
 
 class GameManager;
 class WinPanel;

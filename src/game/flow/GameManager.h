@@ -6,11 +6,11 @@
 // which enables it while a level is played.
 #include <vector>
 
-#include "Component.h"
-#include "Event.h"
-#include "GameState.h"
-#include "RunStatic.h"
-#include "SceneObject.h"
+#include "game/flow/GameState.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/RunStatic.h"
+#include "platform/core/SceneObject.h"
 
 class Level;
 class SlingShot;

@@ -1,6 +1,6 @@
 #pragma once
 // The state of the play of one level.
-#include "Reflection.h"
+#include "platform/core/Reflection.h"
 
 enum class GameState { Start, BirdMovingToSlingshot, Playing, Won, Lost };
 

@@ -1,13 +1,13 @@
-#include "KeyControls.h"
+#include "game/flow/KeyControls.h"
 
-#include "AdManager.h"
-#include "AudioUtility.h"
-#include "FadePanel.h"
-#include "GameController.h"
-#include "Input.h"
-#include "LevelEditor.h"
-#include "LevelManager.h"
-#include "SceneObject.h"
+#include "game/editor/LevelEditor.h"
+#include "game/flow/FadePanel.h"
+#include "game/flow/GameController.h"
+#include "game/flow/LevelManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
+#include "services/AdManager.h"
+#include "utils/AudioUtility.h"
 
 namespace {
 bool Shown(const Ref<SceneObject>& object) {

@@ -3,7 +3,7 @@
 // level's confirmation, leaves the level editor, resumes from the pause panel, pauses a level while its pause button is
 // shown, and leaves a map for the start screen. M switches the sound off and on. While an
 // advert covers the screen the keys leave the game under it alone.
-#include "Component.h"
+#include "platform/core/Component.h"
 
 class KeyControls : public Behaviour {
  public:

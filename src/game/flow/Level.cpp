@@ -1,10 +1,10 @@
-#include "Level.h"
+#include "game/flow/Level.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "Log.h"
-#include "SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 
 int32_t Level::ParseLevelName(const SceneObject& object) {
   const std::string& name = object.Name();

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Component.h"
+#include "platform/core/Component.h"
 
 // The four kinds of bird, in the order a level's counts list them.
 enum class BirdKind { MtnDew, Sanic, Nuke, Doritos };

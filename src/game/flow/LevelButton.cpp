@@ -1,14 +1,14 @@
-#include "LevelButton.h"
+#include "game/flow/LevelButton.h"
 
 #include <cmath>
 
-#include "AudioUtility.h"
-#include "Clock.h"
-#include "Level.h"
-#include "LevelManager.h"
-#include "Log.h"
-#include "SceneObject.h"
-#include "Widgets.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelManager.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Widgets.h"
+#include "utils/AudioUtility.h"
 
 namespace {
 // Swings a second; they fade out over the shake.

@@ -5,9 +5,9 @@
 // best win; a locked one shows its lock, and a click on it shakes the button with a sound.
 #include <vector>
 
-#include "AudioClip.h"
-#include "Component.h"
-#include "Sprite.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+#include "platform/render/Sprite.h"
 
 class Button;
 class Image;

@@ -1,17 +1,17 @@
-#include "LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "CameraController.h"
-#include "FadePanel.h"
-#include "GameController.h"
-#include "Level.h"
-#include "Log.h"
-#include "MyLevels.h"
-#include "SceneObject.h"
-#include "SettingsStore.h"
-#include "Widgets.h"
+#include "game/camera/CameraController.h"
+#include "game/flow/FadePanel.h"
+#include "game/flow/GameController.h"
+#include "game/flow/Level.h"
+#include "game/flow/MyLevels.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/ui/Widgets.h"
 
 namespace {
 // Children first, so that an inactive level comes up in one go when its own flag is set last.

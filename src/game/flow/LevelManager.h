@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Component.h"
-#include "FadePanel.h"
-#include "RunStatic.h"
-#include "Widgets.h"
+#include "game/flow/FadePanel.h"
+#include "platform/core/Component.h"
+#include "platform/core/RunStatic.h"
+#include "platform/ui/Widgets.h"
 
 class LevelManager : public Behaviour {
  public:

@@ -1,8 +1,8 @@
-#include "MuteSwitch.h"
+#include "game/flow/MuteSwitch.h"
 
-#include "AudioUtility.h"
-#include "SceneObject.h"
-#include "Widgets.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Widgets.h"
+#include "utils/AudioUtility.h"
 
 void MuteSwitch::Describe(ClassBuilder<MuteSwitch>& c) {
   c.Field("OnPicture", &MuteSwitch::OnPicture).Field("OffPicture", &MuteSwitch::OffPicture).Method("Toggle", &MuteSwitch::Toggle);

@@ -2,8 +2,8 @@
 // The sound switch on a button: a click turns the sound off or on through the audio utility,
 // which keeps the choice across runs, and the button's image shows the state it is in,
 // whoever changed it (the M key too).
-#include "Component.h"
-#include "Sprite.h"
+#include "platform/core/Component.h"
+#include "platform/render/Sprite.h"
 
 class MuteSwitch : public Behaviour {
  public:

@@ -1,13 +1,13 @@
-#include "MyLevels.h"
+#include "game/flow/MyLevels.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "GameController.h"
-#include "Host.h"
-#include "Level.h"
-#include "Log.h"
-#include "SceneObject.h"
+#include "game/flow/GameController.h"
+#include "game/flow/Level.h"
+#include "platform/core/Host.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 
 namespace fs = std::filesystem;
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Component.h"
-#include "Event.h"
-#include "RunStatic.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/RunStatic.h"
 
 class MyLevels : public Behaviour {
  public:

@@ -1,12 +1,12 @@
-#include "MyLevelsMap.h"
+#include "game/flow/MyLevelsMap.h"
 
 #include <algorithm>
 
-#include "Host.h"
-#include "Log.h"
-#include "MyLevels.h"
-#include "SceneObject.h"
-#include "Widgets.h"
+#include "game/flow/MyLevels.h"
+#include "platform/core/Host.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Widgets.h"
 
 void MyLevelsMap::OnEnable() {
   Unsubscribe();

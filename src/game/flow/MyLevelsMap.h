@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Component.h"
-#include "Event.h"
-#include "Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
 
 class MyLevelsMap : public Behaviour {
  public:

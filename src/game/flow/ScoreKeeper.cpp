@@ -1,11 +1,11 @@
-#include "ScoreKeeper.h"
+#include "game/flow/ScoreKeeper.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Clock.h"
-#include "SceneObject.h"
-#include "Widgets.h"
+#include "platform/core/Clock.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Widgets.h"
 
 void ScoreKeeper::OnCreate() { _instance = Ref<ScoreKeeper>(this); }
 

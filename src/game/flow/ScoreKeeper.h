@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Component.h"
-#include "RunStatic.h"
+#include "platform/core/Component.h"
+#include "platform/core/RunStatic.h"
 
 class Text;
 

@@ -1,8 +1,8 @@
-#include "Tutorial.h"
+#include "game/flow/Tutorial.h"
 
-#include "Animation.h"
-#include "AppRuntime.h"
-#include "SceneObject.h"
+#include "platform/animation/Animation.h"
+#include "platform/core/SceneObject.h"
+#include "utils/AppRuntime.h"
 
 void Tutorial::Describe(ClassBuilder<Tutorial>& c) {
   c.Requires<VideoPlayer>()

@@ -3,7 +3,7 @@
 // it closes itself once the video has had time to play, which brings them back.
 #include <vector>
 
-#include "Component.h"
+#include "platform/core/Component.h"
 
 class VideoPlayer;
 

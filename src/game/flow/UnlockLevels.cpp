@@ -1,8 +1,8 @@
-#include "UnlockLevels.h"
+#include "game/flow/UnlockLevels.h"
 
-#include "LevelManager.h"
-#include "Log.h"
-#include "SettingsStore.h"
+#include "game/flow/LevelManager.h"
+#include "platform/core/Log.h"
+#include "platform/storage/SettingsStore.h"
 
 std::string UnlockLevels::GetLevelKey(int number) { return LevelManager::GetLevelKey(number); }
 

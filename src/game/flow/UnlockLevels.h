@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Component.h"
+#include "platform/core/Component.h"
 
 class UnlockLevels : public Behaviour {
  public:

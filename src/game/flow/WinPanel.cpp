@@ -1,13 +1,13 @@
-#include "WinPanel.h"
+#include "game/flow/WinPanel.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Clock.h"
-#include "Level.h"
-#include "ScoreKeeper.h"
-#include "SceneObject.h"
-#include "Widgets.h"
+#include "game/flow/Level.h"
+#include "game/flow/ScoreKeeper.h"
+#include "platform/core/Clock.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Widgets.h"
 
 void WinPanel::ShowResult(int64_t score, int unusedBirds, int64_t bonus, const Level* level) {
   _score = score;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Component.h"
-#include "Sprite.h"
+#include "platform/core/Component.h"
+#include "platform/render/Sprite.h"
 
 class Image;
 class Level;

@@ -1,7 +1,7 @@
-#include "MlgAnim.h"
+#include "game/meme/MlgAnim.h"
 
-#include "Log.h"
-#include "SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 
 namespace {
 // Taken off the clip's length so the effect ends just before its last frame repeats.

@@ -2,8 +2,8 @@
 // Ends an animated full-screen effect: when its object is switched on it deactivates it
 // again after EffectTime, or after its animation's first clip (less a tenth of a second,
 // so the last frame is not shown twice) when UseAnimationTime is set.
-#include "Animation.h"
-#include "Component.h"
+#include "platform/animation/Animation.h"
+#include "platform/core/Component.h"
 
 class MlgAnim : public Behaviour {
  public:

@@ -1,6 +1,6 @@
-#include "MlgEffect.h"
+#include "game/meme/MlgEffect.h"
 
-#include "SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 void MlgEffect::OnEnable() { Invoke("Deactivate", EffectTime); }
 

@@ -2,7 +2,7 @@
 // Ends a timed effect (a full-screen picture, a hit marker, a smoke puff): when its object
 // is switched on it deactivates it again after EffectTime, which also gives a pooled copy
 // back to its pool.
-#include "Component.h"
+#include "platform/core/Component.h"
 
 class MlgEffect : public Behaviour {
  public:

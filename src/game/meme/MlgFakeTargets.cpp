@@ -1,9 +1,9 @@
-#include "MlgFakeTargets.h"
+#include "game/meme/MlgFakeTargets.h"
 
-#include "Host.h"
-#include "RemoteConfigStatus.h"
-#include "SceneObject.h"
-#include "SpriteRenderer.h"
+#include "platform/core/Host.h"
+#include "platform/core/RemoteConfigStatus.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/SpriteRenderer.h"
 
 void MlgFakeTargets::OnLateUpdate() {
   if (RemoteConfigStatus::Latest() != RemoteRequestStatus::Success) return;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Component.h"
-#include "MlgMasterRace.h"
+#include "game/meme/MlgMasterRace.h"
+#include "platform/core/Component.h"
 
 class MlgFakeTargets : public Behaviour {
  public:

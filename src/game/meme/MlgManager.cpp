@@ -1,15 +1,15 @@
-#include "MlgManager.h"
+#include "game/meme/MlgManager.h"
 
-#include "AppRuntime.h"
-#include "AudioUtility.h"
-#include "Clock.h"
-#include "ExtensionMethods.h"
-#include "Log.h"
-#include "MlgText.h"
-#include "ObjectPooler.h"
-#include "Random.h"
-#include "RandomPick.h"
-#include "SceneObject.h"
+#include "game/meme/MlgText.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
+#include "utils/AppRuntime.h"
+#include "utils/AudioUtility.h"
+#include "utils/ExtensionMethods.h"
+#include "utils/ObjectPooler.h"
+#include "utils/RandomPick.h"
 
 namespace {
 // A pig's full-screen effect follows it after this many seconds (both ends possible).

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "AudioClip.h"
-#include "RunStatic.h"
-#include "SceneObject.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/RunStatic.h"
+#include "platform/core/SceneObject.h"
 
 class MlgManager : public Behaviour {
  public:

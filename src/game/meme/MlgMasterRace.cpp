@@ -1,7 +1,7 @@
-#include "MlgMasterRace.h"
+#include "game/meme/MlgMasterRace.h"
 
-#include "RemoteConfigStatus.h"
-#include "SceneObject.h"
+#include "platform/core/RemoteConfigStatus.h"
+#include "platform/core/SceneObject.h"
 
 bool MlgMasterRace::IsReal() { return MlgEnabled; }
 

@@ -7,10 +7,10 @@
 // fake picture every frame and hides the object when it belongs only to the other mode;
 // until the remote configuration service has answered successfully it does nothing, so
 // every object shows what the scene gave it.
-#include "Component.h"
-#include "RunStatic.h"
-#include "SpriteRenderer.h"
-#include "Widgets.h"
+#include "platform/core/Component.h"
+#include "platform/core/RunStatic.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Widgets.h"
 
 // A pair of pictures for one object; either may be left unset.
 struct MlgContent {

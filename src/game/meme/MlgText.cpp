@@ -1,13 +1,13 @@
-#include "MlgText.h"
+#include "game/meme/MlgText.h"
 
 #include <algorithm>
 
-#include "Log.h"
-#include "ObjectPooler.h"
-#include "Random.h"
-#include "RandomPick.h"
-#include "Trace.h"
-#include "Widgets.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Trace.h"
+#include "platform/ui/Widgets.h"
+#include "utils/ObjectPooler.h"
+#include "utils/RandomPick.h"
 
 namespace {
 constexpr const char* CaptionPoolName = "MLGTEXT";

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Material.h"
-#include "MlgTexts.h"
-#include "RunStatic.h"
-#include "SceneObject.h"
+#include "game/meme/MlgTexts.h"
+#include "platform/core/RunStatic.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Material.h"
 
 class MlgText : public Behaviour {
  public:

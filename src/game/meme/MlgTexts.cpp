@@ -1,4 +1,4 @@
-#include "MlgTexts.h"
+#include "game/meme/MlgTexts.h"
 
 std::vector<std::string> MlgTexts::DefaultDestroyTarget() {
   return {"U FOKIN WOT M89",

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Reflection.h"
+#include "platform/core/Reflection.h"
 
 struct MlgTexts {
   std::vector<std::string> DestroyTarget = DefaultDestroyTarget();

@@ -1,13 +1,13 @@
-#include "Bird.h"
+#include "game/physics/Bird.h"
 
-#include "AudioSource.h"
+#include "platform/audio/AudioSource.h"
 
-#include "BirdManager.h"
-#include "Explosion.h"
-#include "GameController.h"
-#include "Input.h"
-#include "Log.h"
-#include "SceneObject.h"
+#include "game/flow/GameController.h"
+#include "game/physics/BirdManager.h"
+#include "game/physics/Explosion.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
 
 void Bird::OnCreate() {
   _position = Owner().Position();

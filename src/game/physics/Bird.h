@@ -2,10 +2,10 @@
 // A bird: waits kinematic in the row and on the slingshot, flies under physics once thrown,
 // may use its kind's ability on the first tap in flight, and gives itself back to the pool
 // (by deactivating) a few seconds after it has come to rest.
-#include "CircleCollider2D.h"
-#include "Component.h"
-#include "Rigidbody2D.h"
-#include "TrailRenderer.h"
+#include "platform/core/Component.h"
+#include "platform/physics2d/CircleCollider2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/render/TrailRenderer.h"
 
 enum class BirdType { Default, SpeedUp, Bomb, Cluster, ClusterReplica };
 enum class BirdState { BeforeThrown, Thrown, Replica };

@@ -1,13 +1,13 @@
-#include "BirdManager.h"
+#include "game/physics/BirdManager.h"
 
-#include "AudioUtility.h"
-#include "Bird.h"
-#include "CameraController.h"
-#include "ExtensionMethods.h"
-#include "Level.h"
-#include "Log.h"
-#include "ObjectPooler.h"
-#include "Rigidbody2D.h"
+#include "game/camera/CameraController.h"
+#include "game/flow/Level.h"
+#include "game/physics/Bird.h"
+#include "platform/core/Log.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "utils/AudioUtility.h"
+#include "utils/ExtensionMethods.h"
+#include "utils/ObjectPooler.h"
 
 void BirdManager::OnCreate() { _instance = Ref<BirdManager>(this); }
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "AudioClip.h"
-#include "Component.h"
-#include "RunStatic.h"
-#include "SceneObject.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+#include "platform/core/RunStatic.h"
+#include "platform/core/SceneObject.h"
 
 class Level;
 

@@ -1,7 +1,7 @@
-#include "Destroyer.h"
+#include "game/physics/Destroyer.h"
 
-#include "Collider2D.h"
-#include "SceneObject.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics2d/Collider2D.h"
 
 void Destroyer::OnTriggerEnter2D(Collider2D& other) {
   SceneObject& object = other.Owner();

@@ -1,14 +1,14 @@
-#include "Explosion.h"
+#include "game/physics/Explosion.h"
 
-#include "AudioUtility.h"
+#include "utils/AudioUtility.h"
 
-#include "Collider2D.h"
-#include "Health.h"
-#include "Log.h"
-#include "ObjectPooler.h"
-#include "Physics2D.h"
-#include "Rigidbody2D.h"
-#include "SceneObject.h"
+#include "game/physics/Health.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "utils/ObjectPooler.h"
 
 namespace {
 // The effect shows this long after the push.

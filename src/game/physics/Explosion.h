@@ -6,9 +6,9 @@
 // later shows a pooled "EXPLOSION" effect at the centre.
 #include <vector>
 
-#include "AudioClip.h"
-#include "Component.h"
-#include "RunStatic.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+#include "platform/core/RunStatic.h"
 
 class Rigidbody2D;
 

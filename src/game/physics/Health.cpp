@@ -1,24 +1,24 @@
-#include "Health.h"
+#include "game/physics/Health.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "Collider2D.h"
-#include "Explosion.h"
-#include "ExtensionMethods.h"
-#include "Log.h"
-#include "HitSounds.h"
-#include "MlgManager.h"
-#include "MlgMasterRace.h"
-#include "ObjectPooler.h"
-#include "Random.h"
-#include "Rigidbody2D.h"
-#include "ScoreKeeper.h"
-#include "SceneObject.h"
-#include "SpriteRenderer.h"
-#include "TextRenderer.h"
-#include "Tween.h"
+#include "game/flow/ScoreKeeper.h"
+#include "game/meme/MlgManager.h"
+#include "game/meme/MlgMasterRace.h"
+#include "game/physics/Explosion.h"
+#include "game/physics/HitSounds.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/tween/Tween.h"
+#include "utils/ExtensionMethods.h"
+#include "utils/ObjectPooler.h"
 
 namespace {
 // A blast's victims go a little later than those of a contact, after the blast is seen.

@@ -4,9 +4,9 @@
 // and removed a moment later (smoke, a tilted score text, deactivation). An object may also
 // hang in the air as a kinematic trigger until a bird, pig or brick touches it. Every
 // activation puts the object back as it was at creation, so a level can be played again.
-#include "Component.h"
-#include "ContactListener2D.h"
-#include "Sprite.h"
+#include "platform/core/Component.h"
+#include "platform/physics2d/ContactListener2D.h"
+#include "platform/render/Sprite.h"
 
 class Collider2D;
 class Rigidbody2D;

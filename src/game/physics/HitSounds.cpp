@@ -1,9 +1,9 @@
-#include "HitSounds.h"
+#include "game/physics/HitSounds.h"
 
-#include "AudioUtility.h"
-#include "Clock.h"
-#include "SceneObject.h"
-#include "SpriteRenderer.h"
+#include "platform/core/Clock.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/SpriteRenderer.h"
+#include "utils/AudioUtility.h"
 
 void HitSounds::OnHit(const SceneObject& target, float speed) {
   if (speed < MinSpeed) return;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "AudioClip.h"
-#include "Component.h"
-#include "RunStatic.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+#include "platform/core/RunStatic.h"
 
 struct HitSound {
   std::string Match;  // part of the target's picture file name; empty matches any target

@@ -1,18 +1,18 @@
-#include "SlingShot.h"
+#include "game/physics/SlingShot.h"
 
 #include <algorithm>
 
-#include "Bird.h"
-#include "CameraController.h"
-#include "CircleCollider2D.h"
-#include "GameController.h"
-#include "Input.h"
-#include "Log.h"
-#include "MlgManager.h"
-#include "Physics2D.h"
-#include "Rigidbody2D.h"
-#include "Trace.h"
-#include "Tween.h"
+#include "game/camera/CameraController.h"
+#include "game/flow/GameController.h"
+#include "game/meme/MlgManager.h"
+#include "game/physics/Bird.h"
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
+#include "platform/input/Input.h"
+#include "platform/physics2d/CircleCollider2D.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/tween/Tween.h"
 
 namespace {
 void SetPoint(const Ref<LineRenderer>& line, int index, Vec3 p) {

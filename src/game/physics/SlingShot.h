@@ -3,11 +3,11 @@
 // the bands drawn to it, lets the player drag it within MaxPull while the flight is
 // previewed, and on release throws it (speed growing with the square of the pull) or, after
 // a short pull, slides it back.
-#include "Component.h"
-#include "Event.h"
-#include "LineRenderer.h"
-#include "RunStatic.h"
-#include "SceneObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/RunStatic.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/LineRenderer.h"
 
 enum class SlingshotState { Idle, UserPulling, BirdFlying };
 

@@ -1,14 +1,14 @@
-#include "Animation.h"
+#include "platform/animation/Animation.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
 
-#include "Clock.h"
-#include "Log.h"
-#include "SceneObject.h"
-#include "Widgets.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Widgets.h"
 
 void Animation::OnCreate() { _states.assign(Clips.size(), {}); }
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "AnimationClip.h"
-#include "Component.h"
+#include "platform/animation/AnimationClip.h"
+#include "platform/core/Component.h"
 
 struct AnimationState {
   float Time = 0;

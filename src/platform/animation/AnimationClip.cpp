@@ -1,10 +1,10 @@
-#include "AnimationClip.h"
+#include "platform/animation/AnimationClip.h"
 
 #include <cmath>
 
-#include "SceneObject.h"
-#include "SpriteRenderer.h"
-#include "Widgets.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Widgets.h"
 
 float AnimationTrack::Evaluate(float time) const {
   if (Keys.empty()) return 0;

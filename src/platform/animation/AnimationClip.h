@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Math.h"
-#include "Reflection.h"
+#include "platform/core/Math.h"
+#include "platform/core/Reflection.h"
 
 enum class AnimatedProperty { PositionX, PositionY, ScaleX, ScaleY, Scale, RotationZ, UIPositionX, UIPositionY, Alpha };
 template <>

@@ -1,4 +1,4 @@
-#include "AudioClip.h"
+#include "platform/audio/AudioClip.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,10 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Host.h"
-#include "ContentPath.h"
-#include "Log.h"
-#include "RunStatic.h"
+#include "platform/core/ContentPath.h"
+#include "platform/core/Host.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunStatic.h"
 
 namespace {
 uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Reflection.h"
+#include "platform/core/Reflection.h"
 
 struct AudioClip {
   std::string File;   // relative to the content root

@@ -1,4 +1,4 @@
-#include "AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -7,8 +7,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "ContentPath.h"
-#include "Log.h"
+#include "platform/core/ContentPath.h"
+#include "platform/core/Log.h"
 
 namespace {
 constexpr int Channels = 32;  // sounds heard at once; more are dropped, not queued

@@ -7,8 +7,8 @@
 // and the game plays silent.
 #include <memory>
 
-#include "AudioSource.h"
-#include "Host.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Host.h"
 
 class AudioMixer final : public HostSystem, public AudioOutput {
  public:

@@ -1,12 +1,12 @@
-#include "AudioSource.h"
+#include "platform/audio/AudioSource.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "Clock.h"
-#include "Host.h"
-#include "Trace.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Host.h"
+#include "platform/core/Trace.h"
 
 namespace {
 double Now() {

@@ -4,9 +4,9 @@
 // device, so headless runs see the same sources playing and stopping as the window does;
 // a device, when there is one, only makes it audible. Starting a clip is traced as a
 // "sound" event with its "clip". Deactivating the object stops the sound.
-#include "AudioClip.h"
-#include "Component.h"
-#include "RunStatic.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+#include "platform/core/RunStatic.h"
 
 class AudioSource;
 

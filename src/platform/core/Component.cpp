@@ -1,7 +1,7 @@
-#include "Component.h"
+#include "platform/core/Component.h"
 
-#include "Host.h"
-#include "Log.h"
+#include "platform/core/Host.h"
+#include "platform/core/Log.h"
 
 Component::~Component() = default;
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "Reflection.h"
-#include "Routine.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Routine.h"
 
 class SceneObject;
 

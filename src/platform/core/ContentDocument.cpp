@@ -1,9 +1,9 @@
-#include "ContentDocument.h"
+#include "platform/core/ContentDocument.h"
 
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
-#include "TextFile.h"
+#include "platform/core/TextFile.h"
 
 struct ContentDocument::Impl {
   nlohmann::json root;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "ContentNode.h"
-#include "ContentValue.h"
+#include "platform/core/ContentNode.h"
+#include "platform/core/ContentValue.h"
 
 class ContentDocument {
  public:

@@ -1,4 +1,4 @@
-#include "ContentNode.h"
+#include "platform/core/ContentNode.h"
 
 #include <cmath>
 #include <cstdio>

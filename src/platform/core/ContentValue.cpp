@@ -1,4 +1,4 @@
-#include "ContentValue.h"
+#include "platform/core/ContentValue.h"
 
 #include <nlohmann/json.hpp>
 

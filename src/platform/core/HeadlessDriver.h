@@ -3,7 +3,7 @@
 // the application quits. Tests, tools and benchmarks drive real scenes with it.
 #include <cstdint>
 
-#include "Host.h"
+#include "platform/core/Host.h"
 
 class HeadlessDriver {
  public:

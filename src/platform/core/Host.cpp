@@ -1,14 +1,14 @@
-#include "Host.h"
+#include "platform/core/Host.h"
 
 #include <algorithm>
 #include <cassert>
 #include <filesystem>
 #include <iterator>
 
-#include "Log.h"
-#include "Random.h"
-#include "RunStatic.h"
-#include "SceneLoader.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/RunStatic.h"
+#include "platform/core/SceneLoader.h"
 
 namespace {
 Host* g_host = nullptr;

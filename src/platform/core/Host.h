@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Clock.h"
-#include "Event.h"
-#include "RoutineScheduler.h"
-#include "SceneObject.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Event.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/SceneObject.h"
 
 struct HostOptions {
   uint64_t seed = 1;

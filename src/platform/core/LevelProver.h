@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "Host.h"
+#include "platform/core/Host.h"
 
 class LevelProver : public HostSystem {
  public:

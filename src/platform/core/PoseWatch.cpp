@@ -1,4 +1,4 @@
-#include "PoseWatch.h"
+#include "platform/core/PoseWatch.h"
 
 #include <algorithm>
 #include <stdexcept>

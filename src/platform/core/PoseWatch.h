@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 class PoseWatch {
  public:

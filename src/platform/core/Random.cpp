@@ -1,4 +1,4 @@
-#include "Random.h"
+#include "platform/core/Random.h"
 
 namespace {
 // PCG32 (XSH RR): small state, good statistics, and the same sequence on every platform.

@@ -1,10 +1,10 @@
-#include "Reflection.h"
+#include "platform/core/Reflection.h"
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
-#include "Component.h"
+#include "platform/core/Component.h"
 
 // ---------------------------------------------------------------------------------------
 // LoadContext

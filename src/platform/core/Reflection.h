@@ -25,10 +25,10 @@
 #include <variant>
 #include <vector>
 
-#include "ContentValue.h"
-#include "Math.h"
-#include "Object.h"
-#include "Tracked.h"
+#include "platform/core/ContentValue.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Tracked.h"
 
 class Component;
 class SceneObject;

@@ -1,7 +1,7 @@
-#include "RemoteConfigStatus.h"
+#include "platform/core/RemoteConfigStatus.h"
 
-#include "RunStatic.h"
-#include "Trace.h"
+#include "platform/core/RunStatic.h"
+#include "platform/core/Trace.h"
 
 namespace {
 RunStatic<RemoteRequestStatus> g_status{RemoteRequestStatus::None};

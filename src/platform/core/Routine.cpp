@@ -1,11 +1,11 @@
-#include "RoutineScheduler.h"
+#include "platform/core/RoutineScheduler.h"
 
 #include <array>
 #include <cstdlib>
 #include <new>
 
-#include "Component.h"
-#include "Host.h"
+#include "platform/core/Component.h"
+#include "platform/core/Host.h"
 
 namespace {
 // Frames are rounded up to 64 bytes; classes up to 2 KiB are kept, bigger ones use the heap.

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "Object.h"
-#include "Routine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
 
 class RoutineScheduler {
  public:

@@ -1,4 +1,4 @@
-#include "RunStatic.h"
+#include "platform/core/RunStatic.h"
 
 namespace {
 RunStaticBase*& Head() {

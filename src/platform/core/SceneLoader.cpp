@@ -1,10 +1,10 @@
-#include "SceneLoader.h"
+#include "platform/core/SceneLoader.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "ContentPath.h"
-#include "TextFile.h"
+#include "platform/core/ContentPath.h"
+#include "platform/core/TextFile.h"
 
 namespace {
 using Json = nlohmann::json;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "Host.h"
+#include "platform/core/Host.h"
 
 class SceneLoader {
  public:

@@ -1,7 +1,7 @@
-#include "SceneObject.h"
+#include "platform/core/SceneObject.h"
 
-#include "Host.h"
-#include "Log.h"
+#include "platform/core/Host.h"
+#include "platform/core/Log.h"
 
 namespace {
 float SafeDiv(float a, float b) { return b != 0 ? a / b : 0.0f; }

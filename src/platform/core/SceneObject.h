@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Component.h"
-#include "Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 class PoseWatch;
 

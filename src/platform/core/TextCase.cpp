@@ -1,4 +1,4 @@
-#include "TextCase.h"
+#include "platform/core/TextCase.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "TextCase.h"
+#include "platform/core/TextCase.h"
 
 // The bytes are decoded with U+FFFD for what is not UTF-8; the result is malloc'd UTF-8.
 EM_JS(char*, slingshot_upper_utf8, (const char* bytes, size_t size), {

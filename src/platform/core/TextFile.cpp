@@ -1,4 +1,4 @@
-#include "TextFile.h"
+#include "platform/core/TextFile.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "Trace.h"
+#include "platform/core/Trace.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "Host.h"
-#include "Log.h"
+#include "platform/core/Host.h"
+#include "platform/core/Log.h"
 
 namespace {
 struct TraceState {

@@ -1,11 +1,11 @@
-#include "Input.h"
+#include "platform/input/Input.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "Camera.h"
-#include "Log.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 
 Input* Input::Find() {
   Host* host = Host::CurrentOrNull();

@@ -14,8 +14,8 @@
 #include <functional>
 #include <vector>
 
-#include "Host.h"
-#include "Math.h"
+#include "platform/core/Host.h"
+#include "platform/core/Math.h"
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 

@@ -1,4 +1,4 @@
-#include "Replay.h"
+#include "platform/input/Replay.h"
 
 #include <cstdio>
 #include <fstream>
@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "TextFile.h"
+#include "platform/core/TextFile.h"
 
 namespace {
 using Json = nlohmann::json;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Input.h"
-#include "Random.h"
+#include "platform/core/Random.h"
+#include "platform/input/Input.h"
 
 struct Replay {
   static constexpr int FormatVersion = 1;

@@ -1,9 +1,9 @@
-#include "ReplayRecorder.h"
+#include "platform/input/ReplayRecorder.h"
 
 #include <filesystem>
 
-#include "Log.h"
-#include "Screen.h"
+#include "platform/core/Log.h"
+#include "platform/render/Screen.h"
 
 namespace {
 // Room kept for an attempt: ten minutes at 60 frames a second, and its input. Longer ones

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "Host.h"
-#include "Replay.h"
+#include "platform/core/Host.h"
+#include "platform/input/Replay.h"
 
 class ReplayRecorder final : public HostSystem {
  public:

@@ -1,11 +1,11 @@
-#include "HttpClient.h"
+#include "platform/net/HttpClient.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "ImageDecoder.h"
-#include "Log.h"
-#include "Trace.h"
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
+#include "platform/net/ImageDecoder.h"
 
 namespace {
 bool AllowedScheme(const std::string& url) {

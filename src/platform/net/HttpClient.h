@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "Host.h"
-#include "Routine.h"
-#include "TextureRegistry.h"
+#include "platform/core/Host.h"
+#include "platform/core/Routine.h"
+#include "platform/net/TextureRegistry.h"
 
 enum class HttpOutcome {
   Pending,

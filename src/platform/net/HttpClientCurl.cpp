@@ -4,7 +4,7 @@
 #include <chrono>
 #include <list>
 
-#include "HttpClient.h"
+#include "platform/net/HttpClient.h"
 
 namespace {
 struct GlobalCurl {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <list>
 
-#include "HttpClient.h"
+#include "platform/net/HttpClient.h"
 
 struct HttpClient::Impl {
   struct Transfer {

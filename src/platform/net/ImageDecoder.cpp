@@ -1,4 +1,4 @@
-#include "ImageDecoder.h"
+#include "platform/net/ImageDecoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "TextureRegistry.h"
+#include "platform/net/TextureRegistry.h"
 
 namespace ImageDecoder {
 // False with `error` set when the bytes are no picture or one over `maxSide` pixels a side.

@@ -1,4 +1,4 @@
-#include "TextureRegistry.h"
+#include "platform/net/TextureRegistry.h"
 
 #include <map>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "BoxCollider2D.h"
+#include "platform/physics2d/BoxCollider2D.h"
 
 void BoxCollider2D::GetShape(Shape2D& out) const {
   out.ShapeKind = Shape2D::Kind::Box;

@@ -1,7 +1,7 @@
 #pragma once
 // A rectangle of Size (full width and height) centred on the object's position plus Offset,
 // turned and scaled with the object.
-#include "Collider2D.h"
+#include "platform/physics2d/Collider2D.h"
 
 class BoxCollider2D : public Collider2D {
  public:

@@ -1,4 +1,4 @@
-#include "CircleCollider2D.h"
+#include "platform/physics2d/CircleCollider2D.h"
 
 void CircleCollider2D::GetShape(Shape2D& out) const {
   out.ShapeKind = Shape2D::Kind::Circle;

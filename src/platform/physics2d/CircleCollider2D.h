@@ -1,7 +1,7 @@
 #pragma once
 // A circle of Radius around the object's position plus Offset; the radius grows with the
 // larger of the object's x and y scale.
-#include "Collider2D.h"
+#include "platform/physics2d/Collider2D.h"
 
 class CircleCollider2D : public Collider2D {
  public:

@@ -1,7 +1,7 @@
-#include "Collider2D.h"
+#include "platform/physics2d/Collider2D.h"
 
-#include "Log.h"
-#include "Physics2D.h"
+#include "platform/core/Log.h"
+#include "platform/physics2d/Physics2D.h"
 
 Collider2D::~Collider2D() {
   if (_world) _world->Leave(*this);

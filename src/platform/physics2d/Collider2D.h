@@ -6,8 +6,8 @@
 // sees the change.
 #include <vector>
 
-#include "Component.h"
-#include "Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 class Physics2D;
 class Rigidbody2D;

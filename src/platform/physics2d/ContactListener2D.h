@@ -9,7 +9,7 @@
 // colliders that left or changed (as they happened), then the step's ended contacts, begun
 // contacts, triggers left and triggers entered, each in the physics engine's own order.
 // Only components that are active and enabled are called.
-#include "Math.h"
+#include "platform/core/Math.h"
 
 class Collider2D;
 class Rigidbody2D;

@@ -1,4 +1,4 @@
-#include "EdgeCollider2D.h"
+#include "platform/physics2d/EdgeCollider2D.h"
 
 void EdgeCollider2D::GetShape(Shape2D& out) const {
   out.ShapeKind = Shape2D::Kind::Edge;

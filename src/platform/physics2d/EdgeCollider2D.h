@@ -4,7 +4,7 @@
 // points is logged and left out.
 #include <vector>
 
-#include "Collider2D.h"
+#include "platform/physics2d/Collider2D.h"
 
 class EdgeCollider2D : public Collider2D {
  public:

@@ -1,10 +1,10 @@
-#include "Physics2D.h"
+#include "platform/physics2d/Physics2D.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Physics2DImpl.h"
-#include "SceneObject.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics2d/Physics2DImpl.h"
 
 namespace {
 // Fewer awake bodies than this and the step's tasks stay on the calling thread: handing

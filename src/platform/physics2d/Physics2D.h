@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "Host.h"
+#include "platform/core/Host.h"
 
 class Collider2D;
 class Rigidbody2D;

@@ -1,10 +1,10 @@
-#include "Physics2DClasses.h"
+#include "platform/physics2d/Physics2DClasses.h"
 
-#include "BoxCollider2D.h"
-#include "CircleCollider2D.h"
-#include "EdgeCollider2D.h"
-#include "PolygonCollider2D.h"
-#include "Rigidbody2D.h"
+#include "platform/physics2d/BoxCollider2D.h"
+#include "platform/physics2d/CircleCollider2D.h"
+#include "platform/physics2d/EdgeCollider2D.h"
+#include "platform/physics2d/PolygonCollider2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
 
 void RegisterPhysics2DClasses() {
   ClassRegistry::Of<Rigidbody2D>();

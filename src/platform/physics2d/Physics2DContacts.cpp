@@ -4,8 +4,8 @@
 #include <exception>
 #include <utility>
 
-#include "Physics2DImpl.h"
-#include "SceneObject.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics2d/Physics2DImpl.h"
 
 namespace {
 template <class Call>

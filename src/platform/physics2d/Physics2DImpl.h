@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "Collider2D.h"
-#include "ContactListener2D.h"
-#include "Physics2D.h"
-#include "PoseWatch.h"
-#include "Rigidbody2D.h"
-#include "WorkerPool.h"
+#include "platform/core/PoseWatch.h"
+#include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/ContactListener2D.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/physics2d/WorkerPool.h"
 
 struct Collider2DProxy;
 

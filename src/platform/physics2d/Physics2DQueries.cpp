@@ -1,8 +1,8 @@
 // Point and circle queries.
 #include <algorithm>
 
-#include "Physics2DImpl.h"
-#include "SceneObject.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics2d/Physics2DImpl.h"
 
 namespace {
 // A point query looks in a box this small around the point (metres).

@@ -1,4 +1,4 @@
-#include "PolygonCollider2D.h"
+#include "platform/physics2d/PolygonCollider2D.h"
 
 void PolygonCollider2D::GetShape(Shape2D& out) const {
   out.ShapeKind = Shape2D::Kind::Polygon;

@@ -5,7 +5,7 @@
 // crosses itself, is logged and left out.
 #include <vector>
 
-#include "Collider2D.h"
+#include "platform/physics2d/Collider2D.h"
 
 class PolygonCollider2D : public Collider2D {
  public:

@@ -1,8 +1,8 @@
-#include "Rigidbody2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
 
-#include "Log.h"
-#include "Physics2D.h"
-#include "SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics2d/Physics2D.h"
 
 Rigidbody2D::~Rigidbody2D() {
   if (_world) _world->Leave(*this);

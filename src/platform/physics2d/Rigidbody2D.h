@@ -6,8 +6,8 @@
 // While its object is inactive the body is out of the world: it neither moves nor collides.
 // It comes back at rest, where its object then is; a velocity set while it was out is kept
 // for its return, so a pooled copy can be aimed before it is activated.
-#include "Component.h"
-#include "Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 class Physics2D;
 struct Body2DProxy;

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "Log.h"
-#include "Physics2DImpl.h"
-#include "SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics2d/Physics2DImpl.h"
 
 namespace {
 // Box2D welds points closer than its linear slop (0.005 m); shorter edges and thinner

@@ -1,4 +1,4 @@
-#include "WorkerPool.h"
+#include "platform/physics2d/WorkerPool.h"
 
 #include <algorithm>
 #include <stdexcept>

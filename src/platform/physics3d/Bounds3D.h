@@ -1,6 +1,6 @@
 #pragma once
 // An axis-aligned box in world space, given by its centre and half-extents (metres).
-#include "Math.h"
+#include "platform/core/Math.h"
 
 struct Bounds3D {
   Vec3 Center;

@@ -1,6 +1,6 @@
-#include "BoxCollider3D.h"
+#include "platform/physics3d/BoxCollider3D.h"
 
-#include "SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 Shape3D BoxCollider3D::WorldShape() const {
   const Vec3 scaled = Vec3::Scale(Size, Owner().LossyScale()) * 0.5f;

@@ -1,6 +1,6 @@
 #pragma once
 // A box collider: Size is the full size along the object's local axes, before scale.
-#include "Collider3D.h"
+#include "platform/physics3d/Collider3D.h"
 
 class BoxCollider3D : public Collider3D {
  public:

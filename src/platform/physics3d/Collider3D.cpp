@@ -1,7 +1,7 @@
-#include "Collider3D.h"
+#include "platform/physics3d/Collider3D.h"
 
-#include "Physics3D.h"
-#include "SceneObject.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics3d/Physics3D.h"
 
 namespace {
 Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }

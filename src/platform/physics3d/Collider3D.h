@@ -2,8 +2,8 @@
 // Base of the 3D colliders. A collider on an object with a Rigidbody3D moves with that body;
 // one without a body is fixed where its object is (and follows the object when game code
 // moves it). A trigger takes part in ray casts but nothing collides with it.
-#include "Bounds3D.h"
-#include "Component.h"
+#include "platform/core/Component.h"
+#include "platform/physics3d/Bounds3D.h"
 
 class Physics3D;
 struct Physics3DProxy;

@@ -1,15 +1,15 @@
-#include "Physics3D.h"
+#include "platform/physics3d/Physics3D.h"
 
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "Collider3D.h"
-#include "Log.h"
-#include "PoseWatch.h"
-#include "Rigidbody3D.h"
-#include "SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/PoseWatch.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics3d/Collider3D.h"
+#include "platform/physics3d/Rigidbody3D.h"
 
 namespace {
 // Bullet needs a finite end point for a ray; nothing in a level is this far away (metres).

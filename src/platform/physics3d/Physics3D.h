@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "Event.h"
-#include "Host.h"
+#include "platform/core/Event.h"
+#include "platform/core/Host.h"
 
 class Collider3D;
 class Rigidbody3D;

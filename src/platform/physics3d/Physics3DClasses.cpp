@@ -1,8 +1,8 @@
-#include "Physics3DClasses.h"
+#include "platform/physics3d/Physics3DClasses.h"
 
-#include "BoxCollider3D.h"
-#include "Rigidbody3D.h"
-#include "SphereCollider3D.h"
+#include "platform/physics3d/BoxCollider3D.h"
+#include "platform/physics3d/Rigidbody3D.h"
+#include "platform/physics3d/SphereCollider3D.h"
 
 void RegisterPhysics3DClasses() {
   ClassRegistry::Of<Rigidbody3D>();

@@ -1,7 +1,7 @@
-#include "Rigidbody3D.h"
+#include "platform/physics3d/Rigidbody3D.h"
 
-#include "Physics3D.h"
-#include "SceneObject.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics3d/Physics3D.h"
 
 Vec3 Rigidbody3D::Position() const { return _proxy ? _world->BodyPosition(*this) : Owner().Position(); }
 

@@ -2,8 +2,8 @@
 // A body the 3D world moves. Its shape is made of the non-trigger colliders on the same
 // object; a body with none still moves but touches nothing. While its object is inactive
 // the body is out of the world: it neither moves nor collides.
-#include "Component.h"
-#include "Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 class Physics3D;
 struct Physics3DProxy;

@@ -1,8 +1,8 @@
-#include "SphereCollider3D.h"
+#include "platform/physics3d/SphereCollider3D.h"
 
 #include <algorithm>
 
-#include "SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 Shape3D SphereCollider3D::WorldShape() const {
   const Vec3 scale = Owner().LossyScale();

@@ -1,7 +1,7 @@
 #pragma once
 // A sphere collider. A sphere stays round under uneven scale: its radius grows with the
 // largest scale factor.
-#include "Collider3D.h"
+#include "platform/physics3d/Collider3D.h"
 
 class SphereCollider3D : public Collider3D {
  public:

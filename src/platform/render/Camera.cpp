@@ -1,9 +1,9 @@
-#include "Camera.h"
+#include "platform/render/Camera.h"
 
 #include <vector>
 
-#include "Host.h"
-#include "Screen.h"
+#include "platform/core/Host.h"
+#include "platform/render/Screen.h"
 
 float Camera::Aspect() const {
   if (_aspect > 0) return _aspect;

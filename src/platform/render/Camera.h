@@ -2,8 +2,8 @@
 // An orthographic 2D camera looking down -z. Screen points are pixels with the origin at the
 // top left and y growing downwards; world points have y growing upwards. The camera's
 // rotation is ignored: the game's camera never turns.
-#include "Component.h"
-#include "Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 class Camera : public Behaviour {
  public:

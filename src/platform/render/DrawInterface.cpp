@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Material.h"
-#include "RendererImpl.h"
-#include "SceneObject.h"
-#include "Widgets.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Material.h"
+#include "platform/render/RendererImpl.h"
+#include "platform/ui/Widgets.h"
 
 namespace {
 struct Placed {

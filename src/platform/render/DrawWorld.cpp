@@ -2,16 +2,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Camera.h"
-#include "LineRenderer.h"
-#include "Material.h"
-#include "Overlay.h"
-#include "RendererImpl.h"
-#include "SceneObject.h"
-#include "Screen.h"
-#include "SpriteRenderer.h"
-#include "TextRenderer.h"
-#include "TrailRenderer.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/Overlay.h"
+#include "platform/render/RendererImpl.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/render/TrailRenderer.h"
 
 namespace {
 enum class Kind { Sprite, Text, Line, Trail };

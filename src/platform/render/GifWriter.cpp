@@ -1,4 +1,4 @@
-#include "GifWriter.h"
+#include "platform/render/GifWriter.h"
 
 #include <gif_lib.h>
 

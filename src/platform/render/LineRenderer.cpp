@@ -1,8 +1,8 @@
-#include "LineRenderer.h"
+#include "platform/render/LineRenderer.h"
 
 #include <string>
 
-#include "Log.h"
+#include "platform/core/Log.h"
 
 bool LineRenderer::CheckIndex(int index, const char* what) const {
   if (index >= 0 && index < PositionCount()) return true;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Component.h"
-#include "Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 class LineRenderer : public Behaviour {
  public:

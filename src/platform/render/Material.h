@@ -1,8 +1,8 @@
 #pragma once
 // A material shared by several renderers or texts: its colour multiplies theirs, so changing
 // one material recolours everything drawn with it on the next frame.
-#include "Component.h"
-#include "Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 class Material : public Behaviour {
  public:

@@ -1,7 +1,7 @@
-#include "Overlay.h"
+#include "platform/render/Overlay.h"
 
-#include "RunStatic.h"
-#include "Trace.h"
+#include "platform/core/RunStatic.h"
+#include "platform/core/Trace.h"
 
 namespace {
 RunStatic<Overlay*> g_overlay{nullptr};

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Host.h"
-#include "Math.h"
+#include "platform/core/Host.h"
+#include "platform/core/Math.h"
 
 class Overlay final : public HostSystem {
  public:

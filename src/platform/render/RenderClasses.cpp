@@ -1,11 +1,11 @@
-#include "RenderClasses.h"
+#include "platform/render/RenderClasses.h"
 
-#include "Camera.h"
-#include "LineRenderer.h"
-#include "Material.h"
-#include "SpriteRenderer.h"
-#include "TextRenderer.h"
-#include "TrailRenderer.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/render/TrailRenderer.h"
 
 void RegisterRenderClasses() {
   ClassRegistry::Of<Camera>();

@@ -1,4 +1,4 @@
-#include "Renderer2D.h"
+#include "platform/render/Renderer2D.h"
 
 #include <SDL_image.h>
 
@@ -6,12 +6,12 @@
 #include <cmath>
 #include <filesystem>
 
-#include "Camera.h"
-#include "Log.h"
-#include "RendererImpl.h"
-#include "RunStatic.h"
-#include "Screen.h"
-#include "Window.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunStatic.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RendererImpl.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Window.h"
 
 namespace {
 RunStatic<Renderer2D*> g_renderer{nullptr};

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Host.h"
+#include "platform/core/Host.h"
 
 class Window;
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "Math.h"
-#include "Renderer2D.h"
+#include "platform/core/Math.h"
+#include "platform/render/Renderer2D.h"
 
 class Camera;
 class Canvas;

@@ -1,7 +1,7 @@
 #pragma once
 // The size of the screen (window or headless frame) in pixels. The window sets it when it
 // opens or is resized; headless runs keep the default, a 16:9 frame.
-#include "RunStatic.h"
+#include "platform/core/RunStatic.h"
 
 class Screen {
  public:

@@ -3,8 +3,8 @@
 // {"File": "sprites/pig.png", "Size": [1, 1]}.
 #include <string>
 
-#include "Math.h"
-#include "Reflection.h"
+#include "platform/core/Math.h"
+#include "platform/core/Reflection.h"
 
 struct Sprite {
   std::string File;  // relative to the content root

@@ -3,9 +3,9 @@
 // order within the layer (lower first, so higher orders draw on top).
 #include <string>
 
-#include "Component.h"
-#include "Material.h"
-#include "Sprite.h"
+#include "platform/core/Component.h"
+#include "platform/render/Material.h"
+#include "platform/render/Sprite.h"
 
 class SpriteRenderer : public Behaviour {
  public:

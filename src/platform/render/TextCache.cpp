@@ -1,5 +1,5 @@
-#include "Log.h"
-#include "RendererImpl.h"
+#include "platform/core/Log.h"
+#include "platform/render/RendererImpl.h"
 
 namespace {
 // Texts not drawn for this many frames are dropped (two seconds at the target rate).

@@ -4,8 +4,8 @@
 // Sorted with the sprites by layer and order. Interface texts are the canvas's, not this.
 #include <string>
 
-#include "Component.h"
-#include "Material.h"
+#include "platform/core/Component.h"
+#include "platform/render/Material.h"
 
 class TextRenderer : public Behaviour {
  public:

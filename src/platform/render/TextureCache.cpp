@@ -1,11 +1,11 @@
 #include <filesystem>
 
-#include "ContentPath.h"
-#include "ImageDecoder.h"
-#include "Log.h"
-#include "RendererImpl.h"
-#include "TextFile.h"
-#include "TextureRegistry.h"
+#include "platform/core/ContentPath.h"
+#include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
+#include "platform/net/ImageDecoder.h"
+#include "platform/net/TextureRegistry.h"
+#include "platform/render/RendererImpl.h"
 
 namespace {
 bool IsOpaque(const SDL_Surface& s) {

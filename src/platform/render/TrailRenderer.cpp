@@ -1,9 +1,9 @@
-#include "TrailRenderer.h"
+#include "platform/render/TrailRenderer.h"
 
 #include <algorithm>
 
-#include "Clock.h"
-#include "SceneObject.h"
+#include "platform/core/Clock.h"
+#include "platform/core/SceneObject.h"
 
 // At most one point a frame lives Time seconds: room for a second at 120 frames a second up
 // front, so that a pooled bird's first flight does not grow the list mid-play.

@@ -1,4 +1,4 @@
-#include "Window.h"
+#include "platform/render/Window.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <optional>
 
-#include "Host.h"
-#include "Input.h"
-#include "Log.h"
-#include "Screen.h"
+#include "platform/core/Host.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/Screen.h"
 
 Window::~Window() {
   if (_native) SDL_DestroyWindow(static_cast<SDL_Window*>(_native));

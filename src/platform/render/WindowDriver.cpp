@@ -1,4 +1,4 @@
-#include "WindowDriver.h"
+#include "platform/render/WindowDriver.h"
 
 #include <SDL.h>
 
@@ -6,10 +6,10 @@
 #include <emscripten.h>
 #endif
 
-#include "Host.h"
-#include "Input.h"
-#include "Trace.h"
-#include "Window.h"
+#include "platform/core/Host.h"
+#include "platform/core/Trace.h"
+#include "platform/input/Input.h"
+#include "platform/render/Window.h"
 
 bool WindowDriver::Frame() {
   if (_stop || _host.QuitRequested() || (_maxFrames != 0 && _ran >= _maxFrames)) return false;

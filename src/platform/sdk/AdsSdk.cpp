@@ -1,8 +1,8 @@
-#include "AdsSdk.h"
+#include "platform/sdk/AdsSdk.h"
 
-#include "HouseAdvert.h"
-#include "Log.h"
-#include "Trace.h"
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
+#include "platform/sdk/HouseAdvert.h"
 
 // A browser page has no threads (a threaded build would need every library built for them
 // and special headers from the server): there the calls wait in the queue and Flush makes

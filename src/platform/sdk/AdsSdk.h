@@ -13,9 +13,9 @@
 #include <string_view>
 #include <thread>
 
-#include "AdsListeners.h"
-#include "Host.h"
-#include "ServicesConfig.h"
+#include "platform/core/Host.h"
+#include "platform/sdk/AdsListeners.h"
+#include "platform/sdk/ServicesConfig.h"
 
 class AdsSdk : public HostSystem {
  public:

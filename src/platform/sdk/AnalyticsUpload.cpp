@@ -1,4 +1,4 @@
-#include "AnalyticsUpload.h"
+#include "platform/sdk/AnalyticsUpload.h"
 
 #include <unistd.h>
 
@@ -9,8 +9,8 @@
 #include <random>
 #include <sstream>
 
-#include "HttpClient.h"
-#include "Log.h"
+#include "platform/core/Log.h"
+#include "platform/net/HttpClient.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Host.h"
+#include "platform/core/Host.h"
 
 class AnalyticsUpload : public HostSystem {
  public:

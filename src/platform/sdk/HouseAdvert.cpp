@@ -1,12 +1,12 @@
-#include "HouseAdvert.h"
+#include "platform/sdk/HouseAdvert.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "AdsSdk.h"
-#include "SceneObject.h"
-#include "Widgets.h"
+#include "platform/core/SceneObject.h"
+#include "platform/sdk/AdsSdk.h"
+#include "platform/ui/Widgets.h"
 
 namespace {
 // The advertised game: our own, drawn by artgen.

@@ -3,8 +3,8 @@
 // picture and name) over the dimmed game, on a canvas above everything else. Its close button
 // comes after a short countdown; before that a click on it does nothing. It lives under a
 // persistent root so that a scene change under it does not take it away.
-#include "Component.h"
-#include "SceneObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
 
 class Host;
 class Text;

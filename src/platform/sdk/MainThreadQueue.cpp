@@ -1,4 +1,4 @@
-#include "MainThreadQueue.h"
+#include "platform/sdk/MainThreadQueue.h"
 
 namespace {
 std::mutex g_lock;

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "Host.h"
+#include "platform/core/Host.h"
 
 class MainThreadQueue : public HostSystem {
  public:

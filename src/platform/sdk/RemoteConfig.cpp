@@ -1,9 +1,9 @@
-#include "RemoteConfig.h"
+#include "platform/sdk/RemoteConfig.h"
 
 #include <nlohmann/json.hpp>
 
-#include "HttpClient.h"
-#include "Log.h"
+#include "platform/core/Log.h"
+#include "platform/net/HttpClient.h"
 
 namespace {
 using nlohmann::json;

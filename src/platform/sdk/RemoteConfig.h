@@ -18,10 +18,10 @@
 #include <variant>
 #include <vector>
 
-#include "Event.h"
-#include "Host.h"
-#include "RemoteConfigStatus.h"
-#include "Routine.h"
+#include "platform/core/Event.h"
+#include "platform/core/Host.h"
+#include "platform/core/RemoteConfigStatus.h"
+#include "platform/core/Routine.h"
 
 class ServicesError : public std::runtime_error {
  public:

@@ -1,11 +1,11 @@
-#include "SchemeHandlers.h"
+#include "platform/sdk/SchemeHandlers.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string_view>
 #include <system_error>
 
-#include "XdgFolders.h"
+#include "platform/storage/XdgFolders.h"
 
 namespace fs = std::filesystem;
 

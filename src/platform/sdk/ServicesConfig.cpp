@@ -1,10 +1,10 @@
-#include "ServicesConfig.h"
+#include "platform/sdk/ServicesConfig.h"
 
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "TextFile.h"
+#include "platform/core/TextFile.h"
 
 namespace {
 using nlohmann::json;

@@ -1,7 +1,7 @@
-#include "ServicesPlatformClasses.h"
+#include "platform/sdk/ServicesPlatformClasses.h"
 
-#include "HouseAdvert.h"
-#include "UISystem.h"
+#include "platform/sdk/HouseAdvert.h"
+#include "platform/ui/UISystem.h"
 
 void RegisterServicesPlatformClasses() {
   RegisterUIClasses();

@@ -1,4 +1,4 @@
-#include "StoreKit.h"
+#include "platform/sdk/StoreKit.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Log.h"
-#include "Trace.h"
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 
 extern char** environ;
 

@@ -10,9 +10,9 @@
 
 #include <sys/types.h>
 
-#include "Host.h"
-#include "SchemeHandlers.h"
-#include "ServicesConfig.h"
+#include "platform/core/Host.h"
+#include "platform/sdk/SchemeHandlers.h"
+#include "platform/sdk/ServicesConfig.h"
 
 class StoreKit : public HostSystem {
  public:

@@ -1,7 +1,7 @@
-#include "Analytics.h"
+#include "platform/storage/Analytics.h"
 
-#include "Log.h"
-#include "Trace.h"
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 
 Analytics::Analytics(std::string spoolFile) : _spoolFile(std::move(spoolFile)) {}
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "Host.h"
+#include "platform/core/Host.h"
 
 class Analytics : public HostSystem {
  public:

@@ -1,9 +1,9 @@
-#include "DataDirectory.h"
+#include "platform/storage/DataDirectory.h"
 
 #include <filesystem>
 
-#include "Log.h"
-#include "XdgFolders.h"
+#include "platform/core/Log.h"
+#include "platform/storage/XdgFolders.h"
 
 std::string DataDirectory::Resolve(const std::string& fromCommandLine) {
   if (!fromCommandLine.empty()) return fromCommandLine;

@@ -1,4 +1,4 @@
-#include "SettingsStore.h"
+#include "platform/storage/SettingsStore.h"
 
 #include <sqlite3.h>
 
@@ -10,8 +10,8 @@
 #include <emscripten.h>
 #endif
 
-#include "Log.h"
-#include "Trace.h"
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 
 namespace {
 bool IsCorruption(int rc) {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "Host.h"
+#include "platform/core/Host.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -1,4 +1,4 @@
-#include "Easing.h"
+#include "platform/tween/Easing.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // spring and punch curves overshoot in between.
 #include <string_view>
 
-#include "Reflection.h"
+#include "platform/core/Reflection.h"
 
 // The names are the content's own texts, so they keep their lower-case spelling.
 enum class EaseType {

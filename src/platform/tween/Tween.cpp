@@ -1,8 +1,8 @@
-#include "Tween.h"
+#include "platform/tween/Tween.h"
 
 #include <exception>
 
-#include "Log.h"
+#include "platform/core/Log.h"
 
 Tween* Tween::Find() {
   Host* host = Host::CurrentOrNull();

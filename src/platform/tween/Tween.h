@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Easing.h"
-#include "Host.h"
+#include "platform/core/Host.h"
+#include "platform/tween/Easing.h"
 
 class Tween final : public HostSystem {
  public:

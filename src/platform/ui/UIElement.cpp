@@ -1,7 +1,7 @@
-#include "UIElement.h"
+#include "platform/ui/UIElement.h"
 
-#include "Screen.h"
-#include "SceneObject.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Screen.h"
 
 void UIElement::Describe(ClassBuilder<UIElement>& c) {
   c.Field("AnchorMin", &UIElement::AnchorMin)

@@ -3,8 +3,8 @@
 // an offset and a size, in canvas units (the canvas's reference pixels, y down from the top
 // left). With both anchors at one point the size is the element's size; with anchors apart
 // the element stretches between them and the size is added to that span.
-#include "Component.h"
-#include "Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 struct UIRect {
   float x = 0, y = 0, width = 0, height = 0;  // top left corner and size

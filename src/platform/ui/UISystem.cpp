@@ -1,9 +1,9 @@
-#include "UISystem.h"
+#include "platform/ui/UISystem.h"
 
 #include <algorithm>
 
-#include "Input.h"
-#include "SceneObject.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
 
 UISystem::UISystem() : _host(Host::CurrentOrNull()) {
   if (!_host) return;

@@ -5,8 +5,8 @@
 //   host.AddSystem<Input>(); host.AddSystem<UISystem>();
 #include <vector>
 
-#include "Host.h"
-#include "Widgets.h"
+#include "platform/core/Host.h"
+#include "platform/ui/Widgets.h"
 
 class UISystem final : public HostSystem {
  public:

@@ -1,8 +1,8 @@
-#include "Widgets.h"
+#include "platform/ui/Widgets.h"
 
-#include "Log.h"
-#include "SceneObject.h"
-#include "Trace.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Trace.h"
 
 void View::OnEnable() { Trace::Event("active", {{"path", Owner().Path()}, {"active", true}}); }
 

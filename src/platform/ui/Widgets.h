@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Material.h"
-#include "Sprite.h"
-#include "UIElement.h"
+#include "platform/render/Material.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/UIElement.h"
 
 // A screen or panel. Showing and hiding one is traced, so a run's screens can be followed.
 class View : public UIElement {

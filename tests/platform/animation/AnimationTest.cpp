@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "Animation.h"
-#include "TestHost.h"
-#include "Widgets.h"
+#include "platform/animation/Animation.h"
+#include "platform/ui/Widgets.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 AnimationClip Slide() {

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "AudioSource.h"
-#include "AudioTest.h"
-#include "SceneObject.h"
-#include "TestHost.h"
-#include "Trace.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Trace.h"
+#include "tests/common/TestHost.h"
+#include "tests/platform/audio/AudioTest.h"
 
 namespace {
 using namespace audio_test;

@@ -1,9 +1,9 @@
 // Input: queued raw events become each frame's pointer and touch state; world points go
 // through the main camera; the interface answers whether the pointer is over it.
-#include "Input.h"
+#include "platform/input/Input.h"
 
-#include "Camera.h"
-#include "TestHost.h"
+#include "platform/render/Camera.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Replay files: everything a recording holds comes back the same from its file, and a bad or
 // hand-edited file is refused with one line naming the file and what is wrong.
-#include "Replay.h"
+#include "platform/input/Replay.h"
 
-#include "TestHost.h"
-#include "TextFiles.h"
+#include "tests/common/TestHost.h"
+#include "tests/common/TextFiles.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "HttpClient.h"
+#include "platform/net/HttpClient.h"
 
 #include <chrono>
 
-#include "Component.h"
-#include "LoopbackServices.h"
-#include "SceneObject.h"
-#include "TextureRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
+#include "platform/net/TextureRegistry.h"
+#include "tests/common/LoopbackServices.h"
 
 namespace {
 class HttpClientTest : public LoopbackTest {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ImageDecoder.h"
+#include "platform/net/ImageDecoder.h"
 
 namespace {
 constexpr int MaxSide = 1024;

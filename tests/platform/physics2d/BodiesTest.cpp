@@ -1,7 +1,7 @@
 // Bodies: falling and resting, gravity, forces, teleports, rotation, activation, parents.
 #include <cmath>
 
-#include "Physics2DFixture.h"
+#include "tests/platform/physics2d/Physics2DFixture.h"
 
 using BodiesTest = Physics2DTest;
 

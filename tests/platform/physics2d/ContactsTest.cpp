@@ -1,7 +1,7 @@
 // Contacts and triggers: who hears them, what they name, and changing the world in them.
 #include <algorithm>
 
-#include "Physics2DFixture.h"
+#include "tests/platform/physics2d/Physics2DFixture.h"
 
 using ContactsTest = Physics2DTest;
 

@@ -2,16 +2,16 @@
 // A host with a 2D world, stepped one physics step a frame, and builders for tiny scenes.
 #include <string>
 
-#include "BoxCollider2D.h"
-#include "CircleCollider2D.h"
-#include "ContactListener2D.h"
-#include "EdgeCollider2D.h"
-#include "Physics2D.h"
-#include "Physics2DClasses.h"
-#include "PolygonCollider2D.h"
-#include "Rigidbody2D.h"
-#include "SceneObject.h"
-#include "TestHost.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics2d/BoxCollider2D.h"
+#include "platform/physics2d/CircleCollider2D.h"
+#include "platform/physics2d/ContactListener2D.h"
+#include "platform/physics2d/EdgeCollider2D.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/physics2d/Physics2DClasses.h"
+#include "platform/physics2d/PolygonCollider2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "tests/common/TestHost.h"
 
 class Physics2DTest : public HostTest {
  protected:

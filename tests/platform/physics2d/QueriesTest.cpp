@@ -1,7 +1,7 @@
 // Point and circle queries, the layer they ignore, and fast bodies against thin ones.
 #include <algorithm>
 
-#include "Physics2DFixture.h"
+#include "tests/platform/physics2d/Physics2DFixture.h"
 
 using QueriesTest = Physics2DTest;
 

@@ -2,7 +2,7 @@
 // must still be seen on the next step.
 #include <functional>
 
-#include "Physics2DFixture.h"
+#include "tests/platform/physics2d/Physics2DFixture.h"
 
 class SettledWorldTest : public Physics2DTest {
  protected:

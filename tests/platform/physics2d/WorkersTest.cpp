@@ -1,7 +1,7 @@
 // Several worker threads step the world exactly as one does.
 #include <cstring>
 
-#include "Physics2DFixture.h"
+#include "tests/platform/physics2d/Physics2DFixture.h"
 
 namespace {
 // Counts every contact callback, so that the order of delivery is compared too.

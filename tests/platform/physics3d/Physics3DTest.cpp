@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Physics3DClasses.h"
-#include "Physics3DScene.h"
+#include "platform/physics3d/Physics3DClasses.h"
+#include "tests/common/Physics3DScene.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The orthographic camera: conversions between screen pixels and world points, the aspect
 // that follows the screen, and which camera counts as the main one.
-#include "Camera.h"
-#include "Screen.h"
-#include "TestHost.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "Camera.h"
-#include "LineRenderer.h"
-#include "Overlay.h"
-#include "Renderer2D.h"
-#include "Screen.h"
-#include "SpriteRenderer.h"
-#include "TextRenderer.h"
-#include "TestHost.h"
-#include "TextureRegistry.h"
-#include "Trace.h"
-#include "Widgets.h"
+#include "platform/core/Trace.h"
+#include "platform/net/TextureRegistry.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Overlay.h"
+#include "platform/render/Renderer2D.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/ui/Widgets.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 

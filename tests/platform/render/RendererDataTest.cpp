@@ -1,10 +1,10 @@
 // What the renderers hold for drawing: line points, trail points aged by game time, and
 // sprites loaded from content.
-#include "LineRenderer.h"
-#include "RenderClasses.h"
-#include "SpriteRenderer.h"
-#include "TestHost.h"
-#include "TrailRenderer.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/RenderClasses.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TrailRenderer.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 

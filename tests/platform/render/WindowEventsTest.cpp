@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Input.h"
-#include "TestHost.h"
-#include "Window.h"
+#include "platform/input/Input.h"
+#include "platform/render/Window.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 class WindowEventsTest : public HostTest {

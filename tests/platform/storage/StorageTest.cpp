@@ -5,11 +5,11 @@
 #include <optional>
 #include <sstream>
 
-#include "Analytics.h"
-#include "DataDirectory.h"
-#include "SettingsStore.h"
-#include "TestHost.h"
-#include "Trace.h"
+#include "platform/core/Trace.h"
+#include "platform/storage/Analytics.h"
+#include "platform/storage/DataDirectory.h"
+#include "platform/storage/SettingsStore.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 std::string ReadAll(const std::string& path) {

@@ -1,5 +1,5 @@
 // Easing curves against their formulas, and the names they are known by.
-#include "Easing.h"
+#include "platform/tween/Easing.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // Move-to tweens in the frame loop: timing on game time, easing, completion by name once,
 // replacement, and silent stops on deactivation.
-#include "Tween.h"
+#include "platform/tween/Tween.h"
 
-#include "TestHost.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 

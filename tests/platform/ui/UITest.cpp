@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "Input.h"
-#include "Screen.h"
-#include "TestHost.h"
-#include "Trace.h"
-#include "UISystem.h"
+#include "platform/core/Trace.h"
+#include "platform/input/Input.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/UISystem.h"
+#include "tests/common/TestHost.h"
 
 namespace {
 class Menu : public Behaviour {
