@@ -36,34 +36,35 @@ class BackgroundTest : public HostTest {
       if (host->FindAny(path)->ActiveSelf()) shown += std::string(shown.empty() ? "" : " ") + path;
     return shown;
   }
-  void Open(int episode, int level) {
-    GameController::Instance()->SetCurrentEpisode(episode);
-    BackgroundController::Instance()->OpenLevel(level);
+  // As a level opens: the game controller says which episode's scenery it has.
+  void Open(int episode) {
+    GameController* game = GameController::Instance();
+    game->SetCurrentEpisode(episode);
+    BackgroundController::Instance()->ShowEpisode(game->SceneryEpisode());
   }
   TempDir dir;
 };
 
 TEST_F(BackgroundTest, TheCurrentEpisodeDecidesWhatIsShown) {
   struct Case {
-    int episode, level;
+    int episode;
     const char* shown;
   } cases[] = {
-      {2, 26, "Sky/Night Sky/Sun"},
-      {1, 1, "Sky/Day Hills/Green"},  // Sun: see below
-      {3, 3, "Hills/Sand"},  // the level number plays no part
-      {4, 76, ""},           // no record: no background at all
-      {1, 60, "Sky/Day Hills/Green"},
+      {2, "Sky/Night Sky/Sun"},
+      {1, "Sky/Day Hills/Green"},  // Sun: see below
+      {3, "Hills/Sand"},
+      {4, ""},  // no record: no background at all
   };
   for (const auto& c : cases) {
-    Open(c.episode, c.level);
+    Open(c.episode);
     EXPECT_EQ(Shown(), c.shown) << "episode " << c.episode;
   }
 }
 
 TEST_F(BackgroundTest, AnObjectUnderTwoEpisodesEndsAsTheLaterRecordSays) {
-  Open(1, 1);
+  Open(1);
   EXPECT_FALSE(host->FindAny("Sky/Sun")->ActiveSelf());  // episode 2's record hides it again
-  Open(2, 26);
+  Open(2);
   EXPECT_TRUE(host->FindAny("Sky/Sun")->ActiveSelf());
 }
 

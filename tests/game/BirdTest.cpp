@@ -2,6 +2,7 @@
 // rest and leaving; and the bird manager's row of a level's birds.
 #include "game/physics/Bird.h"
 
+#include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneLoader.h"
@@ -12,6 +13,8 @@ namespace {
 
 class BirdTest : public ThrowTest {
  protected:
+  // The level's birds as the game hands them to the bird manager.
+  BirdManager::Roster Roster() const { return GameManager::LevelBirds(*scene.level); }
   // A pooled bird past its first frame, as every bird of a level is before it is thrown.
   SceneObject* Take(const char* templateName) {
     SceneObject* bird = scene.pool->Instantiate(templateName);
@@ -166,8 +169,8 @@ TEST_F(BirdTest, ALevelsBirdsAreShuffledIntoARowAtTheSpawn) {
   scene.level->MtnDews = 1;
   scene.level->Sanics = 1;
   scene.level->Doritos = 2;
-  EXPECT_EQ(scene.birds->GetLevelBirdCount(*scene.level), 4);
-  scene.birds->InstantiateBirds(*scene.level);
+  EXPECT_EQ(BirdManager::GetLevelBirdCount(Roster()), 4);
+  scene.birds->InstantiateBirds(Roster());
   auto& list = scene.birds->GetCurrentLevelBirds();
   ASSERT_EQ(list.size(), 4u);
   std::vector<std::string> kinds;
@@ -192,9 +195,9 @@ TEST_F(BirdTest, ALevelsBirdsInOrderLineUpAsListedWithoutAShuffle) {
   // The list decides: the counts beside it are not read, and no draw is made.
   scene.level->MtnDews = 5;
   scene.level->Birds = {BirdKind::Sanic, BirdKind::MtnDew, BirdKind::Doritos, BirdKind::Sanic, BirdKind::Nuke};
-  EXPECT_EQ(scene.birds->GetLevelBirdCount(*scene.level), 5);
+  EXPECT_EQ(BirdManager::GetLevelBirdCount(Roster()), 5);
   const Random::State before = Random::GetState();
-  scene.birds->InstantiateBirds(*scene.level);
+  scene.birds->InstantiateBirds(Roster());
   EXPECT_EQ(Random::GetState().state, before.state);
   auto& list = scene.birds->GetCurrentLevelBirds();
   std::vector<std::string> kinds;
@@ -237,12 +240,13 @@ TEST_F(BirdTest, ALevelFilesBirdsInOrderAreReadByNameAndABadNameIsOneLine) {
 class BirdWithoutTemplateTest : public ThrowTest {
  protected:
   BirdWithoutTemplateTest() : ThrowTest({"MtnDew", "Sanic", "Doritos", "Cluster"}) {}
+  BirdManager::Roster Roster() const { return GameManager::LevelBirds(*scene.level); }
 };
 
 TEST_F(BirdWithoutTemplateTest, AMissingTemplateLeavesItsBirdsOut) {
   scene.level->MtnDews = 1;
   scene.level->Nukes = 2;
-  scene.birds->InstantiateBirds(*scene.level);
+  scene.birds->InstantiateBirds(Roster());
   auto& list = scene.birds->GetCurrentLevelBirds();
   ASSERT_EQ(list.size(), 1u);
   EXPECT_TRUE(list[0].Get());

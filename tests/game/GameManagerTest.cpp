@@ -9,8 +9,8 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"
-#include "game/flow/ScoreKeeper.h"
 #include "game/physics/Health.h"
+#include "game/state/ScoreKeeper.h"
 #include "platform/core/Trace.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/storage/Analytics.h"
@@ -218,10 +218,13 @@ TEST_F(GameManagerTest, BirdsComeAtHalfTheirDistanceInSeconds) {
 }
 
 TEST_F(GameManagerTest, OpeningAgainSubscribesTheThrowOnce) {
+  // The camera listens to the throw too, once, from its start.
   field->controller->OpenLevel();
+  const size_t handlers = field->slingshot->BirdThrown.Count();
+  EXPECT_EQ(handlers, 2u);
   field->controller->LeaveLevel();
   field->controller->OpenLevel();
-  EXPECT_EQ(field->slingshot->BirdThrown.Count(), 1u);
+  EXPECT_EQ(field->slingshot->BirdThrown.Count(), handlers);
   EXPECT_EQ(field->birds->GetCurrentLevelBirds().size(), 3u);
 }
 

@@ -2,7 +2,7 @@
 // restoring a level's objects on activation.
 #include <cmath>
 
-#include "game/flow/ScoreKeeper.h"
+#include "game/state/ScoreKeeper.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/tween/Tween.h"
 #include "tests/game/DamageScene.h"

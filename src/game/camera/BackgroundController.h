@@ -16,15 +16,15 @@ class BackgroundController : public Behaviour {
 
   static BackgroundController* Instance() { return _instance->Get(); }
 
-  // The level's number is not used: the game controller's SceneryEpisode decides (the
-  // level's Background, else its episode). An
-  // object listed under two episodes ends as the later record says.
-  void OpenLevel(int level);
+  // Shows `episode`'s scenery, hides every other's; the screen flow says which episode a
+  // level's scenery is (GameController::SceneryEpisode: the level's Background, else its
+  // episode). An object listed under two episodes ends as the later record says.
+  void ShowEpisode(int episode);
 
   void OnCreate() override;
 
   static void Describe(ClassBuilder<BackgroundController>& c) {
-    c.Field("Episodes", &BackgroundController::Episodes).Method("OpenLevel", &BackgroundController::OpenLevel);
+    c.Field("Episodes", &BackgroundController::Episodes).Method("ShowEpisode", &BackgroundController::ShowEpisode);
   }
 
  private:

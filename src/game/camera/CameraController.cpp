@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "game/flow/GameController.h"
-#include "game/flow/GameManager.h"
+#include "game/physics/BirdManager.h"
 #include "game/physics/SlingShot.h"
+#include "game/state/PlayState.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -37,6 +37,16 @@ void CameraController::OnStart() {
                std::to_string(MaxZoom) + ": zooming keeps to MaxZoom");
   if (!TopLeftBounds || !BottomRightBounds)
     Log::Info("CAMERA: [" + LogName() + "] a bound marker is unset: the view is not held on that side");
+  // The throw and the split are the birds' news: the camera listens rather than being told.
+  const Ref<CameraController> self(this);
+  if (SlingShot* slingshot = SlingShot::Instance())
+    slingshot->BirdThrown.Subscribe([self](SlingShot&) {
+      if (CameraController* camera = self.Get()) camera->SetPosition();
+    });
+  if (BirdManager* birds = BirdManager::Instance())
+    birds->ReplicaSpawned.Subscribe([self](SceneObject& copy) {
+      if (CameraController* camera = self.Get()) camera->BirdToFollow = &copy;
+    });
 }
 
 void CameraController::SetPosition() { StartingPosition = Owner().Position(); }
@@ -95,9 +105,7 @@ void CameraController::Follow() {
 bool CameraController::InputAllowed() {
   const SlingShot* slingshot = SlingShot::Instance();
   if (!slingshot || slingshot->SlingshotState != SlingshotState::Idle) return false;
-  if (GameManager::CurrentGameState() != GameState::Playing) return false;
-  const GameController* controller = GameController::Instance();
-  return !controller || !controller->IsPaused();
+  return PlayState::Current() == GameState::Playing && !PlayState::Paused();
 }
 
 void CameraController::HandleTouch() {

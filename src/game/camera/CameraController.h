@@ -40,7 +40,9 @@ class CameraController : public Behaviour {
   Ref<SceneObject> Animations;
 
   // The camera's position at the last throw (its position at creation before the first),
-  // where it returns to afterwards; the following keeps its y and z.
+  // where it returns to afterwards; the following keeps its y and z. The slingshot's
+  // BirdThrown sets it, and each copy of a cluster split (BirdManager::ReplicaSpawned)
+  // becomes BirdToFollow, for the slingshot and the bird manager found when the camera starts.
   Vec3 StartingPosition;
   bool IsFollowing = false;
   // The bird, or cluster copy, the camera follows.

@@ -7,6 +7,7 @@
 #include "game/camera/BackgroundController.h"
 #include "game/camera/CameraController.h"
 #include "game/flow/GameController.h"
+#include "game/flow/KeyControls.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/MyLevels.h"
@@ -93,7 +94,13 @@ void LevelEditor::Describe(ClassBuilder<LevelEditor>& c) {
 void LevelEditor::SetLevelsFolder(std::string folder) { Folder() = std::move(folder); }
 const std::string& LevelEditor::LevelsFolder() { return Folder(); }
 
-void LevelEditor::OnCreate() { _instance = Ref<LevelEditor>(this); }
+void LevelEditor::OnCreate() {
+  _instance = Ref<LevelEditor>(this);
+  // Escape leaves the editor before the screens under it see the key.
+  KeyControls::BackPressed().Subscribe([editor = Ref<LevelEditor>(this)](bool& done) {
+    if (LevelEditor* e = editor.Get(); e && !done) done = e->Back();
+  });
+}
 
 void LevelEditor::OnStart() {
   Host& host = Host::Current();
@@ -224,15 +231,21 @@ void LevelEditor::OpenSceneLevel(int number) {
   ShowEditor();
 }
 
+void LevelEditor::ShowScenery() {
+  GameController* game = GameController::Instance();
+  if (BackgroundController* backgrounds = BackgroundController::Instance(); backgrounds && game)
+    backgrounds->ShowEpisode(game->SceneryEpisode());
+}
+
 void LevelEditor::ShowEditor() {
   _open = true;
-  _testing = false;
   if (GameController* game = GameController::Instance()) {
+    game->ForgetTry();
     if (SceneObject* start = game->StartView.Get()) start->SetActive(false);
     game->ActivateLevels(false);
     game->SetCurrentEpisode(_doc.Background());
   }
-  if (BackgroundController* backgrounds = BackgroundController::Instance()) backgrounds->OpenLevel(0);
+  ShowScenery();
   Show(View, true);
   if (Camera* camera = Camera::Main(); camera && !_viewSaved) {
     SceneObject& view = camera->Owner();
@@ -398,7 +411,7 @@ void LevelEditor::RemoveBird() {
 void LevelEditor::SwitchBackground() {
   _doc.SetBackground(_doc.Background() == 1 ? 2 : 1);
   if (GameController* game = GameController::Instance()) game->SetCurrentEpisode(_doc.Background());
-  if (BackgroundController* backgrounds = BackgroundController::Instance()) backgrounds->OpenLevel(0);
+  ShowScenery();
   UpdateTexts();
 }
 
@@ -473,18 +486,23 @@ void LevelEditor::Test() {
   Show(_world, false);
   Show(_ghost, false);
   RestoreView();
-  _testing = true;
   Trace::Event("editor", {{"test", _savePath}});
-  if (!game->PlayLevel(number)) {
-    _testing = false;
+  // Called back by the game when the try ends; the editor may be gone by then.
+  auto back = [editor = Ref<LevelEditor>(this)] {
+    if (LevelEditor* e = editor.Get()) e->ReturnFromTest();
+  };
+  if (!game->TryLevel(number, back)) {
     ShowEditor();
     SetStatus("NOT TESTED: SEE THE LOG");
   }
 }
 
+bool LevelEditor::Testing() const {
+  const GameController* game = GameController::Instance();
+  return game && game->TryingLevel();
+}
+
 void LevelEditor::ReturnFromTest() {
-  if (!_testing) return;
-  _testing = false;
   ShowEditor();
   SetStatus("BACK FROM TESTING " + _name);
 }

@@ -82,9 +82,8 @@ class LevelEditor : public Behaviour {
   int Selected() const { return _selected; }
   const std::string& SavePath() const { return _savePath; }
   const std::string& LevelName() const { return _name; }
-  bool Testing() const { return _testing; }
-  // The level's test has ended (won, lost or left): the editor comes back as it was.
-  void ReturnFromTest();
+  // TEST's level is being played (the game keeps the flag: GameController::TryingLevel).
+  bool Testing() const;
 
   void OnCreate() override;
   void OnStart() override;
@@ -96,6 +95,10 @@ class LevelEditor : public Behaviour {
  private:
   enum class Drag { None, NewPiece, MovePiece, TurnPiece, Pan };
   void ShowEditor();
+  // The level's test has ended (won, lost or left): the editor comes back as it was.
+  void ReturnFromTest();
+  // The scenery of the episode the level's Background names.
+  void ShowScenery();
   void Reset();
   void LoadPalette();
   void BuildPalette();
@@ -119,7 +122,6 @@ class LevelEditor : public Behaviour {
   EditorDocument _doc;
   bool _paletteLoaded = false;
   bool _open = false;
-  bool _testing = false;
   bool _dropAsked = false;  // OPEN warned of unsaved edits: the next OPEN drops them
   std::string _savePath;  // empty: a new level, saved under a free name
   std::string _name;      // the level's object name, the file's stem

@@ -1,18 +1,18 @@
 #include "game/flow/GameController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "game/camera/BackgroundController.h"
-#include "game/editor/LevelEditor.h"
 #include "game/flow/FadePanel.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/MyLevels.h"
-#include "game/flow/ScoreKeeper.h"
 #include "game/flow/WinPanel.h"
 #include "game/meme/MlgText.h"
 #include "game/physics/BirdManager.h"
+#include "game/state/ScoreKeeper.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/input/ReplayRecorder.h"
@@ -56,9 +56,15 @@ void GameController::Show(const Ref<SceneObject>& object, bool show) {
 
 void GameController::OnCreate() {
   _instance = Ref<GameController>(this);
+  PlayState::SetPaused(false);
   _gameManager = Ref<GameManager>(Owner().GetComponent<GameManager>());
   if (GameManager* gm = _gameManager.Get()) gm->SetEnabled(false);
   else Log::Error("GAME: [" + Owner().Path() + "] GameController needs a GameManager on its object");
+}
+
+void GameController::OnDestroy() {
+  // Without its controller the game is not paused, as before there was one.
+  if (_instance->Get() == this) PlayState::SetPaused(false);
 }
 
 void GameController::OnStart() {
@@ -154,10 +160,7 @@ void GameController::OpenLevel() {
   } else if (AudioUtility* audio = AudioUtility::Instance()) {
     audio->ChangeMusicRandom(music);
   }
-  if (BackgroundController* backgrounds = BackgroundController::Instance()) {
-    LevelManager* levels = LevelManager::Instance();
-    backgrounds->OpenLevel(levels ? levels->CurrentLevel() : 0);
-  }
+  if (BackgroundController* backgrounds = BackgroundController::Instance()) backgrounds->ShowEpisode(SceneryEpisode());
 }
 
 void GameController::Win() {
@@ -166,8 +169,8 @@ void GameController::Win() {
   GameManager* gm = _gameManager.Get();
   const Level* played = gm ? gm->GetCurrentLevel() : nullptr;
   int unused = 0;
-  if (BirdManager* birds = BirdManager::Instance(); birds && played && gm)
-    unused = std::max(0, birds->GetLevelBirdCount(*played) - gm->CurrentBirdIndex() - 1);
+  if (BirdManager::Instance() && played && gm)
+    unused = std::max(0, BirdManager::GetLevelBirdCount(GameManager::LevelBirds(*played)) - gm->CurrentBirdIndex() - 1);
   ScoreKeeper* keeper = ScoreKeeper::Instance();
   const int64_t score = keeper ? keeper->Score() : 0;
   const int64_t bonus = keeper ? keeper->Bonus(unused) : 0;
@@ -215,10 +218,10 @@ void GameController::CloseLevelScreens() {
   Show(GameOver, false);
   Show(WinView, false);
   Show(LoseView, false);
-  if (_isPaused) {
+  if (PlayState::Paused()) {
     // Retried from the pause panel: the attempt under way ends first.
     ShowPausePanel(false);
-    _isPaused = false;
+    PlayState::SetPaused(false);
     if (GameManager* gm = _gameManager.Get()) gm->EndGame();
     if (LevelManager* levels = LevelManager::Instance()) levels->ChangeLevel();
   }
@@ -229,9 +232,15 @@ void GameController::RetryLevel() {
   if (LevelManager* levels = LevelManager::Instance()) levels->RetryLevel();
 }
 
-bool GameController::BackToEditor() {
-  LevelEditor* editor = LevelEditor::Instance();
-  if (!editor || !editor->Testing()) return false;
+bool GameController::TryLevel(int level, std::function<void()> back) {
+  _tryBack = std::move(back);
+  if (PlayLevel(level)) return true;
+  _tryBack = nullptr;
+  return false;
+}
+
+bool GameController::BackFromTry() {
+  if (!_tryBack) return false;
   CloseLevelScreens();
   // Left during play (not from a result screen, where the level is put away already).
   if (GameManager* gm = _gameManager.Get(); gm && gm->Enabled()) {
@@ -241,20 +250,20 @@ bool GameController::BackToEditor() {
   Show(GameView, false);
   Show(PauseBtn, false);
   ChangeToLevelMusic();
-  editor->ReturnFromTest();
+  std::exchange(_tryBack, nullptr)();
   return true;
 }
 
 void GameController::NextLevel() {
   // A level tried from the editor goes back to it, not to a map.
-  if (BackToEditor()) return;
+  if (BackFromTry()) return;
   CloseLevelScreens();
   ActivateLevels(true);
   ChangeToLevelMusic();
 }
 
 void GameController::PlayNextLevel() {
-  if (BackToEditor()) return;
+  if (BackFromTry()) return;
   LevelManager* levels = LevelManager::Instance();
   const int current = levels ? levels->CurrentLevel() : 0;
   const MyLevels* mine = MyLevels::Instance();
@@ -277,13 +286,13 @@ void GameController::ShowPausePanel(bool show) {
 void GameController::Pause() {
   ShowPausePanel(true);
   ShowPauseBtn(false);
-  _isPaused = true;
+  PlayState::SetPaused(true);
 }
 
 void GameController::UnPause() {
   ShowPausePanel(false);
   ShowPauseBtn(true);
-  _isPaused = false;
+  PlayState::SetPaused(false);
 }
 
 void GameController::ReturnHome() {
@@ -293,12 +302,12 @@ void GameController::ReturnHome() {
 
 void GameController::LeaveLevel() {
   if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->EndLevel(false, false);
-  if (LevelEditor* editor = LevelEditor::Instance(); editor && editor->Testing()) {
+  if (TryingLevel()) {
     ShowPausePanel(false);
-    _isPaused = false;
+    PlayState::SetPaused(false);
     LevelManager* levels = LevelManager::Instance();
     const int level = levels ? levels->CurrentLevel() : 0;
-    BackToEditor();
+    BackFromTry();
     LevelEnded.Raise(level, LevelEnd::Left);
     return;
   }
@@ -306,7 +315,7 @@ void GameController::LeaveLevel() {
   Show(PauseBtn, false);
   ShowPausePanel(false);
   ActivateLevels(true);
-  _isPaused = false;
+  PlayState::SetPaused(false);
   if (GameManager* gm = _gameManager.Get()) gm->EndGame();
   LevelManager* levels = LevelManager::Instance();
   if (levels) levels->ChangeLevel();
@@ -349,7 +358,7 @@ void GameController::ShowResult(const Result& result) {
   _currentEpisode = result.Episode;
   LevelManager* levels = LevelManager::Instance();
   if (levels) levels->SetCurrentLevel(result.Level);
-  if (BackgroundController* backgrounds = BackgroundController::Instance()) backgrounds->OpenLevel(result.Level);
+  if (BackgroundController* backgrounds = BackgroundController::Instance()) backgrounds->ShowEpisode(SceneryEpisode());
   Show(StartView, false);
   Show(GameOver, true);
   Show(result.Won ? WinView : LoseView, true);

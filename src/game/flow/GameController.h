@@ -3,8 +3,10 @@
 // view, the pause panel and the result screens. It opens a level, reacts to its end (result
 // screen, progress mark, analytics event, advert request), and owns the pause flag that the
 // slingshot and the camera consult. The game state machine lives on the same object.
+#include <functional>
 #include <vector>
 
+#include "game/state/PlayState.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -49,13 +51,21 @@ class GameController : public Behaviour {
   int CurrentEpisode() const { return _currentEpisode; }
   void SetCurrentEpisode(int episode) { _currentEpisode = episode; }
   // True while the pause panel is open: the slingshot and the camera ignore the player.
-  bool IsPaused() const { return _isPaused; }
+  bool IsPaused() const { return PlayState::Paused(); }
 
   void Play(int episode);
   // Opens `level` from wherever the player is (a map, a result screen, the pause panel or
   // another screen such as the editor's): whatever is under way ends first. False, with an
   // error line, for a level the scene does not have.
   bool PlayLevel(int level);
+  // PlayLevel for a screen above the flow that tries a level out (the editor's TEST): leaving
+  // it, or its result screen's MAP or NEXT, puts it away and calls `back` instead of opening
+  // a map. False, with nothing to call back, when the level cannot be played.
+  bool TryLevel(int level, std::function<void()> back);
+  // A try is under way: a level opened by TryLevel has not gone back yet.
+  bool TryingLevel() const { return static_cast<bool>(_tryBack); }
+  // The screen the try came from has opened anew on its own: nothing to go back to.
+  void ForgetTry() { _tryBack = nullptr; }
   // The episode whose scenery and music the current level has: its Level's Background when
   // set, else its episode (the player's own levels: the first).
   int SceneryEpisode() const;
@@ -107,6 +117,7 @@ class GameController : public Behaviour {
 
   void OnCreate() override;
   void OnStart() override;
+  void OnDestroy() override;
 
   static void Describe(ClassBuilder<GameController>& c);
 
@@ -115,13 +126,13 @@ class GameController : public Behaviour {
   void ShowPausePanel(bool show);
   static void RequestInterstitial();
   void ChangeToLevelMusic();
-  // A level being tried from the editor: put it away and reopen the editor. False otherwise.
-  bool BackToEditor();
+  // A level being tried (TryLevel): put it away and go back. False otherwise.
+  bool BackFromTry();
 
   static inline RunStatic<Ref<GameController>> _instance{};
   Ref<GameManager> _gameManager;
   int _currentEpisode = 0;
-  bool _isPaused = false;
+  std::function<void()> _tryBack;  // set while a try is under way
   int64_t _lastScore = 0;
   int _lastStars = 0;
 };

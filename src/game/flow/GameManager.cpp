@@ -1,14 +1,15 @@
 #include "game/flow/GameManager.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "game/camera/CameraController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"
-#include "game/flow/ScoreKeeper.h"
 #include "game/physics/BirdManager.h"
 #include "game/physics/SlingShot.h"
+#include "game/state/ScoreKeeper.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
@@ -20,7 +21,7 @@
 #include "utils/ExtensionMethods.h"
 
 void GameManager::SetState(GameState state) {
-  _currentGameState = state;
+  PlayState::SetCurrent(state);
   Trace::Event("state", {{"machine", "game"}, {"state", EnumNames<GameState>::Names[static_cast<int>(state)]}});
 }
 
@@ -30,6 +31,24 @@ Level* GameManager::GetCurrentLevel() const {
   Level* component = level ? level->GetComponent<Level>() : nullptr;
   if (!component) Log::Error("GAME: [" + Owner().Path() + "] there is no current level to play");
   return component;
+}
+
+namespace {
+// The level's bird kinds and the manager's templates name the same birds in the same order.
+constexpr bool SameBirds() {
+  if (std::size(EnumNames<BirdKind>::Names) != std::size(BirdManager::BirdTemplates)) return false;
+  for (size_t i = 0; i < std::size(BirdManager::BirdTemplates); ++i)
+    if (std::string_view(EnumNames<BirdKind>::Names[i]) != BirdManager::BirdTemplates[i]) return false;
+  return true;
+}
+static_assert(SameBirds());
+}  // namespace
+
+BirdManager::Roster GameManager::LevelBirds(const Level& level) {
+  BirdManager::Roster roster;
+  for (BirdKind kind : level.Birds) roster.Order.push_back(static_cast<size_t>(kind));
+  roster.Counts = {level.MtnDews, level.Sanics, level.Nukes, level.Doritos};
+  return roster;
 }
 
 SceneObject* GameManager::CurrentBird() const {
@@ -52,7 +71,7 @@ void GameManager::StartGame() {
   }
   _currentBirdIndex = 0;
   Level* level = GetCurrentLevel();
-  if (BirdManager* birds = BirdManager::Instance(); birds && level) birds->InstantiateBirds(*level);
+  if (BirdManager* birds = BirdManager::Instance(); birds && level) birds->InstantiateBirds(LevelBirds(*level));
 }
 
 void GameManager::EndGame() {
@@ -117,6 +136,8 @@ void GameManager::OnBirdAnimated() {
 }
 
 void GameManager::Slingshot_BirdThrown(SlingShot&) {
+  // No pausing with a bird in flight; OnCameraMoved shows the button again for the next one.
+  if (GameController* gc = GameController::Instance()) gc->ShowPauseBtn(false);
   if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->MarkThrow();
   // The score counts from the level's first throw; later throws leave it counting.
   if (ScoreKeeper* score = ScoreKeeper::Instance()) score->StartCounting();
@@ -147,7 +168,7 @@ void GameManager::OnCameraMoved() {
   Level* level = GetCurrentLevel();
   BirdManager* birds = BirdManager::Instance();
   // A kind the pool lacks leaves the list shorter than the level's counts; its end is the end.
-  const int count = level && birds ? std::min(birds->GetLevelBirdCount(*level),
+  const int count = level && birds ? std::min(BirdManager::GetLevelBirdCount(LevelBirds(*level)),
                                               static_cast<int32_t>(birds->GetCurrentLevelBirds().size()))
                                    : 0;
   if (_currentBirdIndex >= count - 1) {

@@ -6,7 +6,8 @@
 // which enables it while a level is played.
 #include <vector>
 
-#include "game/flow/GameState.h"
+#include "game/physics/BirdManager.h"
+#include "game/state/PlayState.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/RunStatic.h"
@@ -29,7 +30,7 @@ class GameManager : public Behaviour {
   // The camera's way back takes a second per this many units.
   static constexpr float CameraReturnSpeed = 10.0f;
 
-  static GameState CurrentGameState() { return *_currentGameState; }
+  static GameState CurrentGameState() { return PlayState::Current(); }
 
   void StartGame();
   void EndGame();
@@ -42,6 +43,8 @@ class GameManager : public Behaviour {
   static bool BricksBirdsPigsStoppedMoving();
   // The Level component of the level being played, or null (one error line) when there is none.
   Level* GetCurrentLevel() const;
+  // The birds `level` gives, as the bird manager takes them.
+  static BirdManager::Roster LevelBirds(const Level& level);
   int CurrentBirdIndex() const { return _currentBirdIndex; }
 
   void OnUpdate() override;
@@ -59,7 +62,6 @@ class GameManager : public Behaviour {
   static void SetState(GameState state);
   SceneObject* CurrentBird() const;
 
-  static inline RunStatic<GameState> _currentGameState{GameState::Start};
   int32_t _currentBirdIndex = 0;
   Event<SlingShot&>::Token _thrownToken;
   // Reused by the settle test so that it does not allocate once warm.

@@ -1,6 +1,5 @@
 #include "game/flow/KeyControls.h"
 
-#include "game/editor/LevelEditor.h"
 #include "game/flow/FadePanel.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelManager.h"
@@ -21,7 +20,9 @@ bool KeyControls::Back() {
     tutorial->SetActive(false);
     return true;
   }
-  if (LevelEditor* editor = LevelEditor::Instance(); editor && editor->IsOpen()) return editor->Back();
+  bool done = false;
+  BackPressed().Raise(done);
+  if (done) return true;
   LevelManager* levels = LevelManager::Instance();
   if (const FadePanel* confirm = levels ? levels->ConfirmationView.Get() : nullptr;
       confirm && confirm->Owner().ActiveInHierarchy() && confirm->CurrentClip() != confirm->HideAnimName) {

@@ -4,6 +4,8 @@
 // shown, and leaves a map for the start screen. M switches the sound off and on. While an
 // advert covers the screen the keys leave the game under it alone.
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/RunStatic.h"
 
 class KeyControls : public Behaviour {
  public:
@@ -14,10 +16,16 @@ class KeyControls : public Behaviour {
 
   // What Escape does on the screen shown now; false when there is nothing to go back from.
   bool Back();
+  // Raised by Back for the screens above the flow (the level editor), after the tutorial and
+  // before the flow's own: a handler that goes back sets `done`, and the rest leave it be.
+  static Event<bool&>& BackPressed() { return *_backPressed; }
 
   void OnUpdate() override;
 
   static void Describe(ClassBuilder<KeyControls>& c) {
     c.Field("Tutorial", &KeyControls::Tutorial);
   }
+
+ private:
+  static inline RunStatic<Event<bool&>> _backPressed{};
 };

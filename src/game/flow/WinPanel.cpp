@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/flow/Level.h"
-#include "game/flow/ScoreKeeper.h"
+#include "game/state/ScoreKeeper.h"
 #include "platform/core/Clock.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Widgets.h"

@@ -2,7 +2,6 @@
 
 #include "platform/audio/AudioSource.h"
 
-#include "game/flow/GameController.h"
 #include "game/physics/BirdManager.h"
 #include "game/physics/Explosion.h"
 #include "platform/core/Log.h"
@@ -89,8 +88,6 @@ void Bird::OnThrow() {
     body->AddTorque(Torque);
   }
   State = BirdState::Thrown;
-  if (GameController* controller = GameController::Instance())
-    if (SceneObject* pause = controller->PauseBtn.Get()) pause->SetActive(false);
 }
 
 void Bird::OnReplica() {

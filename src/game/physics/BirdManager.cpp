@@ -1,7 +1,5 @@
 #include "game/physics/BirdManager.h"
 
-#include "game/camera/CameraController.h"
-#include "game/flow/Level.h"
 #include "game/physics/Bird.h"
 #include "platform/core/Log.h"
 #include "platform/physics2d/Rigidbody2D.h"
@@ -11,7 +9,7 @@
 
 void BirdManager::OnCreate() { _instance = Ref<BirdManager>(this); }
 
-void BirdManager::InstantiateBirds(const Level& level) {
+void BirdManager::InstantiateBirds(const Roster& roster) {
   ObjectPooler* pool = ObjectPooler::Instance();
   if (!pool) {
     Log::Error("BIRDS: [" + LogName() + "] there is no ObjectPooler to take the birds from");
@@ -24,13 +22,12 @@ void BirdManager::InstantiateBirds(const Level& level) {
       ++taken;
     }
   };
-  if (!level.Birds.empty()) {
+  if (!roster.Order.empty()) {
     // The level's own order: no shuffle, so no draw from the run's random generator.
-    for (BirdKind kind : level.Birds) take(static_cast<size_t>(kind));
+    for (size_t kind : roster.Order) take(kind);
   } else {
-    const uint32_t counts[] = {level.MtnDews, level.Sanics, level.Nukes, level.Doritos};
-    for (size_t kind = 0; kind < std::size(counts); ++kind)
-      for (uint32_t k = 0; k < counts[kind]; ++k) take(kind);
+    for (size_t kind = 0; kind < roster.Counts.size(); ++kind)
+      for (uint32_t k = 0; k < roster.Counts[kind]; ++k) take(kind);
     ExtensionMethods::RandomizeList(_currentLevelBirds);
   }
   const int n = static_cast<int>(_currentLevelBirds.size());
@@ -65,7 +62,7 @@ void BirdManager::SpawnCluster(SceneObject* parent) {
       body->SetVelocity({v.x, v.y + ReplicaOffset * static_cast<float>(i)});
       body->IsKinematic = false;
     }
-    if (CameraController* camera = CameraController::Instance()) camera->BirdToFollow = copy;
+    ReplicaSpawned.Raise(*copy);
   }
 }
 
@@ -75,7 +72,9 @@ void BirdManager::DeactivateAll() {
   _currentLevelBirds.clear();
 }
 
-int32_t BirdManager::GetLevelBirdCount(const Level& level) const {
-  if (!level.Birds.empty()) return static_cast<int32_t>(level.Birds.size());
-  return static_cast<int32_t>(level.MtnDews + level.Sanics + level.Nukes + level.Doritos);
+int32_t BirdManager::GetLevelBirdCount(const Roster& roster) {
+  if (!roster.Order.empty()) return static_cast<int32_t>(roster.Order.size());
+  uint32_t count = 0;
+  for (uint32_t n : roster.Counts) count += n;
+  return static_cast<int32_t>(count);
 }

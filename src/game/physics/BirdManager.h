@@ -1,15 +1,15 @@
 #pragma once
 // Takes a level's birds from the pool, shuffles them into a throw order, lines them up at
 // the spawn point, and splits a cluster bird into copies in flight.
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/RunStatic.h"
 #include "platform/core/SceneObject.h"
-
-class Level;
 
 class BirdManager : public Behaviour {
  public:
@@ -29,14 +29,24 @@ class BirdManager : public Behaviour {
   AudioClip SplitSound;  // heard where a cluster bird splits; may be empty
   static constexpr int32_t MaxClusterAmount = 100;  // copies of one split, each a body in the world
 
+  // A level's birds as the manager takes them (the screen flow reads them off the level):
+  // the kinds, as indices into BirdTemplates, in throw order when the level sets one; else
+  // how many of each kind, lined up in a shuffled order.
+  struct Roster {
+    std::vector<size_t> Order;
+    std::array<uint32_t, std::size(BirdTemplates)> Counts{};
+  };
+  // Raised for each copy of a cluster split once it flies: the camera follows the last.
+  Event<SceneObject&> ReplicaSpawned;
+
   static BirdManager* Instance() { return _instance->Get(); }
 
   // A kind whose template the pool lacks is left out: the pool logs it, and the list holds
   // only the birds that exist, so it never has an empty entry.
-  void InstantiateBirds(const Level& level);
+  void InstantiateBirds(const Roster& roster);
   void SpawnCluster(SceneObject* parent);
   void DeactivateAll();
-  int32_t GetLevelBirdCount(const Level& level) const;
+  static int32_t GetLevelBirdCount(const Roster& roster);
   // The list itself, in throw order.
   std::vector<Ref<SceneObject>>& GetCurrentLevelBirds() { return _currentLevelBirds; }
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "game/flow/ScoreKeeper.h"
 #include "game/meme/MlgManager.h"
 #include "game/meme/MlgMasterRace.h"
 #include "game/physics/Explosion.h"
 #include "game/physics/HitSounds.h"
+#include "game/state/ScoreKeeper.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"

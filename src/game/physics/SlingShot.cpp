@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "game/camera/CameraController.h"
-#include "game/flow/GameController.h"
 #include "game/meme/MlgManager.h"
 #include "game/physics/Bird.h"
+#include "game/state/PlayState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
@@ -55,7 +54,7 @@ Vec3 SlingShot::WaitPosition() const {
 }
 
 void SlingShot::OnUpdate() {
-  if (GameController* controller = GameController::Instance(); controller && controller->IsPaused()) return;
+  if (PlayState::Paused()) return;
   // Enabled without a bird is the game's slip; there is nothing to hold or throw.
   if (!BirdToThrow.Get()) return;
   switch (SlingshotState) {
@@ -97,8 +96,8 @@ void SlingShot::Release() {
   if (d > MinThrowPull) {
     SetSlingshotLineRenderersActive(false);
     SlingshotState = ::SlingshotState::BirdFlying;
+    // The camera notes where it was from BirdThrown: it comes back there after the flight.
     ThrowBird(d);
-    if (CameraController* camera = CameraController::Instance()) camera->SetPosition();
   } else {
     // Asked again every frame until it arrives, each time for the distance left.
     Tween::MoveTo(&bird, WaitPosition(), d / ReturnSpeed, {}, &Owner(), "OnBirdMoved");

@@ -46,7 +46,8 @@ class SlingShot : public Behaviour {
   // Launch speed per unit of pull, per unit of pull again.
   float ThrowSpeed = 10;
   float MaxPull = 1.5f;  // world units
-  // Raised once per throw, with the slingshot as sender.
+  // Raised once per throw, with the slingshot as sender, once the bird flies: the camera
+  // and the game take it from here.
   Event<SlingShot&> BirdThrown;
 
   static SlingShot* Instance() { return _instance->Get(); }

@@ -1,4 +1,4 @@
-#include "game/flow/ScoreKeeper.h"
+#include "game/state/ScoreKeeper.h"
 
 #include <algorithm>
 #include <cmath>
