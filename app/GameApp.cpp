@@ -35,8 +35,8 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/UISystem.h"
+#include "sandbox/SandboxClasses.h"
 #include "services/ServicesClasses.h"
-#include "tools/sandbox/SandboxClasses.h"
 
 void RegisterAllClasses() {
   RegisterRenderClasses();

@@ -15,7 +15,7 @@
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Host.h"
 #include "platform/core/Log.h"
-#include "tools/sandbox/SandboxClasses.h"
+#include "sandbox/SandboxClasses.h"
 #include "utils/ObjectPooler.h"
 
 // ---------------------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "services/AdManager.h"
+#include "ads/AdManager.h"
 #include "tests/common/ChildProcess.h"
 #include "tests/common/TestHost.h"
 #include "tests/common/TextFiles.h"

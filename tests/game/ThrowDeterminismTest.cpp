@@ -2,9 +2,9 @@
 // split copies, the bomb's blast and every brick and pig end where they ended before.
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Random.h"
+#include "sandbox/SandboxClasses.h"
 #include "tests/common/TestHost.h"
 #include "tests/common/ThrowScene.h"
-#include "tools/sandbox/SandboxClasses.h"
 
 namespace {
 

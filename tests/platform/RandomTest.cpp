@@ -3,8 +3,8 @@
 
 #include "platform/core/Random.h"
 
+#include "sandbox/SandboxClasses.h"
 #include "tests/common/TestHost.h"
-#include "tools/sandbox/SandboxClasses.h"
 
 namespace {
 TEST(RandomTest, IntegerDrawsExcludeTheUpperEnd) {

@@ -1,4 +1,4 @@
-#include "services/AdManager.h"
+#include "ads/AdManager.h"
 
 #include "platform/audio/AudioSource.h"
 #include "platform/sdk/HouseAdvert.h"

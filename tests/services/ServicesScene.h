@@ -1,6 +1,7 @@
 #pragma once
 // The services' scene, built in code: a banner view, the banner proxy, the remote manager with
 // its icon and label, on a host with every service system pointed at the loopback server.
+#include "game/GameClasses.h"
 #include "platform/core/Trace.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/AdsSdk.h"
@@ -23,6 +24,7 @@ class ServicesTest : public LoopbackTest {
 
  protected:
   explicit ServicesTest(bool online = true, AdsSettings ads = QuickAds()) {
+    RegisterGameClasses();
     RegisterServicesClasses();
     Trace::OpenSink([this](std::string_view line) { trace.emplace_back(line); });
     host->AddSystem<HttpClient>();

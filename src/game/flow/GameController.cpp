@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ads/AdManager.h"
 #include "game/camera/BackgroundController.h"
 #include "game/flow/FadePanel.h"
 #include "game/flow/GameManager.h"
@@ -17,7 +18,6 @@
 #include "platform/core/Trace.h"
 #include "platform/input/ReplayRecorder.h"
 #include "platform/storage/Analytics.h"
-#include "services/AdManager.h"
 #include "utils/AudioUtility.h"
 
 void GameController::Describe(ClassBuilder<GameController>& c) {

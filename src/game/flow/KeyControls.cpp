@@ -1,11 +1,11 @@
 #include "game/flow/KeyControls.h"
 
+#include "ads/AdManager.h"
 #include "game/flow/FadePanel.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
-#include "services/AdManager.h"
 #include "utils/AudioUtility.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "services/AdManager.h"
+#include "ads/AdManager.h"
 
 #include "platform/core/Trace.h"
 #include "platform/sdk/AdsSdk.h"

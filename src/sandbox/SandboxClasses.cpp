@@ -1,4 +1,4 @@
-#include "tools/sandbox/SandboxClasses.h"
+#include "sandbox/SandboxClasses.h"
 
 #include <cstring>
 
