@@ -37,7 +37,7 @@ void CameraController::OnStart() {
                std::to_string(MaxZoom) + ": zooming keeps to MaxZoom");
   if (!TopLeftBounds || !BottomRightBounds)
     Log::Info("CAMERA: [" + LogName() + "] a bound marker is unset: the view is not held on that side");
-  // The throw and the split are the birds' news: the camera listens rather than being told.
+  // The birds are a layer below: they raise a throw and a split, and the camera listens.
   const Ref<CameraController> self(this);
   if (SlingShot* slingshot = SlingShot::Instance())
     slingshot->BirdThrown.Subscribe([self](SlingShot&) {

@@ -97,7 +97,7 @@ class LevelEditor : public Behaviour {
   void ShowEditor();
   // The level's test has ended (won, lost or left): the editor comes back as it was.
   void ReturnFromTest();
-  // The scenery of the episode the level's Background names.
+  // The scenery the game gives the level (GameController::SceneryEpisode).
   void ShowScenery();
   void Reset();
   void LoadPalette();

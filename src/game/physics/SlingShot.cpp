@@ -96,7 +96,7 @@ void SlingShot::Release() {
   if (d > MinThrowPull) {
     SetSlingshotLineRenderersActive(false);
     SlingshotState = ::SlingshotState::BirdFlying;
-    // The camera notes where it was from BirdThrown: it comes back there after the flight.
+    // BirdThrown tells the camera where to come back to after the flight.
     ThrowBird(d);
   } else {
     // Asked again every frame until it arrives, each time for the distance left.
