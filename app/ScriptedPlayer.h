@@ -25,8 +25,8 @@ class UIElement;
 
 class ScriptedPlayer {
  public:
-  // Frames the pull drags the bird over before it can be released: the slingshot follows
-  // the pointer in the first and has it where it should be by the second.
+  // Frames the pull drags the bird over before it can be released. The plans the validator
+  // proves were played so, and a plan replayed must throw the same.
   static constexpr int DragFrames = 2;
 
   explicit ScriptedPlayer(GameApp& app);
