@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "app/ValidatorCommands.h"
 #include "game/flow/FadePanel.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameManager.h"
@@ -12,7 +13,6 @@
 #include "game/physics/BirdManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/input/Input.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/UISystem.h"
 
@@ -27,24 +27,14 @@ constexpr int IdleFrames = 60;
 // A throw backwards, away from every tower: the losing play.
 constexpr Vec2 BackwardsPull{1.2f, -0.4f};
 
-bool Shown(const Ref<SceneObject>& o) { return o.Get() && o.Get()->ActiveInHierarchy(); }
-
 std::string ScreenOf(const std::string& state) { return state.substr(0, state.find('#')); }
 }  // namespace
 
 ButtonWalker::ButtonWalker(GameApp& app, int winLevel, std::vector<LevelValidator::Throw> winPlan)
-    : _app(app), _winLevel(winLevel), _winPlan(std::move(winPlan)) {}
-
-bool ButtonWalker::Step(int frames) {
-  for (int i = 0; i < frames; ++i) {
-    if (!_app.StepFrame()) return false;
-    ++_result.frames;
-  }
-  return true;
-}
+    : _app(app), _player(app), _winLevel(winLevel), _winPlan(std::move(winPlan)) {}
 
 bool ButtonWalker::Settle() {
-  if (!Step(SettleFrames)) return false;
+  if (!_player.Step(SettleFrames)) return false;
   // Until no panel is still sliding in or out.
   std::vector<FadePanel*> panels;
   for (int i = SettleFrames; i < SettleLimit; ++i) {
@@ -52,7 +42,7 @@ bool ButtonWalker::Settle() {
     bool moving = false;
     for (const FadePanel* p : panels) moving |= !p->CurrentClip().empty();
     if (!moving) return true;
-    if (!Step(1)) return false;
+    if (!_player.Step(1)) return false;
   }
   return true;
 }
@@ -87,7 +77,9 @@ std::string ButtonWalker::State(const std::vector<Button*>& clickable) const {
   const GameController* game = GameController::Instance();
   const LevelManager* levels = LevelManager::Instance();
   const bool confirm = levels && levels->ConfirmationView.Get() && levels->ConfirmationView->Owner().ActiveInHierarchy();
-  if (levels && game && (confirm || Shown(game->GameView) || Shown(game->PauseView) || Shown(game->GameOver)))
+  if (levels && game &&
+      (confirm || ScriptedPlayer::Shown(game->GameView) || ScriptedPlayer::Shown(game->PauseView) ||
+       ScriptedPlayer::Shown(game->GameOver)))
     s += "#" + std::to_string(levels->CurrentLevel());
   return s;
 }
@@ -98,8 +90,8 @@ std::vector<std::string> ButtonWalker::Actions(const std::vector<Button*>& click
   const GameController* game = GameController::Instance();
   const LevelManager* levels = LevelManager::Instance();
   // A level not yet begun, with nothing over it: it can be played to its end.
-  if (game && levels && Shown(game->PauseBtn) && !game->IsPaused() && !Shown(game->PauseView) &&
-      GameManager::CurrentGameState() == GameState::Start) {
+  if (game && levels && ScriptedPlayer::Shown(game->PauseBtn) && !game->IsPaused() &&
+      !ScriptedPlayer::Shown(game->PauseView) && GameManager::CurrentGameState() == GameState::Start) {
     if (levels->CurrentLevel() == _winLevel && !_winPlan.empty()) out.push_back(Win);
     out.push_back(Lose);
   }
@@ -108,13 +100,9 @@ std::vector<std::string> ButtonWalker::Actions(const std::vector<Button*>& click
 }
 
 bool ButtonWalker::Click(Button& button) {
-  Input* input = Input::Find();
-  const Vec2 at = button.ScreenRect().Center();
+  // The press and the release, each in a frame of its own.
+  if (!_player.Click(button, 1) || !_player.Step(2)) return false;
   const std::string path = button.Owner().Path();
-  input->QueuePointer(PointerAction::Down, at);
-  if (!Step(1)) return false;
-  input->QueuePointer(PointerAction::Up, at);
-  if (!Step(1)) return false;
   if (_clicked.insert(path).second) _result.clicked.push_back(path);
   return true;
 }
@@ -126,7 +114,7 @@ bool ButtonWalker::PlayLevel(bool win) {
     const size_t n = birds ? birds->GetCurrentLevelBirds().size() : 1;
     plan.assign(n, LevelValidator::Throw{BackwardsPull, -1});
   }
-  const LevelValidator::Outcome o = LevelValidator::PlayIn(_app, plan);
+  const LevelValidator::Outcome o = LevelValidator::PlayIn(_player, plan);
   if (!o.Ended) {
     Log::Error("WALK: [level " + std::to_string(LevelManager::Instance()->CurrentLevel()) + "] the level did not end" +
                (o.Stuck ? " (the play got stuck)" : ""));
@@ -175,8 +163,8 @@ std::vector<std::string> ButtonWalker::ActionsSeen(const std::string& state,
 bool ButtonWalker::Do(const std::string& action, const std::vector<Button*>& clickable) {
   if (action == Win || action == Lose) return PlayLevel(action == Win);
   if (action == Back) {
-    Input::Find()->QueuePauseKey();
-    return Step(1);
+    _player.Escape();
+    return _player.Step(1);
   }
   for (Button* b : clickable)
     if (b->Owner().Path() == action) return Click(*b);
@@ -236,7 +224,7 @@ ButtonWalker::Result ButtonWalker::Walk(int maxSteps) {
       if (action.empty()) {
         // Some screens go by themselves (an advert, the tutorial): give them time first.
         if (idle++ < IdleWaits) {
-          ok = Step(IdleFrames) && Settle();
+          ok = _player.Step(IdleFrames) && Settle();
           continue;
         }
         _result.stuck = true;
@@ -256,6 +244,7 @@ ButtonWalker::Result ButtonWalker::Walk(int maxSteps) {
     _tried.insert({ScreenOf(state), action});
     _edges[state][action] = State(Clickable());
   }
+  _result.frames = _player.Frames();
   std::vector<std::string> all = AllButtons();
   for (const std::string& b : all)
     if (!_clicked.count(b)) _result.never.push_back(b);

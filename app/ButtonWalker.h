@@ -13,6 +13,7 @@
 #include "app/AppOptions.h"
 #include "app/GameApp.h"
 #include "app/LevelValidator.h"
+#include "app/ScriptedPlayer.h"
 
 class Button;
 
@@ -21,7 +22,7 @@ class ButtonWalker {
   struct Result {
     std::vector<std::string> clicked;  // in the order first clicked
     std::vector<std::string> never;    // every button of the scene not clicked
-    uint64_t frames = 0;
+    uint64_t frames = 0;  // the walk's, its plays of levels included
     int steps = 0;
     bool stuck = false;  // nothing was left to try before every button was clicked
   };
@@ -37,7 +38,6 @@ class ButtonWalker {
   static constexpr const char* Lose = "<lose the level>";
   static constexpr const char* Back = "<escape>";
 
-  bool Step(int frames);
   bool Settle();
   std::vector<Button*> Clickable() const;
   // The screen: the buttons that take clicks now, and the level when one is chosen.
@@ -53,6 +53,7 @@ class ButtonWalker {
                                        const std::map<std::string, std::vector<std::string>>& seen) const;
 
   GameApp& _app;
+  ScriptedPlayer _player;
   int _winLevel;
   std::vector<LevelValidator::Throw> _winPlan;
   Result _result;

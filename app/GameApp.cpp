@@ -204,7 +204,7 @@ void GameApp::LoadMyLevels(const std::string& dataDir) {
   if (!_options.levelFile.empty()) _levelFileNumber = mine->AddFile(_options.levelFile);
 }
 
-InputScript::Hooks GameApp::MakeHooks() {
+InputScript::Hooks GameApp::ScriptHooks() {
   InputScript::Hooks hooks;
   hooks.elementCenter = [this](std::string_view path, Vec2& screen) {
     SceneObject* o = _host->Find(path);
@@ -323,7 +323,7 @@ bool GameApp::StepFrame() {
 }
 
 bool GameApp::RunReplayFrames(const std::function<bool(uint64_t frame)>& after) {
-  _hooks = MakeHooks();
+  _hooks = ScriptHooks();
   for (uint64_t frame = 1; frame <= PlaybackFrames(); ++frame) {
     if (!StepFrame()) return false;
     if (after && !after(frame)) return false;
@@ -332,7 +332,7 @@ bool GameApp::RunReplayFrames(const std::function<bool(uint64_t frame)>& after) 
 }
 
 int GameApp::RunHeadless() {
-  _hooks = MakeHooks();
+  _hooks = ScriptHooks();
   // A replay runs as long as it was recorded, whatever --frames says.
   const uint64_t frames = _replay ? PlaybackFrames() : _options.frames;
   uint64_t ran = 0;
@@ -375,7 +375,7 @@ double GameApp::WatchFrameTime(void* watch, double) {
 }
 
 int GameApp::RunWindowed() {
-  _hooks = MakeHooks();
+  _hooks = ScriptHooks();
 #ifdef __EMSCRIPTEN__
   return RunInBrowser();
 #else
@@ -520,7 +520,7 @@ bool GameApp::ShowReplayInPlace() {
   _hasScript = script;
   _options.level = 0;
   if (!BuildHost(error, false)) return false;
-  _hooks = MakeHooks();
+  _hooks = ScriptHooks();
   if (!StepFrame()) return false;
   result.Level = replay.Level;
   if (GameController* controller = GameController::Instance()) controller->ShowResult(result);

@@ -51,9 +51,11 @@ class GameApp {
   // Plays a replay from `options` (its own frames and times, no window) to its end,
   // calling `after` after each frame with the frame's number. False on an error line.
   bool RunReplayFrames(const std::function<bool(uint64_t frame)>& after);
+  // How a script finds what it acts on (an element's centre, the waiting bird); the
+  // ScriptedPlayer finds them the same way.
+  InputScript::Hooks ScriptHooks();
 
  private:
-  InputScript::Hooks MakeHooks();
   // The host with every facility, and the scene; `watching`: a replay shown inside the game,
   // which keeps no progress and talks to no service.
   bool BuildHost(std::string& error, bool watching);

@@ -3,6 +3,11 @@
 // program state that opens the level as --level does and throws a planned sequence of pulls
 // (with taps in flight for the birds that have a tap ability). The search goes bird by bird
 // over a grid of pulls, keeping the best result of each bird before trying the next.
+//
+// The class is in three sources: LevelValidator.cpp plays a plan (and runs the settling
+// check and the level count), LevelSearch.cpp searches for the plan and keeps its progress
+// figures. The star scores proposed from the plays are StarScores'; the runs over many levels
+// in worker processes are ValidatorWorkers'; the command line's entry points, ValidatorCommands.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -10,7 +15,8 @@
 #include <vector>
 
 #include "app/AppOptions.h"
-#include "app/GameApp.h"
+#include "app/ScriptedPlayer.h"
+#include "app/StarScores.h"
 #include "platform/core/Math.h"
 
 class LevelValidator {
@@ -29,11 +35,6 @@ class LevelValidator {
     int64_t Score = 0;    // of a win: the level's score with the bonus for unused birds
     float MaxPull = 0;    // the slingshot's full pull, once the level has opened
     int32_t TwoStarScore = 0, ThreeStarScore = 0;  // the level's own thresholds
-  };
-  // The two scores that earn a level's second and third star.
-  struct StarScores {
-    int32_t Two = 0, Three = 0;
-    bool operator==(const StarScores&) const = default;
   };
   struct Report {
     int Level = 0;
@@ -76,22 +77,15 @@ class LevelValidator {
   explicit LevelValidator(AppOptions base, bool sampleStars = false)
       : _base(std::move(base)), _sampleStars(sampleStars) {}
 
-  // Thresholds from the scores of winning plays: the third star takes a play in about the
-  // best quarter, yet never only the best one; the second about the middle; the worst win
-  // found keeps one star. With fewer than three different scores not every count of stars
-  // can be told apart, and the thresholds give what they can.
-  static StarScores ProposeStars(std::vector<int64_t> scores);
-  // How many of `scores` earn one, two and three stars under `stars`.
-  static std::array<int, 3> StarCounts(const std::vector<int64_t>& scores, StarScores stars);
-
   Report Validate(int level);
   // Plays `plan` in `level` from a fresh start; `birdTypes`, when given, receives the
   // level's birds (their type names) in throw order.
   Outcome Play(int level, const std::vector<Throw>& plan, std::vector<std::string>* birdTypes = nullptr,
                const AppOptions* options = nullptr);
-  // Plays `plan` in the level that `app` shows now, from its first bird: the same player on
-  // a program that is already running (the button walker's).
-  static Outcome PlayIn(GameApp& app, const std::vector<Throw>& plan, std::vector<std::string>* birdTypes = nullptr);
+  // Plays `plan` through `player` in the level its program shows now, from its first bird:
+  // also on a program that is already running (the button walker's).
+  static Outcome PlayIn(ScriptedPlayer& player, const std::vector<Throw>& plan,
+                        std::vector<std::string>* birdTypes = nullptr);
   // The grid of throws searched for a bird of the given kind, for a slingshot whose full
   // pull is `maxPull`: launch speeds from half the fastest to nearly the fastest.
   static std::vector<Throw> Candidates(const std::string& birdType, float maxPull = 1.5f);
@@ -168,7 +162,6 @@ class LevelValidator {
   // `from` (sorted best first): for a level won by one bird these take more birds.
   void SampleMoreWins(int level, const std::vector<std::string>& types, const std::vector<First>& firsts, size_t from,
                       Report& r);
-  static size_t DistinctCount(std::vector<int64_t> scores);
   static bool EnoughWins(const std::vector<int64_t>& scores);
 
   AppOptions _base;
@@ -183,23 +176,3 @@ class LevelValidator {
   ProgressFn _progress;
   float _maxPull = 1.5f;  // the scene slingshot's, read by the level's first play
 };
-
-// The options of the validator's own runs: headless, no pictures, and a fresh data folder,
-// made in `temp` (left empty when it cannot be made), in the folder `inside` when given, else
-// in the system's temporary folder.
-AppOptions ValidationBase(const AppOptions& options, std::string& temp, const std::string& inside = {});
-
-// `slingshot --validate-levels [--jobs N]`: validates every level of the scene, in parallel
-// worker processes, prints the table and returns the exit code (1 when a level is not won).
-// With --level-file, only that level, whose proposed star scores are printed (its file is
-// not written: it is the player's).
-int RunLevelValidation(const AppOptions& options);
-// `slingshot --validate-levels --progress`: proves the one level in this process, with the
-// search's progress and its result as lines on stdout (ProofLines), for the game's prover.
-// Returns 0 when won, 1 when not won or not proven.
-int RunLevelProof(const AppOptions& options);
-// `slingshot --settle-levels [--jobs N]`: leaves every level alone and prints a table; returns
-// 1 when a level moves or breaks.
-int RunSettleCheck(const AppOptions& options);
-// `slingshot --demo`: the built-in player plays the first levels headless, with screenshots.
-int RunDemo(const AppOptions& options);

@@ -5,8 +5,8 @@
 
 #include "app/ButtonWalker.h"
 #include "app/GameApp.h"
-#include "app/LevelValidator.h"
 #include "app/ReplayExport.h"
+#include "app/ValidatorCommands.h"
 #include "platform/core/Log.h"
 
 int main(int argc, char** argv) {

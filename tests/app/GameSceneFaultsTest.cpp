@@ -11,6 +11,7 @@
 
 #include "app/GameApp.h"
 #include "app/LevelValidator.h"
+#include "app/ScriptedPlayer.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelManager.h"
 #include "game/meme/MlgMasterRace.h"
@@ -141,7 +142,8 @@ TEST_F(GameSceneFaultsTest, TheTraceFollowsTheSlingshotsStates) {
     states.emplace_back(line.substr(at, line.find('"', at) - at));
   });
   Start(1);
-  const LevelValidator::Outcome o = LevelValidator::PlayIn(*app, {{{1.2f, -0.4f}, -1}});
+  ScriptedPlayer player(*app);
+  const LevelValidator::Outcome o = LevelValidator::PlayIn(player, {{{1.2f, -0.4f}, -1}});
   EXPECT_FALSE(o.Stuck);
   ASSERT_TRUE(Frames(900));  // the throw settles and the next bird comes
   EXPECT_EQ(states, (std::vector<std::string>{"UserPulling", "BirdFlying", "Idle"}));

@@ -1,7 +1,6 @@
 // The level validator: the level lists it takes, a level it proves winnable by a plan that
 // wins again when replayed, and a level no throw can win, which fails the run.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -10,6 +9,7 @@
 
 #include "app/AppOptions.h"
 #include "app/LevelValidator.h"
+#include "app/ValidatorCommands.h"
 #include "tests/common/TestHost.h"
 
 namespace {
@@ -204,36 +204,6 @@ TEST_F(LevelValidatorTest, WriteThresholdsSetsOnlyTheStarScoresOfEachLevelFile) 
   const std::string again = testing::internal::GetCapturedStdout();
   EXPECT_NE(again.find(std::to_string(two)), std::string::npos) << again;
   EXPECT_EQ(again.find("NO THRESHOLDS"), std::string::npos) << again;
-}
-
-TEST(LevelValidatorStarsTest, ThresholdsSetTheStarsApartFromTheWinningPlays) {
-  struct Case {
-    std::vector<int64_t> scores;
-    std::array<int, 3> counts;  // plays earning one, two and three stars
-  } cases[] = {
-      // Many plays: the best quarter or so takes three stars, never the best alone.
-      {{100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200}, {4, 5, 3}},
-      {{5000, 5000, 5000, 5010, 15100, 15200, 15300}, {3, 2, 2}},
-      {{100, 200, 300}, {1, 1, 1}},
-      {{100, 100, 100, 100, 250}, {4, 0, 1}},  // two scores: the best earns three, the rest one
-      {{700, 700}, {0, 0, 2}},                 // one score: every win earns three
-  };
-  for (const auto& c : cases) {
-    const LevelValidator::StarScores stars = LevelValidator::ProposeStars(c.scores);
-    EXPECT_EQ(LevelValidator::StarCounts(c.scores, stars), c.counts) << stars.Two << " " << stars.Three;
-    EXPECT_LE(stars.Two, stars.Three);
-  }
-  EXPECT_EQ(LevelValidator::ProposeStars({}), LevelValidator::StarScores{});
-  // A threshold is as round as the gap below it allows: 9 600 splits the plays as 9 800 does.
-  const LevelValidator::StarScores round = LevelValidator::ProposeStars({1000, 2000, 2000, 2000, 9000, 9500, 9800, 9900});
-  EXPECT_EQ(round.Three, 9600);
-  EXPECT_EQ(round.Two, 2000);
-  // Plays a few points apart are not split; the stars move to where the scores part clearly.
-  const std::vector<int64_t> close = {30000, 30005, 30010, 30012, 30015, 31000, 31005, 32000, 32010, 32020, 32030, 32040};
-  const LevelValidator::StarScores clear = LevelValidator::ProposeStars(close);
-  EXPECT_EQ(clear.Two, 31000);
-  EXPECT_EQ(clear.Three, 32000);
-  EXPECT_EQ(LevelValidator::StarCounts(close, clear), (std::array<int, 3>{5, 2, 5}));
 }
 
 TEST(LevelValidatorCandidatesTest, TapBirdsGetTapsAndEveryPullThrows) {

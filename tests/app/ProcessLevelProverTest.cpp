@@ -18,6 +18,7 @@
 #include "app/LevelValidator.h"
 #include "app/ProcessLevelProver.h"
 #include "app/ProofLines.h"
+#include "app/StarScores.h"
 #include "tests/common/TestHost.h"
 
 namespace {
@@ -305,7 +306,7 @@ TEST_F(ProcessLevelProverTest, TheRealWorkerAgreesWithTheValidator) {
   EXPECT_EQ(r->BirdsGiven, mine.BirdsGiven);
   EXPECT_EQ(r->BirdsNeeded, mine.BirdsNeeded);
   EXPECT_NEAR(r->Difficulty, mine.Difficulty(), 0.001);
-  const LevelValidator::StarScores stars = LevelValidator::ProposeStars(mine.WinScores);
+  const StarScores stars = StarScores::Propose(mine.WinScores);
   EXPECT_EQ(r->TwoStarScore, stars.Two);
   EXPECT_EQ(r->ThreeStarScore, stars.Three);
   EXPECT_EQ(r->Attempts, v.Attempts());

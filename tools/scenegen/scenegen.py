@@ -7,6 +7,7 @@ Run from the repository root:  python3 tools/scenegen/scenegen.py
 """
 import json
 import os
+import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 EPISODES = 2
@@ -514,11 +515,14 @@ def scene():
 
 
 def main():
+    # --out FILE writes elsewhere, so a test can compare what it writes with the committed file.
     out = os.path.join(ROOT, "content", "scenes", "game.json")
+    if len(sys.argv) == 3 and sys.argv[1] == "--out":
+        out = sys.argv[2]
     with open(out, "w") as f:
         json.dump(scene(), f, indent=1)
         f.write("\n")
-    print("wrote", os.path.relpath(out, ROOT))
+    print("wrote", out)
 
 
 if __name__ == "__main__":

@@ -12,10 +12,7 @@
 #include "game/flow/GameManager.h"
 #include "game/physics/SlingShot.h"
 #include "platform/core/Log.h"
-#include "platform/input/Input.h"
 #include "platform/physics2d/Rigidbody2D.h"
-#include "platform/render/Screen.h"
-#include "platform/ui/UIElement.h"
 #include "platform/ui/Widgets.h"
 #include "utils/ObjectPooler.h"
 
@@ -51,23 +48,15 @@ std::string MovingBodies() {
   }
   return out;
 }
-
-bool BirdReady() {
-  const SlingShot* s = SlingShot::Instance();
-  return s && s->IsActiveAndEnabled() && s->SlingshotState == SlingshotState::Idle && s->BirdToThrow.Get() &&
-         GameManager::CurrentGameState() == GameState::Playing;
-}
 }  // namespace
 
 SoakPlayer::SoakPlayer(AppOptions options, uint64_t seed, int levels, int reportEvery)
-    : _options(std::move(options)), _app(_options), _random(seed), _levels(levels), _reportEvery(reportEvery) {}
-
-bool SoakPlayer::Shown(std::string_view path) const {
-  // A view that takes no clicks (a panel on its way out) is as good as gone to a player.
-  const SceneObject* o = Host::Current().Find(path);
-  const View* view = o ? o->GetComponent<View>() : nullptr;
-  return o && o->ActiveInHierarchy() && !(view && !view->Interactable);
-}
+    : _options(std::move(options)),
+      _app(_options),
+      _player(_app),
+      _random(seed),
+      _levels(levels),
+      _reportEvery(reportEvery) {}
 
 namespace {
 const SceneObject* FindActiveBelow(const SceneObject& o, std::string_view name) {
@@ -88,27 +77,21 @@ bool SoakPlayer::ClickIn(std::string_view view, std::string_view name) {
 }
 
 bool SoakPlayer::Click(std::string_view path) {
-  const SceneObject* o = Host::Current().Find(path);
-  const UIElement* e = o && o->ActiveInHierarchy() ? o->GetComponent<UIElement>() : nullptr;
-  if (!e) return false;
-  const Vec2 at = e->ScreenRect().Center();
-  Input::Find()->QueuePointer(PointerAction::Down, at);
-  _upPending = true;
-  _upAt = at;
-  _quietUntil = _frame + ClickGap;
+  if (!_player.Click(path)) return false;
+  _quietUntil = _player.Frames() + ClickGap;
   return true;
 }
 
 void SoakPlayer::OnScreens() {
-  if (_frame < _quietUntil || Shown("HouseAdvert/Panel")) return;  // the advert closes itself headless
-  if (Shown("Canvas/PauseView")) {
+  if (_player.Frames() < _quietUntil || _player.TakesClicks("HouseAdvert/Panel")) return;  // the advert closes itself headless
+  if (_player.TakesClicks("Canvas/PauseView")) {
     if (ClickIn("Canvas/PauseView", "Leave")) ++_window.Leaves;
-  } else if (Shown("Canvas/GameOver/Win")) {
+  } else if (_player.TakesClicks("Canvas/GameOver/Win")) {
     // Next opens the level after at once, so it counts as a level started; once enough
     // were, the map.
     if (_started < _levels && ClickIn("Canvas/GameOver/Win", "Next")) ++_started;
     else ClickIn("Canvas/GameOver/Win", "Map");
-  } else if (Shown("Canvas/GameOver/Lose")) {
+  } else if (_player.TakesClicks("Canvas/GameOver/Lose")) {
     // Most losses are retried, as players do; the rest go back to the map. Once enough
     // levels were started, none more is.
     if (_started < _levels && Chance(0.7)) {
@@ -116,11 +99,11 @@ void SoakPlayer::OnScreens() {
     } else {
       ClickIn("Canvas/GameOver/Lose", "Next");
     }
-  } else if (Shown("Canvas/Confirm")) {
+  } else if (_player.TakesClicks("Canvas/Confirm")) {
     if (_started < _levels && ClickIn("Canvas/Confirm", "Play")) ++_started;
-  } else if (Shown("Canvas/StartView")) {
+  } else if (_player.TakesClicks("Canvas/StartView")) {
     Click("Canvas/StartView/Episode1");
-  } else if (Shown("Canvas/Map1")) {
+  } else if (_player.TakesClicks("Canvas/Map1")) {
     std::vector<std::string> open;
     for (int level = 1; level <= 25; ++level) {
       const std::string path = "Canvas/Map1/" + std::to_string(level);
@@ -129,13 +112,10 @@ void SoakPlayer::OnScreens() {
       if (b && b->Interactable && o->ActiveInHierarchy()) open.push_back(path);
     }
     if (!open.empty()) Click(open[std::uniform_int_distribution<size_t>(0, open.size() - 1)(_random)]);
-  } else if (Shown("Canvas/GameView") && GameManager::CurrentGameState() == GameState::Start) {
-    // The first tap brings the first bird; low on the field, clear of the pause button.
-    Input::Find()->QueuePointer(PointerAction::Down, {Screen::Width() * 0.5f, Screen::Height() * 0.9f});
-    _upPending = true;
-    _upAt = {Screen::Width() * 0.5f, Screen::Height() * 0.9f};
-    _quietUntil = _frame + ClickGap;
-  } else if (BirdReady()) {
+  } else if (_player.TakesClicks("Canvas/GameView") && GameManager::CurrentGameState() == GameState::Start) {
+    _player.Tap();  // it brings the first bird
+    _quietUntil = _player.Frames() + ClickGap;
+  } else if (_player.BirdWaiting()) {
     OnBirdReady();
   }
 }
@@ -146,53 +126,32 @@ void SoakPlayer::OnBirdReady() {
   // Pulls from a little under the throw threshold (a bird that does not fly) to the
   // maximum, at angles from a flat shot to a high lob.
   const float length = Uniform(0.9f, 1.5f), angle = Uniform(-10.0f, 70.0f) * 3.14159265f / 180.0f;
-  _pull = {-length * std::cos(angle), -length * std::sin(angle)};
+  const Vec2 pull{-length * std::cos(angle), -length * std::sin(angle)};
   _tapAt = Chance(0.5) ? static_cast<int>(Uniform(5, 80)) : -1;
-  Input::Find()->QueuePointerAtWorld(PointerAction::Down, SlingShot::Instance()->BirdToThrow.Get()->Position().XY());
-  _pullStep = 0;
+  _player.Pull(pull);
+  _player.Release();
   _phase = Phase::Pull;
-  _phaseFrame = _frame;
+  _phaseFrame = _player.Frames();
 }
 
 bool SoakPlayer::Step() {
-  if (_upPending) {
-    Input::Find()->QueuePointer(PointerAction::Up, _upAt);
-    _upPending = false;
-  }
   const auto begin = std::chrono::steady_clock::now();
-  if (!_app.StepFrame()) return false;
+  if (!_player.Step()) return false;
   _frameMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
-  ++_frame;
-
+  const uint64_t inPhase = _player.Frames() - _phaseFrame;
   switch (_phase) {
-    case Phase::Screens:
-    case Phase::WaitBird:
-      OnScreens();
+    case Phase::Screens: OnScreens(); break;
+    case Phase::Pull:
+      if (_player.Busy()) break;
+      // Flying, or a pull too short to throw that put the bird back.
+      _phase = SlingShot::Instance()->SlingshotState == SlingshotState::BirdFlying ? Phase::Fly : Phase::Screens;
+      _phaseFrame = _player.Frames();
       break;
-    case Phase::Pull: {
-      const SlingShot* s = SlingShot::Instance();
-      const Vec2 target = s->BirdWaitPosition.Get()->Position().XY() + _pull;
-      ++_pullStep;
-      if (_pullStep <= 2) {
-        Input::Find()->QueuePointerAtWorld(PointerAction::Move, target);
-      } else if (_pullStep == 3) {
-        Input::Find()->QueuePointerAtWorld(PointerAction::Up, target);
-      } else {
-        // Flying, or a pull too short to throw that put the bird back.
-        _phase = s->SlingshotState == SlingshotState::BirdFlying ? Phase::Fly : Phase::Screens;
-        _phaseFrame = _frame;
-      }
-      break;
-    }
     case Phase::Fly:
-      if (_tapAt >= 0 && _frame - _phaseFrame == static_cast<uint64_t>(_tapAt)) {
-        Input::Find()->QueuePointer(PointerAction::Down, {Screen::Width() * 0.5f, Screen::Height() * 0.9f});
-        _upPending = true;
-        _upAt = {Screen::Width() * 0.5f, Screen::Height() * 0.9f};
-      }
+      if (_tapAt >= 0 && inPhase == static_cast<uint64_t>(_tapAt)) _player.Tap();
       // Past the tap's moment the screens take over again: the next bird, or the level's end
       // (the slingshot stays in its flying state when the last bird was thrown).
-      if (_frame - _phaseFrame > static_cast<uint64_t>(std::max(_tapAt, 0)) + 2) _phase = Phase::Screens;
+      if (inPhase > static_cast<uint64_t>(std::max(_tapAt, 0)) + 2) _phase = Phase::Screens;
       break;
   }
   return true;
@@ -243,11 +202,11 @@ bool SoakPlayer::Run() {
       _window.Losses += state == GameState::Lost;
     }
     if (state != lastState || _started != before) {
-      lastChange = _frame;
+      lastChange = _player.Frames();
       hungBefore = false;
     }
     lastState = state;
-    if ((_frame - lastChange) * _options.dt > StuckSeconds && !hungBefore && Shown("Canvas/GameView")) {
+    if ((_player.Frames() - lastChange) * _options.dt > StuckSeconds && !hungBefore && _player.TakesClicks("Canvas/GameView")) {
       // A level that never settles (a bird that left the field past the ends of the kill
       // zone falls for ever) cannot be left: the pause button hides while a bird flies. A
       // player would restart the game; the soak loads the scene again, and counts it.
@@ -255,13 +214,13 @@ bool SoakPlayer::Run() {
       ++_window.Hung;
       hungBefore = true;
       _phase = Phase::Screens;
-      lastChange = _frame;
+      lastChange = _player.Frames();
       Host::Current().LoadScene(std::filesystem::absolute(_options.scene).string());
-    } else if ((_frame - lastChange) * _options.dt > StuckSeconds) {
+    } else if ((_player.Frames() - lastChange) * _options.dt > StuckSeconds) {
       std::string shown;
       for (const char* view : {"Canvas/StartView", "Canvas/Map1", "Canvas/Confirm", "Canvas/GameView", "Canvas/PauseView",
                                "Canvas/GameOver/Win", "Canvas/GameOver/Lose", "HouseAdvert/Panel"})
-        if (Shown(view)) shown += std::string(shown.empty() ? "" : ", ") + view;
+        if (_player.TakesClicks(view)) shown += std::string(shown.empty() ? "" : ", ") + view;
       const SlingShot* s = SlingShot::Instance();
       Log::Error("SOAK: [level " + std::to_string(_started) + "] nothing happened for " +
                  std::to_string(static_cast<int>(StuckSeconds)) + " s of game time; game state " +
@@ -278,7 +237,7 @@ bool SoakPlayer::Run() {
         EndWindow();
       }
     }
-    const bool inGame = Shown("Canvas/GameView");
+    const bool inGame = _player.TakesClicks("Canvas/GameView");
     if (inGame) inLevel = true;
     if (_started >= _levels && inLevel && !inGame && _phase == Phase::Screens) break;
   }

@@ -12,6 +12,7 @@
 
 #include "app/AppOptions.h"
 #include "app/GameApp.h"
+#include "app/ScriptedPlayer.h"
 
 class SoakPlayer {
  public:
@@ -32,14 +33,14 @@ class SoakPlayer {
   static void Print(const Window& w);
 
  private:
-  enum class Phase { Screens, WaitBird, Pull, Fly };
+  enum class Phase { Screens, Pull, Fly };
   bool Step();
-  // Presses and releases the interface element at `path`; false when it is not there.
+  // Presses and releases the interface element at `path`, then leaves the interface alone
+  // for a while; false when it is not there.
   bool Click(std::string_view path);
   // Clicks the active element called `name` anywhere below the view at `view`: scenes lay
   // out their panels differently (the game's buttons sit on a panel inside the view).
   bool ClickIn(std::string_view view, std::string_view name);
-  bool Shown(std::string_view path) const;
   void OnScreens();
   void OnBirdReady();
   void EndWindow();
@@ -48,15 +49,13 @@ class SoakPlayer {
 
   AppOptions _options;
   GameApp _app;
+  ScriptedPlayer _player;
   std::mt19937_64 _random;
   int _levels, _reportEvery;
 
   Phase _phase = Phase::Screens;
-  uint64_t _frame = 0, _phaseFrame = 0, _quietUntil = 0;
-  int _pullStep = 0, _tapAt = -1;
-  Vec2 _pull;
-  bool _upPending = false;
-  Vec2 _upAt;
+  uint64_t _phaseFrame = 0, _quietUntil = 0;
+  int _tapAt = -1;
   int _started = 0;  // levels started, from the map, by retry or by next
 
   Window _window;

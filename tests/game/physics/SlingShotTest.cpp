@@ -2,8 +2,7 @@
 // back after a short pull, the throw law, the event, the preview, and the pause.
 #include "game/physics/SlingShot.h"
 
-#include "game/GameClasses.h"
-#include "tests/game/ThrowTest.h"
+#include "tests/game/physics/ThrowTest.h"
 
 namespace {
 
@@ -154,17 +153,6 @@ TEST_F(SlingShotTest, WhilePausedTheBirdCanBeNeitherGrabbedNorReleased) {
   scene.controller->UnPause();
   Frames(1);
   EXPECT_EQ(thrown, 1);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(GameClassesTest, ContentNamesTheThrowClasses) {
-  RegisterGameClasses();
-  for (const char* name : {"Bird", "BirdManager", "SlingShot", "GameController", "CameraController", "Level",
-                           "LineRenderer", "TrailRenderer", "Rigidbody2D", "CircleCollider2D"})
-    EXPECT_NE(ClassRegistry::Find(name), nullptr) << name;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneLoader.h"
 
-#include "tests/game/ThrowTest.h"
+#include "tests/game/physics/ThrowTest.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <set>
 
-#include "tests/game/MemeScene.h"
+#include "tests/game/meme/MemeScene.h"
 
 namespace {
 using MlgTextTest = MemeTest;

@@ -7,7 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Trace.h"
 #include "platform/render/SpriteRenderer.h"
-#include "tests/game/ThrowTest.h"
+#include "tests/game/physics/ThrowTest.h"
 
 namespace {
 class GameSoundsTest : public ThrowTest {

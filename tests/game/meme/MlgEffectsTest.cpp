@@ -4,7 +4,7 @@
 
 #include "game/meme/MlgAnim.h"
 #include "platform/animation/Animation.h"
-#include "tests/game/MemeScene.h"
+#include "tests/game/meme/MemeScene.h"
 
 namespace {
 using MlgEffectsTest = MemeTest;
