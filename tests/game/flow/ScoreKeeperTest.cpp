@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/flow/ScoreKeeper.h"
+#include "game/state/ScoreKeeper.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Widgets.h"
 
