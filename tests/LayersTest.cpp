@@ -150,7 +150,8 @@ class Rules {
     std::vector<std::string> faults;
     for (const auto& [name, row] : _rows)
       for (const std::string& below : row)
-        if (below != "*" && !_rows.count(below)) faults.push_back(name + "'s row names '" + below + "', which is no layer");
+        if (below != "*" && !_rows.count(below))
+          faults.push_back(name + "'s row names '" + below + "', which is no layer");
     for (const auto& [name, row] : _rows) {
       (void)row;
       for (const std::string& below : Reach(name, true))
@@ -198,7 +199,8 @@ std::string Fault(const Include& include, const Rules& rules, const fs::path& so
     return include.Where() + ": names no file by its path from the source root (write \"game/flow/GameController.h\", "
                              "not \"GameController.h\")";
   const std::string to = LayerOf(include.target);
-  if (!rules.Known(to)) return include.Where() + ": reaches '" + include.target + "', which is in no layer of the table";
+  if (!rules.Known(to))
+    return include.Where() + ": reaches '" + include.target + "', which is in no layer of the table";
   if (!rules.Allows(from, to))
     return include.Where() + ": " + from + " may not include " + to + " (a layer above it, or beside it); " + from +
            "'s row in tests/LayersTest.cpp reaches " + rules.Row(from) + " and what those reach";
@@ -270,7 +272,8 @@ TEST_F(LayersTest, AClimbingIncludeASideStepAndABareNameAreEachCaught) {
     const char* fault;  // a part of the message; empty: no fault
   } cases[] = {
       {{"src/game/physics/Bird.cpp", 5, "game/flow/GameController.h"}, "game/physics may not include game/flow"},
-      {{"src/game/camera/CameraController.cpp", 7, "game/editor/LevelEditor.h"}, "game/camera may not include game/editor"},
+      {{"src/game/camera/CameraController.cpp", 7, "game/editor/LevelEditor.h"},
+       "game/camera may not include game/editor"},
       {{"src/game/meme/MlgText.cpp", 3, "ads/AdManager.h"}, "game/meme may not include ads"},
       {{"src/platform/render/Camera.cpp", 2, "platform/ui/Widgets.h"}, "platform/render may not include platform/ui"},
       {{"src/utils/AppRuntime.cpp", 2, "game/flow/Level.h"}, "utils may not include game/flow"},
