@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/GameClasses.h"
 #include "game/editor/EditorDocument.h"
 #include "platform/core/Log.h"
 
@@ -13,6 +14,7 @@ namespace {
 EditorDocument Fresh() {
   static const EditorDocument prototype = [] {
     Log::SetStderr(false);
+    RegisterGameClasses();  // a level is read through the game's classes
     EditorDocument doc;
     std::string error;
     if (!doc.LoadPalette(SLINGSHOT_PALETTE, error)) __builtin_trap();

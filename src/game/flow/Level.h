@@ -2,6 +2,7 @@
 // One level's scene object: its number, from the object's name, how many birds of each kind
 // the level gives, and the two scores that earn a win its second and third star.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -50,6 +51,9 @@ class Level : public Behaviour {
   // The level number an object's name gives (levels and level buttons are named by it:
   // plain decimal, no sign, no spaces). Anything else is an error line and gives 0.
   static int32_t ParseLevelName(const SceneObject& object);
+  // Whether the object a level file holds is a level: it has a Level component. False with
+  // what is wrong for the error line, which the game and the editor both write.
+  static bool IsLevelObject(const SceneObject& object, std::string& why);
 
   void OnCreate() override;
 
