@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <memory>
 
 #include "game/flow/Level.h"
 #include "platform/core/ContentDocument.h"
@@ -20,7 +21,7 @@ constexpr float Hair = 1e-3f;
 // Undo steps kept; the oldest go first. A long session of edits stays a few megabytes.
 constexpr size_t MaxUndoSteps = 1000;
 // The Level's counts of each kind of bird, in the order of EditorDocument::Bird.
-const char* const Counts[] = {"MtnDews", "Sanics", "Nukes", "Doritos"};
+constexpr auto& Counts = Level::CountFields;
 
 Vec2 HalfExtents(const PieceKind& kind, float angle) {
   if (kind.Circle) return {kind.Size.x / 2, kind.Size.x / 2};

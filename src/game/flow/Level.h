@@ -23,6 +23,8 @@ class Level : public Behaviour {
 
   // Birds of one kind a level may give: each is a pooled object lined up beside the slingshot.
   static constexpr uint32_t MaxBirdsOfAKind = 100;
+  // The counts' fields in a level file, in the order of BirdKind.
+  static constexpr const char* CountFields[] = {"MtnDews", "Sanics", "Nukes", "Doritos"};
   uint32_t MtnDews = 0;
   uint32_t Sanics = 0;
   uint32_t Nukes = 0;
@@ -58,10 +60,10 @@ class Level : public Behaviour {
   void OnCreate() override;
 
   static void Describe(ClassBuilder<Level>& c) {
-    c.Field("MtnDews", &Level::MtnDews, {0, MaxBirdsOfAKind})
-        .Field("Sanics", &Level::Sanics, {0, MaxBirdsOfAKind})
-        .Field("Nukes", &Level::Nukes, {0, MaxBirdsOfAKind})
-        .Field("Doritos", &Level::Doritos, {0, MaxBirdsOfAKind})
+    c.Field(CountFields[0], &Level::MtnDews, {0, MaxBirdsOfAKind})
+        .Field(CountFields[1], &Level::Sanics, {0, MaxBirdsOfAKind})
+        .Field(CountFields[2], &Level::Nukes, {0, MaxBirdsOfAKind})
+        .Field(CountFields[3], &Level::Doritos, {0, MaxBirdsOfAKind})
         .Field("Birds", &Level::Birds)
         .Field("TwoStarScore", &Level::TwoStarScore)
         .Field("ThreeStarScore", &Level::ThreeStarScore)

@@ -383,24 +383,20 @@ bool SceneLoader::LoadObject(Host& host, const std::string& path, SceneObject& p
 
 bool SceneLoader::LoadObjectText(Host& host, const std::string& text, const std::string& name, SceneObject& parent,
                                  std::unique_ptr<SceneObject>& out, std::string& error) {
-  Json doc;
-  if (!ParseScene(text, name, doc, error)) return false;
-  Builder builder(&host, name);
-  std::unique_ptr<SceneObject> obj = builder.BuildOne(doc, &parent);
-  if (!obj) {
-    error = builder.Error();
-    return false;
-  }
-  out = std::move(obj);
-  return true;
+  return ReadOne(&host, text, name, &parent, out, error);
 }
 
 bool SceneLoader::ReadObjectText(const std::string& text, const std::string& name, std::unique_ptr<SceneObject>& out,
                                  std::string& error) {
+  return ReadOne(nullptr, text, name, nullptr, out, error);
+}
+
+bool SceneLoader::ReadOne(Host* host, const std::string& text, const std::string& name, SceneObject* parent,
+                          std::unique_ptr<SceneObject>& out, std::string& error) {
   Json doc;
   if (!ParseScene(text, name, doc, error)) return false;
-  Builder builder(nullptr, name);
-  std::unique_ptr<SceneObject> obj = builder.BuildOne(doc, nullptr);
+  Builder builder(host, name);
+  std::unique_ptr<SceneObject> obj = builder.BuildOne(doc, parent);
   if (!obj) {
     error = builder.Error();
     return false;

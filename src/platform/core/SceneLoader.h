@@ -34,4 +34,7 @@ class SceneLoader {
 
  private:
   class Builder;
+  // One object file, into `parent` of `host`'s scene, or with neither.
+  static bool ReadOne(Host* host, const std::string& text, const std::string& name, SceneObject* parent,
+                      std::unique_ptr<SceneObject>& out, std::string& error);
 };
