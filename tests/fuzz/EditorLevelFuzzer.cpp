@@ -31,9 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (!doc.LoadText(text, "fuzz.json", error)) {
-    // The line quotes the file where it names what is wrong (an unknown bird "S\nic"): the log
-    // writes its control bytes as escapes, so it is one line when written.
-    if (!error.starts_with("EDITOR: [fuzz.json] ") || doc.Pieces() != before) __builtin_trap();
+    // The line quotes the file where it names what is wrong (an unknown bird "S\nic"), with its
+    // control bytes escaped: one line, whoever shows it.
+    if (!error.starts_with("EDITOR: [fuzz.json] ") || error.find('\n') != std::string::npos || doc.Pieces() != before)
+      __builtin_trap();
     return 0;
   }
   EditorDocument again = Fresh();

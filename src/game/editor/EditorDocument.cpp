@@ -10,6 +10,7 @@
 
 #include "game/flow/Level.h"
 #include "platform/core/ContentDocument.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TextFile.h"
@@ -487,8 +488,9 @@ std::string FileKindId(const std::string& base, Vec2 size, bool circle) {
 }  // namespace
 
 bool EditorDocument::LoadText(const std::string& text, const std::string& name, std::string& error) {
+  // Names and keys of the file reach the line: escaped, it stays one line.
   auto fail = [&](const std::string& what) {
-    error = "EDITOR: [" + name + "] " + what;
+    error = Log::Escaped("EDITOR: [" + name + "] " + what);
     return false;
   };
   // First as the game reads it: the same keys, components, fields and limits (the Level's
@@ -496,7 +498,7 @@ bool EditorDocument::LoadText(const std::string& text, const std::string& name, 
   std::unique_ptr<SceneObject> read;
   std::string why;
   if (!SceneLoader::ReadObjectText(text, name, read, why)) {
-    const std::string loader = "SCENE: [" + name + "] ";
+    const std::string loader = Log::Escaped("SCENE: [" + name + "] ");
     return fail(why.starts_with(loader) ? why.substr(loader.size()) : why);
   }
   if (!Level::IsLevelObject(*read, why)) return fail(why);

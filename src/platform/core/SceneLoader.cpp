@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/ContentPath.h"
+#include "platform/core/Log.h"
 #include "platform/core/TextFile.h"
 
 namespace {
@@ -339,18 +340,19 @@ class SceneLoader::Builder {
 };
 
 namespace {
-// A scene file's text, or the one error line.
+// A scene file's text, or the one error line. Error texts carry names and keys from the file:
+// their control bytes are escaped where the text is made, so it is one line wherever it goes.
 bool ReadScene(const std::string& path, std::string& text, std::string& error) {
   std::string why;
   if (TextFile::Read(path, TextFile::SceneLimit, text, why)) return true;
-  error = "SCENE: [" + path + "] " + why;
+  error = Log::Escaped("SCENE: [" + path + "] " + why);
   return false;
 }
 
 bool ParseScene(const std::string& text, const std::string& name, Json& doc, std::string& error) {
   std::string why;
   if (Parse(text, doc, why)) return true;
-  error = "SCENE: [" + name + "] not valid JSON: " + why;
+  error = Log::Escaped("SCENE: [" + name + "] not valid JSON: " + why);
   return false;
 }
 }  // namespace
@@ -368,7 +370,7 @@ bool SceneLoader::LoadText(Host& host, const std::string& text, const std::strin
   Host::StagedScene staged;
   staged.file = name;
   if (!builder.Build(doc, staged)) {
-    error = builder.Error();
+    error = Log::Escaped(builder.Error());
     return false;  // `staged` and everything in it goes away here, unseen by the scene
   }
   out = std::move(staged);
@@ -398,7 +400,7 @@ bool SceneLoader::ReadOne(Host* host, const std::string& text, const std::string
   Builder builder(host, name);
   std::unique_ptr<SceneObject> obj = builder.BuildOne(doc, parent);
   if (!obj) {
-    error = builder.Error();
+    error = Log::Escaped(builder.Error());
     return false;
   }
   out = std::move(obj);

@@ -496,6 +496,9 @@ TEST_F(LevelFileTest, AFileTheGameRefusesTheEditorRefusesWithTheSameLine) {
       {LevelWith(R"(, "Nukes": 1.5)"), "object '1001': Level: field 'Nukes': wrong type: expected a whole number, found 1.5"},
       {LevelWith(R"(, "Birds": ["MtnDew", "Eagle"])"),
        "object '1001': Level: field 'Birds[1]': unknown BirdKind 'Eagle' (known: MtnDew, Sanic, Nuke, Doritos)"},
+      // A control byte of the file in the line is escaped where the line is made, by both.
+      {LevelWith(R"(, "Birds": ["S\nic"])"),
+       "object '1001': Level: field 'Birds[0]': unknown BirdKind 'S\\nic' (known: MtnDew, Sanic, Nuke, Doritos)"},
       {LevelWith(R"(, "Birds": ["MtnDew", 2])"),
        "object '1001': Level: field 'Birds[1]': wrong type: expected one of the BirdKind names (MtnDew, Sanic, Nuke, "
        "Doritos), found a number"},
