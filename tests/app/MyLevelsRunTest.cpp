@@ -112,7 +112,7 @@ TEST_F(MyLevelsRunTest, ALevelFileOpensAsALevelOfOnesOwnAndABadOneIsOneLine) {
             1);
   const std::string log = Log("bad");
   ASSERT_EQ(Count(log, "[ERROR]"), 1u) << log;
-  EXPECT_NE(log.find(bad + "] object 'Levels/MyLevels/1': Level: field 'MtnDews': value 1000 is over the limit of 100"),
+  EXPECT_NE(log.find(bad + "] object '1': Level: field 'MtnDews': value 1000 is over the limit of 100"),
             std::string::npos)
       << log;
   EXPECT_NE(log.find("ran 30 frames"), std::string::npos) << log;

@@ -1,10 +1,11 @@
 // A level file opened in the editor (one of ours, or edited by hand): any bytes give either a
-// document or one error line that leaves the document as it was; a document read is written
-// again and reads back the same.
+// document or one error line, with the editor's prefix, that leaves the document as it was;
+// a document read is written again and reads back the same.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "game/GameClasses.h"
 #include "game/editor/EditorDocument.h"
 #include "platform/core/Log.h"
 
@@ -13,6 +14,7 @@ namespace {
 EditorDocument Fresh() {
   static const EditorDocument prototype = [] {
     Log::SetStderr(false);
+    RegisterGameClasses();  // a level is read through the game's classes
     EditorDocument doc;
     std::string error;
     if (!doc.LoadPalette(SLINGSHOT_PALETTE, error)) __builtin_trap();
@@ -29,7 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (!doc.LoadText(text, "fuzz.json", error)) {
-    if (error.empty() || error.find('\n') != std::string::npos || doc.Pieces() != before) __builtin_trap();
+    // The line quotes the file where it names what is wrong (an unknown bird "S\nic"), with its
+    // control bytes escaped: one line, whoever shows it.
+    if (!error.starts_with("EDITOR: [fuzz.json] ") || error.find('\n') != std::string::npos || doc.Pieces() != before)
+      __builtin_trap();
     return 0;
   }
   EditorDocument again = Fresh();

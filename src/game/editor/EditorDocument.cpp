@@ -6,9 +6,13 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <memory>
 
 #include "game/flow/Level.h"
 #include "platform/core/ContentDocument.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TextFile.h"
 
 namespace {
@@ -18,7 +22,7 @@ constexpr float Hair = 1e-3f;
 // Undo steps kept; the oldest go first. A long session of edits stays a few megabytes.
 constexpr size_t MaxUndoSteps = 1000;
 // The Level's counts of each kind of bird, in the order of EditorDocument::Bird.
-const char* const Counts[] = {"MtnDews", "Sanics", "Nukes", "Doritos"};
+constexpr auto& Counts = Level::CountFields;
 
 Vec2 HalfExtents(const PieceKind& kind, float angle) {
   if (kind.Circle) return {kind.Size.x / 2, kind.Size.x / 2};
@@ -484,88 +488,62 @@ std::string FileKindId(const std::string& base, Vec2 size, bool circle) {
 }  // namespace
 
 bool EditorDocument::LoadText(const std::string& text, const std::string& name, std::string& error) {
+  // Names and keys of the file reach the line: escaped, it stays one line.
   auto fail = [&](const std::string& what) {
-    error = "EDITOR: [" + name + "] " + what;
+    error = Log::Escaped("EDITOR: [" + name + "] " + what);
     return false;
   };
-  ContentDocument file;
+  // First as the game reads it: the same keys, components, fields and limits (the Level's
+  // field table), and for a bad file the game's own line after the editor's prefix.
+  std::unique_ptr<SceneObject> read;
   std::string why;
+  if (!SceneLoader::ReadObjectText(text, name, read, why)) {
+    const std::string loader = Log::Escaped("SCENE: [" + name + "] ");
+    return fail(why.starts_with(loader) ? why.substr(loader.size()) : why);
+  }
+  if (!Level::IsLevelObject(*read, why)) return fail(why);
+
+  // Then what the editor cannot keep of a file the game takes.
+  ContentDocument file;
   if (!file.Parse(text, why)) return fail(why);
   const ContentValue root = file.Root();
-  if (!root.IsObject()) return fail("a level file holds one level object, not " + std::string(root.KindName()));
-  std::string unknown;
+  std::string unkept;
   root.ForEachMember([&](std::string_view key, ContentValue) {
-    if (unknown.empty() && key != "name" && key != "active" && key != "components" && key != "children" &&
+    if (unkept.empty() && key != "name" && key != "active" && key != "components" && key != "children" &&
         key != "comment")
-      unknown = key;
+      unkept = key;
   });
-  if (!unknown.empty())
-    return fail("unknown key '" + unknown + "' (a level file has name, active, components, children)");
-  if (!root.Get("name").IsString() || root.Get("name").AsString().empty()) return fail("the level has no \"name\"");
-  const std::string levelName(root.Get("name").AsString());
+  if (!unkept.empty())
+    return fail("the level's \"" + unkept + "\" is not kept by the editor (it keeps name, active, components, children)");
+  const std::string levelName = read->Name();
   const ContentValue components = root.Get("components");
-  if (!components.IsArray()) return fail("\"components\" must be a list");
   for (size_t i = 0; i < components.Size(); ++i)
     if (!IsType(components.At(i), "Level"))
       return fail("the level object's component " + std::to_string(i + 1) + " is not a Level; the editor keeps only that");
-  const ContentValue level = ComponentOf(components, "Level");
-  if (!level.Exists()) return fail("there is no Level component");
+  const ContentValue entry = ComponentOf(components, "Level");
+  const ContentValue enabled = entry.Get("enabled");
+  if (enabled.Exists() && !enabled.AsBool()) return fail("a Level switched off is not kept by the editor");
 
+  // The level as the game has it after reading: the birds of the list when it has any, in
+  // order, else the counts (which the game shuffles), kept to what the game plays.
+  const Level& level = *read->GetComponent<Level>();
   State state;
-  state.BirdsInOrder = false;
-  state.Background = 0;
-  bool counted = false, listed = false;
-  int64_t counts[std::size(Counts)] = {};
-  std::string bad;
-  level.ForEachMember([&](std::string_view key, ContentValue v) {
-    if (!bad.empty() || key == "type") return;
-    auto whole = [&](int64_t lo, int64_t hi) { return v.IsInteger() && v.AsInt() >= lo && v.AsInt() <= hi; };
-    for (size_t kind = 0; kind < std::size(Counts); ++kind) {
-      if (key != Counts[kind]) continue;
-      if (!whole(0, Level::MaxBirdsOfAKind))
-        return void(bad = "Level: \"" + std::string(key) + "\" must be a count from 0 to " +
-                          std::to_string(Level::MaxBirdsOfAKind));
-      counts[kind] = v.AsInt();
-      counted = true;
-      return;
-    }
-    if (key == "Birds") {
-      if (!v.IsArray() || v.Size() > Level::MaxBirds)
-        return void(bad = "Level: \"Birds\" must be a list of at most " + std::to_string(Level::MaxBirds) + " birds");
-      listed = true;
-      return;
-    }
-    if (key == "Background") {
-      if (!whole(0, 2)) return void(bad = "Level: \"Background\" must be 0, 1 or 2");
-      state.Background = static_cast<int>(v.AsInt());
-    } else if (key == "TwoStarScore" || key == "ThreeStarScore") {
-      if (!whole(0, INT32_MAX)) return void(bad = "Level: \"" + std::string(key) + "\" must be a score of 0 or more");
-      (key == "TwoStarScore" ? state.TwoStarScore : state.ThreeStarScore) = static_cast<int>(v.AsInt());
-    } else {
-      bad = "Level: unknown field '" + std::string(key) + "'";
-    }
-  });
-  if (!bad.empty()) return fail(bad);
-  // By kind in the order the counts are listed, whatever order the file has them in.
-  for (size_t kind = 0; kind < std::size(Counts); ++kind)
-    state.Birds.insert(state.Birds.end(), static_cast<size_t>(counts[kind]), static_cast<Bird>(kind));
-  if (listed) {
-    // The list decides when there is one, as in the game.
-    const ContentValue list = level.Get("Birds");
-    state.Birds.clear();
-    for (size_t i = 0; i < list.Size(); ++i) {
-      const auto bird = list.At(i).IsString() ? BirdNamed(list.At(i).AsString()) : std::nullopt;
-      if (!bird) {
-        std::string known;
-        for (const char* n : EnumNames<BirdKind>::Names) known += (known.empty() ? "" : ", ") + std::string(n);
-        return fail("Level: bird " + std::to_string(i + 1) + " of \"Birds\" is not one of " + known);
-      }
-      state.Birds.push_back(*bird);
-    }
-    state.BirdsInOrder = true;
-  } else if (!counted) {
-    state.BirdsInOrder = true;
+  const uint32_t counts[] = {level.MtnDews, level.Sanics, level.Nukes, level.Doritos};
+  static_assert(std::size(counts) == std::size(Counts));
+  bool counted = false;
+  for (size_t kind = 0; kind < std::size(Counts); ++kind) {
+    state.Birds.insert(state.Birds.end(), counts[kind], static_cast<Bird>(kind));
+    counted = counted || entry.Get(Counts[kind]).Exists();
   }
+  if (!level.Birds.empty()) {
+    state.Birds.clear();
+    for (BirdKind b : level.Birds) state.Birds.push_back(static_cast<Bird>(b));
+  }
+  state.BirdsInOrder = !level.Birds.empty() || !counted;
+  if (state.Birds.size() > Level::MaxBirds) state.Birds.resize(Level::MaxBirds);
+  state.TwoStarScore = level.TwoStarScore;
+  state.ThreeStarScore = level.ThreeStarScore;
+  state.Background = level.Background;
   if (state.Background == 0) {
     // By its episode, as the game shows it: the game's levels 26 to 50 are the second's.
     int number = 0;
@@ -574,20 +552,20 @@ bool EditorDocument::LoadText(const std::string& text, const std::string& name, 
     state.Background = number > 25 && number <= 50 ? 2 : 1;
   }
 
+  // The loader has checked every piece's keys and fields; what is left is what the editor
+  // needs of a piece to place it again.
   const ContentValue children = root.Get("children");
-  if (children.Exists() && !children.IsArray()) return fail("\"children\" must be a list");
   std::vector<PieceKind> fileKinds;
   for (size_t i = 0; i < children.Size(); ++i) {
     const ContentValue child = children.At(i);
+    if (child.Get("include").Exists())
+      return fail("piece " + std::to_string(i + 1) + " includes another file; the editor keeps pieces only");
     const ContentValue childName = child.Get("name");
-    const std::string where = "piece " + std::to_string(i + 1) +
-                              (childName.IsString() ? " ('" + std::string(childName.AsString()) + "')" : "");
-    if (!child.IsObject()) return fail(where + " is not an object");
-    if (child.Get("include").Exists()) return fail(where + " includes another file; the editor keeps pieces only");
-    if (!childName.IsString() || childName.AsString().empty()) return fail(where + " has no \"name\"");
+    const std::string where = "piece " + std::to_string(i + 1) + " ('" + std::string(childName.AsString()) + "')";
+    // No position is the origin, as in the game.
     const ContentValue position = child.Get("position");
-    if (!position.IsArray() || position.Size() < 2 || position.Size() > 3 || !Finite(position.At(0)) ||
-        !Finite(position.At(1)) || (position.Size() == 3 && !Finite(position.At(2))))
+    if (position.Exists() && (!Finite(position.At(0)) || !Finite(position.At(1)) ||
+                              (position.Size() == 3 && !Finite(position.At(2)))))
       return fail(where + ": \"position\" must be [x, y], each within " + std::to_string(int(MaxCoordinate)));
     float angle = 0;
     const ContentValue rotation = child.Get("rotation");
@@ -599,7 +577,6 @@ bool EditorDocument::LoadText(const std::string& text, const std::string& name, 
       angle = NormalAngle(static_cast<float>(flat ? rotation.At(2).AsDouble() : rotation.AsDouble()));
     }
     const ContentValue parts = child.Get("components");
-    if (!parts.IsArray()) return fail(where + ": \"components\" must be a list");
     PieceKind kind;
     const ContentValue box = ComponentOf(parts, "BoxCollider2D"), circle = ComponentOf(parts, "CircleCollider2D");
     if (box.Exists()) {
@@ -654,9 +631,10 @@ bool EditorDocument::LoadText(const std::string& text, const std::string& name, 
       id = kind.Id;
       fileKinds.push_back(std::move(kind));
     }
-    state.Pieces.push_back({id,
-                            {static_cast<float>(position.At(0).AsDouble()), static_cast<float>(position.At(1).AsDouble())},
-                            angle});
+    const Vec2 at = position.Exists() ? Vec2{static_cast<float>(position.At(0).AsDouble()),
+                                             static_cast<float>(position.At(1).AsDouble())}
+                                      : Vec2{};
+    state.Pieces.push_back({id, at, angle});
   }
 
   _fileKinds = std::move(fileKinds);

@@ -119,9 +119,12 @@ class EditorDocument {
   // ---- the level file, in the format of content/levels/NNN.json
   // The file's text for a level object named `name`.
   std::string ToLevelJson(const std::string& name) const;
-  // Reads a level file (ours, or one of the game's levels, or one edited by hand). False with
-  // one error line naming the file and what is wrong; the document is then as it was.
-  // A piece that is no palette kind is kept as it is, under a kind of its own (FromFile).
+  // Reads a level file (ours, or one of the game's levels, or one edited by hand) as the game
+  // reads it, through the game's loader and its field tables (the component classes must be
+  // registered). False with one error line naming the file and what is wrong: the game's own
+  // line for a file the game refuses, after "EDITOR: "; the editor's for one it cannot keep.
+  // The document is then as it was. A piece that is no palette kind is kept as it is, under a
+  // kind of its own (FromFile).
   bool Load(const std::string& path, std::string& error);
   // The same from text; `name` stands for the file in the error line.
   bool LoadText(const std::string& text, const std::string& name, std::string& error);

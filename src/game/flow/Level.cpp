@@ -17,6 +17,12 @@ int32_t Level::ParseLevelName(const SceneObject& object) {
   return number;
 }
 
+bool Level::IsLevelObject(const SceneObject& object, std::string& why) {
+  if (object.GetComponent<Level>()) return true;
+  why = "object '" + object.Name() + "': a level file's object needs a Level component";
+  return false;
+}
+
 void Level::OnCreate() {
   LevelId = ParseLevelName(Owner());
   if (Birds.size() > MaxBirds) {

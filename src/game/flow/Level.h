@@ -2,6 +2,7 @@
 // One level's scene object: its number, from the object's name, how many birds of each kind
 // the level gives, and the two scores that earn a win its second and third star.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -22,6 +23,8 @@ class Level : public Behaviour {
 
   // Birds of one kind a level may give: each is a pooled object lined up beside the slingshot.
   static constexpr uint32_t MaxBirdsOfAKind = 100;
+  // The counts' fields in a level file, in the order of BirdKind.
+  static constexpr const char* CountFields[] = {"MtnDews", "Sanics", "Nukes", "Doritos"};
   uint32_t MtnDews = 0;
   uint32_t Sanics = 0;
   uint32_t Nukes = 0;
@@ -50,14 +53,17 @@ class Level : public Behaviour {
   // The level number an object's name gives (levels and level buttons are named by it:
   // plain decimal, no sign, no spaces). Anything else is an error line and gives 0.
   static int32_t ParseLevelName(const SceneObject& object);
+  // Whether the object a level file holds is a level: it has a Level component. False with
+  // what is wrong for the error line, which the game and the editor both write.
+  static bool IsLevelObject(const SceneObject& object, std::string& why);
 
   void OnCreate() override;
 
   static void Describe(ClassBuilder<Level>& c) {
-    c.Field("MtnDews", &Level::MtnDews, {0, MaxBirdsOfAKind})
-        .Field("Sanics", &Level::Sanics, {0, MaxBirdsOfAKind})
-        .Field("Nukes", &Level::Nukes, {0, MaxBirdsOfAKind})
-        .Field("Doritos", &Level::Doritos, {0, MaxBirdsOfAKind})
+    c.Field(CountFields[0], &Level::MtnDews, {0, MaxBirdsOfAKind})
+        .Field(CountFields[1], &Level::Sanics, {0, MaxBirdsOfAKind})
+        .Field(CountFields[2], &Level::Nukes, {0, MaxBirdsOfAKind})
+        .Field(CountFields[3], &Level::Doritos, {0, MaxBirdsOfAKind})
         .Field("Birds", &Level::Birds)
         .Field("TwoStarScore", &Level::TwoStarScore)
         .Field("ThreeStarScore", &Level::ThreeStarScore)

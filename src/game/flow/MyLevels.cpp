@@ -66,11 +66,7 @@ int MyLevels::Add(const std::string& path, const std::string* text) {
     return 0;
   }
   // Only a level may come in: one Level component on the file's object.
-  Host::ObjectCheck check = [](const SceneObject& o, std::string& why) {
-    if (o.GetComponent<Level>()) return true;
-    why = "object '" + o.Name() + "': a level file's object needs a Level component";
-    return false;
-  };
+  const Host::ObjectCheck check = &Level::IsLevelObject;
   Host& host = Host::Current();
   SceneObject* object = text ? host.LoadObjectText(*text, path, *group, true, check)
                              : host.LoadObject(fs::absolute(path).string(), *group, true, check);

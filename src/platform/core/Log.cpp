@@ -31,8 +31,9 @@ bool NeedsEscapes(std::string_view text) {
     if (c < 0x20 || c == 0x7f) return true;
   return false;
 }
+}  // namespace
 
-std::string Escaped(std::string_view text) {
+std::string Log::Escaped(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);
   for (unsigned char c : text) {
@@ -50,7 +51,6 @@ std::string Escaped(std::string_view text) {
   }
   return out;
 }
-}  // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {
   std::string escaped;

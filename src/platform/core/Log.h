@@ -23,5 +23,9 @@ class Log {
   // Appends lines to a file as well; an empty path closes it. Returns false if it can't open.
   static bool SetFile(const std::string& path);
 
+  // The text with its control bytes written as escapes ("\\n", "\\x1b"), so that a text made of
+  // outside input (a key name, a file name) stays one line wherever it is shown.
+  static std::string Escaped(std::string_view text);
+
   static const char* LevelName(LogLevel level) { return level == LogLevel::Info ? "info" : "error"; }
 };

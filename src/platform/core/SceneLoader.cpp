@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/ContentPath.h"
+#include "platform/core/Log.h"
 #include "platform/core/TextFile.h"
 
 namespace {
@@ -37,7 +38,8 @@ uint64_t Fnv1a64(const std::string& text) {
 
 class SceneLoader::Builder {
  public:
-  Builder(Host& host, std::string file) : _host(host) { _files.push_back(std::move(file)); }
+  // `host` null: the file is read with no scene around it (ReadObjectText).
+  Builder(Host* host, std::string file) : _host(host) { _files.push_back(std::move(file)); }
 
   bool Build(const Json& doc, Host::StagedScene& out) {
     if (!doc.is_object()) return FailFile("the file must hold an object with \"templates\" and \"objects\"");
@@ -66,11 +68,14 @@ class SceneLoader::Builder {
     return ResolveRefs();
   }
 
-  // One object entry, the whole document, as a child of `parent`.
-  std::unique_ptr<SceneObject> BuildOne(const Json& doc, SceneObject& parent) {
+  // One object entry, the whole document, as a child of `parent` (null: of no object, with no
+  // scene around it).
+  std::unique_ptr<SceneObject> BuildOne(const Json& doc, SceneObject* parent) {
     if (!doc.is_object() || doc.contains("include"))
       return FailFile("the file must hold one object entry"), nullptr;
-    auto obj = BuildObject(doc, &parent, parent.IsTemplate(), 0);
+    _alone = true;
+    if (parent) _outside = parent->Path() + "/";
+    auto obj = BuildObject(doc, parent, parent && parent->IsTemplate(), 0);
     if (!obj) return nullptr;
     _object = obj.get();
     if (!ResolveRefs()) return nullptr;
@@ -87,8 +92,13 @@ class SceneLoader::Builder {
     return false;
   }
   bool FailAt(const std::string& path, const std::string& what) {
-    if (_error.empty()) _error = "SCENE: [" + _files.back() + "] object '" + path + "': " + what;
+    if (_error.empty()) _error = "SCENE: [" + _files.back() + "] object '" + Shown(path) + "': " + what;
     return false;
+  }
+  // An object file is named in error lines by the path in the file, not by where the scene
+  // puts it, so that its line is the same wherever it is read (the game, the editor).
+  std::string Shown(const std::string& path) const {
+    return !_outside.empty() && path.starts_with(_outside) ? path.substr(_outside.size()) : path;
   }
 
   static std::string PathOf(const SceneObject* parent, const std::string& name, bool isTemplate) {
@@ -120,7 +130,7 @@ class SceneLoader::Builder {
       if (key == "name" || key == "comment" || key == "components" || key == "children") continue;
       if (key == "tag") {
         if (!value.is_string()) return FailAt(path, "\"tag\" must be a string"), nullptr;
-        obj->_tag = _host.TagId(value.get_ref<const std::string&>());
+        if (_host) obj->_tag = _host->TagId(value.get_ref<const std::string&>());
       } else if (key == "layer") {
         if (!value.is_number_integer() || value.get<int64_t>() < 0 || value.get<int64_t>() > 31)
           return FailAt(path, "\"layer\" must be a whole number from 0 to 31"), nullptr;
@@ -130,7 +140,7 @@ class SceneLoader::Builder {
         obj->_activeSelf = value.get<bool>();
       } else if (key == "persistent") {
         if (!value.is_boolean()) return FailAt(path, "\"persistent\" must be true or false"), nullptr;
-        if (parent || isTemplate) return FailAt(path, "only scene roots can be \"persistent\""), nullptr;
+        if (parent || isTemplate || _alone) return FailAt(path, "only scene roots can be \"persistent\""), nullptr;
         obj->_persistent = value.get<bool>();
       } else if (key == "position") {
         Vec3 p;
@@ -197,12 +207,19 @@ class SceneLoader::Builder {
     if (node.size() != 1) return FailAt(where, "an \"include\" entry has no other keys"), nullptr;
     if (!file.is_string()) return FailAt(where, "\"include\" must be a file name"), nullptr;
     if (static_cast<int>(_files.size()) > MaxIncludeDepth) return FailAt(where, "includes nest too deeply"), nullptr;
+    if (!_host) {
+      // With no scene to read it for, a part stands unread: its entry is checked, not its file.
+      std::unique_ptr<SceneObject> part(new SceneObject(file.get<std::string>()));
+      part->_parent = parent;
+      part->_isTemplate = isTemplate;
+      return part;
+    }
     fs::path target = fs::path(file.get_ref<const std::string&>());
     if (target.is_relative()) target = fs::path(_files.back()).parent_path() / target;
     // Parts come from the content folder, or from the scene's own folder for a scene kept
     // elsewhere (tests, tools): never from anywhere a scene names.
     const fs::path top = fs::path(_files.front());
-    const std::string& content = _host.Options().contentRoot;
+    const std::string& content = _host->Options().contentRoot;
     const fs::path root = ContentPath::Inside(content, top) ? fs::path(content) : top.parent_path();
     if (!ContentPath::Inside(root, target))
       return FailAt(where, "included file '" + target.string() + "' is outside " + root.string()), nullptr;
@@ -261,7 +278,7 @@ class SceneLoader::Builder {
       if (!ok) return FailAt(path, type + ": " + ctx.Error());
     }
     for (auto& p : ctx.PendingRefs()) {
-      p.where = "[" + _files.back() + "] object '" + path + "' field '" + type + "." + p.where + "'";
+      p.where = "[" + _files.back() + "] object '" + Shown(path) + "' field '" + type + "." + p.where + "'";
       _refs.push_back(std::move(p));
     }
     obj._components.push_back(std::move(c));
@@ -275,7 +292,7 @@ class SceneLoader::Builder {
       const std::string own = _object->_parent->Path() + "/" + _object->Name();
       if (path == own) return _object;
       if (path.starts_with(own + "/")) return SceneObject::FindPath(_object->_children, path.substr(own.size() + 1), false);
-      return _host.FindAny(path);
+      return _host->FindAny(path);
     }
     if (path.starts_with(TemplatePrefix)) {
       path.remove_prefix(std::string_view(TemplatePrefix).size());
@@ -283,11 +300,12 @@ class SceneLoader::Builder {
     }
     if (SceneObject* o = SceneObject::FindPath(_staged->roots, path, false)) return o;
     // Objects that survive from earlier scenes may be named too.
-    SceneObject* o = _host.FindAny(path);
+    SceneObject* o = _host->FindAny(path);
     return o && o->IsPersistent() ? o : nullptr;
   }
 
   bool ResolveRefs() {
+    if (!_host) return true;  // where a reference leads only a scene can tell
     for (const auto& r : _refs) {
       SceneObject* target = Lookup(r.path);
       std::string place = "SCENE: " + r.where + ": ";
@@ -309,29 +327,32 @@ class SceneLoader::Builder {
     return true;
   }
 
-  Host& _host;
+  Host* _host;
   std::vector<std::string> _files;  // the file being read, and the ones that included it
   std::vector<std::unique_ptr<Json>> _docs;
   std::vector<LoadContext::PendingRef> _refs;
   Host::StagedScene* _staged = nullptr;
   SceneObject* _object = nullptr;  // when one object is read on its own
+  bool _alone = false;             // likewise, from the start
+  std::string _outside;            // the path of the object it is read into, with a '/'
   size_t _bytesRead = 0;  // of included parts
   std::string _error;
 };
 
 namespace {
-// A scene file's text, or the one error line.
+// A scene file's text, or the one error line. Error texts carry names and keys from the file:
+// their control bytes are escaped where the text is made, so it is one line wherever it goes.
 bool ReadScene(const std::string& path, std::string& text, std::string& error) {
   std::string why;
   if (TextFile::Read(path, TextFile::SceneLimit, text, why)) return true;
-  error = "SCENE: [" + path + "] " + why;
+  error = Log::Escaped("SCENE: [" + path + "] " + why);
   return false;
 }
 
 bool ParseScene(const std::string& text, const std::string& name, Json& doc, std::string& error) {
   std::string why;
   if (Parse(text, doc, why)) return true;
-  error = "SCENE: [" + name + "] not valid JSON: " + why;
+  error = Log::Escaped("SCENE: [" + name + "] not valid JSON: " + why);
   return false;
 }
 }  // namespace
@@ -345,11 +366,11 @@ bool SceneLoader::LoadText(Host& host, const std::string& text, const std::strin
                            std::string& error) {
   Json doc;
   if (!ParseScene(text, name, doc, error)) return false;
-  Builder builder(host, name);
+  Builder builder(&host, name);
   Host::StagedScene staged;
   staged.file = name;
   if (!builder.Build(doc, staged)) {
-    error = builder.Error();
+    error = Log::Escaped(builder.Error());
     return false;  // `staged` and everything in it goes away here, unseen by the scene
   }
   out = std::move(staged);
@@ -364,12 +385,22 @@ bool SceneLoader::LoadObject(Host& host, const std::string& path, SceneObject& p
 
 bool SceneLoader::LoadObjectText(Host& host, const std::string& text, const std::string& name, SceneObject& parent,
                                  std::unique_ptr<SceneObject>& out, std::string& error) {
+  return ReadOne(&host, text, name, &parent, out, error);
+}
+
+bool SceneLoader::ReadObjectText(const std::string& text, const std::string& name, std::unique_ptr<SceneObject>& out,
+                                 std::string& error) {
+  return ReadOne(nullptr, text, name, nullptr, out, error);
+}
+
+bool SceneLoader::ReadOne(Host* host, const std::string& text, const std::string& name, SceneObject* parent,
+                          std::unique_ptr<SceneObject>& out, std::string& error) {
   Json doc;
   if (!ParseScene(text, name, doc, error)) return false;
   Builder builder(host, name);
   std::unique_ptr<SceneObject> obj = builder.BuildOne(doc, parent);
   if (!obj) {
-    error = builder.Error();
+    error = Log::Escaped(builder.Error());
     return false;
   }
   out = std::move(obj);

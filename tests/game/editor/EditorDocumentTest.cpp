@@ -10,6 +10,7 @@
 
 #include "game/GameClasses.h"
 #include "game/flow/Level.h"
+#include "game/flow/MyLevels.h"
 #include "platform/core/ContentDocument.h"
 #include "platform/core/ContentNode.h"
 #include "platform/core/SceneLoader.h"
@@ -47,6 +48,7 @@ void ExpectPiece(const Piece& p, const char* kind, Vec2 at, float angle, const s
 class EditorDocumentTest : public HostTest {
  protected:
   EditorDocumentTest() {
+    RegisterGameClasses();  // a level file is read through the game's classes, as the game reads it
     std::string error;
     EXPECT_TRUE(doc.LoadPalette(dir.Write("palette.json", SmallPalette), error)) << error;
   }
@@ -418,73 +420,200 @@ TEST_F(EditorDocumentTest, TheGamesLevelsReadAndWrittenAgainAreTheSameLevels) {
   EXPECT_GT(fromPalette, pieces / 2);
 }
 
-TEST_F(EditorDocumentTest, ABadLevelFileIsOneLineNamingItAndTheDocumentStaysAsItWas) {
-  auto level = [](const std::string& levelFields, const std::string& children, const std::string& top = "") {
+// ---- level files: the game's loader and the editor's reader are one schema
+
+// The game's side of a level file: what --level-file and the editor's TEST do with it.
+class LevelFileTest : public EditorDocumentTest {
+ protected:
+  LevelFileTest() {
+    EXPECT_TRUE(host->LoadScene(dir.Write("scene.json", R"({"objects": [
+      {"name": "Game", "components": [{"type": "MyLevels", "Group": "Levels/MyLevels"}]},
+      {"name": "Levels", "children": [{"name": "MyLevels"}]}]})")))
+        << log.AllErrors();
+    doc.Place("block", {0, 0.5f});
+    doc.SetBirds({Bird::Nuke});
+  }
+  // The game's one error line for the file, or "" when the game takes it.
+  std::string GameLine(const std::string& path, const std::string& text) {
+    log.Clear();
+    const int number = MyLevels::Instance()->AddText(text, path);
+    EXPECT_EQ(log.errors.size(), number ? 0u : 1u) << log.AllErrors();
+    return number || log.errors.empty() ? "" : log.errors[0];
+  }
+  // The document as the cases found it: a refused file leaves it so.
+  void ExpectUntouched(const std::string& what) {
+    EXPECT_EQ(doc.Pieces().size(), 1u) << what;
+    EXPECT_EQ(doc.Birds(), std::vector<Bird>{Bird::Nuke}) << what;
+    EXPECT_TRUE(doc.CanUndo()) << what;
+  }
+
+  static std::string LevelWith(const std::string& levelFields, const std::string& children = "",
+                               const std::string& top = "") {
     return R"({"name": "1001", "active": false)" + top + R"(, "components": [{"type": "Level")" + levelFields +
            R"(}], "children": [)" + children + "]}";
-  };
-  const std::string block = R"({"name": "Wood1", "tag": "Brick", "position": [1, 0.5],
-                                "components": [{"type": "SpriteRenderer", "Sprite": {"File": "sprites/brick_wood.png"}},
-                                               {"type": "BoxCollider2D", "Size": [1, 1]}]})";
-  auto piece = [&](const std::string& from, const std::string& to) {
-    std::string p = block;
+  }
+  // A level with the one block below, `from` in it changed to `to`.
+  static std::string PieceWith(const std::string& from, const std::string& to) {
+    std::string p = Block;
     p.replace(p.find(from), from.size(), to);
-    return level("", p);
-  };
+    return LevelWith("", p);
+  }
+  static constexpr const char* Block = R"({"name": "Wood1", "tag": "Brick", "position": [1, 0.5],
+      "components": [{"type": "SpriteRenderer", "Sprite": {"File": "sprites/brick_wood.png"}},
+                     {"type": "BoxCollider2D", "Size": [1, 1]}]})";
+};
+
+// A file the game refuses is refused by the editor with the game's line: the same text after
+// the module's prefix, the file named, the object named by its path in the file.
+TEST_F(LevelFileTest, AFileTheGameRefusesTheEditorRefusesWithTheSameLine) {
   const struct {
-    std::string text, says;
+    std::string text, line;  // the line after "[file] "
   } cases[] = {
-      {"{\"name\": ", "not valid JSON"},
-      {"[1, 2]", "holds one level object, not an array"},
-      {R"({"name": "1", "components": [{"type": "Level"}], "colour": 1})", "unknown key 'colour'"},
-      {R"({"components": [{"type": "Level"}]})", "the level has no \"name\""},
-      {R"({"name": "1", "components": []})", "there is no Level component"},
-      {R"({"name": "1", "components": [{"type": "Level"}, {"type": "Health"}]})", "component 2 is not a Level"},
-      {level(R"(, "MtnDews": -1)", ""), "\"MtnDews\" must be a count from 0 to 100"},
-      {level(R"(, "Sanics": 101)", ""), "\"Sanics\" must be a count"},
-      {level(R"(, "Nukes": 1.5)", ""), "\"Nukes\" must be a count"},
-      {level(R"(, "Birds": ["MtnDew", "Eagle"])", ""), "bird 2 of \"Birds\" is not one of MtnDew, Sanic, Nuke, Doritos"},
-      {level(R"(, "Birds": "MtnDew")", ""), "\"Birds\" must be a list"},
-      {level(R"(, "Background": 3)", ""), "\"Background\" must be 0, 1 or 2"},
-      {level(R"(, "TwoStarScore": -5)", ""), "\"TwoStarScore\" must be a score"},
-      {level(R"(, "Lives": 3)", ""), "Level: unknown field 'Lives'"},
-      {R"({"name": "1", "components": [{"type": "Level"}], "children": 4})", "\"children\" must be a list"},
-      {level("", "7"), "piece 1 is not an object"},
-      {level("", R"({"include": "other.json"})"), "piece 1 includes another file"},
-      {piece(R"("name": "Wood1", )", ""), "piece 1 has no \"name\""},
-      {piece("[1, 0.5]", "[1]"), "piece 1 ('Wood1'): \"position\" must be [x, y]"},
-      {piece("[1, 0.5]", "[1, \"up\"]"), "\"position\" must be [x, y]"},
-      {piece("[1, 0.5]", "[1, 1e9]"), "\"position\" must be [x, y]"},
-      {piece(R"("position": [1, 0.5])", R"("position": [1, 0.5], "rotation": [10, 0, 0])"), "\"rotation\" must be degrees"},
-      {piece(R"({"type": "BoxCollider2D", "Size": [1, 1]})", R"({"type": "Rigidbody2D"})"),
-       "piece 1 ('Wood1') has neither a BoxCollider2D nor a CircleCollider2D"},
-      {piece(R"("Size": [1, 1])", R"("Size": [1, 0])"), "the BoxCollider2D's \"Size\""},
-      {piece(R"("Sprite": {"File": "sprites/brick_wood.png"})", R"("Sprite": {})"), "has no SpriteRenderer with a Sprite"},
+      {"{\"name\": ", "not valid JSON: [json.exception.parse_error.101] parse error at line 1, column 10: "
+                      "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+      {"[1, 2]", "the file must hold one object entry"},
+      {R"({"include": "other.json"})", "the file must hold one object entry"},
+      {R"({"components": [{"type": "Level"}]})", "object '?': every object needs a non-empty \"name\""},
+      {R"({"name": "a/b", "components": [{"type": "Level"}]})", "object '?': a name may not contain '/': 'a/b'"},
+      {LevelWith("", "", R"(, "colour": 1)"),
+       "object '1001': unknown key 'colour' (expected name, tag, layer, active, persistent, position, rotation, "
+       "scale, components, children, comment)"},
+      {LevelWith("", "", R"(, "persistent": true)"), "object '1001': only scene roots can be \"persistent\""},
+      {R"({"name": "1001", "active": "no", "components": [{"type": "Level"}]})",
+       "object '1001': \"active\" must be true or false"},
+      // No Level component.
+      {R"({"name": "1001"})", "object '1001': a level file's object needs a Level component"},
+      {R"({"name": "1001", "components": []})", "object '1001': a level file's object needs a Level component"},
+      {R"({"name": "1001", "components": {"type": "Level"}})", "object '1001': \"components\" must be an array"},
+      {R"({"name": "1001", "components": [{"type": "Levle"}]})", "object '1001': unknown component 'Levle'"},
+      // The Level's fields, by its field table and limits.
+      {LevelWith(R"(, "Background": 3)"), "object '1001': Level: field 'Background': value 3 is over the limit of 2"},
+      {LevelWith(R"(, "Background": -1)"), "object '1001': Level: field 'Background': value -1 is under the least of 0"},
+      {LevelWith(R"(, "Background": "2")"),
+       "object '1001': Level: field 'Background': wrong type: expected a whole number, found a string"},
+      {LevelWith(R"(, "MtnDews": -1)"), "object '1001': Level: field 'MtnDews': value -1 is out of range [0, 4294967295]"},
+      {LevelWith(R"(, "Sanics": 101)"), "object '1001': Level: field 'Sanics': value 101 is over the limit of 100"},
+      {LevelWith(R"(, "Nukes": 1.5)"), "object '1001': Level: field 'Nukes': wrong type: expected a whole number, found 1.5"},
+      {LevelWith(R"(, "Birds": ["MtnDew", "Eagle"])"),
+       "object '1001': Level: field 'Birds[1]': unknown BirdKind 'Eagle' (known: MtnDew, Sanic, Nuke, Doritos)"},
+      // A control byte of the file in the line is escaped where the line is made, by both.
+      {LevelWith(R"(, "Birds": ["S\nic"])"),
+       "object '1001': Level: field 'Birds[0]': unknown BirdKind 'S\\nic' (known: MtnDew, Sanic, Nuke, Doritos)"},
+      {LevelWith(R"(, "Birds": ["MtnDew", 2])"),
+       "object '1001': Level: field 'Birds[1]': wrong type: expected one of the BirdKind names (MtnDew, Sanic, Nuke, "
+       "Doritos), found a number"},
+      {LevelWith(R"(, "Birds": "MtnDew")"), "object '1001': Level: field 'Birds': wrong type: expected an array, found a string"},
+      {LevelWith(R"(, "TwoStarScore": "high")"),
+       "object '1001': Level: field 'TwoStarScore': wrong type: expected a whole number, found a string"},
+      {LevelWith(R"(, "ThreeStarScore": 3000000000)"),
+       "object '1001': Level: field 'ThreeStarScore': value 3000000000 is out of range [-2147483648, 2147483647]"},
+      {LevelWith(R"(, "Lives": 3)"),
+       "object '1001': Level: unknown field 'Lives' (fields: MtnDews, Sanics, Nukes, Doritos, Birds, TwoStarScore, "
+       "ThreeStarScore, Background)"},
+      {LevelWith(R"(, "enabled": "yes")"), "object '1001': Level: \"enabled\" must be true or false"},
+      // The pieces, by the same tables as the game's own levels.
+      {R"({"name": "1001", "components": [{"type": "Level"}], "children": 4})", "object '1001': \"children\" must be an array"},
+      {LevelWith("", "7"), "object '1001/?': an object entry must be a JSON object"},
+      {PieceWith(R"("name": "Wood1", )", ""), "object '1001/?': every object needs a non-empty \"name\""},
+      {PieceWith("[1, 0.5]", "[1]"),
+       "object '1001/Wood1': \"position\": wrong size: expected an array of 2 to 3 numbers, found 1"},
+      {PieceWith("[1, 0.5]", "[1, \"up\"]"),
+       "object '1001/Wood1': \"position\": wrong type: expected a number in the array, found a string"},
+      {PieceWith("BoxCollider2D", "BoxColider2D"), "object '1001/Wood1': unknown component 'BoxColider2D'"},
+      {PieceWith(R"("Size": [1, 1])", R"("Size": [1, 1], "Bounce": 1)"),
+       "object '1001/Wood1': BoxCollider2D: unknown field 'Bounce' (fields: " +
+           ClassRegistry::Find("BoxCollider2D")->FieldNames() + ")"},
+      {PieceWith(R"("Size": [1, 1])", R"("Size": 1)"),
+       "object '1001/Wood1': BoxCollider2D: field 'Size': wrong type: expected an array of 2 numbers, found a number"},
   };
-  doc.Place("block", {0, 0.5f});
-  doc.SetBirds({Bird::Nuke});
-  const std::vector<Piece> pieces = doc.Pieces();
   for (const auto& c : cases) {
-    std::string error;
     const std::string path = dir.Write("hand-made.json", c.text);
+    EXPECT_EQ(GameLine(path, c.text), "SCENE: [" + path + "] " + c.line) << c.text;
+    std::string error;
     EXPECT_FALSE(doc.Load(path, error)) << c.text;
-    EXPECT_EQ(error.rfind("EDITOR: [" + path + "] ", 0), 0u) << error;
-    EXPECT_NE(error.find(c.says), std::string::npos) << "wanted: " << c.says << "\n got: " << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-    EXPECT_EQ(doc.Pieces(), pieces) << c.text;
-    EXPECT_EQ(doc.Birds(), std::vector<Bird>{Bird::Nuke}) << c.text;
-    EXPECT_TRUE(doc.CanUndo()) << c.text;
+    EXPECT_EQ(error, "EDITOR: [" + path + "] " + c.line) << c.text;
+    ExpectUntouched(c.text);
   }
   std::string error;
   EXPECT_FALSE(doc.Load(dir.Path().string(), error));
-  EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+  EXPECT_EQ(error, "EDITOR: [" + dir.Path().string() + "] is a folder, not a file");
+}
 
-  // What the cases were made from is good: a block kept as it was, the birds as counted.
-  ASSERT_TRUE(doc.LoadText(level(R"(, "MtnDews": 1, "Doritos": 2)", block), "good.json", error)) << error;
-  ASSERT_EQ(doc.Pieces().size(), 1u);
-  EXPECT_TRUE(doc.FindKind(doc.Pieces()[0].Kind)->FromFile);
-  EXPECT_EQ(doc.Birds(), (std::vector<Bird>{Bird::MtnDew, Bird::Dorito, Bird::Dorito}));
-  EXPECT_FALSE(doc.BirdsInOrder());
+// What the editor cannot keep of a file the game takes is refused with the editor's own line:
+// the game plays such a file, so the line says what the editor lacks, not what is wrong.
+TEST_F(LevelFileTest, AFileTheGameTakesButTheEditorCannotKeepIsTheEditorsOwnLine) {
+  dir.Write("part.json", Block);
+  const struct {
+    std::string text, line;
+  } cases[] = {
+      {R"({"name": "1001", "components": [{"type": "Level"}, {"type": "Health"}]})",
+       "the level object's component 2 is not a Level; the editor keeps only that"},
+      {LevelWith(R"(, "enabled": false)"), "a Level switched off is not kept by the editor"},
+      {LevelWith("", "", R"(, "position": [0, 1])"),
+       "the level's \"position\" is not kept by the editor (it keeps name, active, components, children)"},
+      {LevelWith("", R"({"include": "part.json"})"), "piece 1 includes another file; the editor keeps pieces only"},
+      {PieceWith("[1, 0.5]", "[1, 1e9]"), "piece 1 ('Wood1'): \"position\" must be [x, y], each within 10000"},
+      {PieceWith(R"("position": [1, 0.5])", R"("position": [1, 0.5], "rotation": [10, 0, 0])"),
+       "piece 1 ('Wood1'): \"rotation\" must be degrees about z"},
+      {PieceWith(R"({"type": "BoxCollider2D", "Size": [1, 1]})", R"({"type": "Rigidbody2D"})"),
+       "piece 1 ('Wood1') has neither a BoxCollider2D nor a CircleCollider2D, so the editor cannot place it"},
+      {PieceWith(R"("Size": [1, 1])", R"("Size": [1, 0])"),
+       "piece 1 ('Wood1'): the BoxCollider2D's \"Size\" must be [width, height], each above 0 and at most 100"},
+      {PieceWith(R"("Sprite": {"File": "sprites/brick_wood.png"})", R"("Sprite": {})"),
+       "piece 1 ('Wood1') has no SpriteRenderer with a Sprite \"File\""},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.Write("hand-made.json", c.text);
+    EXPECT_EQ(GameLine(path, c.text), "") << c.text;
+    std::string error;
+    EXPECT_FALSE(doc.Load(path, error)) << c.text;
+    EXPECT_EQ(error, "EDITOR: [" + path + "] " + c.line) << c.text;
+    ExpectUntouched(c.text);
+  }
+}
+
+// Files the editor refused while the game played them: now read as the game reads them.
+TEST_F(LevelFileTest, TheEditorReadsTheLevelAsTheGameHasIt) {
+  const struct {
+    std::string level;
+    std::vector<Bird> birds;
+    bool inOrder;
+    int two, three, background;
+  } cases[] = {
+      {LevelWith(R"(, "MtnDews": 1, "Doritos": 2)", Block), {Bird::MtnDew, Bird::Dorito, Bird::Dorito}, false, 0, 0, 1},
+      // The counts when the list is there but empty, as the game gives them.
+      {LevelWith(R"(, "Birds": [], "MtnDews": 1, "Doritos": 2)", Block), {Bird::MtnDew, Bird::Dorito, Bird::Dorito},
+       false, 0, 0, 1},
+      {LevelWith(R"(, "Birds": ["Sanic", "MtnDew"], "Nukes": 3)", Block), {Bird::Sanic, Bird::MtnDew}, true, 0, 0, 1},
+      {LevelWith(R"(, "Birds": [])", Block), {}, true, 0, 0, 1},
+      // Star scores the wrong way round or below 0 are the game's to mend (a line as it plays).
+      {LevelWith(R"(, "TwoStarScore": -5, "ThreeStarScore": 100)", Block), {}, true, -5, 100, 1},
+      {LevelWith(R"(, "Background": 2, "enabled": true)", Block), {}, true, 0, 0, 2},
+      // A piece with no position stands at the origin.
+      {PieceWith(R"("position": [1, 0.5],)", ""), {}, true, 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.Write("good.json", c.level);
+    EXPECT_EQ(GameLine(path, c.level), "") << c.level;
+    std::string error;
+    ASSERT_TRUE(doc.LoadText(c.level, path, error)) << error;
+    EXPECT_EQ(doc.Birds(), c.birds) << c.level;
+    EXPECT_EQ(doc.BirdsInOrder(), c.inOrder) << c.level;
+    EXPECT_EQ(doc.TwoStarScore(), c.two) << c.level;
+    EXPECT_EQ(doc.ThreeStarScore(), c.three) << c.level;
+    EXPECT_EQ(doc.Background(), c.background) << c.level;
+    ASSERT_EQ(doc.Pieces().size(), 1u) << c.level;
+    EXPECT_TRUE(doc.FindKind(doc.Pieces()[0].Kind)->FromFile);
+  }
+  EXPECT_EQ(doc.Pieces()[0].Position, Vec2{}) << "the last case";
+
+  // More birds than a level may have: the game plays the first MaxBirds, and so the editor keeps.
+  std::string many = R"(, "Birds": [)";
+  for (size_t i = 0; i <= Level::MaxBirds; ++i) many += std::string(i ? ", " : "") + (i == 0 ? "\"Sanic\"" : "\"Nuke\"");
+  std::string error;
+  ASSERT_TRUE(doc.LoadText(LevelWith(many + "]"), "many.json", error)) << error;
+  ASSERT_EQ(doc.Birds().size(), Level::MaxBirds);
+  EXPECT_EQ(doc.Birds().front(), Bird::Sanic);
 }
 
 TEST_F(EditorDocumentTest, AFailedWriteLeavesTheOldFileWhole) {
