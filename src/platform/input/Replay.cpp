@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/JsonDepth.h"
 #include "platform/core/TextFile.h"
 
 namespace {
@@ -150,6 +151,8 @@ bool Replay::Load(const std::string& path, std::string& error) {
   std::stringstream text;
   text << in.rdbuf();
   Json doc;
+  std::string deep;
+  if (!JsonDepthAllowed(text.str(), deep)) return fail(deep);
   try {
     doc = Json::parse(text.str());
   } catch (const Json::exception& e) {
