@@ -89,6 +89,8 @@ class GameApp {
   bool StartLevel(int level);
   // Scripted input and screenshots due at the start of `frame`; false to stop the run.
   bool BeforeFrame(uint64_t frame, bool lastFrame);
+  // Writes --layout's file; false (said on stderr) when it cannot be written.
+  bool WriteLayout();
   void PrintSummary(uint64_t ran);
 
   AppOptions _options;

@@ -84,9 +84,17 @@ void Renderer2D::Impl::DrawWorld(Renderer2D& owner, const Camera& camera) {
         int w = 0, h = 0;
         SDL_Texture* tex = texts->Get(t->Value, px, 0, w, h);
         if (!tex) break;
-        const Vec2 centre = ToScreen(camera, o.Position());
+        Vec2 centre = ToScreen(camera, o.Position());
         const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
         const float degrees = -o.Rotation().AngleZ();
+        if (t->KeepOnScreen) {
+          // The turned box's half extents, so a tilted figure stays whole too.
+          const float a = degrees * DegToRad, c = std::fabs(std::cos(a)), sn = std::fabs(std::sin(a));
+          const Vec2 half{(size.x * c + size.y * sn) * 0.5f, (size.x * sn + size.y * c) * 0.5f};
+          const Vec2 screen{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+          if (screen.x > 2 * half.x) centre.x = std::clamp(centre.x, half.x, screen.x - half.x);
+          if (screen.y > 2 * half.y) centre.y = std::clamp(centre.y, half.y, screen.y - half.y);
+        }
         if (t->OutlineColor.a > 0) {
           // Four copies a little off to each side make the rim.
           const float d = std::max(1.0f, static_cast<float>(px) / 16.0f);
