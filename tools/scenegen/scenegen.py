@@ -374,8 +374,9 @@ def editor_view():
     # A star beside the proof's result while the level stands proven winnable.
     proven = obj("Proven", [{"type": "Image", "Sprite": sprite("ui_star"), "AnchorMin": [0, 0], "AnchorMax": [0, 0],
                             "Position": [1195, 40], "Size": [44, 44]}], active=False)
+    # Tall enough for each piece's short name under its button.
     palette = obj("PaletteStrip", [{"type": "Image", "Sprite": sprite("ui_panel"), "AnchorMin": [0, 1], "AnchorMax": [1, 1],
-                                    "Position": [0, -38], "Size": [0, 72]}], [
+                                    "Position": [0, -46], "Size": [0, 88]}], [
         obj("Palette", [{"type": "View", "AnchorMin": [0.5, 0.5], "AnchorMax": [0.5, 0.5], "Size": [0, 0]}])])
     view = obj("EditorView", [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}],
                tools + birds + [row, scenery, prove_bar, proven] + texts + [palette], active=False)

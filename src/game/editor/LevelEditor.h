@@ -38,6 +38,7 @@ class LevelEditor : public Behaviour {
   // Pictures of the four kinds of bird, in EditorDocument::Bird order.
   std::vector<::Sprite> BirdPictures;
   float PaletteButtonSize = 76;  // canvas units, square
+  float PaletteLabelSize = 12;   // the font of the short name under each button, canvas units
   float BirdIconSize = 44;
 
   static LevelEditor* Instance() { return _instance->Get(); }
@@ -95,6 +96,7 @@ class LevelEditor : public Behaviour {
  private:
   enum class Drag { None, NewPiece, MovePiece, TurnPiece, Pan };
   void ShowEditor();
+  void TurnBy(int steps);
   // The level's test has ended (won, lost or left): the editor comes back as it was.
   void ReturnFromTest();
   // The scenery the game gives the level (GameController::SceneryEpisode).
