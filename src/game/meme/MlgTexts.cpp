@@ -29,3 +29,33 @@ std::vector<std::string> MlgTexts::DefaultDestroyTarget() {
 std::vector<std::string> MlgTexts::DefaultStartGame() {
   return {"WASTED", "#REKT", "TFW REKT", "R.I.P IN PEPERONNI", "FRIENDZONED"};
 }
+
+// The list above with its crude lines swapped for tame ones; the rest kept as they are.
+std::vector<std::string> MlgTexts::DefaultCleanDestroyTarget() {
+  return {"U WOT M8?",
+          "SONG NAME?",
+          "GET REKT m986!",
+          "SAMPLE TEXT",
+          "360 NOSCOPE MASTER",
+          "DANG SON",
+          "2SPOOKY4ME",
+          "1v1 ME!",
+          "SWAG ALERT",
+          "TRIKSHOT CONFIRMED",
+          "PLAYING HARD",
+          "HARDSCOPE!",
+          "LIEK N SUBSCREB",
+          "WOOOOW",
+          "GET NOSCOPED!",
+          "2GUD4FAZE",
+          "15/11 IGN TRICKSHOT CONFIRMED",
+          "SURPRICE BUDDY",
+          "OWNED",
+          "EUPHORIC AS HECK",
+          "EAZY",
+          "PIGGY DESTROYED",
+          "HOLY MOLY"};
+}
+
+// The start of a level says nothing crude already.
+std::vector<std::string> MlgTexts::DefaultCleanStartGame() { return DefaultStartGame(); }
