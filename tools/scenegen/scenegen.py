@@ -393,13 +393,15 @@ def settings_view():
         button("Fullscreen", (0, -5), (500, 64), "Game", "ToggleFullscreen", "FULL SCREEN: OFF", font=26),
         button("Captions", (0, 70), (500, 64), "Game", "NextCaptions", "CAPTIONS: ALL", font=26),
         button("Flashing", (0, 145), (500, 64), "Game", "ToggleReduceFlashing", "REDUCE FLASHING: OFF", font=26),
-        button("Back", (0, 225), (240, 66), "Game", "Close", "BACK", font=26),
+        # The first start's notice again, for whoever missed it.
+        button("Note", (-135, 225), (240, 66), "Game", "ShowNotice", "CONTENT NOTE", font=24),
+        button("Back", (135, 225), (240, 66), "Game", "Close", "BACK", font=26),
     ], size=(780, 620))
 
 
 def notice_view():
     # Shown once, at the first start in a window (SettingsScreen).
-    lines = ["THIS GAME HAS FLASHING EFFECTS", "AND CRUDE JOKES.", "SETTINGS CAN CALM THE EFFECTS", "AND CLEAN UP OR HIDE THE CAPTIONS."]
+    lines = ["THIS GAME HAS FLASHING EFFECTS", "AND CRUDE JOKES. IN SETTINGS", "YOU CAN CALM THE EFFECTS AND", "CLEAN UP OR HIDE THE CAPTIONS."]
     return popup("Notice", [text("Title", "HEADS UP", (560, 80), 48, (0, -150), Color=DARK)] +
                  [text("Line%d" % i, line, (580, 40), 26, (0, -70 + 42 * i), Color=DARK) for i, line in enumerate(lines)] + [
         button("Settings", (-140, 140), (240, 72), "Game", "NoticeToSettings", "SETTINGS", font=26),

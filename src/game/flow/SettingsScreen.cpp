@@ -51,6 +51,7 @@ void SettingsScreen::Describe(ClassBuilder<SettingsScreen>& c) {
       .Method("ToggleFullscreen", &SettingsScreen::ToggleFullscreen)
       .Method("NextCaptions", &SettingsScreen::NextCaptions)
       .Method("ToggleReduceFlashing", &SettingsScreen::ToggleReduceFlashing)
+      .Method("ShowNotice", &SettingsScreen::ShowNotice)
       .Method("CloseNotice", &SettingsScreen::CloseNotice)
       .Method("NoticeToSettings", &SettingsScreen::NoticeToSettings)
       .Method("Quit", &SettingsScreen::Quit);
@@ -146,6 +147,8 @@ void SettingsScreen::ToggleReduceFlashing() {
   MemeSettings::SetReduceFlashing(!MemeSettings::ReduceFlashing());
   ShowLabels();
 }
+
+void SettingsScreen::ShowNotice() { Show(Notice.Get(), true); }
 
 void SettingsScreen::CloseNotice() { Show(Notice.Get(), false); }
 

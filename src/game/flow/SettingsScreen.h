@@ -47,6 +47,8 @@ class SettingsScreen : public Behaviour {
   // All, clean, off, and round again.
   void NextCaptions();
   void ToggleReduceFlashing();
+  // The notice again, over the settings (it shows by itself only once).
+  void ShowNotice();
   void CloseNotice();
   // The notice's way to the settings it points to.
   void NoticeToSettings();
