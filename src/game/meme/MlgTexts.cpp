@@ -32,29 +32,16 @@ std::vector<std::string> MlgTexts::DefaultStartGame() {
 
 // The list above with its crude lines swapped for tame ones; the rest kept as they are.
 std::vector<std::string> MlgTexts::DefaultCleanDestroyTarget() {
-  return {"U WOT M8?",
-          "SONG NAME?",
-          "GET REKT m986!",
-          "SAMPLE TEXT",
-          "360 NOSCOPE MASTER",
-          "DANG SON",
-          "2SPOOKY4ME",
-          "1v1 ME!",
-          "SWAG ALERT",
-          "TRIKSHOT CONFIRMED",
-          "PLAYING HARD",
-          "HARDSCOPE!",
-          "LIEK N SUBSCREB",
-          "WOOOOW",
-          "GET NOSCOPED!",
-          "2GUD4FAZE",
-          "15/11 IGN TRICKSHOT CONFIRMED",
-          "SURPRICE BUDDY",
-          "OWNED",
-          "EUPHORIC AS HECK",
-          "EAZY",
-          "PIGGY DESTROYED",
-          "HOLY MOLY"};
+  static constexpr const char* Swaps[][2] = {
+      {"U FOKIN WOT M89", "U WOT M8?"},         {"DAMN SON", "DANG SON"},
+      {"2SPOOKY5KIDS19+", "2SPOOKY4ME"},        {"SURPRICE MOTHERFUCKER", "SURPRICE BUDDY"},
+      {"EUPHORIC AS F**K", "EUPHORIC AS HECK"}, {"PUSSY DESTROYED", "PIGGY DESTROYED"},
+      {"HOLYSHIT", "HOLY MOLY"}};
+  std::vector<std::string> texts = DefaultDestroyTarget();
+  for (std::string& t : texts)
+    for (const auto& [crude, tame] : Swaps)
+      if (t == crude) t = tame;
+  return texts;
 }
 
 // The start of a level says nothing crude already.
