@@ -122,9 +122,9 @@ def panel_title(value, name="Text", panel_size=(620, 420), font=40, color=(0.36,
     return text(name, value, band, font, (0, round(y, 1)), Overflow="Shrink", Color=list(color))
 
 
-def popup(name, children):
+def popup(name, children, size=(620, 420)):
     comps = full_view([popup_clips(), {"type": "FadePanel"}], color=(0, 0, 0, BACKDROP_ALPHA))
-    panel = obj("Panel", [{"type": "Image", "Sprite": sprite("ui_panel"), "Size": [620, 420]}], children)
+    panel = obj("Panel", [{"type": "Image", "Sprite": sprite("ui_panel"), "Size": list(size)}], children)
     return obj(name, comps, [panel], active=False)
 
 
@@ -392,6 +392,57 @@ def editor():
                            "PaletteButtonSize": 46, "BirdPictures": [sprite(p) for p in BIRD_PICTURES]}])
 
 
+def slider(name, path, pos, size):
+    # A track, the part of it up to the value filled, and a knob at the value (Slider sizes
+    # and places the last two).
+    x, y = pos
+    return obj(name, [{"type": "Slider", "Position": [x, y], "Size": list(size), "Fill": path + "/Fill", "Handle": path + "/Handle"},
+                      {"type": "Image", "Position": [x, y], "Size": list(size), "Color": [0.36, 0.2, 0.08, 0.35]}], [
+        obj("Fill", [{"type": "Image", "AnchorMin": [0, 0], "AnchorMax": [0, 1], "Pivot": [0, 0.5], "Size": [0, 0],
+                      "Color": [0.4, 0.75, 0.2, 1]}]),
+        obj("Handle", [{"type": "Image", "Sprite": sprite("ui_button_small"), "AnchorMin": [0, 0.5], "AnchorMax": [0, 0.5],
+                        "Size": [52, 52]}]),
+    ])
+
+
+SETTINGS = "Canvas/Settings/Panel/"
+DARK = [0.36, 0.2, 0.08, 1]
+
+
+def settings_view():
+    # Each choice is a button that says its state; the volumes are sliders.
+    return popup("Settings", [
+        text("Title", "SETTINGS", (600, 70), 46, (0, -228), Color=DARK),
+        text("MusicLabel", "MUSIC", (200, 50), 30, (-220, -150), Color=DARK, Alignment="Left"),
+        slider("Music", SETTINGS + "Music", (100, -150), (380, 30)),
+        text("EffectsLabel", "EFFECTS", (200, 50), 30, (-220, -85), Color=DARK, Alignment="Left"),
+        slider("Effects", SETTINGS + "Effects", (100, -85), (380, 30)),
+        button("Fullscreen", (0, -5), (500, 64), "Game", "ToggleFullscreen", "FULL SCREEN: OFF", font=26),
+        button("Captions", (0, 70), (500, 64), "Game", "NextCaptions", "CAPTIONS: ALL", font=26),
+        button("Flashing", (0, 145), (500, 64), "Game", "ToggleReduceFlashing", "REDUCE FLASHING: OFF", font=26),
+        # The first start's notice again, for whoever missed it.
+        button("Note", (-135, 225), (240, 66), "Game", "ShowNotice", "CONTENT NOTE", font=24),
+        button("Back", (135, 225), (240, 66), "Game", "Close", "BACK", font=26),
+    ], size=(780, 620))
+
+
+def notice_view():
+    # Shown once, at the first start in a window (SettingsScreen).
+    lines = ["THIS GAME HAS FLASHING EFFECTS", "AND CRUDE JOKES. IN SETTINGS", "YOU CAN CALM THE EFFECTS AND", "CLEAN UP OR HIDE THE CAPTIONS."]
+    return popup("Notice", [text("Title", "HEADS UP", (560, 80), 48, (0, -150), Color=DARK)] +
+                 [text("Line%d" % i, line, (580, 40), 26, (0, -70 + 42 * i), Color=DARK) for i, line in enumerate(lines)] + [
+        button("Settings", (-140, 140), (240, 72), "Game", "NoticeToSettings", "SETTINGS", font=26),
+        button("Ok", (140, 140), (240, 72), "Game", "CloseNotice", "OK", font=26),
+    ], size=(680, 440))
+
+
+def settings_screen():
+    return {"type": "SettingsScreen", "View": "Canvas/Settings", "Notice": "Canvas/Notice",
+            "MusicSlider": SETTINGS + "Music", "EffectsSlider": SETTINGS + "Effects",
+            "FullscreenText": SETTINGS + "Fullscreen/Label", "CaptionsText": SETTINGS + "Captions/Label",
+            "FlashingText": SETTINGS + "Flashing/Label", "DesktopOnly": ["Canvas/StartView/Quit"]}
+
+
 def canvas():
     start = obj("StartView", full_view(color=(1, 1, 1, 1), picture="bg_ep1_sky"), [
         obj("Logo", [{"type": "Image", "Sprite": sprite("logo"), "Position": [0, -170], "Size": [640, 240]}]),
@@ -401,6 +452,9 @@ def canvas():
         button("Tutorial", (-130, 250), (220, 70), "Canvas/Tutorial", "Show", "HOW TO", font=24),
         button("Editor", (130, 250), (220, 70), "Editor", "Open", "EDITOR", font=24),
         mute_switch("Canvas/StartView", (-70, 60), (88, 88), anchor=(1, 0)),
+        # The top left corner, clear of the logo at 4:3 too; QUIT is hidden in the browser.
+        button("Settings", (95, 42), (150, 52), "Game", "Open", "SETTINGS", anchor=(0, 0), font=22),
+        button("Quit", (255, 42), (150, 52), "Game", "Quit", "QUIT", anchor=(0, 0), font=22),
         banner_view(),
     ])
     maps = [level_map(e) for e in range(1, EPISODES + 1)] + [my_levels_map()]
@@ -417,13 +471,14 @@ def canvas():
         button("Play", (-130, 90), (220, 90), "LevelManager", "PlayLevel", "PLEY"),
         button("Close", (130, 90), (220, 90), "LevelManager", "CloseView", "NOPE"),
     ])
-    # The lowest row is left free for the sound switch.
+    # The lowest row: the sound switch, and the way to the settings beside it.
     pause = popup("PauseView", [
         panel_title("PAUSED", "Title"),
         button("Resume", (0, -45), (300, 80), "Game", "UnPause", "RESUME"),
         button("Retry", (-135, 55), (240, 80), "Game", "RetryLevel", "RETRY"),
         button("Leave", (135, 55), (240, 80), "Game", "LeaveLevel", "MAP"),
         mute_switch("Canvas/PauseView/Panel", (0, 148), (72, 72)),
+        button("Settings", (-160, 148), (200, 64), "Game", "Open", "SETTINGS", font=24),
     ])
     # Under each result panel: the level's last throw shown again, and saved to share.
     replay = lambda: [button("Replay", (-150, 265), (260, 70), "Game", "ShowReplay", "REPLAY", font=26),
@@ -457,6 +512,8 @@ def canvas():
     for i in range(1, 5):
         fx.append(obj("Fx%d" % i, [{"type": "Image", "Sprite": sprite("fx_%d" % i), "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0], "Color": [1, 1, 1, 0.85]},
                                    {"type": "MlgEffect", "EffectTime": 1.5},
+                                   # A view, so the trace tells when each effect comes and goes.
+                                   {"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]},
                                    mlg_switch(sprite("fx_%d" % i), sprite("fx_%d_fake" % i))], active=False))
     effects = obj("Effects", [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}], fx)
     captions = obj("Captions", [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}])
@@ -468,7 +525,8 @@ def canvas():
     ], color=(0, 0, 0, 0.85), picture="tutorial/frame_000"), [
         text("Caption", "PULL, AIM, LET GO. TAP IN FLIGHT.", (900, 60), 34, (0, 280))], active=False)
     return obj("Canvas", [{"type": "Canvas", "ReferenceWidth": 1280, "ReferenceHeight": 720}],
-               [start] + maps + [home, game_view, editor_view(), captions, effects, confirm, pause, game_over, tutorial])
+               [start] + maps + [home, game_view, editor_view(), captions, effects, confirm, pause, game_over, settings_view(),
+                                  notice_view(), tutorial])
 
 
 def levels():
@@ -500,7 +558,7 @@ def scene():
                              "BottomRightBounds": "Bounds/BottomRight"}],
             tag="MainCamera", position=list(CAMERA)),
         obj("Game", [controller, {"type": "ScoreKeeper", "ScoreText": "Canvas/GameView/Score"},
-                     {"type": "KeyControls", "Tutorial": "Canvas/Tutorial"}]),
+                     {"type": "KeyControls", "Tutorial": "Canvas/Tutorial"}, settings_screen()]),
         obj("LevelManager", [{"type": "LevelManager", "LevelsRoot": "Levels", "ConfirmationView": "Canvas/Confirm",
                               "ConfirmationText": "Canvas/Confirm/Panel/Question"},
                              {"type": "MyLevels", "Group": "Levels/MyLevels"}]),

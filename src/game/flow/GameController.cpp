@@ -160,7 +160,7 @@ void GameController::OpenLevel() {
     gm->SetEnabled(true);
     gm->StartGame();
   }
-  if (MlgText* captions = MlgText::Instance()) captions->ShowMlgText(captions->Texts.StartGame);
+  if (MlgText* captions = MlgText::Instance()) captions->ShowStartGameText();
   const std::vector<AudioClip>& music = GetCurrentEpisodeMusic();
   if (music.empty()) {
     // Silence is no reason to stop the level; say so, in case the music was forgotten.
