@@ -89,9 +89,16 @@ bool ButtonWalker::Look() {
   // The first picture of each kind of screen is kept; the others are only looked at.
   const std::string kind = ScreenName();
   if (!_pictureDir.empty() && _pictured.insert(kind).second) {
-    std::string file = kind;
-    for (char& c : file)
-      if (c == '/' || c == '+') c = '-';
+    // "Canvas/GameOver/Win+HouseAdvert/Panel" is kept as "GameOver-Win+HouseAdvert-Panel".
+    std::string file;
+    for (size_t at = 0; at <= kind.size();) {
+      size_t end = std::min(kind.find('+', at), kind.size());
+      std::string part = kind.substr(at, end - at);
+      if (part.rfind("Canvas/", 0) == 0) part.erase(0, 7);
+      std::replace(part.begin(), part.end(), '/', '-');
+      file += (file.empty() ? "" : "+") + part;
+      at = end + 1;
+    }
     char number[8];
     std::snprintf(number, sizeof number, "%02zu-", _pictured.size());
     _renderer->CaptureNextFrame((std::filesystem::path(_pictureDir) / (number + file + ".png")).string());
