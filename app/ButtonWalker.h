@@ -57,7 +57,7 @@ class ButtonWalker {
   bool Do(const std::string& action, const std::vector<Button*>& clickable);
   bool Click(Button& button);
   bool PlayLevel(bool win);
-  // The shown views, as "Canvas/GameView+Canvas/PauseView", and the level when one is open.
+  // The kind of screen: the views shown, as "Canvas/GameView+Canvas/PauseView".
   std::string ScreenName() const;
   // Draws the next frame and checks it; false when the game stopped.
   bool Look();

@@ -16,9 +16,9 @@ class Text;
 
 namespace ScreenCheck {
 // A screen is "one colour" when more than this share of its pixels lie within ColourDistance
-// (the largest difference in any one channel, of 255) of its most common colour. A black
-// tutorial has every pixel within 2 of black; the emptiest real screen (the start screen's sky)
-// still has a third of its pixels in its logo, buttons and ground.
+// (the largest difference in any one channel, of 255) of its most common colour. The black
+// tutorial is 99 % one colour; the most uniform real screen, an advert over a dimmed map at
+// 21:9, is 63 %.
 constexpr double OneColourShare = 0.90;
 constexpr int ColourDistance = 12;
 // Rectangles are floats laid out from anchors, and texts are whole pixels; an edge this many
