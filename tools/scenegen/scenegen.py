@@ -86,7 +86,9 @@ def full_view(extra=None, color=None, picture=None):
         if color is not None:
             img["Color"] = list(color)
         if picture is not None:
+            # A backdrop fills the screen at any shape, its overflow cut, never stretched.
             img["Sprite"] = sprite(picture)
+            img["Aspect"] = "Fill"
         comps.append(img)
     return comps + (extra or [])
 
@@ -105,6 +107,19 @@ def popup_clips():
         {"Name": "HidePopup", "Tracks": [
             {"Target": "Panel", "Property": "UIPositionY", "Keys": [[0, 0], [0.25, 500]]},
             {"Target": "", "Property": "Alpha", "Keys": [[0, BACKDROP_ALPHA], [0.25, 0]]}]}]}
+
+
+# The orange band along the top of the panel picture (ui_panel, 512 x 384): rows 30 to 72,
+# columns 32 to 480. A panel's title sits in it.
+PANEL_BAND = (32 / 512, 30 / 384, 480 / 512, 72 / 384)
+
+
+def panel_title(value, name="Text", panel_size=(620, 420), font=40, color=(0.36, 0.2, 0.08, 1)):
+    w, h = panel_size
+    x0, y0, x1, y1 = PANEL_BAND
+    band = ((x1 - x0) * w - 24, (y1 - y0) * h)
+    y = ((y0 + y1) / 2 - 0.5) * h
+    return text(name, value, band, font, (0, round(y, 1)), Overflow="Shrink", Color=list(color))
 
 
 def popup(name, children):
@@ -151,7 +166,8 @@ def banner_view():
     return obj("Banner", [{"type": "Image", "Sprite": sprite("ui_panel"), "AnchorMin": [1, 1], "AnchorMax": [1, 1],
                            "Position": [-190, -80], "Size": [340, 120]}], [
         obj("Icon", [{"type": "RawImage", "Position": [-110, 0], "Size": [88, 88]}]),
-        text("Name", "", (230, 36), 20, (50, -20)),
+        # Clear of the card's rim; a long name is cut short with an ellipsis.
+        text("Name", "", (200, 32), 20, (40, -22), Overflow="Ellipsis"),
         button("Open", (50, 26), (190, 44), "Services", "Open", "GET IT", font=22),
     ], active=False)
 
@@ -177,7 +193,8 @@ def templates():
         effect_template("Smoke", "smoke", 0.7, (1.5, 1.5)),
         # A destroyed brick's or pig's points, in the world over where it was.
         obj("Score", [{"type": "TextRenderer", "Value": "", "FontSize": 0.75, "Color": [1, 0.9, 0.2, 1],
-                       "OutlineColor": [0.3, 0.12, 0.02, 1], "SortingLayerName": "Foreground", "SortingOrder": 6},
+                       "OutlineColor": [0.3, 0.12, 0.02, 1], "SortingLayerName": "Foreground", "SortingOrder": 6,
+                       "KeepOnScreen": True},
                       {"type": "MlgEffect", "EffectTime": 1.0}], active=False),
         # White, tinted by the captions' shared material: the caption colour is MlgText's.
         obj("MLGTEXT", [{"type": "Text", "Value": "", "FontSize": 44, "Size": [600, 80], "Material": "Effects"}], active=False),
@@ -224,8 +241,9 @@ def backgrounds():
     for e in range(1, EPISODES + 1):
         kids = [
             # The layers' bottom edges meet the ground's underside; below it the camera's soil colour shows.
-            obj("Sky", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_sky" % e, (60, 20)), "SortingLayerName": "Background", "SortingOrder": 0},
-                        {"type": "ParallaxScrolling", "ParallaxFactor": 1}], position=[CAMERA[0], 9]),
+            # In the picture's own 2:1 proportions (the sun stays round), its top where it was.
+            obj("Sky", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_sky" % e, (60, 30)), "SortingLayerName": "Background", "SortingOrder": 0},
+                        {"type": "ParallaxScrolling", "ParallaxFactor": 1}], position=[CAMERA[0], 4]),
             obj("Far", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_far" % e, (160, 10)), "Tiled": True, "SortingLayerName": "Background", "SortingOrder": 1},
                         {"type": "ParallaxScrolling", "ParallaxFactor": 1.6}], position=[CAMERA[0], 4]),
             obj("Near", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_near" % e, (160, 10)), "Tiled": True, "SortingLayerName": "Background", "SortingOrder": 2},
@@ -253,6 +271,14 @@ def level_button(name, label, pos, path):
     return b
 
 
+def map_title(value):
+    # On a dark plate of its own: the sky's clouds pass behind a map's title at some shapes.
+    t = text("Title", value, (520, 84), 56, (0, -290), Overflow="Shrink")
+    t["components"].append({"type": "Image", "Color": [0.08, 0.16, 0.3, 0.6], "Position": [0, -290], "Size": [520, 84],
+                            "RaycastTarget": False})
+    return t
+
+
 def level_map(e):
     first = (e - 1) * EPISODE_LEVELS
     buttons = []
@@ -261,7 +287,7 @@ def level_map(e):
         col, row = i % 5, i // 5
         pos = (-320 + col * 160, -170 + row * 105)
         buttons.append(level_button(str(n), str(n), pos, "Canvas/Map%d/%d" % (e, n)))
-    title = text("Title", "EPISODE %d" % e, (700, 80), 56, (0, -290))
+    title = map_title("EPISODE %d" % e)
     return obj("Map%d" % e, full_view(color=(1, 1, 1, 1), picture="bg_ep%d_sky" % e), [title] + buttons, active=False)
 
 
@@ -288,7 +314,7 @@ def my_levels_map():
     e = EPISODES + 1
     path = "Canvas/Map%d" % e
     empty = text("Empty", "NO LEVELS YET: MAKE ONE IN THE EDITOR", (1000, 70), 40, (0, 0), Color=[0.2, 0.1, 0.04, 1])
-    title = text("Title", "MY LEVELS", (700, 80), 56, (0, -290))
+    title = map_title("MY LEVELS")
     comps = full_view([{"type": "MyLevelsMap", "ButtonTemplate": "template:MyLevelButton", "EmptyText": path + "/Empty",
                         "PageButtonTemplate": "template:MyLevelsPage", "Columns": MY_LEVELS_COLUMNS, "Rows": 5,
                         "FirstPosition": [-400, -170], "Spacing": [160, 105],
@@ -348,8 +374,9 @@ def editor_view():
     # A star beside the proof's result while the level stands proven winnable.
     proven = obj("Proven", [{"type": "Image", "Sprite": sprite("ui_star"), "AnchorMin": [0, 0], "AnchorMax": [0, 0],
                             "Position": [1195, 40], "Size": [44, 44]}], active=False)
+    # Tall enough for each piece's short name under its button.
     palette = obj("PaletteStrip", [{"type": "Image", "Sprite": sprite("ui_panel"), "AnchorMin": [0, 1], "AnchorMax": [1, 1],
-                                    "Position": [0, -38], "Size": [0, 72]}], [
+                                    "Position": [0, -46], "Size": [0, 88]}], [
         obj("Palette", [{"type": "View", "AnchorMin": [0.5, 0.5], "AnchorMax": [0.5, 0.5], "Size": [0, 0]}])])
     view = obj("EditorView", [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}],
                tools + birds + [row, scenery, prove_bar, proven] + texts + [palette], active=False)
@@ -392,7 +419,7 @@ def canvas():
     ])
     # The lowest row is left free for the sound switch.
     pause = popup("PauseView", [
-        text("Title", "PAUSED", (500, 80), 52, (0, -140), Color=[0.36, 0.2, 0.08, 1]),
+        panel_title("PAUSED", "Title"),
         button("Resume", (0, -45), (300, 80), "Game", "UnPause", "RESUME"),
         button("Retry", (-135, 55), (240, 80), "Game", "RetryLevel", "RETRY"),
         button("Leave", (135, 55), (240, 80), "Game", "LeaveLevel", "MAP"),
@@ -401,10 +428,9 @@ def canvas():
     # Under each result panel: the level's last throw shown again, and saved to share.
     replay = lambda: [button("Replay", (-150, 265), (260, 70), "Game", "ShowReplay", "REPLAY", font=26),
                       button("SaveReplay", (150, 265), (260, 70), "Game", "SaveReplay", "SAVE REPLAY", font=26)]
-    result = lambda name, title, kids, title_y=-110: obj(name, full_view(), [
+    result = lambda name, title, kids: obj(name, full_view(), [
         obj("Panel", [{"type": "Image", "Sprite": sprite("ui_panel"), "Size": [620, 420]}],
-            # Dark on the panel's cream: white would vanish where the title leaves the orange band.
-            [text("Text", title, (560, 100), 64, (0, title_y), Color=[0.36, 0.2, 0.08, 1])] + kids)] + replay(), active=False)
+            [panel_title(title)] + kids)] + replay(), active=False)
     stars = [obj("Star%d" % i, [{"type": "Image", "Sprite": sprite("ui_star_empty"), "Position": [(i - 1) * 105, -60], "Size": [86, 86]}]) for i in range(3)]
     dark = [0.36, 0.2, 0.08, 1]
     win = result("Win", "YOU WIN", stars + [
@@ -412,12 +438,15 @@ def canvas():
         text("Bonus", "", (560, 36), 26, (0, 60), Color=[0.55, 0.32, 0.1, 1]),
         button("Retry", (-185, 140), (168, 72), "Game", "RetryLevel", "RETRY", font=26),
         button("Map", (0, 140), (168, 72), "Game", "NextLevel", "MAP", font=26),
-        button("Next", (185, 140), (168, 72), "Game", "PlayNextLevel", "NEXT", font=26)], title_y=-158)
+        button("Next", (185, 140), (168, 72), "Game", "PlayNextLevel", "NEXT", font=26)])
     win["components"].append({"type": "WinPanel", "ScoreText": "Canvas/GameOver/Win/Panel/Score",
                               "BonusText": "Canvas/GameOver/Win/Panel/Bonus",
                               "Stars": ["Canvas/GameOver/Win/Panel/Star%d" % i for i in range(3)],
                               "StarSprite": sprite("ui_star"), "EmptyStarSprite": sprite("ui_star_empty")})
+    # What SAVE REPLAY did, under the replay buttons of either result.
+    replay_status = text("ReplayStatus", "", (600, 40), 26, (0, 322), Color=[1, 0.95, 0.55, 1], Overflow="Shrink")
     game_over = obj("GameOver", full_view(color=(0, 0, 0, 0.5)), [
+        replay_status,
         win,
         result("Lose", "YOU LOSE", [
             button("Retry", (-140, 100), (240, 84), "Game", "RetryLevel", "RETRY"),
@@ -460,6 +489,7 @@ def scene():
         "GameView": "Canvas/GameView", "MapReturnBtn": "Canvas/MapReturn", "StartView": "Canvas/StartView",
         "GameOver": "Canvas/GameOver", "WinView": "Canvas/GameOver/Win", "LoseView": "Canvas/GameOver/Lose",
         "PauseView": "Canvas/PauseView", "PauseBtn": "Canvas/GameView/PauseBtn", "WinScore": "Canvas/GameOver/Win",
+        "ReplayStatus": "Canvas/GameOver/ReplayStatus",
     }
     controller["LevelMusic"] = clip("music", "map")
     controller["GameMusic"] = music
