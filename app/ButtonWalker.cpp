@@ -112,7 +112,7 @@ bool ButtonWalker::Look() {
   int w = 0, h = 0;
   if (!_renderer->ReadPixels(rgba, w, h)) rgba.clear();
   std::vector<ScreenCheck::Finding> findings = ScreenCheck::CheckPicture(rgba, w, h);
-  for (ScreenCheck::Finding& f : ScreenCheck::CheckLayout(ScreenCheck::ReadLayout(_app.GetHost(), *_renderer)))
+  for (ScreenCheck::Finding& f : ScreenCheck::CheckLayout(ScreenCheck::ReadLayout(_app.GetHost())))
     findings.push_back(std::move(f));
   const std::string level = LevelOf(State(Clickable()));
   const std::string screen = kind + (level.empty() ? "" : ", level " + level.substr(1));

@@ -7,8 +7,8 @@
 
 #include "platform/core/Host.h"
 #include "platform/core/SceneObject.h"
-#include "platform/render/Renderer2D.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/UILayout.h"
 #include "platform/ui/UISystem.h"
 #include "platform/ui/Widgets.h"
 
@@ -120,25 +120,19 @@ std::vector<Finding> CheckLayout(const Layout& layout) {
 
 UIRect ScreenRectOf(const UIElement& element) { return element.ScreenRect(); }
 
-UIRect DrawnTextRect(const Text& text, Renderer2D& renderer) {
-  // As the interface pass draws it: the font at the canvas's scale, wrapped at the element's
-  // width, centred on it but for the alignment's shift.
+UIRect DrawnTextRect(const Text& text) {
+  // As the interface pass draws it: fitted to its rectangle as its overflow says, centred on
+  // it but for the alignment's shift.
   const UIRect r = ScreenRectOf(text);
-  const Canvas* canvas = text.GetCanvas();
-  const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
-  int w = 0, h = 0;
-  const int px = static_cast<int>(std::lround(text.FontSize * scale));
-  const int wrap = static_cast<int>(std::max(0.0f, r.width));
-  if (text.Value.empty() || !renderer.MeasureText(text.Value, px, wrap, w, h)) return {r.Center().x, r.Center().y, 0, 0};
-  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  float left = r.Center().x - fw * 0.5f;
+  const Vec2 size = FitText(text).Size;
+  float left = r.Center().x - size.x * 0.5f;
   if (text.Alignment == TextAlignment::Left) left = r.x;
-  else if (text.Alignment == TextAlignment::Right) left = r.x + r.width - fw;
-  return {left, r.Center().y - fh * 0.5f, fw, fh};
+  else if (text.Alignment == TextAlignment::Right) left = r.x + r.width - size.x;
+  return {left, r.Center().y - size.y * 0.5f, size.x, size.y};
 }
 
 namespace {
-void Read(const SceneObject& o, int parent, Layout& layout, Renderer2D& renderer) {
+void Read(const SceneObject& o, int parent, Layout& layout) {
   if (!o.ActiveInHierarchy()) return;
   const UIElement* element = nullptr;
   const UIElement* catcher = nullptr;
@@ -160,7 +154,7 @@ void Read(const SceneObject& o, int parent, Layout& layout, Renderer2D& renderer
     e.rect = ScreenRectOf(*element);
     if (const Text* text = o.GetComponent<Text>(); text && text->Enabled() && !text->Value.empty()) {
       e.text = true;
-      e.rect = DrawnTextRect(*text, renderer);
+      e.rect = DrawnTextRect(*text);
     }
     if (const Button* button = o.GetComponent<Button>(); button && button->Enabled()) {
       e.rect = ScreenRectOf(*button);
@@ -174,11 +168,11 @@ void Read(const SceneObject& o, int parent, Layout& layout, Renderer2D& renderer
     e.drawn = drawn;
     layout.elements.push_back(std::move(e));
   }
-  for (size_t i = 0; i < o.ChildCount(); ++i) Read(*o.Child(i), self, layout, renderer);
+  for (size_t i = 0; i < o.ChildCount(); ++i) Read(*o.Child(i), self, layout);
 }
 }  // namespace
 
-Layout ReadLayout(Host& host, Renderer2D& renderer) {
+Layout ReadLayout(Host& host) {
   Layout layout;
   std::vector<Canvas*> canvases;
   host.FindObjectsOfType(canvases);
@@ -188,7 +182,7 @@ Layout ReadLayout(Host& host, Renderer2D& renderer) {
   layout.height = static_cast<float>(Screen::Height());
   for (const Canvas* canvas : canvases)
     if (canvas->IsActiveAndEnabled())
-      for (size_t i = 0; i < canvas->Owner().ChildCount(); ++i) Read(*canvas->Owner().Child(i), -1, layout, renderer);
+      for (size_t i = 0; i < canvas->Owner().ChildCount(); ++i) Read(*canvas->Owner().Child(i), -1, layout);
   return layout;
 }
 }  // namespace ScreenCheck

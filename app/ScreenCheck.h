@@ -11,7 +11,6 @@
 #include "platform/ui/UIElement.h"
 
 class Host;
-class Renderer2D;
 class Text;
 
 namespace ScreenCheck {
@@ -51,12 +50,12 @@ struct Finding {
 std::vector<Finding> CheckPicture(const std::vector<uint8_t>& rgba, int width, int height);
 std::vector<Finding> CheckLayout(const Layout& layout);
 
-// Where an element is on screen and what a text's letters cover when drawn: the one place
-// that knows how the interface places and draws, so that it is the one to change with it.
+// Where an element is on screen and what a text's letters cover when drawn (measured by the
+// renderer in use, through UILayout): the one place that knows how the interface places and
+// draws, so that it is the one to change with it.
 UIRect ScreenRectOf(const UIElement& element);
-UIRect DrawnTextRect(const Text& text, Renderer2D& renderer);
+UIRect DrawnTextRect(const Text& text);
 
-// The shown elements of every active canvas of the host that draw something (an image, a
-// button or a text), in drawing order.
-Layout ReadLayout(Host& host, Renderer2D& renderer);
+// The shown elements of every active canvas of the host, in drawing order.
+Layout ReadLayout(Host& host);
 }  // namespace ScreenCheck

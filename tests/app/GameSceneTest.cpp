@@ -1,7 +1,6 @@
 // The game scene as players get it, through the real program: a walk that clicks every button
 // of every screen and looks at each screen at three window shapes, and the keys (Escape goes
 // back or pauses, M mutes and the choice stays).
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,13 +51,6 @@ struct Known {
 const Known KnownFaults[] = {
     // fault 1: HOW TO is a black screen (its picture multiplied to black).
     {"", "WALK: [Canvas/Tutorial] the picture: mostly one colour", "fault 1: HOW TO is black"},
-    // fault 6: at 4:3 the banner covers EDITOR, so the walk cannot press it and never gets to
-    // the editor and its buttons.
-    {"4x3", "WALK: [Canvas/StartView] Canvas/StartView/Editor: under Canvas/StartView/Banner:", "fault 6: banner over EDITOR"},
-    {"4x3", "WALK: [Canvas/StartView] Canvas/StartView/Editor: under Canvas/StartView/Banner/Icon:",
-     "fault 6: banner over EDITOR"},
-    {"4x3", "walk: never clicked Canvas/StartView/Editor", "fault 6: banner over EDITOR"},
-    {"4x3", "walk: never clicked Canvas/EditorView/", "fault 6: banner over EDITOR (the editor is never reached)"},
 };
 
 void PrintTo(const Shape& shape, std::ostream* os) { *os << shape.window; }
@@ -94,11 +86,7 @@ TEST_P(GameSceneWalkTest, ClicksEveryButtonAndFindsNoFaultOnAnyScreen) {
     EXPECT_TRUE(seen[i]) << "no longer found at " << shape.name << " (" << known[i]->fault
                          << "): delete it from KnownFaults: " << known[i]->line;
   EXPECT_EQ(code, findings.empty() ? 0 : 1) << out;
-  // Every kind of screen was reached: the buttons below only show on their own screens (the
-  // editor's are left to the shapes that get there).
-  const bool editor = std::none_of(findings.begin(), findings.end(), [](const std::string& line) {
-    return line.find("never clicked Canvas/StartView/Editor") != std::string::npos;
-  });
+  // Every kind of screen was reached: the buttons below only show on their own screens.
   for (const char* button :
        {"Canvas/StartView/Episode1", "Canvas/StartView/Episode2", "Canvas/StartView/Tutorial", "Canvas/StartView/Mute",
         "Canvas/StartView/Banner/Open", "Canvas/Map1/25", "Canvas/Map2/50", "Canvas/MapReturn",
@@ -106,9 +94,7 @@ TEST_P(GameSceneWalkTest, ClicksEveryButtonAndFindsNoFaultOnAnyScreen) {
         "Canvas/PauseView/Panel/Mute", "Canvas/PauseView/Panel/Leave", "Canvas/GameOver/Win/Panel/Next",
         "Canvas/GameOver/Lose/Panel/Retry", "HouseAdvert/Panel/Card/Close", "HouseAdvert/Panel/Card/Picture",
         "Canvas/StartView/Editor", "Canvas/EditorView/Prove", "Canvas/EditorView/Test", "Canvas/EditorView/Home"})
-    if (editor || std::string(button).find("Editor") == std::string::npos) {
-      EXPECT_EQ(LinesWith(out, std::string("walk: clicked ") + button).size(), 1u) << button << "\n" << out;
-    }
+    EXPECT_EQ(LinesWith(out, std::string("walk: clicked ") + button).size(), 1u) << button << "\n" << out;
   // The walk looked at its screens at the shape asked for.
   EXPECT_EQ(LinesWith(out, std::string("screens looked at at ") + shape.window).size(), 1u) << out;
 }

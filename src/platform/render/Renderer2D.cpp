@@ -165,11 +165,6 @@ void Renderer2D::Finish() {
   if (_window) SDL_RenderPresent(_impl->renderer);
 }
 
-bool Renderer2D::MeasureText(const std::string& text, int pixelSize, int wrapWidth, int& width, int& height) {
-  if (!_window && !_impl->EnsureSurface()) return false;
-  return _impl->texts && _impl->texts->Get(text, pixelSize, wrapWidth, width, height) != nullptr;
-}
-
 bool Renderer2D::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (!_impl->renderer || _framesDrawn == 0) return false;
   if (SDL_GetRendererOutputSize(_impl->renderer, &width, &height) != 0) return false;

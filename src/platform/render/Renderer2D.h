@@ -46,10 +46,6 @@ class Renderer2D final : public HostSystem {
   void SetSortingLayers(std::vector<std::string> names);
   int SortingLayerIndex(std::string_view name);
 
-  // The size in pixels of a text's picture at that pixel size, wrapped at `wrapWidth` pixels
-  // (0: one line), as the interface draws it; false when it cannot be drawn (no font, empty).
-  bool MeasureText(const std::string& text, int pixelSize, int wrapWidth, int& width, int& height);
-
   // The last frame drawn as RGBA bytes, row after row; false when none was drawn.
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
