@@ -48,6 +48,8 @@ const char* const AppUsage =
     "                      writes screenshots (every 30 frames, or --screenshot-every N DIR)\n"
     "  --walk-buttons      walk every screen of the scene headless, clicking every button at\n"
     "                      least once (a level won, one lost); names the buttons never clicked\n"
+    "                      and every fault seen on a screen (at the size of --window)\n"
+    "  --pictures DIR      with --walk-buttons: a picture of each kind of screen into DIR\n"
     "  --replay FILE       play a saved replay: its level, from its start, with its input\n"
     "  --export OUT.gif    with --replay: write the replay's last throw as an animated GIF\n"
     "                      (30 frames a second, the size of --window; headless)\n"
@@ -126,6 +128,11 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
     } else if (a == "--walk-buttons") {
       o.walkButtons = true;
       o.headless = true;
+    } else if (a == "--pictures") {
+      const char* v = value("a folder");
+      if (!v) return 2;
+      if (*v == '\0') return bad(v, "a non-empty folder name");
+      o.walkPictures = v;
     } else if (a == "--jobs") {
       const char* v = value("a number of processes");
       if (!v) return 2;
@@ -232,6 +239,10 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   }
   if (o.progress && (!o.validateLevels || o.writeThresholds || (o.levelFile.empty() && o.levels.size() != 1))) {
     std::fprintf(stderr, "slingshot: --progress proves one level: it needs --validate-levels and --level-file FILE or --levels N\n");
+    return 2;
+  }
+  if (!o.walkPictures.empty() && !o.walkButtons) {
+    std::fprintf(stderr, "slingshot: --pictures needs --walk-buttons, whose screens it keeps\n");
     return 2;
   }
   // A replay brings its own level and input.
