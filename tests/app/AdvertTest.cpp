@@ -136,7 +136,7 @@ TEST_F(AdvertTest, ALevelEndBringsAnAdvertOnlyWhenTheServiceIsOnlineAndItsCapAll
 TEST_F(AdvertTest, EscapeClosesTheAdvertOnceItsCloseButtonShowsAndLeavesTheGameAlone) {
   Start(Uncapped, 1);
   ASSERT_TRUE(LevelEnd());
-  // In a window nothing closes it but the player.
+  // Headless it would close itself after 3 s; every key below comes before that.
   const double shownAt = Now();
   SceneObject* close = app->GetHost().FindAny("HouseAdvert/Panel/Card/Close");
   ASSERT_NE(close, nullptr);
