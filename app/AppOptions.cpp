@@ -26,6 +26,7 @@ const char* const AppUsage =
     "  --config FILE       the services configuration (JSON); without one the game plays offline\n"
     "  --overlay           run with the editor overlay on (F1 in the window)\n"
     "  --screenshot FILE   write the last frame as PNG\n"
+    "  --mixdown FILE      headless: write what the run sounded like as a WAV file\n"
     "  --screenshot-every N DIR\n"
     "                      write every Nth frame as PNG into DIR (frame-000120.png)\n"
     "  --layout FILE       write every interface element on screen at the end (JSON Lines)\n"
@@ -220,7 +221,7 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
         o.editFile = v;
       }
     } else if (a == "--data-dir" || a == "--content" || a == "--scene" || a == "--input" || a == "--trace" || a == "--config" ||
-               a == "--screenshot" || a == "--layout") {
+               a == "--screenshot" || a == "--layout" || a == "--mixdown") {
       const char* v = value(a == "--data-dir" || a == "--content" ? "a folder" : "a file name");
       if (!v) return 2;
       if (*v == '\0') return bad(v, "a non-empty name");
@@ -230,6 +231,7 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       else if (a == "--input") o.input = v;
       else if (a == "--screenshot") o.screenshot = v;
       else if (a == "--layout") o.layout = v;
+      else if (a == "--mixdown") o.mixdown = v;
       else if (a == "--config") o.config = v;
       else o.trace = v;
     } else {

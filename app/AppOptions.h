@@ -21,6 +21,7 @@ struct AppOptions {
   std::string config;  // the services configuration; empty: offline
   bool overlay = false;
   std::string screenshot;        // the last frame, as PNG
+  std::string mixdown;           // headless: the run's sound, as WAV
   uint64_t screenshotEvery = 0;  // with screenshotDir: every Nth frame, as PNG
   std::string screenshotDir;
   std::string layout;  // every interface element on screen at the end, as JSON Lines

@@ -64,7 +64,7 @@ TEST_P(GameSceneWalkTest, ClicksEveryButtonAndFindsNoFaultOnAnyScreen) {
   ASSERT_TRUE(server.Start());
   const std::string config = dir.Write("services.json", "{\"remoteConfigUrl\":\"" + server.BaseUrl() +
                                                             "/remote\",\"collectorUrl\":\"" + server.BaseUrl() +
-                                                            "/collect\"}");
+                                                            "/collect\",\"ads\":{\"frequencyCap\":false}}");
   std::string out;
   const int code = Slingshot({"--walk-buttons", "--scene", GameScene, "--data-dir", (dir.Path() / "data").string(), "--config",
                               config, "--window", shape.window},
