@@ -17,6 +17,7 @@
 #include "platform/animation/Animation.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
 #include "platform/input/ReplayRecorder.h"
@@ -125,6 +126,7 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
   _host->AddSystem<Input>();
   std::string dataDir = DataDirectory::Resolve(_options.dataDir);
   const bool haveData = !watching && DataDirectory::Ensure(dataDir);
+  if (haveData) RemoveLeftovers(dataDir);
   auto& recorder = _host->AddSystem<ReplayRecorder>(haveData ? dataDir : std::string());
   // The editor saves the player's levels beside their progress; without a data folder it cannot.
   LevelEditor::SetLevelsFolder(haveData ? (std::filesystem::path(dataDir) / "levels").string() : std::string());
@@ -188,6 +190,15 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
   }
   LoadMyLevels(dataDir);
   return true;
+}
+
+void GameApp::RemoveLeftovers(const std::string& dataDir) {
+  // Half-written files of saves that a killed game never finished: never read, never removed.
+  for (const char* folder : {"levels", "replays"})
+    TextFile::RemoveStaleTemporaries((std::filesystem::path(dataDir) / folder).string());
+#ifndef __EMSCRIPTEN__
+  ProcessLevelProver::RemoveLeftovers();
+#endif
 }
 
 void GameApp::LoadMyLevels(const std::string& dataDir) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -654,5 +655,18 @@ bool EditorDocument::Save(const std::string& path, const std::string& name, std:
   }
   _saved = _step;
   _levelName = name;
+  return true;
+}
+
+bool EditorDocument::SaveNew(const std::function<std::string(int)>& pathOf, std::string& path, std::string& error) {
+  auto nameOf = [](const std::string& file) { return std::filesystem::path(file).stem().string(); };
+  std::string why;
+  path = TextFile::WriteNew(pathOf, [&](const std::string& file) { return ToLevelJson(nameOf(file)); }, why);
+  if (path.empty()) {
+    error = "EDITOR: [" + std::filesystem::path(pathOf(1)).parent_path().string() + "] the level " + why;
+    return false;
+  }
+  _saved = _step;
+  _levelName = nameOf(path);
   return true;
 }

@@ -5,6 +5,7 @@
 // touches the scene, so it is tested on its own and written the same from any screen.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,6 +131,10 @@ class EditorDocument {
   bool LoadText(const std::string& text, const std::string& name, std::string& error);
   // Writes the file whole or not at all (a temporary file renamed); marks it saved.
   bool Save(const std::string& path, const std::string& name, std::string& error);
+  // Saves as a new file under the first free one of `pathOf(1)`, `pathOf(2)`, ..., taken in
+  // one step with writing it (two copies of the game saving at once get two files); the level
+  // is named after its file. `path` is the file written.
+  bool SaveNew(const std::function<std::string(int)>& pathOf, std::string& path, std::string& error);
 
   static const char* BirdName(Bird bird);  // "MtnDew", "Sanic", "Nuke", "Doritos", as the file says
   static std::optional<Bird> BirdNamed(std::string_view name);

@@ -415,11 +415,14 @@ void LevelEditor::SwitchBackground() {
   UpdateTexts();
 }
 
+std::string LevelEditor::LevelFile(int n) const {
+  return (std::filesystem::path(Folder()) / ("my-level-" + std::to_string(n) + ".json")).string();
+}
+
 std::string LevelEditor::FreeName() const {
   for (int n = 1;; ++n) {
-    const std::string name = "my-level-" + std::to_string(n);
     std::error_code ec;
-    if (Folder().empty() || !std::filesystem::exists(std::filesystem::path(Folder()) / (name + ".json"), ec)) return name;
+    if (Folder().empty() || !std::filesystem::exists(LevelFile(n), ec)) return "my-level-" + std::to_string(n);
   }
 }
 
@@ -435,10 +438,13 @@ bool LevelEditor::SaveTo(std::string& error) {
       error = "EDITOR: [" + Folder() + "] cannot make the levels folder: " + ec.message();
       return false;
     }
-    _name = FreeName();
-    _savePath = (std::filesystem::path(Folder()) / (_name + ".json")).string();
+    // The name shown may have been taken meanwhile (another copy of the game saving): the
+    // file is the first name free when it is written.
+    if (!_doc.SaveNew([this](int n) { return LevelFile(n); }, _savePath, error)) return false;
+    _name = _doc.LevelName();
+  } else if (!_doc.Save(_savePath, _name, error)) {
+    return false;
   }
-  if (!_doc.Save(_savePath, _name, error)) return false;
   Trace::Event("editor", {{"saved", _savePath}});
   return true;
 }

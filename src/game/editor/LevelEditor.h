@@ -116,6 +116,8 @@ class LevelEditor : public Behaviour {
   SceneObject* MakePieceView(const std::string& name, const Piece& piece, SceneObject* parent);
   // A free name like my-level-1 in the levels folder.
   std::string FreeName() const;
+  // The path of the player's level my-level-N in the levels folder.
+  std::string LevelFile(int n) const;
   bool SaveTo(std::string& error);
 
   static inline RunStatic<Ref<LevelEditor>> _instance{};

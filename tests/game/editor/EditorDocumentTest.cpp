@@ -623,13 +623,15 @@ TEST_F(EditorDocumentTest, AFailedWriteLeavesTheOldFileWhole) {
   ASSERT_TRUE(doc.Save(path, "mine", error)) << error;
   const std::string before = ReadAll(path);
   doc.Place("ball", {4, 0.5f});
-  // The temporary file cannot be made: the write fails before the old file is touched.
-  fs::create_directories(path + ".tmp");
-  EXPECT_FALSE(doc.Save(path, "mine", error));
+  // The new text cannot be written whole (past a file-size limit, as on a full disk): the
+  // write fails before the old file is touched.
+  {
+    FileSizeLimit limit(64);
+    EXPECT_FALSE(doc.Save(path, "mine", error));
+  }
   EXPECT_EQ(error.rfind("EDITOR: [" + path + "] the level cannot be written", 0), 0u) << error;
   EXPECT_EQ(ReadAll(path), before);
   EXPECT_TRUE(doc.Changed());
-  fs::remove(path + ".tmp");
   // A folder where the file belongs is refused, not replaced.
   fs::create_directories(dir.Path() / "folder.json");
   EXPECT_FALSE(doc.Save((dir.Path() / "folder.json").string(), "x", error));
