@@ -42,6 +42,18 @@ class GameFlowRunTest : public ProgramTest {
     }
     return out;
   }
+  // Plays `level` with `script`; the run ends cleanly, with no error line.
+  void PlayLevel(int level, const std::string& script, int frames) {
+    const std::string name = "level" + std::to_string(level);
+    ASSERT_EQ(Play(name, script, frames, {"--level", std::to_string(level)}), 0) << Log(name);
+    EXPECT_TRUE(Events("log", {{"level", "error"}}).empty()) << Log(name);
+  }
+  // The script lines of a pull by `offset` (a world offset, "[dx,dy]") at `frame`, let go
+  // four frames later.
+  static std::string Throw(int frame, const std::string& offset) {
+    return "{\"frame\":" + std::to_string(frame) + ",\"pull\":" + offset + "}\n{\"frame\":" +
+           std::to_string(frame + 4) + ",\"release\":true}\n";
+  }
   // The slingshot's throws: each release that sent a bird flying.
   size_t Throws() const { return Events("state", {{"machine", "slingshot"}, {"state", "BirdFlying"}}).size(); }
 
@@ -81,41 +93,28 @@ TEST_F(GameFlowRunTest, HowToShowsTheTutorialsPicturesAsDrawn) {
 TEST_F(GameFlowRunTest, ALevelWonByItsFirstThrowIsDeclaredWithoutAnother) {
   // Level 10's first throw kills all five pigs, the last of them after the camera has come
   // back and the second bird is on its way.
-  ASSERT_EQ(Play("level10",
-                 "{\"frame\":30,\"tap\":true}\n"
-                 "{\"frame\":200,\"pull\":[-1.607,-3.445]}\n"
-                 "{\"frame\":204,\"release\":true}\n",
-                 2400, {"--level", "10"}),
-            0)
-      << Log("level10");
+  ASSERT_NO_FATAL_FAILURE(PlayLevel(10, "{\"frame\":30,\"tap\":true}\n" + Throw(200, "[-1.607,-3.445]"), 2400));
   EXPECT_EQ(Throws(), 1u);
   EXPECT_EQ(Events("level", {{"level", 10}, {"result", "won"}}).size(), 1u);
   EXPECT_TRUE(Events("level", {{"result", "lost"}}).empty());
-  EXPECT_TRUE(Events("log", {{"level", "error"}}).empty()) << Log("level10");
 }
 
 TEST_F(GameFlowRunTest, RetryWhileABirdComesGivesTheWholeRowAgain) {
   // Level 1 has two birds. The first is on its way (a two-second move) when the game is paused
   // and retried; then both birds are lobbed backwards, each from the slingshot, and the level
   // is lost after exactly two throws.
-  ASSERT_EQ(Play("retry",
-                 "{\"frame\":30,\"tap\":true}\n"
-                 "{\"frame\":45,\"key\":\"escape\"}\n"
-                 "{\"frame\":80,\"click\":\"Canvas/PauseView/Panel/Retry\"}\n"
-                 "{\"frame\":120,\"tap\":true}\n"
-                 "{\"frame\":300,\"pull\":[0.4,-1.4]}\n"
-                 "{\"frame\":304,\"release\":true}\n"
-                 "{\"frame\":1200,\"pull\":[0.4,-1.4]}\n"
-                 "{\"frame\":1204,\"release\":true}\n",
-                 2100, {"--level", "1"}),
-            0)
-      << Log("retry");
+  ASSERT_NO_FATAL_FAILURE(PlayLevel(1,
+                                    "{\"frame\":30,\"tap\":true}\n"
+                                    "{\"frame\":45,\"key\":\"escape\"}\n"
+                                    "{\"frame\":80,\"click\":\"Canvas/PauseView/Panel/Retry\"}\n"
+                                    "{\"frame\":120,\"tap\":true}\n" +
+                                        Throw(300, "[0.4,-1.4]") + Throw(1200, "[0.4,-1.4]"),
+                                    2100));
   EXPECT_EQ(Throws(), 2u);
   EXPECT_EQ(Events("level", {{"level", 1}, {"result", "lost"}}).size(), 1u);
   // Once retried, each bird reaches the slingshot once: nothing of the first attempt lands.
   const std::vector<Json> playing = Events("state", {{"machine", "game"}, {"state", "Playing"}});
   ASSERT_EQ(playing.size(), 2u);
   EXPECT_GT(playing[0]["frame"].get<int>(), 120);
-  EXPECT_TRUE(Events("log", {{"level", "error"}}).empty()) << Log("retry");
 }
 }  // namespace
