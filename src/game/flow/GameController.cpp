@@ -178,7 +178,7 @@ void GameController::Win() {
   const Level* played = gm ? gm->GetCurrentLevel() : nullptr;
   int unused = 0;
   if (BirdManager::Instance() && played && gm)
-    unused = std::max(0, BirdManager::GetLevelBirdCount(GameManager::LevelBirds(*played)) - gm->CurrentBirdIndex() - 1);
+    unused = std::max(0, BirdManager::GetLevelBirdCount(GameManager::LevelBirds(*played)) - gm->BirdsThrown());
   ScoreKeeper* keeper = ScoreKeeper::Instance();
   const int64_t score = keeper ? keeper->Score() : 0;
   const int64_t bonus = keeper ? keeper->Bonus(unused) : 0;
