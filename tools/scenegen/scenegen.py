@@ -218,14 +218,19 @@ def slingshot():
     ])
 
 
+SKY = (60, 20)
+SKY_Y = 9
+SKY_TOP = SKY_Y + SKY[1] // 2
+
+
 def backgrounds():
     # Each episode's sky stands still with the camera; far and near layers lag behind it.
     layers = []
     for e in range(1, EPISODES + 1):
         kids = [
             # The layers' bottom edges meet the ground's underside; below it the camera's soil colour shows.
-            obj("Sky", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_sky" % e, (60, 20)), "SortingLayerName": "Background", "SortingOrder": 0},
-                        {"type": "ParallaxScrolling", "ParallaxFactor": 1}], position=[CAMERA[0], 9]),
+            obj("Sky", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_sky" % e, SKY), "SortingLayerName": "Background", "SortingOrder": 0},
+                        {"type": "ParallaxScrolling", "ParallaxFactor": 1}], position=[CAMERA[0], SKY_Y]),
             obj("Far", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_far" % e, (160, 10)), "Tiled": True, "SortingLayerName": "Background", "SortingOrder": 1},
                         {"type": "ParallaxScrolling", "ParallaxFactor": 1.6}], position=[CAMERA[0], 4]),
             obj("Near", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_near" % e, (160, 10)), "Tiled": True, "SortingLayerName": "Background", "SortingOrder": 2},
@@ -504,8 +509,9 @@ def scene():
         # hundreds of metres, so it reaches far beyond the field.
         obj("KillZone", [{"type": "BoxCollider2D", "Size": [4000, 2], "IsTrigger": True}, {"type": "Destroyer"}], position=[30, -8]),
         # The right bound is where a level too small to fill the view keeps it; wider levels move it
-        # to their far side when they open.
-        obj("Bounds", None, [obj("TopLeft", position=[-6, 14]), obj("BottomRight", position=[-6 + 2 * CAMERA_SIZE * 16 / 9, -1])]),
+        # to their far side when they open. Zoomed out, the view keeps the ground line (the bottom
+        # marker's y) at the screen's bottom, and its top no higher than the sky's (the top one's).
+        obj("Bounds", None, [obj("TopLeft", position=[-6, SKY_TOP]), obj("BottomRight", position=[-6 + 2 * CAMERA_SIZE * 16 / 9, -1])]),
         levels(),
         canvas(),
         editor(),
