@@ -5,8 +5,6 @@
 // the slingshot and every pig. "As drawn" is the camera after a frame: nothing moves it
 // between the frame's picture and the next frame's input.
 #include <cmath>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "tests/app/GameSceneApp.h"
 #include "tests/common/TestHost.h"
 
 namespace {
@@ -28,32 +27,18 @@ struct Shape {
 };
 constexpr Shape Shapes[] = {{1280, 720}, {960, 720}, {1680, 720}};  // 16:9, 4:3, 21:9
 
-class CameraViewTest : public ::testing::Test {
+class CameraViewTest : public GameSceneApp {
  protected:
-  // The scene names its levels as content/levels/, from the project folder.
-  CameraViewTest() : _was(std::filesystem::current_path()) { std::filesystem::current_path(SLINGSHOT_SOURCE_DIR); }
   ~CameraViewTest() override {
     app.reset();
     Screen::SetSize(Screen::DefaultWidth, Screen::DefaultHeight);
-    std::filesystem::current_path(_was);
   }
 
   void Start(int level, Shape shape = Shapes[0]) {
-    AppOptions o;
-    o.headless = true;
-    o.scene = "content/scenes/game.json";
-    o.dataDir = (dir.Path() / "data").string();
-    o.level = level;
-    o.windowWidth = shape.width;
-    o.windowHeight = shape.height;
-    app = std::make_unique<GameApp>(o);
-    std::string error;
-    ASSERT_TRUE(app->Start(error)) << error;
-  }
-  bool Frames(int n) {
-    for (int i = 0; i < n; ++i)
-      if (!app->StepFrame()) return false;
-    return true;
+    GameSceneApp::Start(level, [shape](AppOptions& o) {
+      o.windowWidth = shape.width;
+      o.windowHeight = shape.height;
+    });
   }
   Input& In() { return *Input::Find(); }
   Camera& View() { return *Camera::Main(); }
@@ -82,12 +67,6 @@ class CameraViewTest : public ::testing::Test {
     return p.x >= margin && p.y >= margin && p.x <= Screen::Width() - margin && p.y <= Screen::Height() - margin;
   }
 
-  TempDir dir;
-  LogCapture log;
-  std::unique_ptr<GameApp> app;
-
- private:
-  std::filesystem::path _was;
 };
 
 TEST_F(CameraViewTest, AZoomedOutViewHoldsStillWithNoInput) {
