@@ -92,12 +92,12 @@ void Measure(const SceneObject& o, Extent& e) {
 
 void CameraController::FitToLevel(SceneObject& level) {
   _level = Ref<SceneObject>(&level);
-  OpeningView(level);
-  SceneObject* marker = BottomRightBounds.Get();
-  if (!marker) return;
   Extent e;
   Measure(level, e);
-  if (e.rightmost == -Infinity) return;  // an empty level keeps the scene's bound
+  if (e.rightmost == -Infinity) return;  // an empty level keeps the scene's view and bound
+  OpeningView(e.right, e.top);
+  SceneObject* marker = BottomRightBounds.Get();
+  if (!marker) return;
   // The scene's own bound is the nearest the right bound comes: a level only widens it.
   if (!_sceneRightKnown) _sceneRight = marker->Position().x, _sceneRightKnown = true;
   float right = std::max(e.rightmost + LevelMargin, _sceneRight);
@@ -108,12 +108,9 @@ void CameraController::FitToLevel(SceneObject& level) {
   marker->SetPosition({right, p.y, p.z});
 }
 
-void CameraController::OpeningView(const SceneObject& level) {
+void CameraController::OpeningView(float reachRight, float reachTop) {
   Camera* camera = ViewCamera();
   if (!camera || _sceneSize <= 0) return;
-  Extent e;
-  Measure(level, e);
-  if (e.right == -Infinity) return;
   if (!_sceneRightKnown)
     if (const SceneObject* marker = BottomRightBounds.Get()) _sceneRight = marker->Position().x, _sceneRightKnown = true;
   const float a = camera->Aspect();
@@ -130,8 +127,8 @@ void CameraController::OpeningView(const SceneObject& level) {
   float size = _sceneSize;
   // A level the scene's view shows whole opens in it, as it always did: what was recorded on
   // it (pointer positions are screen points) plays the same. Any other gets the margins.
-  if (left < x0 - h0 || e.right > x0 + h0 || e.top > _scenePosition.y + _sceneSize) {
-    const float right = e.right + ViewMargin, top = e.top + ViewMargin;
+  if (left < x0 - h0 || reachRight > x0 + h0 || reachTop > _scenePosition.y + _sceneSize) {
+    const float right = reachRight + ViewMargin, top = reachTop + ViewMargin;
     size = std::max({_sceneSize, (top - bottom) / 2, (right - left) / (2 * a)});
     size = std::min(size, std::max(_sceneSize, LargestSize()));
     position = {left + size * a, ViewY(size, bottom), _scenePosition.z};

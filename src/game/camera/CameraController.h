@@ -104,10 +104,11 @@ class CameraController : public Behaviour {
   float GetConstraint() const;
   // The camera's y for a view of `size` whose bottom is at `bottom`, the top marker allowing.
   float ViewY(float size, float bottom) const;
-  // Places the camera where `level` opens: the scene's own view when that shows the
-  // slingshot's pull and all of the level, else the smallest view from the same bottom left
-  // corner (moved left if a full pull would leave it) that shows them, up to LargestSize.
-  void OpeningView(const SceneObject& level);
+  // Places the camera where a level whose pieces reach right and up to these x and y opens:
+  // the scene's own view when that shows the slingshot's pull and all of the level, else the
+  // smallest view from the same bottom left corner (moved left if a full pull would leave it)
+  // that shows them with ViewMargin to spare, up to LargestSize.
+  void OpeningView(float reachRight, float reachTop);
   void ScaleSprites();
   // Whether the player may move the view now: a bird waits on the slingshot in play.
   static bool InputAllowed();
