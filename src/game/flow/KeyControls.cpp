@@ -4,6 +4,7 @@
 #include "game/flow/FadePanel.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/SettingsScreen.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "utils/AudioUtility.h"
@@ -20,6 +21,8 @@ bool KeyControls::Back() {
     tutorial->SetActive(false);
     return true;
   }
+  // The settings and the first-start notice lie over every other screen.
+  if (SettingsScreen* settings = SettingsScreen::Instance(); settings && settings->Back()) return true;
   bool done = false;
   BackPressed().Raise(done);
   if (done) return true;

@@ -1,7 +1,8 @@
 #pragma once
-// The keyboard's part in the screen flow. Escape is "back": it closes the tutorial and the
-// level's confirmation, leaves the level editor, resumes from the pause panel, pauses a level while its pause button is
-// shown, and leaves a map for the start screen. M switches the sound off and on. While an
+// The keyboard's part in the screen flow. Escape is "back": it closes the tutorial, the
+// first-start notice, the settings and the level's confirmation, leaves the level editor,
+// resumes from the pause panel, pauses a level while its pause button is shown, and leaves a
+// map for the start screen. M switches the sound off and on. While an
 // advert covers the screen the keys leave the game under it alone.
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
