@@ -235,6 +235,7 @@ def slingshot():
     ])
 
 
+SOIL = [0.36, 0.22, 0.12]
 SKY = (60, 30)
 SKY_Y = 4
 SKY_TOP = SKY_Y + SKY[1] // 2
@@ -557,7 +558,7 @@ def scene():
     controller["LevelMusic"] = clip("music", "map")
     controller["GameMusic"] = music
     objects = [
-        obj("Main Camera", [{"type": "Camera", "OrthographicSize": CAMERA_SIZE, "BackgroundColor": [0.36, 0.22, 0.12]},
+        obj("Main Camera", [{"type": "Camera", "OrthographicSize": CAMERA_SIZE, "BackgroundColor": SOIL},
                             # The right bound moves to each level's far side when it opens.
                             {"type": "CameraController", "MinZoom": 5, "MaxZoom": 11, "TopLeftBounds": "Bounds/TopLeft",
                              "BottomRightBounds": "Bounds/BottomRight"}],
@@ -591,6 +592,10 @@ def scene():
         slingshot(),
         services(),
         backgrounds(),
+        # Under the ground the sky's picture would show through where a zoomed-out view reaches
+        # below it (its top held at the sky's): a band of the soil's colour covers it.
+        obj("Soil", [{"type": "LineRenderer", "Width": 20, "Color": SOIL, "Positions": [[-60, -11.1, 0], [200, -11.1, 0]],
+                      "SortingLayerName": "Background", "SortingOrder": 3}]),
         obj("Ground", [{"type": "BoxCollider2D", "Size": [140, 1], "Friction": 0.8},
                        {"type": "SpriteRenderer", "Sprite": sprite("ground", (140, 1.2)), "Tiled": True, "SortingOrder": 3}], position=[30, -0.5]),
         # Whatever falls off the field's ends drops into the kill zone; a sped-up bird can fly
