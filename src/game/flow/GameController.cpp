@@ -219,6 +219,8 @@ void GameController::Lose() {
 }
 
 void GameController::RequestInterstitial() {
+  // An editor's TEST is the player's own work in progress, not a level end to sell against.
+  if (const GameController* game = Instance(); game && game->TryingLevel()) return;
   if (AdManager* ads = AdManager::Instance()) ads->ShowInterstitial(1.0f);
 }
 
