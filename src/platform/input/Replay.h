@@ -12,7 +12,9 @@
 #include "platform/input/Input.h"
 
 struct Replay {
-  static constexpr int FormatVersion = 1;
+  // 2: each level opens in a view framed for it and the screen's shape, so the screen points
+  // of a format-1 replay would press elsewhere; those are refused with a line, never misplayed.
+  static constexpr int FormatVersion = 2;
 
   uint64_t Seed = 1;             // the run's seed: the draws before the level began
   Random::State LevelRandom;     // the generator when the level began

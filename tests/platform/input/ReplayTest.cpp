@@ -97,9 +97,11 @@ TEST(ReplayFileTest, BadFilesAreRefusedWithOneLineNamingTheFileAndTheFault) {
   const struct {
     std::string text, fault;
   } cases[] = {
-      {"{\"replay\":1", "not valid JSON"},
+      {"{\"replay\":2", "not valid JSON"},
       {"[1,2]", "not a replay"},
-      {edit("\"replay\":1", "\"replay\":2"), "replay format 2"},
+      // Format 1 pressed screen points of views that levels no longer open in.
+      {edit("\"replay\":2", "\"replay\":1"), "replay format 1 is not one this game reads"},
+      {edit("\"replay\":2", "\"replay\":3"), "replay format 3"},
       {edit("\"digest\":\"fedcba9876543210\"", "\"digest\":\"xyz\""), "\"digest\""},
       {edit("\"level\":7", "\"level\":0"), "\"level\""},
       {edit("\"screen\":[1024,576]", "\"screen\":[10,576]"), "\"screen\""},
