@@ -2,7 +2,8 @@
 // Turns the player's pointer into a throw: holds the waiting bird at the wait position with
 // the bands drawn to it, lets the player drag it within MaxPull while the flight is
 // previewed, and on release throws it (speed growing with the square of the pull) or, after
-// a short pull, slides it back.
+// a short pull, slides it back. A gamepad or the keys aim it too (PadAim).
+#include "game/physics/PadAim.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/RunStatic.h"
@@ -87,8 +88,13 @@ class SlingShot : public Behaviour {
   void Pull();
   void Release();
   Vec3 WaitPosition() const;
+  // The pad's or the keys' grab of the waiting bird (false: none this frame), and its pull.
+  bool PadGrab();
+  void PadPull();
 
   static inline RunStatic<Ref<SlingShot>> _instance{};
   Vec3 _slingshotMiddleVector;
   ::SlingshotState _tracedState = ::SlingshotState::Idle;
+  PadAim _padAim;
+  bool _padAiming = false;  // the pull in progress is the pad's or the keys'
 };
