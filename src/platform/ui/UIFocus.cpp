@@ -121,6 +121,21 @@ void UIFocus::Collect() {
   _rects.swap(_orderedRects);
 }
 
+void UIFocus::Remember(Button* button) {
+  // Newest first; a button already there moves to the front.
+  auto same = std::find_if(_history.begin(), _history.end(), [&](const Ref<Button>& r) { return r.Get() == button; });
+  if (same == _history.end()) same = _history.end() - 1;
+  std::move_backward(_history.begin(), same, same + 1);
+  _history[0] = Ref<Button>(button);
+}
+
+int UIFocus::Recalled() const {
+  for (const Ref<Button>& r : _history)
+    for (size_t i = 0; i < _buttons.size(); ++i)
+      if (r.Get() && _buttons[i] == r.Get()) return static_cast<int>(i);
+  return -1;
+}
+
 void UIFocus::FocusOn(Button* button) {
   if (button == _focused.Get()) return;
   _focused = button ? Ref<Button>(button) : Ref<Button>();
@@ -149,14 +164,18 @@ void UIFocus::OnInput() {
   // A focus whose button went away (its screen closed, a panel came over it) is dropped; the
   // screen now shown gets its first button.
   Button* focused = _focused.Get();
-  if (focused && !Focusable(*focused)) focused = nullptr;
+  if (focused && !Focusable(*focused)) {
+    Remember(focused);
+    focused = nullptr;
+  }
   if (!focused || step >= 0) {
     Collect();
     int at = -1;
     for (size_t i = 0; i < _buttons.size(); ++i)
       if (_buttons[i] == focused) at = static_cast<int>(i);
     if (step >= 0 && at >= 0) at = Move(_rects, at, static_cast<Step>(step));
-    else if (at < 0) at = _buttons.empty() ? -1 : 0;
+    else if (at < 0) at = Recalled();
+    if (at < 0 && !_buttons.empty()) at = 0;
     FocusOn(at >= 0 ? _buttons[static_cast<size_t>(at)] : nullptr);
     if (at < 0) _focused.Reset();
     focused = _focused.Get();

@@ -7,10 +7,12 @@
 // draws around the button.
 //
 // The ring is there once the keys or the pad were used, and goes at the pointer's next press;
-// a screen that comes up meanwhile gets its first button focused. While play takes the keys
+// a screen that comes up meanwhile gets its first button focused, or the one focused when it
+// was last left. While play takes the keys
 // and the pad (the game says so with SetSuspended) the focus lets them be.
 //
 // Add it after the UISystem: host.AddSystem<UISystem>(); host.AddSystem<UIFocus>();
+#include <array>
 #include <vector>
 
 #include "platform/core/Host.h"
@@ -44,9 +46,15 @@ class UIFocus final : public HostSystem {
   void Collect();
   bool Focusable(const Button& button) const;
   void FocusOn(Button* button);
+  // A focused button that went away is remembered, so that when its screen comes back (a
+  // panel over it closed, Back from the screen it opened) the focus goes back to it.
+  void Remember(Button* button);
+  // The index in _buttons of the newest remembered button there, or -1.
+  int Recalled() const;
 
   Ref<Button> _focused;
   Ref<Button> _pressed;  // the chooser went down on it
+  std::array<Ref<Button>, 4> _history;  // a screen, the one it opened, a panel over that: enough
   bool _keyMode = false;  // the keys or the pad were used after the pointer
   bool _suspended = false;
   uint64_t _choseFrame = 0;
