@@ -158,8 +158,11 @@ void UIFocus::OnInput() {
   const bool chosen =
       Input::PadButtonReleased(PadButton::A) || Input::KeyReleased(PlayKey::Enter) || Input::KeyReleased(PlayKey::Space);
   // Pausing with the pad's Start or leaving with B shows the ring on the screen that comes.
+  // The key that brings the ring back only shows it: the player sees where it is first.
+  const bool wasKeyMode = _keyMode;
   if (step >= 0 || choose || Input::PadButtonPressed(PadButton::Start) || Input::PadButtonPressed(PadButton::B)) _keyMode = true;
   if (!_keyMode || _suspended) return;
+  if (!wasKeyMode) step = -1;
 
   // A focus whose button went away (its screen closed, a panel came over it) is dropped; the
   // screen now shown gets its first button.
@@ -180,7 +183,7 @@ void UIFocus::OnInput() {
     if (at < 0) _focused.Reset();
     focused = _focused.Get();
   }
-  if (choose) _pressed = focused ? Ref<Button>(focused) : Ref<Button>();
+  if (choose && wasKeyMode) _pressed = focused ? Ref<Button>(focused) : Ref<Button>();
   if (!chosen) return;
   Button* pressed = _pressed.Get();
   _pressed.Reset();
