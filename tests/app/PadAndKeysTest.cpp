@@ -35,10 +35,9 @@ class PadAndKeysTest : public ProgramTest {
   }
 };
 
-TEST_F(PadAndKeysTest, LevelOneIsWonFromTheStartScreenWithTheGamepadAlone) {
-  // The d-pad and A through the start screen, the map and the confirmation; A starts the play;
-  // the stick pulls back and down (at full tilt: the maximum pull), A held and let go throws.
-  const std::string script = R"({"frame":2,"pad":"added"}
+// The d-pad and A through the start screen, the map and the confirmation; A starts the play;
+// the stick pulls back and down (at full tilt: the maximum pull), A held and let go throws.
+const std::string PadWin = R"({"frame":2,"pad":"added"}
 {"frame":5,"pad":"press","button":"dpright"}
 {"frame":8,"pad":"press","button":"dpright"}
 {"frame":11,"pad":"press","button":"a"}
@@ -53,6 +52,9 @@ TEST_F(PadAndKeysTest, LevelOneIsWonFromTheStartScreenWithTheGamepadAlone) {
 {"frame":312,"pad":"axis","axis":"leftx","value":0}
 {"frame":312,"pad":"axis","axis":"lefty","value":0}
 )";
+
+TEST_F(PadAndKeysTest, LevelOneIsWonFromTheStartScreenWithTheGamepadAlone) {
+  const std::string& script = PadWin;
   ASSERT_EQ(Count(script, "\"pointer\"") + Count(script, "\"click\"") + Count(script, "\"pull\"") + Count(script, "\"tap\""), 0u);
   const std::string t = Play(script, 1000);
   struct Case {
@@ -79,6 +81,25 @@ TEST_F(PadAndKeysTest, LevelOneIsWonFromTheStartScreenWithTheGamepadAlone) {
   // One throw did it: the stick tilted fully pulls as far as the slingshot goes.
   EXPECT_EQ(Count(t, R"("state":"BirdFlying")"), 1u) << t;
   EXPECT_EQ(Count(t, R"("level":"error")"), 0u) << t;
+}
+
+// The pad was plugged in on the start screen, before the level began: its replay starts with
+// it, so the throw the pad made is made again.
+TEST_F(PadAndKeysTest, AReplayOfThePadsWinPlaysTheSameWin) {
+  // Saved before the advert that follows a result a second later comes over it.
+  const std::string t = Play(PadWin + R"({"frame":920,"click":"Canvas/GameOver/Win/SaveReplay"}
+)",
+                             930);
+  ASSERT_EQ(Count(t, R"("result":"won")"), 1u) << t;
+  const std::string replay = In("data/replays/level-001-1.json");
+  ASSERT_EQ(Run({"--headless", "--scene", GameScene, "--replay", replay, "--trace", In("replay.jsonl"), "--data-dir", In("other")},
+                "replay"),
+            0)
+      << Log("replay");
+  const std::string again = ReadAll(In("replay.jsonl"));
+  EXPECT_EQ(Count(again, R"("type":"level","level":1,"result":"won")"), 1u) << again;
+  EXPECT_EQ(Count(again, R"("state":"BirdFlying")"), 1u) << again;
+  EXPECT_NE(ReadAll(replay).find(R"("device","padAdded")"), std::string::npos);
 }
 
 // One step of a walk: keys pressed in turn, then a trace event that must follow before the

@@ -169,6 +169,17 @@ void Input::TakeDeviceEvents() {
   _deviceQueue.clear();
 }
 
+void Input::DeviceState(std::vector<DeviceEvent>& out) const {
+  out.clear();
+  for (int i = 0; i < _pads; ++i) out.push_back({DeviceEvent::Kind::PadAdded});
+  for (int b = 0; b < PadButtonCount; ++b)
+    if (_padButtons.held >> b & 1) out.push_back({DeviceEvent::Kind::PadButton, static_cast<uint8_t>(b), true});
+  for (int a = 0; a < PadAxisCount; ++a)
+    if (_axes[a] != 0) out.push_back({DeviceEvent::Kind::PadAxis, static_cast<uint8_t>(a), false, 0, _axes[a]});
+  for (int k = 0; k < PlayKeyCount; ++k)
+    if (_playKeys.held >> k & 1) out.push_back({DeviceEvent::Kind::Key, static_cast<uint8_t>(k), true, _playKeyModifiers[k]});
+}
+
 bool Input::KeyPressed(PlayKey key, uint8_t* modifiers) {
   const Input* in = Find();
   if (!in || !(in->_playKeys.pressed >> static_cast<int>(key) & 1)) return false;

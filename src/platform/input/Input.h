@@ -168,6 +168,9 @@ class Input final : public HostSystem {
   void QueueFrame(const FrameInput& frame);
   // What this frame took in.
   const FrameInput& Taken() const { return _taken; }
+  // The events that bring a fresh input to the pads and keys as they are now (pads plugged
+  // in, buttons and keys held, axes off rest), into `out`: where a recording starts.
+  void DeviceState(std::vector<DeviceEvent>& out) const;
 
   // ---- the same state on the instance
   bool Pressed() const { return _pressed; }
