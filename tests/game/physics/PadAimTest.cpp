@@ -98,6 +98,23 @@ TEST_F(PadSlingShotTest, TheStickLetBackWithoutAThrowPutsTheBirdBack) {
   EXPECT_EQ(scene.slingshot->SlingshotState, SlingshotState::Idle);
 }
 
+TEST_F(PadSlingShotTest, TheArrowsPullAndSpaceThrows) {
+  scene.input->QueueKey(PlayKey::Left, true, 0);
+  Frames(1);
+  EXPECT_EQ(scene.slingshot->SlingshotState, SlingshotState::UserPulling);
+  Frames(90);  // a second and a half: the pull stops at the maximum
+  scene.input->QueueKey(PlayKey::Left, false, 0);
+  Frames(1);
+  EXPECT_NEAR(bird->Position().x, ThrowScene::Middle.x - 1.5f, 1e-5f) << "let go of the arrow, the pull stays";
+  EXPECT_EQ(thrown, 0);
+  scene.input->QueueKey(PlayKey::Space, true, 0);
+  Frames(1);
+  scene.input->QueueKey(PlayKey::Space, false, 0);
+  Frames(1);
+  EXPECT_EQ(thrown, 1);
+  EXPECT_NEAR(bird->GetComponent<Rigidbody2D>()->Velocity().x, 22.5f, 1e-3f);
+}
+
 TEST_F(PadSlingShotTest, WhilePausedThePadNeitherGrabsNorThrows) {
   scene.controller->Pause();
   A(true);
