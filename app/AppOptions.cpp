@@ -28,6 +28,7 @@ const char* const AppUsage =
     "  --screenshot FILE   write the last frame as PNG\n"
     "  --screenshot-every N DIR\n"
     "                      write every Nth frame as PNG into DIR (frame-000120.png)\n"
+    "  --layout FILE       write every interface element on screen at the end (JSON Lines)\n"
     "  --window WxH        the window's size (default 1280x720)\n"
     "  --fullscreen        start in full screen (F11 or Alt+Enter switches)\n"
     "  --validate-levels   play every level headless and prove it winnable; prints a table\n"
@@ -212,7 +213,7 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
         o.editFile = v;
       }
     } else if (a == "--data-dir" || a == "--content" || a == "--scene" || a == "--input" || a == "--trace" || a == "--config" ||
-               a == "--screenshot") {
+               a == "--screenshot" || a == "--layout") {
       const char* v = value(a == "--data-dir" || a == "--content" ? "a folder" : "a file name");
       if (!v) return 2;
       if (*v == '\0') return bad(v, "a non-empty name");
@@ -221,6 +222,7 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       else if (a == "--scene") o.scene = v;
       else if (a == "--input") o.input = v;
       else if (a == "--screenshot") o.screenshot = v;
+      else if (a == "--layout") o.layout = v;
       else if (a == "--config") o.config = v;
       else o.trace = v;
     } else {

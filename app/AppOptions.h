@@ -23,6 +23,7 @@ struct AppOptions {
   std::string screenshot;        // the last frame, as PNG
   uint64_t screenshotEvery = 0;  // with screenshotDir: every Nth frame, as PNG
   std::string screenshotDir;
+  std::string layout;  // every interface element on screen at the end, as JSON Lines
   bool fullscreen = false;
   int windowWidth = 1280;
   int windowHeight = 720;

@@ -17,6 +17,7 @@
 #include "platform/animation/Animation.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
 #include "platform/input/ReplayRecorder.h"
@@ -35,6 +36,7 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/UIFocus.h"
+#include "platform/ui/UILayout.h"
 #include "platform/ui/UISystem.h"
 #include "sandbox/SandboxClasses.h"
 #include "services/ServicesClasses.h"
@@ -126,6 +128,7 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
   _host->AddSystem<Input>();
   std::string dataDir = DataDirectory::Resolve(_options.dataDir);
   const bool haveData = !watching && DataDirectory::Ensure(dataDir);
+  if (haveData) RemoveLeftovers(dataDir);
   auto& recorder = _host->AddSystem<ReplayRecorder>(haveData ? dataDir : std::string());
   // The editor saves the player's levels beside their progress; without a data folder it cannot.
   LevelEditor::SetLevelsFolder(haveData ? (std::filesystem::path(dataDir) / "levels").string() : std::string());
@@ -174,7 +177,9 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
     _host->AddSystem<Renderer2D>(_window.get());
     // Headless runs keep the sources' state on the clock alone; here they are heard too.
     _host->AddSystem<AudioMixer>();
-  } else if (!_options.screenshot.empty() || _options.screenshotEvery > 0 || !_options.exportGif.empty()) {
+  } else if (!_options.screenshot.empty() || _options.screenshotEvery > 0 || !_options.exportGif.empty() ||
+             !_options.layout.empty()) {
+    // The layout's texts are measured in the font they are drawn in.
     auto& renderer = _host->AddSystem<Renderer2D>();
     if (!renderer.Ready()) return fail("cannot draw headless screenshots");
   }
@@ -190,6 +195,15 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
   }
   LoadMyLevels(dataDir);
   return true;
+}
+
+void GameApp::RemoveLeftovers(const std::string& dataDir) {
+  // Half-written files of saves that a killed game never finished: never read, never removed.
+  for (const char* folder : {"levels", "replays"})
+    TextFile::RemoveStaleTemporaries((std::filesystem::path(dataDir) / folder).string());
+#ifndef __EMSCRIPTEN__
+  ProcessLevelProver::RemoveLeftovers();
+#endif
 }
 
 void GameApp::LoadMyLevels(const std::string& dataDir) {
@@ -352,6 +366,7 @@ int GameApp::RunHeadless() {
     const size_t left = http->FinishInFlight(http->Limits().ConnectTimeoutMs / 1000.0);
     if (left) Log::Info("NET: " + std::to_string(left) + " request(s) still in flight at the end of the run");
   }
+  if (!_options.layout.empty() && !WriteLayout()) return 1;
   PrintSummary(ran);
   return _errors == 0 ? 0 : 1;
 }
@@ -528,6 +543,15 @@ bool GameApp::ShowReplayInPlace() {
   if (GameController* controller = GameController::Instance()) controller->ShowResult(result);
   if (ReplayRecorder* again = _host->GetSystem<ReplayRecorder>()) again->SetLast(replay);
   return !closed;
+}
+
+bool GameApp::WriteLayout() {
+  std::FILE* f = std::fopen(_options.layout.c_str(), "wb");
+  const std::string lines = PlacedElementsJson();
+  const bool ok = f && std::fwrite(lines.data(), 1, lines.size(), f) == lines.size();
+  if (f) std::fclose(f);
+  if (!ok) std::fprintf(stderr, "slingshot: cannot write the layout to '%s'\n", _options.layout.c_str());
+  return ok;
 }
 
 void GameApp::PrintSummary(uint64_t ran) {

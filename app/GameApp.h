@@ -59,6 +59,9 @@ class GameApp {
   // The host with every facility, and the scene; `watching`: a replay shown inside the game,
   // which keeps no progress and talks to no service.
   bool BuildHost(std::string& error, bool watching);
+  // What a game killed in the middle of a save or a proof left behind in the data folder and
+  // the system's temporary folder.
+  static void RemoveLeftovers(const std::string& dataDir);
   // The player's own levels: the data folder's levels/, then --level-file.
   void LoadMyLevels(const std::string& dataDir);
   // The frame time of a frame: a replay's own, else --dt.
@@ -86,6 +89,8 @@ class GameApp {
   bool StartLevel(int level);
   // Scripted input and screenshots due at the start of `frame`; false to stop the run.
   bool BeforeFrame(uint64_t frame, bool lastFrame);
+  // Writes --layout's file; false (said on stderr) when it cannot be written.
+  bool WriteLayout();
   void PrintSummary(uint64_t ran);
 
   AppOptions _options;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/JsonDepth.h"
 #include "platform/core/TextFile.h"
 #include "platform/render/Screen.h"
 
@@ -207,6 +208,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
       return false;
     };
     Json line;
+    if (std::string deep; !JsonDepthAllowed(raw, deep)) return fail(deep);
     try {
       line = Json::parse(raw);
     } catch (const Json::exception& e) {  // parse errors, and numbers out of range ("1e999")

@@ -3,8 +3,11 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/core/JsonDepth.h"
 
 namespace {
 // Key order kept, so a rewritten file differs from its old self only where it was changed.
@@ -16,7 +19,12 @@ bool Read(const std::filesystem::path& path, Json& out, std::string& error) {
     error = path.string() + ": cannot be opened";
     return false;
   }
-  out = Json::parse(in, nullptr, false);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (std::string deep; !JsonDepthAllowed(text, deep)) {
+    error = path.string() + ": is " + deep;
+    return false;
+  }
+  out = Json::parse(text, nullptr, false);
   if (out.is_discarded()) {
     error = path.string() + ": is not valid JSON";
     return false;

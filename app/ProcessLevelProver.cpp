@@ -20,6 +20,8 @@
 namespace {
 // A proof prints short lines; one longer than this is not one.
 constexpr size_t LongestLine = 4096;
+// A proof's data folder in the system's temporary folder: slingshot-proof-PID-XXXXXX.
+constexpr const char* FolderPrefix = "slingshot-proof-";
 
 void CloseFd(int& fd) {
   if (fd >= 0) close(fd);
@@ -30,6 +32,22 @@ void CloseFd(int& fd) {
 ProcessLevelProver::ProcessLevelProver(Settings settings) : _settings(std::move(settings)) {}
 
 ProcessLevelProver::~ProcessLevelProver() { Cancel(); }
+
+int ProcessLevelProver::RemoveLeftovers(const std::string& tempFolder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path where = tempFolder.empty() ? fs::temp_directory_path(ec) : fs::path(tempFolder);
+  int removed = 0;
+  for (const auto& entry : fs::directory_iterator(where, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(FolderPrefix) || !entry.is_directory(ec)) continue;
+    // slingshot-proof-PID-XXXXXX: the game that made it is gone when no process has its id.
+    const long pid = std::strtol(name.c_str() + std::strlen(FolderPrefix), nullptr, 10);
+    if (pid <= 0 || pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    if (fs::remove_all(entry.path(), ec) > 0 && !ec) ++removed;
+  }
+  return removed;
+}
 
 std::string ProcessLevelProver::ThisProgram() {
   std::error_code ec;
@@ -62,7 +80,8 @@ bool ProcessLevelProver::Start(const std::string& levelFile, std::string& error)
   std::vector<std::string> args = {program};
   args.insert(args.end(), _settings.Args.begin(), _settings.Args.end());
   // Its data folder is made here, so that a worker killed in the middle leaves nothing behind.
-  std::string folder = (std::filesystem::temp_directory_path(ec) / "slingshot-proof-XXXXXX").string();
+  std::string folder =
+      (std::filesystem::temp_directory_path(ec) / (FolderPrefix + std::to_string(getpid()) + "-XXXXXX")).string();
   if (!mkdtemp(folder.data())) {
     error = std::string("cannot make a folder for the proof: ") + std::strerror(errno);
     return false;

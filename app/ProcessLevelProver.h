@@ -35,6 +35,10 @@ class ProcessLevelProver : public LevelProver {
 
   // This program's own file, for running it again as a worker; empty when unknown.
   static std::string ThisProgram();
+  // Removes the proofs' folders in `tempFolder` (default: the system's) that a game killed
+  // during a proof left; a folder names the game that made it, so one of a game still running
+  // is kept. The number removed.
+  static int RemoveLeftovers(const std::string& tempFolder = {});
 
  private:
   // Takes in the complete lines of `buffer`; false when one is not a line of a proof.

@@ -6,7 +6,11 @@
 #include <filesystem>
 
 #include "app/GameApp.h"
+#include "game/flow/GameManager.h"
+#include "game/state/PlayState.h"
 #include "platform/core/Log.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
 #include "platform/render/GifWriter.h"
 #include "platform/render/Renderer2D.h"
 
@@ -14,8 +18,24 @@ namespace {
 constexpr double FramesPerSecond = 30;
 // Game time before the last throw's release that the animation starts with: the aim.
 constexpr double LeadSeconds = 1.5;
-// The last picture (the result screen) stays this long before the animation loops.
+// The last picture (the scene come to rest after the throw) stays this long before the
+// animation loops.
 constexpr int HoldCentiseconds = 200;
+
+// Frames in a row with nothing moving that end the animation: a bird at the top of a steep
+// throw stands still for one frame, a scene at rest for good for many.
+constexpr int RestFrames = 15;
+
+// Nothing in the 2D world moves: the game's own test of a settled scene, for every body (the
+// pieces of a cluster bird are no level bird of the bird manager's, yet they roll on).
+bool AtRest() {
+  const Physics2D* world = Physics2D::Find();
+  const std::vector<Rigidbody2D*>* moving = world ? world->MovingBodies() : nullptr;
+  if (!moving) return false;
+  for (const Rigidbody2D* body : *moving)
+    if (body->Owner().ActiveInHierarchy() && body->Velocity().SqrMagnitude() >= GameManager::MinVelocity) return false;
+  return true;
+}
 
 // Shrinks (or stretches) a picture to w x h, each pixel the mean of the ones it covers.
 void Resample(const std::vector<uint8_t>& src, int sw, int sh, std::vector<uint8_t>& dst, int w, int h) {
@@ -35,7 +55,10 @@ void Resample(const std::vector<uint8_t>& src, int sw, int sh, std::vector<uint8
 }
 
 // Plays the replay once, drawing the frames due at 30 a second from the last throw on, and
-// hands each picture to `take` with its time from the start of the animation.
+// hands each picture to `take` with its time from the start of the animation. It ends with
+// the first frame after the release from which nothing moves any more: the collapse, not the
+// camera's way back to the empty slingshot and the result screen (a replay left before that
+// ends where it ends).
 bool PlayOnce(const AppOptions& options, const std::function<bool(const std::vector<uint8_t>&, int, int, double)>& take) {
   GameApp app(options);
   std::string error;
@@ -48,14 +71,21 @@ bool PlayOnce(const AppOptions& options, const std::function<bool(const std::vec
   // The game plays on the screen it was recorded on; the pictures take the size asked for.
   const int outW = options.windowWidth, outH = options.windowHeight;
   std::vector<uint8_t> rgba, scaled;
+  const uint64_t released = 2 + replay->LastThrow;
+  int restFrames = 0;
   for (uint64_t frame = 1; frame <= app.PlaybackFrames(); ++frame) {
-    bool capture = false;
+    bool capture = false, last = false;
     if (frame >= from) {
       const double dt = replay->Frames[frame - 2].Seconds;
       // A quarter frame of slack: sums of 1/60 land a hair either side of each 1/30.
       capture = frame == from || time + dt >= next - 0.25 * dt;
       if (frame > from) time += dt;
     }
+    // At rest for a while after the previous frame, or the game has called the throw over
+    // (its camera heads back a second later): this frame is drawn, and is the last.
+    const bool after = frame > released + 1;
+    restFrames = after && AtRest() ? restFrames + 1 : 0;
+    if (restFrames >= RestFrames || (after && PlayState::Current() != GameState::Playing)) capture = last = true;
     renderer->SetDrawEveryFrame(capture);
     if (!app.StepFrame()) return false;
     if (!capture) continue;
@@ -71,6 +101,7 @@ bool PlayOnce(const AppOptions& options, const std::function<bool(const std::vec
       return false;
     }
     while (next <= time + 1e-9) next += 1.0 / FramesPerSecond;
+    if (last) break;
   }
   return app.ErrorLines() == 0;
 }

@@ -16,6 +16,7 @@
 #include "game/flow/MuteSwitch.h"
 #include "game/flow/MyLevels.h"
 #include "game/flow/MyLevelsMap.h"
+#include "game/flow/SettingsScreen.h"
 #include "game/flow/Tutorial.h"
 #include "game/flow/UnlockLevels.h"
 #include "game/flow/WinPanel.h"
@@ -65,6 +66,7 @@ void RegisterGameClasses() {
   ClassRegistry::Of<Tutorial>();
   ClassRegistry::Of<KeyControls>();
   ClassRegistry::Of<MuteSwitch>();
+  ClassRegistry::Of<SettingsScreen>();
   ClassRegistry::Of<UnlockLevels>();
   ClassRegistry::Of<ScoreKeeper>();
   ClassRegistry::Of<WinPanel>();

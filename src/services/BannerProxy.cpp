@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/Analytics.h"
@@ -19,6 +20,7 @@ std::string WriteForm(const RequestForm& form) {
 }  // namespace
 
 std::string BannerProxy::ReadAnswer(const std::string& body, BannerData& out) {
+  if (std::string deep; !JsonDepthAllowed(body, deep)) return "the answer is " + deep;
   json j = json::parse(body, nullptr, false);
   if (j.is_discarded()) return "the answer is not JSON";
   if (!j.is_object()) return "the answer is not a JSON object";

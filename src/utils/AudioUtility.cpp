@@ -1,5 +1,8 @@
 #include "utils/AudioUtility.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -73,6 +76,7 @@ void AudioUtility::PlayClip(const AudioClip& clip, Vec3 position, float duration
   if (!source) return;
   source->Clip = clip;
   source->Loop = loop;
+  source->SetVolume(EffectsLevel());
   source->Play();
   if (!loop) FreeAfter(go, duration);
 }
@@ -97,6 +101,7 @@ void AudioUtility::PlayRandom(const std::vector<AudioClip>& clips, const float* 
   _lastPlayedClip = RandomPick::OtherThan(clips, _lastPlayedClip);
   source->Clip = _lastPlayedClip;
   source->Loop = false;
+  source->SetVolume(EffectsLevel());
   source->Play();
   FreeAfter(go, duration ? *duration : _lastPlayedClip.GetLength());
 }
@@ -123,7 +128,8 @@ void AudioUtility::PlaySequential(const std::vector<AudioClip>& clips, AudioSour
 
 Routine AudioUtility::CrossFade(AudioClip to, Ref<AudioSource> on) {
   Ref<AudioSource> target = on.Get() ? on : _music;
-  float level = MusicVolume;
+  // The player's level is read at every step, so a slider moved during a fade is heard.
+  float level = MusicVolume * MusicLevel();
   if (target.Get() && !target.Get()->Clip.Empty()) {
     // The last volume set is the last positive level, not 0.
     while (level > 0) {
@@ -141,13 +147,13 @@ Routine AudioUtility::CrossFade(AudioClip to, Ref<AudioSource> on) {
   if (to.Empty()) co_return;
   level = 0;
   if (!source->IsPlaying()) source->Play();
-  while (level < MusicVolume) {
+  while (level < MusicVolume * MusicLevel()) {
     if (!target.Get()) co_return;
     target.Get()->SetVolume(level);
     level += Time::RealDeltaTime();
     co_await NextFrame{};
   }
-  if (AudioSource* s = target.Get()) s->SetVolume(MusicVolume);
+  if (AudioSource* s = target.Get()) s->SetVolume(MusicVolume * MusicLevel());
 }
 
 Routine AudioUtility::Playlist(std::vector<AudioClip> clips, Ref<AudioSource> source) {
@@ -177,3 +183,36 @@ void AudioUtility::SetMuted(bool muted) {
   if (SettingsStore* store = SettingsStore::Instance()) store->SetInt(MutedKey, muted ? 1 : 0);
   AudioListener::SetVolume(muted ? 0.0f : 1.0f);
 }
+
+float AudioUtility::StoredLevel(const char* key, float tried) {
+  if (tried >= 0) return tried;
+  const SettingsStore* store = SettingsStore::Instance();
+  const int percent = store ? store->GetInt(key, 100) : 100;
+  return static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+}
+
+void AudioUtility::StoreLevel(const char* key, float level, bool keep, RunStatic<float>& tried) {
+  level = std::clamp(level, 0.0f, 1.0f);
+  if (!keep) {
+    tried = level;
+    return;
+  }
+  tried = -1.0f;
+  // Whole percent: the store keeps integers, and a level read back is the one shown.
+  const int percent = static_cast<int>(std::lround(level * 100));
+  SettingsStore* store = SettingsStore::Instance();
+  if (store && store->GetInt(key, 100) != percent) store->SetInt(key, percent);
+}
+
+float AudioUtility::MusicLevel() { return StoredLevel(MusicVolumeKey, *_musicTried); }
+
+float AudioUtility::EffectsLevel() { return StoredLevel(EffectsVolumeKey, *_effectsTried); }
+
+void AudioUtility::SetMusicVolume(float level, bool keep) {
+  StoreLevel(MusicVolumeKey, level, keep, _musicTried);
+  // The music playing now follows; a running cross-fade reads the level itself.
+  if (AudioUtility* u = Instance(); u && u->_music.Get() && u->_music.Get()->IsPlaying())
+    u->_music.Get()->SetVolume(MusicVolume * MusicLevel());
+}
+
+void AudioUtility::SetEffectsVolume(float level, bool keep) { StoreLevel(EffectsVolumeKey, level, keep, _effectsTried); }

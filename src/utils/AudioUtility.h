@@ -8,13 +8,14 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
+#include "platform/core/RunStatic.h"
 #include "utils/AutoSingleton.h"
 
 class AudioUtility : public AutoSingleton<AudioUtility> {
  public:
   static constexpr const char* ClassName = "AudioUtility";
   using Base = Behaviour;
-  // Full music volume: where a cross-fade starts and ends.
+  // Full music volume: where a cross-fade starts and ends, before the player's music volume.
   static constexpr float MusicVolume = 1.0f;
   static constexpr const char* AudioObjectName = "AudioPool";
 
@@ -49,6 +50,17 @@ class AudioUtility : public AutoSingleton<AudioUtility> {
   static void SetMuted(bool muted);
   static void ToggleMute() { SetMuted(!IsMuted()); }
 
+  // The player's music and effects volumes, 0 to 1, kept in the settings store in percent
+  // (absent: full). The music's applies to the music source at once, a running cross-fade
+  // included; the effects' to every sound started from then on. `keep` false only tries a
+  // level (a slider on the move) without writing the store, until the next call.
+  static constexpr const char* MusicVolumeKey = "Audio.MusicVolume";
+  static constexpr const char* EffectsVolumeKey = "Audio.EffectsVolume";
+  static float MusicLevel();
+  static float EffectsLevel();
+  static void SetMusicVolume(float level, bool keep = true);
+  static void SetEffectsVolume(float level, bool keep = true);
+
   AudioSource* Music() const { return _music.Get(); }
 
   void OnCreate() override;
@@ -64,6 +76,12 @@ class AudioUtility : public AutoSingleton<AudioUtility> {
   Routine CrossFade(AudioClip to, Ref<AudioSource> on);
   static Routine Playlist(std::vector<AudioClip> clips, Ref<AudioSource> source);
 
+  static float StoredLevel(const char* key, float tried);
+  static void StoreLevel(const char* key, float level, bool keep, RunStatic<float>& tried);
+
+  // A level being tried, not yet stored; below 0: none.
+  static inline RunStatic<float> _musicTried{-1.0f};
+  static inline RunStatic<float> _effectsTried{-1.0f};
   Ref<AudioSource> _music;
   AudioClip _lastPlayedClip;       // by either form of PlayRandomClip
   AudioClip _lastPlayedMusicClip;  // by ChangeMusicRandom

@@ -69,6 +69,13 @@ TEST_F(EditorPlayTest, ALevelBuiltInTheEditorIsSavedProvedAndPlayedToAWin) {
   ASSERT_EQ(code, 0) << Log("edit");
   EXPECT_NE(Log("edit").find("EDITOR: proof of " + (data / "levels" / "my-level-1.json").string() + ": WON WITH"), std::string::npos)
       << Log("edit");
+  // How hard it is, in words for the player; the figure only for developers, at the line's end.
+  int worded = 0;
+  for (const char* words : {"EASY", "MEDIUM", "HARD", "VERY HARD"})
+    worded += Log("edit").find(std::string(" BIRDS, ") + words + ", STARS AT ") != std::string::npos;
+  EXPECT_EQ(worded, 1) << Log("edit");
+  EXPECT_EQ(Log("edit").find("DIFFICULTY"), std::string::npos) << Log("edit");
+  EXPECT_NE(Log("edit").find(" (difficulty "), std::string::npos) << Log("edit");
 
   // The saved file: the game's level format, the pieces where they landed, the birds in
   // order, and the proof's star scores written in.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UIElement.h"
+#include "platform/ui/Widgets.h"
 #include "tests/common/TestHost.h"
 
 namespace {
@@ -151,6 +153,79 @@ TEST_F(EditorScreenTest, PiecesArePlacedByDraggingAndNotWhenLetGoOverTheScreensC
   Frames(1);
   EXPECT_EQ(Pieces().size(), 1u);
   EXPECT_FALSE(fs::exists(Data() / "levels")) << "the drop on SAVE must not have clicked it";
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(EditorScreenTest, EachPaletteButtonShowsItsPiecesShortNameInsideTheStrip) {
+  OpenFromStart();
+  const UIElement* strip = app->GetHost().Find("Canvas/EditorView/PaletteStrip")->GetComponent<UIElement>();
+  ASSERT_NE(strip, nullptr);
+  std::map<std::string, std::string> shown;  // the label under each button, by kind
+  for (const PieceKind& kind : editor->Document().Palette()) {
+    const SceneObject* label = app->GetHost().Find(PalettePath + kind.Id + "/Label");
+    ASSERT_NE(label, nullptr) << kind.Id;
+    const Text* text = label->GetComponent<Text>();
+    ASSERT_NE(text, nullptr) << kind.Id;
+    EXPECT_TRUE(label->ActiveInHierarchy()) << kind.Id;
+    EXPECT_EQ(text->Value, kind.Short) << kind.Id;
+    shown[kind.Id] = text->Value;
+    // Under its button, within the cell that takes the press and within the strip.
+    const UIRect at = text->ScreenRect(), cell = app->GetHost().Find(PalettePath + kind.Id)->GetComponent<UIElement>()->ScreenRect();
+    const UIRect button = app->GetHost().Find(PalettePath + kind.Id + "/Button")->GetComponent<UIElement>()->ScreenRect();
+    EXPECT_GE(at.y, button.y + button.height - 1) << kind.Id;
+    for (const UIRect& outer : {cell, strip->ScreenRect()}) {
+      EXPECT_GE(at.x, outer.x - 0.5f) << kind.Id;
+      EXPECT_LE(at.x + at.width, outer.x + outer.width + 0.5f) << kind.Id;
+      EXPECT_GE(at.y, outer.y - 0.5f) << kind.Id;
+      EXPECT_LE(at.y + at.height, outer.y + outer.height + 0.5f) << kind.Id;
+    }
+  }
+  // What could not be told apart by the picture alone.
+  EXPECT_NE(shown["wood-beam"], shown["wood-long-beam"]);
+  EXPECT_NE(shown["pig"], shown["pig-big"]);
+  // A press on the name picks the piece as the picture does.
+  In().QueuePointer(PointerAction::Down, Center(PalettePath + "pig-big/Label"));
+  Frames(1);
+  In().QueuePointerAtWorld(PointerAction::Move, Vec2{12, 1});
+  Frames(1);
+  In().QueuePointerAtWorld(PointerAction::Up, Vec2{12, 1});
+  Frames(1);
+  ASSERT_EQ(Pieces().size(), 1u);
+  EXPECT_EQ(Pieces()[0].Kind, "pig-big");
+}
+
+TEST_F(EditorScreenTest, APlankDroppedAbovePostsLandsOnThemAndTurnKeepsThePostUnderIt) {
+  OpenFromStart();
+  DragFromPalette("wood-post", {14, HalfHeight("wood-post")});
+  DragFromPalette("wood-post", {15.5f, HalfHeight("wood-post")});
+  ASSERT_EQ(Pieces().size(), 2u);
+  const float tops = Pieces()[0].Position.y + HalfHeight("wood-post");
+  // 50 pixels above the posts' tops, as the player let it go.
+  const Camera* camera = Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  const Vec3 top = camera->WorldToScreenPoint({14.75f, tops + HalfHeight("wood-beam"), 0});
+  const Vec3 above = camera->ScreenToWorldPoint({top.x, top.y - 50, 0});
+  ASSERT_GT(above.y - tops, 0.5f);
+  DragFromPalette("wood-beam", {14.75f, above.y});
+  ASSERT_EQ(Pieces().size(), 3u);
+  EXPECT_NEAR(Pieces()[2].Position.y, tops + HalfHeight("wood-beam"), 0.002) << "it must land on the posts";
+
+  // The first post selected and turned by TURN: still under the beam, its bottom on the
+  // ground; the beam lifted just clear of it.
+  In().QueuePointerAtWorld(PointerAction::Down, Pieces()[0].Position);
+  Frames(1);
+  In().QueuePointerAtWorld(PointerAction::Up, Pieces()[0].Position);
+  Frames(1);
+  ASSERT_EQ(editor->Selected(), 0);
+  Click("Canvas/EditorView/Turn");
+  const EditorDocument& doc = editor->Document();
+  const PieceKind& post = *doc.FindKind("wood-post");
+  const EditorDocument::Box turned = doc.BoundsOf(post, Pieces()[0].Position, Pieces()[0].Angle);
+  EXPECT_FLOAT_EQ(Pieces()[0].Angle, 15);
+  EXPECT_NEAR(turned.Min.y, 0, 0.002);
+  const EditorDocument::Box beam = doc.BoundsOf(*doc.FindKind("wood-beam"), Pieces()[2].Position, Pieces()[2].Angle);
+  EXPECT_NEAR(beam.Min.y, turned.Max.y, 0.002) << "the beam rests on the turned post";
+  EXPECT_LT(Pieces()[0].Position.y, Pieces()[2].Position.y);
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 

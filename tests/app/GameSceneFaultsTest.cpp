@@ -16,11 +16,15 @@
 #include "game/flow/LevelManager.h"
 #include "game/meme/MlgMasterRace.h"
 #include "game/meme/MlgText.h"
+#include "game/physics/SlingShot.h"
 #include "platform/core/RemoteConfigStatus.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Trace.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/Overlay.h"
+#include "platform/render/Renderer2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Widgets.h"
 #include "tests/common/TestHost.h"
@@ -39,8 +43,10 @@ class GameSceneFaultsTest : public ::testing::Test {
     std::filesystem::current_path(_was);
   }
 
-  void Start(int level, bool overlay = false) {
+  // `drawn`: with a picture drawn (a headless screenshot at the end), so frames can be read.
+  void Start(int level, bool overlay = false, bool drawn = false) {
     AppOptions o;
+    if (drawn) o.screenshot = (dir.Path() / "last.png").string();
     o.headless = true;
     o.scene = "content/scenes/game.json";
     o.dataDir = (dir.Path() / "data").string();
@@ -147,6 +153,72 @@ TEST_F(GameSceneFaultsTest, TheTraceFollowsTheSlingshotsStates) {
   EXPECT_FALSE(o.Stuck);
   ASSERT_TRUE(Frames(900));  // the throw settles and the next bird comes
   EXPECT_EQ(states, (std::vector<std::string>{"UserPulling", "BirdFlying", "Idle"}));
+}
+
+TEST_F(GameSceneFaultsTest, ThePreviewDrawsNoArcForAPullThatWouldSlideBack) {
+  Start(1);
+  ScriptedPlayer player(*app);
+  ASSERT_TRUE(player.WaitForBird(600, 30));
+  SlingShot* slingshot = SlingShot::Instance();
+  ASSERT_NE(slingshot, nullptr);
+  const LineRenderer* arc = slingshot->TrajectoryLineRenderer.Get();
+  ASSERT_NE(arc, nullptr);
+  // Pulls along the throw's line, each held; the short ones let go (they slide back), the
+  // last one held.
+  const struct {
+    float pull;
+    bool throws;
+  } cases[] = {{0.3f, false}, {0.7f, false}, {0.95f, false}, {1.2f, true}, {1.5f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pull);
+    ASSERT_TRUE(player.WaitForBird(600, 30));
+    ASSERT_TRUE(player.Pull({-c.pull, 0}));
+    ASSERT_TRUE(player.Step(ScriptedPlayer::DragFrames + 2));
+    ASSERT_EQ(slingshot->SlingshotState, SlingshotState::UserPulling);
+    const SceneObject* bird = slingshot->BirdToThrow.Get();
+    ASSERT_NE(bird, nullptr);
+    const float distance = (slingshot->SlingshotMiddle() - bird->Position()).Magnitude();
+    ASSERT_EQ(distance > SlingShot::MinThrowPull, c.throws) << distance;
+    const bool drawn = arc->IsActiveAndEnabled() && arc->PositionCount() >= 2;
+    EXPECT_EQ(drawn, c.throws) << "pulled " << distance << ", " << arc->PositionCount() << " points";
+    if (c.throws) break;
+    player.Release();
+    ASSERT_TRUE(player.Step(3));
+  }
+}
+
+TEST_F(GameSceneFaultsTest, TheGroundIsDrawnWithNoSeamBetweenItsTiles) {
+  Start(1, false, true);
+  Renderer2D* renderer = app->GetHost().GetSystem<Renderer2D>();
+  ASSERT_NE(renderer, nullptr);
+  renderer->SetDrawEveryFrame(true);
+  // The opening view, then further along as the level's first look moves on.
+  for (int frames : {3, 40, 80}) {
+    SCOPED_TRACE(frames);
+    ASSERT_TRUE(Frames(frames));
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->ReadPixels(px, w, h));
+    const Camera* camera = Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    // The soil rows: under the grass along the ground's top (y 0), above its underside.
+    const int from = static_cast<int>(camera->WorldToScreenPoint({0, -0.25f, 0}).y);
+    const int to = std::min(h, static_cast<int>(camera->WorldToScreenPoint({0, -1.0f, 0}).y));
+    ASSERT_GT(to - from, 8);
+    auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; };
+    auto unlike = [&](int x, int y, int other) {
+      int d = 0;
+      for (int c = 0; c < 3; ++c) d += std::abs(at(x, y)[c] - at(other, y)[c]);
+      return d > 24;
+    };
+    // A seam is a column unlike both its neighbours the whole way down; the soil's own
+    // pebbles never line up so.
+    for (int x = 1; x + 1 < w; ++x) {
+      int odd = 0;
+      for (int y = from; y < to; ++y) odd += unlike(x, y, x - 1) && unlike(x, y, x + 1);
+      EXPECT_LT(odd, (to - from) * 3 / 4) << "column " << x << " of rows " << from << " to " << to;
+    }
+  }
 }
 
 TEST_F(GameSceneFaultsTest, ALevelTheSceneDoesNotHaveIsOneErrorLine) {

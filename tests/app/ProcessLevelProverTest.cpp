@@ -356,3 +356,26 @@ TEST(GameAppProverTest, TheGameHasAProverOutsideABrowser) {
   EXPECT_GT(s.Niceness, 0) << "the window keeps its frame rate";
 }
 }  // namespace
+
+namespace {
+// A game killed during a proof leaves its folder in the temporary folder: the next start
+// removes it, and never the folder of a game still running.
+TEST(ProofLeftoversTest, TheFoldersOfGamesThatAreGoneAreRemovedAndNoOther) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  TempDir temp;
+  const auto folder = [&](const std::string& name) {
+    std::filesystem::create_directories(temp.Path() / name / "data");
+    return temp.Path() / name;
+  };
+  const auto dead = folder("slingshot-proof-" + std::to_string(gone) + "-a1B2c3");
+  const auto mine = folder("slingshot-proof-" + std::to_string(getpid()) + "-d4E5f6");
+  const auto parent = folder("slingshot-proof-" + std::to_string(getppid()) + "-g7H8i9");
+  const auto other = folder("another-program-" + std::to_string(gone));
+  EXPECT_EQ(ProcessLevelProver::RemoveLeftovers(temp.Path().string()), 1);
+  EXPECT_FALSE(std::filesystem::exists(dead));
+  for (const auto& kept : {mine, parent, other}) EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+}
+}  // namespace

@@ -1,11 +1,13 @@
 // Replays through the real program: a level won with each special bird is recorded, saved
 // with SAVE REPLAY on the win screen, and played again with --replay, which gives the same
 // trace byte for byte up to the level's end; a replay of a level changed since is refused
-// naming both digests; --export writes the last throw as a GIF at 30 frames a second.
+// naming both digests; --export writes the last throw as a GIF at 30 frames a second, up to
+// the collapse.
 #include <gif_lib.h>
 
 #include <nlohmann/json.hpp>
 
+#include "game/flow/GameManager.h"
 #include "tests/app/ProgramTest.h"
 #include "tests/common/TestHost.h"
 #include "tests/common/TextFiles.h"
@@ -154,12 +156,10 @@ TEST_F(ReplayTest, ExportWritesTheLastThrowAsALoopingGifAtThirtyFramesASecond) {
   ASSERT_EQ(DGifSlurp(file), GIF_OK);
   EXPECT_EQ(file->SWidth, 320);
   EXPECT_EQ(file->SHeight, 180);
-  // From 1.5 s before the release to the win, then the result held: about 30 pictures a second.
-  const Json r = Json::parse(ReadAll(replay));
-  int frames = 0;
-  for (const Json& run : r["dt"]) frames += run[0].get<int>();
-  const double seconds = (frames - r["throw"].get<int>()) / 60.0 + 1.5;
-  EXPECT_NEAR(file->ImageCount, seconds * 30, 3);
+  // From 1.5 s before the release to the scene at rest after it, about 30 pictures a second,
+  // the last held: it ends on the collapse, before the camera heads back to the empty
+  // slingshot (a CameraReturnDelay after the game's settle, no sooner than SettleTime after
+  // the release) and the result screen.
   int centiseconds = 0;
   for (int i = 0; i + 1 < file->ImageCount; ++i) {
     GraphicsControlBlock gcb;
@@ -168,6 +168,12 @@ TEST_F(ReplayTest, ExportWritesTheLastThrowAsALoopingGifAtThirtyFramesASecond) {
     centiseconds += gcb.DelayTime;
   }
   EXPECT_NEAR(centiseconds, (file->ImageCount - 1) * 100.0 / 30, 2);
+  GraphicsControlBlock held;
+  DGifSavedExtensionToGCB(file, file->ImageCount - 1, &held);
+  EXPECT_EQ(held.DelayTime, 200);
+  const double afterRelease = centiseconds / 100.0 - 1.5;
+  EXPECT_GT(afterRelease, 1.0) << "the bird must have landed and the planks fallen";
+  EXPECT_LT(afterRelease, GameManager::SettleTime + GameManager::CameraReturnDelay) << "the GIF runs on past the collapse";
   // Not one picture over and over: the bird flies, so frames change.
   int changed = 0;
   for (int i = 1; i < file->ImageCount; ++i) changed += file->SavedImages[i].ImageDesc.Width > 1;

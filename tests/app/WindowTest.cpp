@@ -268,4 +268,54 @@ TEST_F(WindowTest, TheWindowHasTheGamesIconAndItsStatusCountsErrorLines) {
   _game = -1;
 }
 
+// The game's own scene, as a player starts it: the first start in a window tells of the
+// flashing effects and crude jokes once; a second start on the same data, and any headless
+// run, goes straight to the start screen. The window carries the desktop entry's name.
+TEST_F(WindowTest, TheFirstStartInAWindowShowsTheNoticeOnceUnderTheDesktopEntrysName) {
+  if (!fs::exists("/usr/bin/Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup)";
+  const std::string entry = ReadAll(fs::path(SLINGSHOT_SOURCE_DIR) / "dist" / "slingshot.desktop");
+  const size_t at = entry.find("\nName=");
+  ASSERT_NE(at, std::string::npos);
+  const std::string name = entry.substr(at + 6, entry.find('\n', at + 1) - at - 6);
+  const std::string game = std::string(SLINGSHOT_SOURCE_DIR) + "/content/scenes/game.json";
+  const std::string notice = "\"path\":\"Canvas/Notice\",\"active\":true";
+  const std::string started = "\"path\":\"Canvas/StartView\",\"active\":true";
+
+  // Headless first, on the same data: no notice, and nothing kept that would stop the
+  // window's run from showing it.
+  ChildProcess headless;
+  headless.program = SLINGSHOT_PROGRAM;
+  headless.args = {"--headless", "--scene", game, "--data-dir", (dir.Path() / "data").string(), "--frames", "60",
+                   "--trace", (dir.Path() / "trace.jsonl").string()};
+  headless.outputFile = (dir.Path() / "headless.log").string();
+  ASSERT_EQ(headless.Run(), 0) << ReadAll(dir.Path() / "headless.log");
+  EXPECT_EQ(ReadAll(dir.Path() / "trace.jsonl").find(notice), std::string::npos);
+
+  ASSERT_TRUE(StartDisplay()) << ReadAll(dir.Path() / "xvfb.log");
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    fs::remove(dir.Path() / "trace.jsonl");
+    ChildProcess window;
+    window.program = SLINGSHOT_PROGRAM;
+    window.args = {"--scene", game, "--data-dir", (dir.Path() / "data").string(), "--trace", (dir.Path() / "trace.jsonl").string()};
+    // The second run well past the frame the notice comes in, and to its end.
+    if (run == 2) window.args.insert(window.args.end(), {"--frames", "60"});
+    window.outputFile = (dir.Path() / "game.log").string();
+    _game = StartFrom("/", window);
+    if (run == 1) {
+      EXPECT_TRUE(Await(notice, 30)) << ReadAll(dir.Path() / "trace.jsonl");
+      const std::string title = Output("xdotool search --sync --onlyvisible --class slingshot getwindowname");
+      EXPECT_EQ(title, name + "\n");
+      kill(_game, SIGTERM);
+      ChildProcess::Wait(_game);
+    } else {
+      EXPECT_EQ(ChildProcess::Wait(_game), 0) << ReadAll(dir.Path() / "game.log");
+      const std::string trace = ReadAll(dir.Path() / "trace.jsonl");
+      EXPECT_NE(trace.find(started), std::string::npos);
+      EXPECT_EQ(trace.find(notice), std::string::npos) << trace;
+    }
+    _game = -1;
+  }
+}
+
 }  // namespace

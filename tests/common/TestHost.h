@@ -2,9 +2,11 @@
 // Shared test fixtures: a fresh host per test with its log captured, and temporary folders.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -52,6 +54,29 @@ class LogCapture {
 
  private:
   int _id = 0;
+};
+
+// While it lives, no file of this process may grow past `bytes` (RLIMIT_FSIZE): a write past
+// it fails with EFBIG, as on a full disk, instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &_old);
+    _oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = _old;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &_old);
+    std::signal(SIGXFSZ, _oldSignal);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit _old{};
+  void (*_oldSignal)(int) = nullptr;
 };
 
 // A folder under the system's temporary directory, removed with everything in it.

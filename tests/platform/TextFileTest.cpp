@@ -1,6 +1,13 @@
-// A whole-file write replaces a file whole or leaves it be.
+// A whole-file write replaces a file whole or leaves it be, also with two writers at once; a
+// new file takes the first free name even when another copy of the game takes names too.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/core/TextFile.h"
 #include "tests/common/TestHost.h"
@@ -9,29 +16,116 @@
 namespace {
 namespace fs = std::filesystem;
 
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST(TextFileTest, AWholeFileWriteReplacesTheFileWholeOrLeavesItAsItWas) {
   TempDir dir;
-  const std::string path = (dir.Path() / "deep" / "er" / "level.json").string();
+  const fs::path folder = dir.Path() / "deep" / "er";
+  const std::string path = (folder / "level.json").string();
   std::string why;
   ASSERT_TRUE(TextFile::Write(path, "first\n", why)) << why;  // its folders are made
   ASSERT_TRUE(TextFile::Write(path, "second\n", why)) << why;
   EXPECT_EQ(ReadAll(path), "second\n");
-  EXPECT_FALSE(fs::exists(TextFile::TemporaryName(path)));
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"level.json"}) << "no temporary file is left";
 
-  // No temporary file can be made (a folder stands there): nothing is replaced.
-  fs::create_directories(TextFile::TemporaryName(path));
-  EXPECT_FALSE(TextFile::Write(path, "third\n", why));
+  // No temporary file can be made (a file stands where the folder would be): an error.
+  const std::string under = (folder / "level.json" / "inside.json").string();
+  EXPECT_FALSE(TextFile::Write(under, "third\n", why));
   EXPECT_EQ(why.rfind("cannot be written: ", 0), 0u) << why;
   EXPECT_EQ(ReadAll(path), "second\n");
-  fs::remove(TextFile::TemporaryName(path));
 
   // A folder where the file belongs is refused, left as it is, with nothing beside it.
-  const std::string folder = (dir.Path() / "folder").string();
-  fs::create_directories(fs::path(folder) / "inside");
-  EXPECT_FALSE(TextFile::Write(folder, "x", why));
+  const fs::path other = dir.Path() / "folder";
+  fs::create_directories(other / "inside");
+  EXPECT_FALSE(TextFile::Write(other.string(), "x", why));
   EXPECT_EQ(why, "is a folder, not a file");
-  EXPECT_TRUE(fs::is_directory(fs::path(folder) / "inside"));
-  EXPECT_FALSE(fs::exists(TextFile::TemporaryName(folder)));
+  EXPECT_TRUE(fs::is_directory(other / "inside"));
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"deep", "folder"}));
 }
 
+// Two editors saving one file at once: each write is whole, the file is always one of them,
+// and neither fails for the other (a shared temporary name made empty and mixed files).
+TEST(TextFileTest, TwoWritersOfOneFileNeverMixNorFail) {
+  TempDir dir;
+  const std::string path = (dir.Path() / "level.json").string();
+  const std::string texts[2] = {std::string(200000, 'a') + "\n", std::string(150000, 'b') + "\n"};
+  std::string why;
+  ASSERT_TRUE(TextFile::Write(path, texts[0], why));
+  std::atomic<int> failures{0}, mixed{0};
+  std::atomic<bool> writing{true};
+  auto writer = [&](int which) {
+    for (int i = 0; i < 100; ++i) {
+      std::string error;
+      if (!TextFile::Write(path, texts[which], error)) ++failures;
+    }
+  };
+  std::thread reader([&] {
+    while (writing) {
+      const std::string read = ReadAll(path);
+      if (read != texts[0] && read != texts[1]) ++mixed;
+    }
+  });
+  std::thread a(writer, 0), b(writer, 1);
+  a.join();
+  b.join();
+  writing = false;
+  reader.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(mixed, 0);
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"level.json"});
+}
+
+// Two copies taking the first free name at once (replays/level-001-K, my-level-N) get a name
+// each, every file holds the text made for its own name, and none is written over.
+TEST(TextFileTest, NewFilesTakeDistinctFreeNamesWhateverRunsBeside) {
+  TempDir dir;
+  std::string why;
+  ASSERT_TRUE(TextFile::Write((dir.Path() / "level-2.json").string(), "kept\n", why));
+  auto pathOf = [&](int n) { return (dir.Path() / ("level-" + std::to_string(n) + ".json")).string(); };
+  auto textOf = [](const std::string& path) { return path + "\n"; };
+  std::vector<std::string> taken[2];
+  auto saver = [&](int who) {
+    for (int i = 0; i < 40; ++i) {
+      std::string error;
+      taken[who].push_back(TextFile::WriteNew(pathOf, textOf, error));
+    }
+  };
+  std::thread a(saver, 0), b(saver, 1);
+  a.join();
+  b.join();
+  std::set<std::string> all;
+  for (const auto& list : taken)
+    for (const std::string& p : list) {
+      EXPECT_FALSE(p.empty());
+      EXPECT_TRUE(all.insert(p).second) << p << " was taken twice";
+      EXPECT_EQ(ReadAll(p), p + "\n");
+    }
+  EXPECT_EQ(all.size(), 80u);
+  EXPECT_EQ(all.count(pathOf(2)), 0u);
+  EXPECT_EQ(ReadAll(pathOf(2)), "kept\n");
+  EXPECT_EQ(all.count(pathOf(81)), 1u) << "the first free names, 1 and 3 to 81";
+  EXPECT_EQ(Names(dir.Path()).size(), 81u) << "no temporary file is left";
+}
+
+TEST(TextFileTest, StaleTemporariesOfKilledWritesAreRemovedAndFreshOnesKept) {
+  EXPECT_TRUE(TextFile::IsTemporary("/data/levels/my-level-1.json.Ab3dE9.tmp"));
+  EXPECT_FALSE(TextFile::IsTemporary("/data/levels/my-level-1.json"));
+  EXPECT_FALSE(TextFile::IsTemporary("notes.tmp"));
+  TempDir dir;
+  const std::string stale = dir.Write("my-level-1.json.Ab3dE9.tmp", "half");
+  const std::string fresh = dir.Write("my-level-2.json.Zz9yX8.tmp", "being written");
+  const std::string level = dir.Write("my-level-3.json", "{}");
+  fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::minutes(10));
+  fs::last_write_time(level, fs::file_time_type::clock::now() - std::chrono::minutes(10));
+  EXPECT_EQ(TextFile::RemoveStaleTemporaries(dir.Path().string()), 1);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(fresh)) << "another copy may be writing it";
+  EXPECT_TRUE(fs::exists(level));
+  EXPECT_EQ(TextFile::RemoveStaleTemporaries((dir.Path() / "none").string()), 0);
+}
 }  // namespace

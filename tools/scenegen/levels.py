@@ -432,27 +432,29 @@ def build_all(tuning):
     return levels
 
 
-# The editor's palette: (id, label, maker). Sizes are those the designs above use most.
+# The editor's palette: (id, label, short, maker). Sizes are those the designs above use most.
+# The short name goes under the piece's 46-unit button, so it is a word or two of at most
+# seven narrow letters (BIG PIG fills it); the picture already shows the material.
 def palette_designs():
     P = []
     for kind in ("wood", "stone", "glass"):
         name = kind.upper()
         P += [
-            ("%s-post" % kind, "%s POST" % name, lambda l, k=kind: l.brick(k, 0, 0, POST[0], POST[1])),
-            ("%s-beam" % kind, "%s BEAM" % name, lambda l, k=kind: l.brick(k, 0, 0, 1.6, BEAM_H)),
-            ("%s-long-beam" % kind, "%s LONG BEAM" % name, lambda l, k=kind: l.brick(k, 0, 0, 3.2, BEAM_H)),
-            ("%s-block" % kind, "%s BLOCK" % name, lambda l, k=kind: l.brick(k, 0, 0, 0.8, 0.8)),
-            ("%s-wall-block" % kind, "%s WALL BLOCK" % name, lambda l, k=kind: l.brick(k, 0, 0, 0.5, 0.7)),
+            ("%s-post" % kind, "%s POST" % name, "POST", lambda l, k=kind: l.brick(k, 0, 0, POST[0], POST[1])),
+            ("%s-beam" % kind, "%s BEAM" % name, "BEAM", lambda l, k=kind: l.brick(k, 0, 0, 1.6, BEAM_H)),
+            ("%s-long-beam" % kind, "%s LONG BEAM" % name, "LONG", lambda l, k=kind: l.brick(k, 0, 0, 3.2, BEAM_H)),
+            ("%s-block" % kind, "%s BLOCK" % name, "BLOCK", lambda l, k=kind: l.brick(k, 0, 0, 0.8, 0.8)),
+            ("%s-wall-block" % kind, "%s WALL BLOCK" % name, "WALL", lambda l, k=kind: l.brick(k, 0, 0, 0.5, 0.7)),
         ]
     P += [
-        ("tnt", "TNT", lambda l: l.brick("tnt", 0, 0, 0.8, 0.8)),
-        ("pig", "PIG", lambda l: l.pig(0, 0, 0.35)),
-        ("pig-big", "BIG PIG", lambda l: l.pig(0, 0, 0.45)),
-        ("hanging-stone", "HANGING STONE", lambda l: l.brick("stone", 0, 0, 1.4, 0.6, hanging=True)),
-        ("hanging-stone-wide", "WIDE HANGING STONE", lambda l: l.brick("stone", 0, 0, 2.0, 0.6, hanging=True)),
-        ("ground-2x1", "GROUND 2x1", lambda l: l.ground(0, 0, 2, 1)),
-        ("ground-4x1", "GROUND 4x1", lambda l: l.ground(0, 0, 4, 1)),
-        ("ground-2x2", "GROUND 2x2", lambda l: l.ground(0, 0, 2, 2)),
+        ("tnt", "TNT", "TNT", lambda l: l.brick("tnt", 0, 0, 0.8, 0.8)),
+        ("pig", "PIG", "PIG", lambda l: l.pig(0, 0, 0.35)),
+        ("pig-big", "BIG PIG", "BIG PIG", lambda l: l.pig(0, 0, 0.45)),
+        ("hanging-stone", "HANGING STONE", "HANG", lambda l: l.brick("stone", 0, 0, 1.4, 0.6, hanging=True)),
+        ("hanging-stone-wide", "WIDE HANGING STONE", "WIDE", lambda l: l.brick("stone", 0, 0, 2.0, 0.6, hanging=True)),
+        ("ground-2x1", "GROUND 2x1", "2x1", lambda l: l.ground(0, 0, 2, 1)),
+        ("ground-4x1", "GROUND 4x1", "4x1", lambda l: l.ground(0, 0, 4, 1)),
+        ("ground-2x2", "GROUND 2x2", "2x2", lambda l: l.ground(0, 0, 2, 2)),
     ]
     return P
 
@@ -461,7 +463,7 @@ def palette():
     """The palette file's content: per piece what the editor shows and the level object it
     writes (its name without the number, its tag and components)."""
     pieces = []
-    for pid, label, make in palette_designs():
+    for pid, label, short, make in palette_designs():
         scratch = Level(0, (0, 0, 0, 0))
         make(scratch)
         (child,) = scratch.children
@@ -475,7 +477,7 @@ def palette():
         if "tag" in child:
             obj["tag"] = child["tag"]
         obj["components"] = child["components"]
-        pieces.append({"id": pid, "label": label, "tag": child.get("tag", ""),
+        pieces.append({"id": pid, "label": label, "short": short, "tag": child.get("tag", ""),
                        "sprite": comps["SpriteRenderer"]["Sprite"]["File"], "shape": shape, "size": size,
                        "static": "Rigidbody2D" not in comps, "hanging": health.get("Gravity", True) is False,
                        "object": obj})

@@ -86,7 +86,9 @@ def full_view(extra=None, color=None, picture=None):
         if color is not None:
             img["Color"] = list(color)
         if picture is not None:
+            # A backdrop fills the screen at any shape, its overflow cut, never stretched.
             img["Sprite"] = sprite(picture)
+            img["Aspect"] = "Fill"
         comps.append(img)
     return comps + (extra or [])
 
@@ -107,9 +109,22 @@ def popup_clips():
             {"Target": "", "Property": "Alpha", "Keys": [[0, BACKDROP_ALPHA], [0.25, 0]]}]}]}
 
 
-def popup(name, children):
+# The orange band along the top of the panel picture (ui_panel, 512 x 384): rows 30 to 72,
+# columns 32 to 480. A panel's title sits in it.
+PANEL_BAND = (32 / 512, 30 / 384, 480 / 512, 72 / 384)
+
+
+def panel_title(value, name="Text", panel_size=(620, 420), font=40, color=(0.36, 0.2, 0.08, 1)):
+    w, h = panel_size
+    x0, y0, x1, y1 = PANEL_BAND
+    band = ((x1 - x0) * w - 24, (y1 - y0) * h)
+    y = ((y0 + y1) / 2 - 0.5) * h
+    return text(name, value, band, font, (0, round(y, 1)), Overflow="Shrink", Color=list(color))
+
+
+def popup(name, children, size=(620, 420)):
     comps = full_view([popup_clips(), {"type": "FadePanel"}], color=(0, 0, 0, BACKDROP_ALPHA))
-    panel = obj("Panel", [{"type": "Image", "Sprite": sprite("ui_panel"), "Size": [620, 420]}], children)
+    panel = obj("Panel", [{"type": "Image", "Sprite": sprite("ui_panel"), "Size": list(size)}], children)
     return obj(name, comps, [panel], active=False)
 
 
@@ -151,7 +166,8 @@ def banner_view():
     return obj("Banner", [{"type": "Image", "Sprite": sprite("ui_panel"), "AnchorMin": [1, 1], "AnchorMax": [1, 1],
                            "Position": [-190, -80], "Size": [340, 120]}], [
         obj("Icon", [{"type": "RawImage", "Position": [-110, 0], "Size": [88, 88]}]),
-        text("Name", "", (230, 36), 20, (50, -20)),
+        # Clear of the card's rim; a long name is cut short with an ellipsis.
+        text("Name", "", (200, 32), 20, (40, -22), Overflow="Ellipsis"),
         button("Open", (50, 26), (190, 44), "Services", "Open", "GET IT", font=22),
     ], active=False)
 
@@ -177,7 +193,8 @@ def templates():
         effect_template("Smoke", "smoke", 0.7, (1.5, 1.5)),
         # A destroyed brick's or pig's points, in the world over where it was.
         obj("Score", [{"type": "TextRenderer", "Value": "", "FontSize": 0.75, "Color": [1, 0.9, 0.2, 1],
-                       "OutlineColor": [0.3, 0.12, 0.02, 1], "SortingLayerName": "Foreground", "SortingOrder": 6},
+                       "OutlineColor": [0.3, 0.12, 0.02, 1], "SortingLayerName": "Foreground", "SortingOrder": 6,
+                       "KeepOnScreen": True},
                       {"type": "MlgEffect", "EffectTime": 1.0}], active=False),
         # White, tinted by the captions' shared material: the caption colour is MlgText's.
         obj("MLGTEXT", [{"type": "Text", "Value": "", "FontSize": 44, "Size": [600, 80], "Material": "Effects"}], active=False),
@@ -224,8 +241,9 @@ def backgrounds():
     for e in range(1, EPISODES + 1):
         kids = [
             # The layers' bottom edges meet the ground's underside; below it the camera's soil colour shows.
-            obj("Sky", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_sky" % e, (60, 20)), "SortingLayerName": "Background", "SortingOrder": 0},
-                        {"type": "ParallaxScrolling", "ParallaxFactor": 1}], position=[CAMERA[0], 9]),
+            # In the picture's own 2:1 proportions (the sun stays round), its top where it was.
+            obj("Sky", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_sky" % e, (60, 30)), "SortingLayerName": "Background", "SortingOrder": 0},
+                        {"type": "ParallaxScrolling", "ParallaxFactor": 1}], position=[CAMERA[0], 4]),
             obj("Far", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_far" % e, (160, 10)), "Tiled": True, "SortingLayerName": "Background", "SortingOrder": 1},
                         {"type": "ParallaxScrolling", "ParallaxFactor": 1.6}], position=[CAMERA[0], 4]),
             obj("Near", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_near" % e, (160, 10)), "Tiled": True, "SortingLayerName": "Background", "SortingOrder": 2},
@@ -253,6 +271,14 @@ def level_button(name, label, pos, path):
     return b
 
 
+def map_title(value):
+    # On a dark plate of its own: the sky's clouds pass behind a map's title at some shapes.
+    t = text("Title", value, (520, 84), 56, (0, -290), Overflow="Shrink")
+    t["components"].append({"type": "Image", "Color": [0.08, 0.16, 0.3, 0.6], "Position": [0, -290], "Size": [520, 84],
+                            "RaycastTarget": False})
+    return t
+
+
 def level_map(e):
     first = (e - 1) * EPISODE_LEVELS
     buttons = []
@@ -261,7 +287,7 @@ def level_map(e):
         col, row = i % 5, i // 5
         pos = (-320 + col * 160, -170 + row * 105)
         buttons.append(level_button(str(n), str(n), pos, "Canvas/Map%d/%d" % (e, n)))
-    title = text("Title", "EPISODE %d" % e, (700, 80), 56, (0, -290))
+    title = map_title("EPISODE %d" % e)
     return obj("Map%d" % e, full_view(color=(1, 1, 1, 1), picture="bg_ep%d_sky" % e), [title] + buttons, active=False)
 
 
@@ -288,7 +314,7 @@ def my_levels_map():
     e = EPISODES + 1
     path = "Canvas/Map%d" % e
     empty = text("Empty", "NO LEVELS YET: MAKE ONE IN THE EDITOR", (1000, 70), 40, (0, 0), Color=[0.2, 0.1, 0.04, 1])
-    title = text("Title", "MY LEVELS", (700, 80), 56, (0, -290))
+    title = map_title("MY LEVELS")
     comps = full_view([{"type": "MyLevelsMap", "ButtonTemplate": "template:MyLevelButton", "EmptyText": path + "/Empty",
                         "PageButtonTemplate": "template:MyLevelsPage", "Columns": MY_LEVELS_COLUMNS, "Rows": 5,
                         "FirstPosition": [-400, -170], "Spacing": [160, 105],
@@ -348,8 +374,9 @@ def editor_view():
     # A star beside the proof's result while the level stands proven winnable.
     proven = obj("Proven", [{"type": "Image", "Sprite": sprite("ui_star"), "AnchorMin": [0, 0], "AnchorMax": [0, 0],
                             "Position": [1195, 40], "Size": [44, 44]}], active=False)
+    # Tall enough for each piece's short name under its button.
     palette = obj("PaletteStrip", [{"type": "Image", "Sprite": sprite("ui_panel"), "AnchorMin": [0, 1], "AnchorMax": [1, 1],
-                                    "Position": [0, -38], "Size": [0, 72]}], [
+                                    "Position": [0, -46], "Size": [0, 88]}], [
         obj("Palette", [{"type": "View", "AnchorMin": [0.5, 0.5], "AnchorMax": [0.5, 0.5], "Size": [0, 0]}])])
     view = obj("EditorView", [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}],
                tools + birds + [row, scenery, prove_bar, proven] + texts + [palette], active=False)
@@ -365,6 +392,57 @@ def editor():
                            "PaletteButtonSize": 46, "BirdPictures": [sprite(p) for p in BIRD_PICTURES]}])
 
 
+def slider(name, path, pos, size):
+    # A track, the part of it up to the value filled, and a knob at the value (Slider sizes
+    # and places the last two).
+    x, y = pos
+    return obj(name, [{"type": "Slider", "Position": [x, y], "Size": list(size), "Fill": path + "/Fill", "Handle": path + "/Handle"},
+                      {"type": "Image", "Position": [x, y], "Size": list(size), "Color": [0.36, 0.2, 0.08, 0.35]}], [
+        obj("Fill", [{"type": "Image", "AnchorMin": [0, 0], "AnchorMax": [0, 1], "Pivot": [0, 0.5], "Size": [0, 0],
+                      "Color": [0.4, 0.75, 0.2, 1]}]),
+        obj("Handle", [{"type": "Image", "Sprite": sprite("ui_button_small"), "AnchorMin": [0, 0.5], "AnchorMax": [0, 0.5],
+                        "Size": [52, 52]}]),
+    ])
+
+
+SETTINGS = "Canvas/Settings/Panel/"
+DARK = [0.36, 0.2, 0.08, 1]
+
+
+def settings_view():
+    # Each choice is a button that says its state; the volumes are sliders.
+    return popup("Settings", [
+        text("Title", "SETTINGS", (600, 70), 46, (0, -228), Color=DARK),
+        text("MusicLabel", "MUSIC", (200, 50), 30, (-220, -150), Color=DARK, Alignment="Left"),
+        slider("Music", SETTINGS + "Music", (100, -150), (380, 30)),
+        text("EffectsLabel", "EFFECTS", (200, 50), 30, (-220, -85), Color=DARK, Alignment="Left"),
+        slider("Effects", SETTINGS + "Effects", (100, -85), (380, 30)),
+        button("Fullscreen", (0, -5), (500, 64), "Game", "ToggleFullscreen", "FULL SCREEN: OFF", font=26),
+        button("Captions", (0, 70), (500, 64), "Game", "NextCaptions", "CAPTIONS: ALL", font=26),
+        button("Flashing", (0, 145), (500, 64), "Game", "ToggleReduceFlashing", "REDUCE FLASHING: OFF", font=26),
+        # The first start's notice again, for whoever missed it.
+        button("Note", (-135, 225), (240, 66), "Game", "ShowNotice", "CONTENT NOTE", font=24),
+        button("Back", (135, 225), (240, 66), "Game", "Close", "BACK", font=26),
+    ], size=(780, 620))
+
+
+def notice_view():
+    # Shown once, at the first start in a window (SettingsScreen).
+    lines = ["THIS GAME HAS FLASHING EFFECTS", "AND CRUDE JOKES. IN SETTINGS", "YOU CAN CALM THE EFFECTS AND", "CLEAN UP OR HIDE THE CAPTIONS."]
+    return popup("Notice", [text("Title", "HEADS UP", (560, 80), 48, (0, -150), Color=DARK)] +
+                 [text("Line%d" % i, line, (580, 40), 26, (0, -70 + 42 * i), Color=DARK) for i, line in enumerate(lines)] + [
+        button("Settings", (-140, 140), (240, 72), "Game", "NoticeToSettings", "SETTINGS", font=26),
+        button("Ok", (140, 140), (240, 72), "Game", "CloseNotice", "OK", font=26),
+    ], size=(680, 440))
+
+
+def settings_screen():
+    return {"type": "SettingsScreen", "View": "Canvas/Settings", "Notice": "Canvas/Notice",
+            "MusicSlider": SETTINGS + "Music", "EffectsSlider": SETTINGS + "Effects",
+            "FullscreenText": SETTINGS + "Fullscreen/Label", "CaptionsText": SETTINGS + "Captions/Label",
+            "FlashingText": SETTINGS + "Flashing/Label", "DesktopOnly": ["Canvas/StartView/Quit"]}
+
+
 def canvas():
     start = obj("StartView", full_view(color=(1, 1, 1, 1), picture="bg_ep1_sky"), [
         obj("Logo", [{"type": "Image", "Sprite": sprite("logo"), "Position": [0, -170], "Size": [640, 240]}]),
@@ -374,6 +452,9 @@ def canvas():
         button("Tutorial", (-130, 250), (220, 70), "Canvas/Tutorial", "Show", "HOW TO", font=24),
         button("Editor", (130, 250), (220, 70), "Editor", "Open", "EDITOR", font=24),
         mute_switch("Canvas/StartView", (-70, 60), (88, 88), anchor=(1, 0)),
+        # The top left corner, clear of the logo at 4:3 too; QUIT is hidden in the browser.
+        button("Settings", (95, 42), (150, 52), "Game", "Open", "SETTINGS", anchor=(0, 0), font=22),
+        button("Quit", (255, 42), (150, 52), "Game", "Quit", "QUIT", anchor=(0, 0), font=22),
         banner_view(),
     ])
     maps = [level_map(e) for e in range(1, EPISODES + 1)] + [my_levels_map()]
@@ -390,21 +471,21 @@ def canvas():
         button("Play", (-130, 90), (220, 90), "LevelManager", "PlayLevel", "PLEY"),
         button("Close", (130, 90), (220, 90), "LevelManager", "CloseView", "NOPE"),
     ])
-    # The lowest row is left free for the sound switch.
+    # The lowest row: the sound switch, and the way to the settings beside it.
     pause = popup("PauseView", [
-        text("Title", "PAUSED", (500, 80), 52, (0, -140), Color=[0.36, 0.2, 0.08, 1]),
+        panel_title("PAUSED", "Title"),
         button("Resume", (0, -45), (300, 80), "Game", "UnPause", "RESUME"),
         button("Retry", (-135, 55), (240, 80), "Game", "RetryLevel", "RETRY"),
         button("Leave", (135, 55), (240, 80), "Game", "LeaveLevel", "MAP"),
         mute_switch("Canvas/PauseView/Panel", (0, 148), (72, 72)),
+        button("Settings", (-160, 148), (200, 64), "Game", "Open", "SETTINGS", font=24),
     ])
     # Under each result panel: the level's last throw shown again, and saved to share.
     replay = lambda: [button("Replay", (-150, 265), (260, 70), "Game", "ShowReplay", "REPLAY", font=26),
                       button("SaveReplay", (150, 265), (260, 70), "Game", "SaveReplay", "SAVE REPLAY", font=26)]
-    result = lambda name, title, kids, title_y=-110: obj(name, full_view(), [
+    result = lambda name, title, kids: obj(name, full_view(), [
         obj("Panel", [{"type": "Image", "Sprite": sprite("ui_panel"), "Size": [620, 420]}],
-            # Dark on the panel's cream: white would vanish where the title leaves the orange band.
-            [text("Text", title, (560, 100), 64, (0, title_y), Color=[0.36, 0.2, 0.08, 1])] + kids)] + replay(), active=False)
+            [panel_title(title)] + kids)] + replay(), active=False)
     stars = [obj("Star%d" % i, [{"type": "Image", "Sprite": sprite("ui_star_empty"), "Position": [(i - 1) * 105, -60], "Size": [86, 86]}]) for i in range(3)]
     dark = [0.36, 0.2, 0.08, 1]
     win = result("Win", "YOU WIN", stars + [
@@ -412,12 +493,15 @@ def canvas():
         text("Bonus", "", (560, 36), 26, (0, 60), Color=[0.55, 0.32, 0.1, 1]),
         button("Retry", (-185, 140), (168, 72), "Game", "RetryLevel", "RETRY", font=26),
         button("Map", (0, 140), (168, 72), "Game", "NextLevel", "MAP", font=26),
-        button("Next", (185, 140), (168, 72), "Game", "PlayNextLevel", "NEXT", font=26)], title_y=-158)
+        button("Next", (185, 140), (168, 72), "Game", "PlayNextLevel", "NEXT", font=26)])
     win["components"].append({"type": "WinPanel", "ScoreText": "Canvas/GameOver/Win/Panel/Score",
                               "BonusText": "Canvas/GameOver/Win/Panel/Bonus",
                               "Stars": ["Canvas/GameOver/Win/Panel/Star%d" % i for i in range(3)],
                               "StarSprite": sprite("ui_star"), "EmptyStarSprite": sprite("ui_star_empty")})
+    # What SAVE REPLAY did, under the replay buttons of either result.
+    replay_status = text("ReplayStatus", "", (600, 40), 26, (0, 322), Color=[1, 0.95, 0.55, 1], Overflow="Shrink")
     game_over = obj("GameOver", full_view(color=(0, 0, 0, 0.5)), [
+        replay_status,
         win,
         result("Lose", "YOU LOSE", [
             button("Retry", (-140, 100), (240, 84), "Game", "RetryLevel", "RETRY"),
@@ -428,6 +512,8 @@ def canvas():
     for i in range(1, 5):
         fx.append(obj("Fx%d" % i, [{"type": "Image", "Sprite": sprite("fx_%d" % i), "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0], "Color": [1, 1, 1, 0.85]},
                                    {"type": "MlgEffect", "EffectTime": 1.5},
+                                   # A view, so the trace tells when each effect comes and goes.
+                                   {"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]},
                                    mlg_switch(sprite("fx_%d" % i), sprite("fx_%d_fake" % i))], active=False))
     effects = obj("Effects", [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}], fx)
     captions = obj("Captions", [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}])
@@ -439,7 +525,8 @@ def canvas():
     ], color=(0, 0, 0, 0.85), picture="tutorial/frame_000"), [
         text("Caption", "PULL, AIM, LET GO. TAP IN FLIGHT.", (900, 60), 34, (0, 280))], active=False)
     return obj("Canvas", [{"type": "Canvas", "ReferenceWidth": 1280, "ReferenceHeight": 720}],
-               [start] + maps + [home, game_view, editor_view(), captions, effects, confirm, pause, game_over, tutorial])
+               [start] + maps + [home, game_view, editor_view(), captions, effects, confirm, pause, game_over, settings_view(),
+                                  notice_view(), tutorial])
 
 
 def levels():
@@ -460,6 +547,7 @@ def scene():
         "GameView": "Canvas/GameView", "MapReturnBtn": "Canvas/MapReturn", "StartView": "Canvas/StartView",
         "GameOver": "Canvas/GameOver", "WinView": "Canvas/GameOver/Win", "LoseView": "Canvas/GameOver/Lose",
         "PauseView": "Canvas/PauseView", "PauseBtn": "Canvas/GameView/PauseBtn", "WinScore": "Canvas/GameOver/Win",
+        "ReplayStatus": "Canvas/GameOver/ReplayStatus",
     }
     controller["LevelMusic"] = clip("music", "map")
     controller["GameMusic"] = music
@@ -470,7 +558,7 @@ def scene():
                              "BottomRightBounds": "Bounds/BottomRight"}],
             tag="MainCamera", position=list(CAMERA)),
         obj("Game", [controller, {"type": "ScoreKeeper", "ScoreText": "Canvas/GameView/Score"},
-                     {"type": "KeyControls", "Tutorial": "Canvas/Tutorial"}]),
+                     {"type": "KeyControls", "Tutorial": "Canvas/Tutorial"}, settings_screen()]),
         obj("LevelManager", [{"type": "LevelManager", "LevelsRoot": "Levels", "ConfirmationView": "Canvas/Confirm",
                               "ConfirmationText": "Canvas/Confirm/Panel/Question"},
                              {"type": "MyLevels", "Group": "Levels/MyLevels"}]),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -145,6 +146,8 @@ bool EditorDocument::LoadPalette(const std::string& path, std::string& error) {
     const std::string named = where + " ('" + k.Id + "')";
     if (!text("label", k.Label, false) || !text("tag", k.Tag, true) || !text("sprite", k.Sprite, false))
       return fail(named + ": \"label\", \"tag\" and \"sprite\" must be strings");
+    if (!e.Get("short").Exists()) k.Short = k.Label;
+    else if (!text("short", k.Short, false)) return fail(named + ": \"short\" must be a string");
     const ContentValue shape = e.Get("shape"), size = e.Get("size");
     if (!shape.IsString() || (shape.AsString() != "box" && shape.AsString() != "circle"))
       return fail(named + ": \"shape\" must be \"box\" or \"circle\"");
@@ -212,14 +215,20 @@ Vec2 EditorDocument::Snap(const std::string& kindId, Vec2 position, float angle,
     if (k && static_cast<int>(i) != ignore) others.push_back(BoundsOf(*k, p.Position, p.Angle));
   }
   Vec2 at = position;
-  // The bottom onto the nearest top within reach: the ground's, or a piece's below it.
+  // What the game drops (a brick, a pig) falls onto the first support under it: the highest
+  // top below its bottom, or a little above it, within reach. What stays put in the game
+  // (ground, hanging stones) snaps only to a top within reach.
+  const bool falls = !kind->Static && !kind->Hanging;
   auto snapDown = [&] {
     const float bottom = at.y - h.y;
-    float best = std::abs(bottom) <= SnapDistance ? 0.0f : NAN;
+    auto better = [&](float top, float best) {
+      if (falls) return top <= bottom + SnapDistance && (std::isnan(best) || top > best);
+      return std::abs(bottom - top) <= SnapDistance && (std::isnan(best) || std::abs(bottom - top) < std::abs(bottom - best));
+    };
+    float best = better(0, NAN) ? 0.0f : NAN;
     for (const Box& b : others) {
       if (Spread(at.x - h.x, at.x + h.x, b.Min.x, b.Max.x) <= Hair) continue;
-      const float d = std::abs(bottom - b.Max.y);
-      if (d <= SnapDistance && (std::isnan(best) || d < std::abs(bottom - best))) best = b.Max.y;
+      if (better(b.Max.y, best)) best = b.Max.y;
     }
     if (!std::isnan(best)) at.y = best + h.y;
   };
@@ -300,8 +309,8 @@ void EditorDocument::Move(int index, Vec2 position, bool free) {
   Commit(std::move(next));
 }
 
-void EditorDocument::Turn(int index, int steps) {
-  if (!Valid(index) || steps == 0) return;
+bool EditorDocument::Turn(int index, int steps) {
+  if (!Valid(index) || steps == 0) return false;
   // From a free angle the first step goes to the next whole step, so turns line up again.
   const float now = _state.Pieces[static_cast<size_t>(index)].Angle;
   const float inSteps = now / TurnStep;
@@ -310,18 +319,18 @@ void EditorDocument::Turn(int index, int steps) {
   if (std::abs(inSteps - whole) < 1e-3f) target = (whole + static_cast<float>(steps)) * TurnStep;
   else if (steps > 0) target = (std::ceil(inSteps) + static_cast<float>(steps - 1)) * TurnStep;
   else target = (std::floor(inSteps) + static_cast<float>(steps + 1)) * TurnStep;
-  TurnTo(index, target);
+  return TurnTo(index, target);
 }
 
-void EditorDocument::TurnFree(int index, float degrees) {
-  if (!Valid(index) || !std::isfinite(degrees)) return;
-  TurnTo(index, _state.Pieces[static_cast<size_t>(index)].Angle + degrees);
+bool EditorDocument::TurnFree(int index, float degrees) {
+  if (!Valid(index) || !std::isfinite(degrees)) return false;
+  return TurnTo(index, _state.Pieces[static_cast<size_t>(index)].Angle + degrees);
 }
 
-void EditorDocument::TurnTo(int index, float angle) {
+bool EditorDocument::TurnTo(int index, float angle) {
   const Piece& piece = _state.Pieces[static_cast<size_t>(index)];
   const PieceKind* kind = FindKind(piece.Kind);
-  if (!kind) return;
+  if (!kind) return false;
   angle = NormalAngle(angle);
   const Box before = BoundsOf(*kind, piece.Position, piece.Angle);
   // Standing on the ground or on a top before the turn: its bottom stays on it.
@@ -333,13 +342,53 @@ void EditorDocument::TurnTo(int index, float angle) {
     const Box b = BoundsOf(*k, p.Position, p.Angle);
     resting = std::abs(before.Min.y - b.Max.y) <= Hair && Spread(before.Min.x, before.Max.x, b.Min.x, b.Max.x) > Hair;
   }
+  const float half = HalfExtents(*kind, angle).y;
   Vec2 at = piece.Position;
-  if (resting) at.y = before.Min.y + HalfExtents(*kind, angle).y;
+  if (resting) at.y = before.Min.y + half;
+  at.y = std::max(at.y, half);  // never into the ground
   State next = _state;
-  Piece& turned = next.Pieces[static_cast<size_t>(index)];
-  turned.Angle = angle;
-  turned.Position = Put(*kind, at, angle, true, index);
+  next.Pieces[static_cast<size_t>(index)] = {piece.Kind, {RoundTo(at.x, PositionStep), RoundTo(at.y, PositionStep)}, angle};
+
+  // The piece turns where it is; what stood on it (and on those, upwards) is lifted just clear
+  // of it, lowest first, so a post under a plank stays under it.
+  std::vector<size_t> above;
+  for (size_t i = 0; i < _state.Pieces.size(); ++i) {
+    const PieceKind* k = FindKind(_state.Pieces[i].Kind);
+    if (k && static_cast<int>(i) != index &&
+        BoundsOf(*k, _state.Pieces[i].Position, _state.Pieces[i].Angle).Min.y >= before.Max.y - Hair)
+      above.push_back(i);
+  }
+  auto bottomOf = [&](size_t i) {
+    const Piece& p = _state.Pieces[i];
+    return BoundsOf(*FindKind(p.Kind), p.Position, p.Angle).Min.y;
+  };
+  std::stable_sort(above.begin(), above.end(), [&](size_t a, size_t b) { return bottomOf(a) < bottomOf(b); });
+  std::vector<size_t> lifted{static_cast<size_t>(index)};
+  for (size_t i : above) {
+    Piece& p = next.Pieces[i];
+    const float h = HalfExtents(*FindKind(p.Kind), p.Angle).y;
+    bool raised = false;
+    // Each round lifts it onto the highest lifted piece it meets, as Settle does.
+    for (size_t round = 0; round <= lifted.size(); ++round) {
+      float top = NAN;
+      for (size_t j : lifted)
+        if (Overlap(p, next.Pieces[j])) {
+          const Piece& under = next.Pieces[j];
+          top = std::max(std::isnan(top) ? -INFINITY : top, BoundsOf(*FindKind(under.Kind), under.Position, under.Angle).Max.y);
+        }
+      if (std::isnan(top)) break;
+      // Rounded up to the millimetre: clear of it, never a hair inside.
+      p.Position.y = std::ceil((top + h) / PositionStep - 1e-3f) * PositionStep;
+      raised = true;
+    }
+    if (raised) lifted.push_back(i);
+  }
+  // A neighbour beside it (or beside what was lifted) leaves no room: the turn is refused.
+  for (size_t j : lifted)
+    for (size_t i = 0; i < next.Pieces.size(); ++i)
+      if (i != j && Overlap(next.Pieces[j], next.Pieces[i])) return false;
   Commit(std::move(next));
+  return true;
 }
 
 void EditorDocument::Remove(int index) {
@@ -646,6 +695,13 @@ bool EditorDocument::LoadText(const std::string& text, const std::string& name, 
   return true;
 }
 
+const char* EditorDocument::DifficultyWords(float difficulty) {
+  if (difficulty < EasyBelow) return "EASY";
+  if (difficulty < MediumBelow) return "MEDIUM";
+  if (difficulty < HardBelow) return "HARD";
+  return "VERY HARD";
+}
+
 bool EditorDocument::Save(const std::string& path, const std::string& name, std::string& error) {
   std::string why;
   if (!TextFile::Write(path, ToLevelJson(name), why)) {
@@ -654,5 +710,18 @@ bool EditorDocument::Save(const std::string& path, const std::string& name, std:
   }
   _saved = _step;
   _levelName = name;
+  return true;
+}
+
+bool EditorDocument::SaveNew(const std::function<std::string(int)>& pathOf, std::string& path, std::string& error) {
+  auto nameOf = [](const std::string& file) { return std::filesystem::path(file).stem().string(); };
+  std::string why;
+  path = TextFile::WriteNew(pathOf, [&](const std::string& file) { return ToLevelJson(nameOf(file)); }, why);
+  if (path.empty()) {
+    error = "EDITOR: [" + std::filesystem::path(pathOf(1)).parent_path().string() + "] the level " + why;
+    return false;
+  }
+  _saved = _step;
+  _levelName = nameOf(path);
   return true;
 }

@@ -5,6 +5,7 @@
 // touches the scene, so it is tested on its own and written the same from any screen.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@
 // One kind of piece the palette offers, read from the palette file (content/editor/palette.json).
 struct PieceKind {
   std::string Id;       // "wood-post", "stone-block", "pig", "ground-2x1"...
-  std::string Label;    // what the palette button says
+  std::string Label;    // what the piece is called: "WOOD LONG BEAM"
+  std::string Short;    // the few letters under its palette button ("LONG"); the label when not given
   std::string Tag;      // "Brick", "Pig" or "" (ground)
   std::string Sprite;   // the picture the editor shows it with
   bool Circle = false;  // a circle of radius Size.x / 2, else a box of Size
@@ -86,9 +88,11 @@ class EditorDocument {
   int Place(const std::string& kind, Vec2 position, bool free = false);
   void Move(int index, Vec2 position, bool free = false);
   // Turns by TurnStep degrees (`steps` may be negative); `free`: by `degrees` as given.
-  // A piece standing on something still stands on it after the turn.
-  void Turn(int index, int steps);
-  void TurnFree(int index, float degrees);
+  // The piece turns where it is: one standing on something still stands on it, and what
+  // stands on it is lifted just clear, so a stack stays a stack. When it would then meet a
+  // piece beside it, the turn is refused: false, and nothing changes.
+  bool Turn(int index, int steps);
+  bool TurnFree(int index, float degrees);
   void Remove(int index);
   void SetBirds(std::vector<Bird> birds);
   void SetBackground(int episode);  // 1 or 2; anything else is ignored
@@ -98,9 +102,12 @@ class EditorDocument {
   // The piece under a world point, topmost first; -1 when none.
   int PieceAt(Vec2 world) const;
 
-  // Where a piece of `kind` turned by `angle` lands when dropped at `position`: on the ground
-  // (y = 0) or on another piece's top when its bottom is within SnapDistance, and against a
-  // neighbour's side edge likewise. `ignore` is a piece not to snap to (the one being moved).
+  // Where a piece of `kind` turned by `angle` lands when dropped at `position`. One the game
+  // drops (not ground, not hanging) falls to the first support under it: the ground (y = 0)
+  // or the highest top under it, a top up to SnapDistance above its bottom included. Ground
+  // and hanging pieces stay where they are put, snapped to a top within SnapDistance. Either
+  // then goes against a neighbour's side edge within SnapDistance. `ignore` is a piece not to
+  // snap to (the one being moved).
   Vec2 Snap(const std::string& kind, Vec2 position, float angle, int ignore = -1) const;
   // Where the piece is put after snapping: pushed up clear of the others and the ground.
   Vec2 Settle(const std::string& kind, Vec2 position, float angle, int ignore = -1) const;
@@ -130,6 +137,16 @@ class EditorDocument {
   bool LoadText(const std::string& text, const std::string& name, std::string& error);
   // Writes the file whole or not at all (a temporary file renamed); marks it saved.
   bool Save(const std::string& path, const std::string& name, std::string& error);
+  // Saves as a new file under the first free one of `pathOf(1)`, `pathOf(2)`, ..., taken in
+  // one step with writing it (two copies of the game saving at once get two files); the level
+  // is named after its file. `path` is the file written.
+  bool SaveNew(const std::function<std::string(int)>& pathOf, std::string& path, std::string& error);
+
+  // A proof's difficulty figure (birds needed less the share of the last bird's throws that
+  // win, docs/levels.md) in a player's words: EASY below 0.5 (one bird, and most of its throws
+  // win), MEDIUM below 1 (one bird, a narrow shot), HARD below 2 (two birds), VERY HARD from 2.
+  static constexpr float EasyBelow = 0.5f, MediumBelow = 1, HardBelow = 2;
+  static const char* DifficultyWords(float difficulty);
 
   static const char* BirdName(Bird bird);  // "MtnDew", "Sanic", "Nuke", "Doritos", as the file says
   static std::optional<Bird> BirdNamed(std::string_view name);
@@ -149,7 +166,7 @@ class EditorDocument {
   // A piece put at `position` (snapped unless `free`), settled and kept to PositionStep.
   Vec2 Put(const PieceKind& kind, Vec2 position, float angle, bool free, int ignore) const;
   bool Valid(int index) const { return index >= 0 && index < static_cast<int>(_state.Pieces.size()); }
-  void TurnTo(int index, float angle);
+  bool TurnTo(int index, float angle);
 
   std::vector<PieceKind> _palette;
   std::vector<PieceKind> _fileKinds;  // kept by Load

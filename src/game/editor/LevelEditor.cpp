@@ -56,8 +56,11 @@ constexpr float EditorRightBound = 60;
 constexpr float EditorViewDrop = 1.6f;
 // Pointer travel, in world units, below which a press and release on a piece is a click.
 constexpr float ClickSlop = 0.05f;
+// A turn that would push the piece into its neighbour is refused with this line.
+constexpr const char* NoRoomToTurn = "NO ROOM TO TURN IT: A PIECE BESIDE IT IS IN THE WAY";
 const Color GhostColor{1, 1, 1, 0.55f};
 const Color SelectedColor{1, 0.85f, 0.35f, 1};
+const Color PaletteLabelColor{0.2f, 0.1f, 0.04f, 1};  // the editor's dark brown on the strip's parchment
 }  // namespace
 
 void LevelEditor::Describe(ClassBuilder<LevelEditor>& c) {
@@ -74,6 +77,7 @@ void LevelEditor::Describe(ClassBuilder<LevelEditor>& c) {
       .Field("PaletteFile", &LevelEditor::PaletteFile)
       .Field("BirdPictures", &LevelEditor::BirdPictures)
       .Field("PaletteButtonSize", &LevelEditor::PaletteButtonSize)
+      .Field("PaletteLabelSize", &LevelEditor::PaletteLabelSize)
       .Field("BirdIconSize", &LevelEditor::BirdIconSize)
       .Method("Open", &LevelEditor::Open)
       .Method("Home", &LevelEditor::Home)
@@ -141,14 +145,23 @@ void LevelEditor::BuildPalette() {
   _paletteButtons.clear();
   Host& host = Host::Current();
   const std::vector<PieceKind>& kinds = _doc.Palette();
-  const float step = PaletteButtonSize + 6;
+  // Each kind is a cell: its button with the piece's picture, and its short name under it
+  // (the cell is what takes the press, name included).
+  const float cellWidth = PaletteButtonSize + 4, cellHeight = PaletteButtonSize + PaletteLabelSize + 2;
+  const float step = cellWidth + 2;
   const float first = -0.5f * step * static_cast<float>(kinds.size() - 1);
+  const float buttonY = -0.5f * (cellHeight - PaletteButtonSize);  // canvas y grows downwards
   for (size_t i = 0; i < kinds.size(); ++i) {
     const PieceKind& kind = kinds[i];
     SceneObject* b = host.CreateObject(kind.Id, strip);
-    Image* back = b->AddComponent<Image>();
+    Image* cell = b->AddComponent<Image>();
+    cell->Color = {1, 1, 1, 0};
+    cell->Position = {first + step * static_cast<float>(i), 0};
+    cell->Size = {cellWidth, cellHeight};
+    Image* back = host.CreateObject("Button", b)->AddComponent<Image>();
     back->Sprite.File = "sprites/ui_button_small.png";
-    back->Position = {first + step * static_cast<float>(i), 0};
+    back->RaycastTarget = false;
+    back->Position = {0, buttonY};
     back->Size = {PaletteButtonSize, PaletteButtonSize};
     // The piece's picture inside the button, at its proportions.
     SceneObject* pic = host.CreateObject("Picture", b);
@@ -157,7 +170,15 @@ void LevelEditor::BuildPalette() {
     image->RaycastTarget = false;
     const float longest = std::max({kind.Size.x, kind.Size.y, 0.01f});
     const float fit = (PaletteButtonSize - 18) / longest;
+    image->Position = {0, buttonY};
     image->Size = {std::max(6.0f, kind.Size.x * fit), std::max(6.0f, (kind.Circle ? kind.Size.x : kind.Size.y) * fit)};
+    Text* label = host.CreateObject("Label", b)->AddComponent<Text>();
+    label->Value = kind.Short;
+    label->FontSize = PaletteLabelSize;
+    label->Color = PaletteLabelColor;
+    label->RaycastTarget = false;
+    label->Position = {0, 0.5f * (cellHeight - PaletteLabelSize - 2)};
+    label->Size = {cellWidth, PaletteLabelSize + 2};
     _paletteButtons.emplace_back(kind.Id, Ref<SceneObject>(b));
   }
 }
@@ -368,15 +389,12 @@ void LevelEditor::Redo() {
   RebuildBirds();
 }
 
-void LevelEditor::Turn() {
-  if (_selected < 0) return SetStatus("SELECT A PIECE TO TURN");
-  _doc.Turn(_selected, 1);
-  Rebuild();
-}
+void LevelEditor::Turn() { TurnBy(1); }
+void LevelEditor::TurnBack() { TurnBy(-1); }
 
-void LevelEditor::TurnBack() {
+void LevelEditor::TurnBy(int steps) {
   if (_selected < 0) return SetStatus("SELECT A PIECE TO TURN");
-  _doc.Turn(_selected, -1);
+  if (!_doc.Turn(_selected, steps)) SetStatus(NoRoomToTurn);
   Rebuild();
 }
 
@@ -415,11 +433,14 @@ void LevelEditor::SwitchBackground() {
   UpdateTexts();
 }
 
+std::string LevelEditor::LevelFile(int n) const {
+  return (std::filesystem::path(Folder()) / ("my-level-" + std::to_string(n) + ".json")).string();
+}
+
 std::string LevelEditor::FreeName() const {
   for (int n = 1;; ++n) {
-    const std::string name = "my-level-" + std::to_string(n);
     std::error_code ec;
-    if (Folder().empty() || !std::filesystem::exists(std::filesystem::path(Folder()) / (name + ".json"), ec)) return name;
+    if (Folder().empty() || !std::filesystem::exists(LevelFile(n), ec)) return "my-level-" + std::to_string(n);
   }
 }
 
@@ -435,10 +456,13 @@ bool LevelEditor::SaveTo(std::string& error) {
       error = "EDITOR: [" + Folder() + "] cannot make the levels folder: " + ec.message();
       return false;
     }
-    _name = FreeName();
-    _savePath = (std::filesystem::path(Folder()) / (_name + ".json")).string();
+    // The name shown may have been taken meanwhile (another copy of the game saving): the
+    // file is the first name free when it is written.
+    if (!_doc.SaveNew([this](int n) { return LevelFile(n); }, _savePath, error)) return false;
+    _name = _doc.LevelName();
+  } else if (!_doc.Save(_savePath, _name, error)) {
+    return false;
   }
-  if (!_doc.Save(_savePath, _name, error)) return false;
   Trace::Event("editor", {{"saved", _savePath}});
   return true;
 }
@@ -554,11 +578,10 @@ void LevelEditor::UpdateProof() {
     Log::Error("EDITOR: [" + _savePath + "] the proof could not run: " + result->Error);
     line = "THE PROOF FAILED: " + result->Error;
   } else if (result->Won) {
-    char difficulty[32];
-    std::snprintf(difficulty, sizeof difficulty, "%.2f", result->Difficulty);
-    line = "WON WITH " + std::to_string(result->BirdsNeeded) + " OF " + std::to_string(result->BirdsGiven) +
-           " BIRDS, DIFFICULTY " + difficulty + ", STARS AT " + std::to_string(result->TwoStarScore) + " AND " +
-           std::to_string(result->ThreeStarScore);
+    // The figure itself is for developers: it goes to the log line and the trace.
+    line = "WON WITH " + std::to_string(result->BirdsNeeded) + " OF " + std::to_string(result->BirdsGiven) + " BIRDS, " +
+           EditorDocument::DifficultyWords(static_cast<float>(result->Difficulty)) + ", STARS AT " +
+           std::to_string(result->TwoStarScore) + " AND " + std::to_string(result->ThreeStarScore);
     // The proposed thresholds go into the level at once, saved, unless it was edited while
     // the proof ran: the proof was of the file as it was saved.
     if (!_doc.Changed() && result->TwoStarScore > 0) {
@@ -576,7 +599,9 @@ void LevelEditor::UpdateProof() {
   SetStatus(result->Error.empty() && result->Won ? "PROVED " + _name + (starsSaved ? ": ITS STARS ARE SAVED" : "")
                                                  : "NOT PROVED " + _name);
   UpdateTexts();
-  Log::Info("EDITOR: proof of " + _savePath + ": " + line);
+  char figure[48] = "";
+  if (result->Error.empty() && result->Won) std::snprintf(figure, sizeof figure, " (difficulty %.2f)", result->Difficulty);
+  Log::Info("EDITOR: proof of " + _savePath + ": " + line + figure);
   Trace::Event("editor", {{"proved", result->Won ? "won" : "not won"},
                           {"difficulty", result->Difficulty},
                           {"birds", result->BirdsNeeded},
@@ -725,7 +750,7 @@ void LevelEditor::HandlePointer() {
       if (SceneObject* view = _world.Get() ? _world.Get()->FindChild(std::to_string(_selected)) : nullptr)
         view->SetLocalEulerAngles({0, 0, piece.Angle + degrees});
       if (released && _dragMoved) {
-        _doc.TurnFree(_selected, degrees);
+        if (!_doc.TurnFree(_selected, degrees)) SetStatus(NoRoomToTurn);
         Rebuild();
       }
       break;

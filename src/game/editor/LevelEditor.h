@@ -38,6 +38,7 @@ class LevelEditor : public Behaviour {
   // Pictures of the four kinds of bird, in EditorDocument::Bird order.
   std::vector<::Sprite> BirdPictures;
   float PaletteButtonSize = 76;  // canvas units, square
+  float PaletteLabelSize = 12;   // the font of the short name under each button, canvas units
   float BirdIconSize = 44;
 
   static LevelEditor* Instance() { return _instance->Get(); }
@@ -95,6 +96,7 @@ class LevelEditor : public Behaviour {
  private:
   enum class Drag { None, NewPiece, MovePiece, TurnPiece, Pan };
   void ShowEditor();
+  void TurnBy(int steps);
   // The level's test has ended (won, lost or left): the editor comes back as it was.
   void ReturnFromTest();
   // The scenery the game gives the level (GameController::SceneryEpisode).
@@ -116,6 +118,8 @@ class LevelEditor : public Behaviour {
   SceneObject* MakePieceView(const std::string& name, const Piece& piece, SceneObject* parent);
   // A free name like my-level-1 in the levels folder.
   std::string FreeName() const;
+  // The path of the player's level my-level-N in the levels folder.
+  std::string LevelFile(int n) const;
   bool SaveTo(std::string& error);
 
   static inline RunStatic<Ref<LevelEditor>> _instance{};

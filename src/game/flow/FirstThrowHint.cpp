@@ -3,12 +3,14 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/physics/SlingShot.h"
+#include "game/state/PlayState.h"
 
 void FirstThrowHint::OnUpdate() {
   const LevelManager* levels = LevelManager::Instance();
   const SlingShot* slingshot = SlingShot::Instance();
   const GameState state = GameManager::CurrentGameState();
-  if (!levels || levels->CurrentLevel() != Level) {
+  // Paused, the panel and its dimming are what the player looks at.
+  if (!levels || levels->CurrentLevel() != Level || PlayState::Paused()) {
     Show(false, false);
     return;
   }

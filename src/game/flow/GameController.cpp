@@ -18,6 +18,7 @@
 #include "platform/core/Trace.h"
 #include "platform/input/ReplayRecorder.h"
 #include "platform/storage/Analytics.h"
+#include "platform/ui/Widgets.h"
 #include "utils/AudioUtility.h"
 
 void GameController::Describe(ClassBuilder<GameController>& c) {
@@ -32,6 +33,7 @@ void GameController::Describe(ClassBuilder<GameController>& c) {
       .Field("PauseView", &GameController::PauseView)
       .Field("PauseBtn", &GameController::PauseBtn)
       .Field("WinScore", &GameController::WinScore)
+      .Field("ReplayStatus", &GameController::ReplayStatus)
       .Field("LevelMusic", &GameController::LevelMusic)
       .Field("GameMusic", &GameController::GameMusic)
       .Method("Play", &GameController::Play)
@@ -52,6 +54,12 @@ void GameController::Describe(ClassBuilder<GameController>& c) {
 
 void GameController::Show(const Ref<SceneObject>& object, bool show) {
   if (SceneObject* o = object.Get()) o->SetActive(show);
+}
+
+void GameController::ShowGameOver() {
+  // A result screen opens with nothing saved yet.
+  if (Text* status = ReplayStatus.Get()) status->Value.clear();
+  Show(GameOver, true);
 }
 
 void GameController::OnCreate() {
@@ -152,7 +160,7 @@ void GameController::OpenLevel() {
     gm->SetEnabled(true);
     gm->StartGame();
   }
-  if (MlgText* captions = MlgText::Instance()) captions->ShowMlgText(captions->Texts.StartGame);
+  if (MlgText* captions = MlgText::Instance()) captions->ShowStartGameText();
   const std::vector<AudioClip>& music = GetCurrentEpisodeMusic();
   if (music.empty()) {
     // Silence is no reason to stop the level; say so, in case the music was forgotten.
@@ -177,7 +185,7 @@ void GameController::Win() {
   _lastScore = score + bonus;
   _lastStars = played ? played->StarsFor(_lastScore) : 1;
 
-  Show(GameOver, true);
+  ShowGameOver();
   Show(WinView, true);
   if (WinPanel* panel = WinScore.Get()) panel->ShowResult(score, unused, bonus, played);
   if (gm) gm->EndGame();
@@ -197,7 +205,7 @@ void GameController::LevelSuccess(int level) { Analytics::Send("gameOver", {{"le
 
 void GameController::Lose() {
   if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->EndLevel(true, false);
-  Show(GameOver, true);
+  ShowGameOver();
   Show(LoseView, true);
   if (GameManager* gm = _gameManager.Get()) gm->EndGame();
   LevelManager* levels = LevelManager::Instance();
@@ -335,8 +343,11 @@ void GameController::ShowReplay() {
 }
 
 void GameController::SaveReplay() {
-  if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->SaveLast();
+  std::string saved;
+  if (ReplayRecorder* recorder = ReplayRecorder::Find()) saved = recorder->SaveLast();
   else Log::Error("GAME: [" + Owner().Path() + "] replays are not recorded in this run");
+  // The log says where; the player sees that it worked.
+  if (Text* status = ReplayStatus.Get()) status->Value = saved.empty() ? "THE REPLAY COULD NOT BE SAVED" : "REPLAY SAVED";
 }
 
 GameController::Result GameController::LastResult() const {
@@ -360,7 +371,7 @@ void GameController::ShowResult(const Result& result) {
   if (levels) levels->SetCurrentLevel(result.Level);
   if (BackgroundController* backgrounds = BackgroundController::Instance()) backgrounds->ShowEpisode(SceneryEpisode());
   Show(StartView, false);
-  Show(GameOver, true);
+  ShowGameOver();
   Show(result.Won ? WinView : LoseView, true);
   if (WinPanel* panel = WinScore.Get(); panel && result.Won) {
     const SceneObject* level = levels ? levels->GetCurrentLevel() : nullptr;

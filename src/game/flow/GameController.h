@@ -14,6 +14,7 @@
 #include "platform/core/SceneObject.h"
 
 class GameManager;
+class Text;
 class WinPanel;
 
 // How a level played came to its end.
@@ -42,6 +43,7 @@ class GameController : public Behaviour {
   Ref<SceneObject> PauseView;  // carries a FadePanel
   Ref<SceneObject> PauseBtn;
   Ref<WinPanel> WinScore;  // counts the score up on the win screen; may be unset
+  Ref<Text> ReplayStatus;  // says on the result screens what SAVE REPLAY did; may be unset
   AudioClip LevelMusic;  // the start screen's and the maps' music
   std::vector<::GameMusic> GameMusic;
 
@@ -123,6 +125,8 @@ class GameController : public Behaviour {
 
  private:
   static void Show(const Ref<SceneObject>& object, bool show);
+  // The result screens, with nothing said yet of a saved replay.
+  void ShowGameOver();
   void ShowPausePanel(bool show);
   static void RequestInterstitial();
   void ChangeToLevelMusic();

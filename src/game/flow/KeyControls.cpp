@@ -5,6 +5,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/SettingsScreen.h"
 #include "game/physics/PadAim.h"
 #include "game/state/PlayState.h"
 #include "platform/core/SceneObject.h"
@@ -24,6 +25,8 @@ bool KeyControls::Back() {
     tutorial->SetActive(false);
     return true;
   }
+  // The settings and the first-start notice lie over every other screen.
+  if (SettingsScreen* settings = SettingsScreen::Instance(); settings && settings->Back()) return true;
   bool done = false;
   BackPressed().Raise(done);
   if (done) return true;

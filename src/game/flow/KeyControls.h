@@ -1,11 +1,11 @@
 #pragma once
 // The keyboard's and the gamepad's part in the screen flow. Escape (the pad's B or Back) is
-// "back": it closes the tutorial and the level's confirmation, leaves the level editor,
-// resumes from the pause panel, pauses a level while its pause button is shown, and leaves a
-// map for the start screen. The pad's Start pauses and resumes. M switches the sound off and
-// on. While a level is played the arrows and the pad aim (the interface's focus leaves them
-// be), and the action button starts the play as a tap does. While an advert covers the
-// screen the keys leave the game under it alone.
+// "back": it closes the tutorial, the first-start notice, the settings and the level's
+// confirmation, leaves the level editor, resumes from the pause panel, pauses a level while
+// its pause button is shown, and leaves a map for the start screen. The pad's Start pauses
+// and resumes. M switches the sound off and on. While a level is played the arrows and the
+// pad aim (the interface's focus leaves them be), and the action button starts the play as
+// a tap does. While an advert covers the screen the keys leave the game under it alone.
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/RunStatic.h"

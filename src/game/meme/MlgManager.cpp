@@ -1,10 +1,12 @@
 #include "game/meme/MlgManager.h"
 
+#include "game/meme/MemeSettings.h"
 #include "game/meme/MlgText.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/Widgets.h"
 #include "utils/AppRuntime.h"
 #include "utils/AudioUtility.h"
 #include "utils/ExtensionMethods.h"
@@ -17,6 +19,13 @@ constexpr float EffectDelayMin = 0.5f;
 constexpr float EffectDelayMax = 2.0f;
 // After a pig has triggered an effect, other pigs trigger none for this long.
 constexpr float EffectCooldown = 1.0f;
+// With reduce flashing: seconds from one full-screen effect's start to the next one's. The
+// effects last 1.5 s, so the screen stays clear at least 1.5 s between two: one change of
+// picture a second at most, well under the three flashes a second that photosensitivity
+// guidelines set as the limit.
+constexpr double CalmEffectSpacing = 3.0;
+// With reduce flashing, a full-screen effect's picture at this share of its own opacity.
+constexpr float CalmEffectOpacity = 0.35f;
 
 void PlacePooled(std::string_view name, Vec3 pos) {
   if (ObjectPooler* pool = ObjectPooler::Instance()) pool->Instantiate(name, pos);
@@ -32,7 +41,7 @@ void MlgManager::OnTargetDestroyed(std::string_view objectTag, Vec3 pos) {
   HitmarkEffect(pos);
   // A scene without a caption display simply shows none.
   if (MlgText* captions = MlgText::Instance())
-    captions->ShowMlgText(captions->GetRandomText(captions->Texts.DestroyTarget));
+    captions->ShowDestroyTargetText();
   if (_canPlayEffect && objectTag == "Pig") {
     RandomEffect();
     _canPlayEffect = false;
@@ -74,6 +83,24 @@ void MlgManager::PlayRandomEffect() {
     Log::Error("MLG: [" + LogName() + "] an entry of Effects is not set; no full-screen effect is shown");
     return;
   }
+  const bool reduce = MemeSettings::ReduceFlashing();
+  if (reduce && !CalmAllows()) return;  // the sound bite has had its moment; the picture is left out
+  Dim(*effect, reduce);
   effect->SetActive(true);
   _lastPlayedEffect = pick;
+  _lastEffectAt = Time::SinceStart();
+}
+
+bool MlgManager::CalmAllows() const {
+  if (Time::SinceStart() - _lastEffectAt < CalmEffectSpacing) return false;
+  for (const Ref<SceneObject>& e : Effects)
+    if (const SceneObject* o = e.Get(); o && o->ActiveSelf()) return false;
+  return true;
+}
+
+void MlgManager::Dim(SceneObject& effect, bool reduce) {
+  Image* image = effect.GetComponent<Image>();
+  if (!image) return;
+  const float own = _ownAlpha.try_emplace(&effect, image->Color.a).first->second;
+  image->Color.a = reduce ? own * CalmEffectOpacity : own;
 }

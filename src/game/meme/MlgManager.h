@@ -3,8 +3,12 @@
 // a brick or pig is destroyed, for a pig now and then a sound bite at once and a
 // full-screen effect shortly after, the throw sound, and a smoke puff where a destroyed
 // object is removed. Hit markers and smoke are pooled ("Hitmark", "Smoke"); each template
-// ends itself, which gives the copy back to the pool.
+// ends itself, which gives the copy back to the pool. With the player's reduce-flashing
+// setting (MemeSettings) a full-screen effect is dimmed, never shown over another, and
+// follows the last one only after a quiet spell, so the screen never flashes three times a
+// second.
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -48,6 +52,13 @@ class MlgManager : public Behaviour {
 
  private:
   static inline RunStatic<Ref<MlgManager>> _instance{};
+  // Whether the reduce-flashing setting lets a full-screen effect show now.
+  bool CalmAllows() const;
+  // The effect's picture at its own strength, or dimmed with the setting on.
+  void Dim(SceneObject& effect, bool reduce);
+
   bool _canPlayEffect = true;
   Ref<SceneObject> _lastPlayedEffect;
+  double _lastEffectAt = -1e9;  // game time the last full-screen effect showed
+  std::unordered_map<const SceneObject*, float> _ownAlpha;  // each effect picture's own opacity
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/meme/MemeSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
@@ -15,7 +16,7 @@ constexpr const char* CaptionPoolName = "MLGTEXT";
 
 void MlgText::OnCreate() {
   _instance = this;
-  for (const auto* list : {&Texts.StartGame, &Texts.DestroyTarget})
+  for (const auto* list : {&Texts.StartGame, &Texts.DestroyTarget, &Texts.CleanStartGame, &Texts.CleanDestroyTarget})
     for (const std::string& t : *list) _longestText = std::max(_longestText, t.size());
 }
 
@@ -33,13 +34,33 @@ const std::string& MlgText::GetRandomText(const std::vector<std::string>& texts)
   return _lastShownText;
 }
 
+bool MlgText::MayShow() const {
+  switch (MemeSettings::Captions()) {
+    case CaptionMode::All: return true;
+    case CaptionMode::Clean: return _onScreen < MemeSettings::CleanCaptionsOnScreen;
+    case CaptionMode::Off: return false;
+  }
+  return true;
+}
+
+void MlgText::ShowDestroyTargetText() {
+  ShowMlgText(MemeSettings::Captions() == CaptionMode::Clean ? Texts.CleanDestroyTarget : Texts.DestroyTarget);
+}
+
+void MlgText::ShowStartGameText() {
+  ShowMlgText(MemeSettings::Captions() == CaptionMode::Clean ? Texts.CleanStartGame : Texts.StartGame);
+}
+
 void MlgText::ShowMlgText(const std::vector<std::string>& texts) {
+  // Nothing drawn either: a caption the player would not see takes no pick.
+  if (!MayShow()) return;
   // By reference: a caption shown in play copies no string once the captions are warm.
   const std::string& pick = GetRandomText(texts);
   if (!texts.empty()) ShowMlgText(pick);  // an empty list was reported and shows nothing
 }
 
 void MlgText::ShowMlgText(const std::string& sampleText) {
+  if (!MayShow()) return;
   ObjectPooler* pool = ObjectPooler::Instance();
   SceneObject* caption = pool ? pool->Instantiate(CaptionPoolName) : nullptr;
   if (!caption) {
@@ -64,11 +85,13 @@ void MlgText::ShowMlgText(const std::string& sampleText) {
     Log::Error("MLG: [" + caption->Path() + "] a caption without a Text; it shows nothing");
   }
   Trace::Event("caption", {{"text", sampleText}});
+  ++_onScreen;
   StartRoutine(RemoveText(caption));
 }
 
 Routine MlgText::RemoveText(Ref<SceneObject> text) {
   const float wait = TextTime;
   co_await WaitForSeconds{wait};
+  --_onScreen;
   if (SceneObject* t = text.Get()) t->SetActive(false);
 }

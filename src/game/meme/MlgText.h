@@ -2,7 +2,9 @@
 // Short captions shown at random places and tilts over the game view, each removed after
 // a fixed time. Captions are pooled copies of "MLGTEXT" placed under ParentCanvas; their
 // shared material takes FontColor every frame, so all captions on screen change colour at
-// once. Picks never repeat the text picked just before, whichever list it came from.
+// once. Picks never repeat the text picked just before, whichever list it came from. The
+// player's caption setting (MemeSettings) decides what shows: every caption, the clean
+// lists with at most three on screen, or none at all.
 #include <string>
 #include <vector>
 
@@ -28,6 +30,10 @@ class MlgText : public Behaviour {
   // The scene's caption display: the last one created.
   static MlgText* Instance() { return _instance->Get(); }
 
+  // A caption for a destroyed target, and one for the start of a level, from the lists the
+  // caption setting chooses.
+  void ShowDestroyTargetText();
+  void ShowStartGameText();
   void ShowMlgText(const std::vector<std::string>& texts);
   // Shows `sampleText` as it is; the pick memory is left alone.
   void ShowMlgText(const std::string& sampleText);
@@ -39,6 +45,8 @@ class MlgText : public Behaviour {
   Routine RemoveText(Ref<SceneObject> text);
 
   const std::string& LastShownText() const { return _lastShownText; }
+  // Captions shown and not yet taken away.
+  int OnScreen() const { return _onScreen; }
 
   void OnCreate() override;
   void OnUpdate() override;
@@ -55,7 +63,11 @@ class MlgText : public Behaviour {
   }
 
  private:
+  // Whether the caption setting lets one more caption show now.
+  bool MayShow() const;
+
   static inline RunStatic<Ref<MlgText>> _instance{};
+  int _onScreen = 0;
   std::string _lastShownText;
-  size_t _longestText = 0;  // of both lists: every caption's text is made this roomy once
+  size_t _longestText = 0;  // of all lists: every caption's text is made this roomy once
 };

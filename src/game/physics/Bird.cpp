@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
+#include "utils/AudioUtility.h"
 
 void Bird::OnCreate() {
   _position = Owner().Position();
@@ -81,8 +82,12 @@ Routine Bird::DestroyAfter(float seconds) {
 }
 
 void Bird::OnThrow() {
-  // The bird's own cry, from the sound source its template gives it.
-  if (AudioSource* voice = GetComponent<AudioSource>()) voice->Play();
+  // The bird's own cry, from the sound source its template gives it, at the player's effects
+  // volume as every other sound effect.
+  if (AudioSource* voice = GetComponent<AudioSource>()) {
+    voice->SetVolume(AudioUtility::EffectsLevel());
+    voice->Play();
+  }
   SetTrailEnabled(true);
   if (Rigidbody2D* body = _rigidbody.Get()) {
     body->IsKinematic = false;

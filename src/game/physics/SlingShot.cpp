@@ -145,6 +145,12 @@ void SlingShot::ThrowBird(float distance) {
 void SlingShot::DisplayTrajectoryLineRenderer2(float distance) {
   LineRenderer* line = TrajectoryLineRenderer.Get();
   if (!line) return;
+  // A pull this short slides back on release: there is no flight to show.
+  if (distance <= MinThrowPull) {
+    line->SetPositionCount(0);
+    line->SetEnabled(false);
+    return;
+  }
   line->SetEnabled(true);
   const Vec2 p0 = BirdToThrow->Position().XY();
   const Vec2 m = _slingshotMiddleVector.XY();

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
+#include "platform/core/JsonDepth.h"
 #include "platform/core/TextFile.h"
 
 struct ContentDocument::Impl {
@@ -37,6 +38,7 @@ bool ContentDocument::Read(const std::string& path, size_t maxBytes, std::string
 bool ContentDocument::Parse(const std::string& text, std::string& why) {
   _impl.reset();
   auto impl = std::make_unique<Impl>();
+  if (!JsonDepthAllowed(text, why)) return false;
   try {
     impl->root = nlohmann::json::parse(text);
     impl->ordered = nlohmann::ordered_json::parse(text);

@@ -1,9 +1,12 @@
 #include "platform/core/SceneLoader.h"
 
 #include <filesystem>
+#include <string_view>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/ContentPath.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextFile.h"
 
@@ -15,24 +18,66 @@ constexpr int MaxDepth = 64;         // nesting of objects, a guard against runa
 constexpr int MaxIncludeDepth = 16;  // files including files
 constexpr const char* TemplatePrefix = "template:";
 
+// `why`: what is wrong with the text, "not valid JSON: ..." or how deep it nests.
 bool Parse(const std::string& text, Json& out, std::string& why) {
+  if (!JsonDepthAllowed(text, why)) return false;
   try {
     out = Json::parse(text);
     return true;
   } catch (const Json::exception& e) {  // parse errors, and numbers out of range ("1e999")
-    why = e.what();
+    why = std::string("not valid JSON: ") + e.what();
     return false;
   }
 }
 
 // FNV-1a, 64 bits: a content digest that needs no library and reads the same everywhere.
-uint64_t Fnv1a64(const std::string& text) {
+struct Fnv1a64 {
   uint64_t h = 0xcbf29ce484222325ULL;
-  for (unsigned char c : text) {
-    h ^= c;
-    h *= 0x100000001b3ULL;
+  void Add(std::string_view text) {
+    for (unsigned char c : text) {
+      h ^= c;
+      h *= 0x100000001b3ULL;
+    }
   }
-  return h;
+};
+
+// The digest of the document's compact text (what `doc.dump()` writes), walked with a stack
+// of its own rather than the call stack, so that no nesting can overflow it. Saved replays name
+// their level by this value: it must stay the digest of exactly that text.
+uint64_t ContentDigest(const Json& doc) {
+  struct Open {
+    const Json* node;
+    Json::const_iterator next;
+    bool first = true;
+  };
+  Fnv1a64 digest;
+  std::vector<Open> open;
+  auto enter = [&](const Json& node) {
+    if (node.is_object() || node.is_array()) {
+      digest.Add(node.is_object() ? "{" : "[");
+      open.push_back({&node, node.begin()});
+    } else {
+      digest.Add(node.dump());  // a leaf: a string, number, boolean or null, as dump() writes it
+    }
+  };
+  enter(doc);
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.next == top.node->end()) {
+      digest.Add(top.node->is_object() ? "}" : "]");
+      open.pop_back();
+      continue;
+    }
+    if (!top.first) digest.Add(",");
+    top.first = false;
+    if (top.node->is_object()) {
+      digest.Add(Json(top.next.key()).dump());
+      digest.Add(":");
+    }
+    const Json& child = *top.next++;
+    enter(child);  // may grow `open`: `top` is not used after this
+  }
+  return digest.h;
 }
 }  // namespace
 
@@ -80,7 +125,7 @@ class SceneLoader::Builder {
     _object = obj.get();
     if (!ResolveRefs()) return nullptr;
     obj->_sourceFile = fs::path(_files.front()).lexically_normal().string();
-    obj->_contentDigest = Fnv1a64(doc.dump());
+    obj->_contentDigest = ContentDigest(doc);
     return obj;
   }
 
@@ -235,13 +280,13 @@ class SceneLoader::Builder {
     auto doc = std::make_unique<Json>();
     _files.push_back(target.string());
     if (!Parse(text, *doc, why)) {
-      FailFile("not valid JSON: " + why);
+      FailFile(why);
       return nullptr;
     }
     auto obj = BuildObject(*doc, parent, isTemplate, depth + 1);
     if (obj) {
       obj->_sourceFile = target.lexically_normal().string();
-      obj->_contentDigest = Fnv1a64(doc->dump());
+      obj->_contentDigest = ContentDigest(*doc);
     }
     _docs.push_back(std::move(doc));
     if (obj) _files.pop_back();  // on failure the included file stays named in the error
@@ -352,7 +397,7 @@ bool ReadScene(const std::string& path, std::string& text, std::string& error) {
 bool ParseScene(const std::string& text, const std::string& name, Json& doc, std::string& error) {
   std::string why;
   if (Parse(text, doc, why)) return true;
-  error = Log::Escaped("SCENE: [" + name + "] not valid JSON: " + why);
+  error = Log::Escaped("SCENE: [" + name + "] " + why);
   return false;
 }
 }  // namespace

@@ -1,11 +1,13 @@
 #include "platform/core/TextFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 bool TextFile::Read(const std::string& path, size_t maxBytes, std::string& text, std::string& why) {
@@ -40,35 +42,110 @@ bool TextFile::Read(const std::string& path, size_t maxBytes, std::string& text,
   return true;
 }
 
-std::string TextFile::TemporaryName(const std::string& path) { return path + ".tmp"; }
+namespace {
+namespace fs = std::filesystem;
+constexpr const char* TemporarySuffix = ".tmp";
+constexpr int RandomLength = 6;  // mkstemps' XXXXXX
 
-bool TextFile::Write(const std::string& path, const std::string& text, std::string& why) {
-  namespace fs = std::filesystem;
-  const fs::path target(path);
+// `text` in a new temporary file beside `target`, on the disk (fsync: a crash must not leave
+// a name on an empty file). Its path, or empty with `err` set.
+std::string WriteTemporary(const fs::path& target, const std::string& text, int& err) {
+  std::string name = target.string() + "." + std::string(RandomLength, 'X') + TemporarySuffix;
+  const int fd = ::mkstemps(name.data(), static_cast<int>(std::strlen(TemporarySuffix)));
+  if (fd < 0) {
+    err = errno;
+    return {};
+  }
+  bool ok = true;
+  for (size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false, err = n < 0 ? errno : EIO;
+    else done += static_cast<size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false, err = errno;
+  if (::close(fd) != 0 && ok) ok = false, err = errno;
+  if (!ok) {
+    ::unlink(name.c_str());
+    return {};
+  }
+  return name;
+}
+
+bool PrepareFolder(const fs::path& target, std::string& why) {
   std::error_code ec;
   if (fs::is_directory(target, ec)) {
     why = "is a folder, not a file";
     return false;
   }
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  const std::string temp = TemporaryName(path);
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file) {
-    why = std::string("cannot be written: ") + std::strerror(errno);
+  return true;
+}
+}  // namespace
+
+bool TextFile::IsTemporary(const std::string& name) {
+  const std::string file = fs::path(name).filename().string();
+  const size_t suffix = std::strlen(TemporarySuffix);
+  if (file.size() < RandomLength + 1 + suffix || !file.ends_with(TemporarySuffix)) return false;
+  return file[file.size() - suffix - RandomLength - 1] == '.';
+}
+
+bool TextFile::Write(const std::string& path, const std::string& text, std::string& why) {
+  const fs::path target(path);
+  if (!PrepareFolder(target, why)) return false;
+  int err = 0;
+  const std::string temp = WriteTemporary(target, text, err);
+  if (temp.empty()) {
+    why = std::string("cannot be written: ") + std::strerror(err);
     return false;
   }
-  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-  int err = ok ? 0 : errno;
-  // On the disk before the rename, or a crash could leave the new name on an empty file.
-  if (ok && ::fsync(::fileno(file)) != 0) ok = false, err = errno;
-  if (std::fclose(file) != 0 && ok) ok = false, err = errno;
-  if (ok) {
-    fs::rename(temp, target, ec);
-    if (ec) ok = false, err = ec.value();
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    why = std::string("cannot be written: ") + std::strerror(errno);
+    ::unlink(temp.c_str());
+    return false;
   }
-  if (!ok) {
-    why = std::string("cannot be written: ") + std::strerror(err);
-    fs::remove(temp, ec);
+  return true;
+}
+
+std::string TextFile::WriteNew(const std::function<std::string(int)>& pathOf,
+                               const std::function<std::string(const std::string& path)>& textOf, std::string& why) {
+  // Enough for any folder a person fills; past it something else is wrong (a full folder).
+  constexpr int MostNames = 100000;
+  for (int n = 1; n <= MostNames; ++n) {
+    const std::string path = pathOf(n);
+    const fs::path target(path);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(target, ec))) continue;  // taken: no need to write it out
+    if (!PrepareFolder(target, why)) return {};
+    int err = 0;
+    const std::string temp = WriteTemporary(target, textOf(path), err);
+    if (temp.empty()) {
+      why = std::string("cannot be written: ") + std::strerror(err);
+      return {};
+    }
+    // A link fails where the name exists: taking the name and filling it are one step.
+    const int linked = ::link(temp.c_str(), path.c_str());
+    const int linkErr = errno;
+    ::unlink(temp.c_str());
+    if (linked == 0) return path;
+    if (linkErr != EEXIST) {
+      why = std::string("cannot be written: ") + std::strerror(linkErr);
+      return {};
+    }
   }
-  return ok;
+  why = "has no free name left (" + std::to_string(MostNames) + " taken)";
+  return {};
+}
+
+int TextFile::RemoveStaleTemporaries(const std::string& folder, double seconds) {
+  std::error_code ec;
+  int removed = 0;
+  const auto now = fs::file_time_type::clock::now();
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (!IsTemporary(entry.path().string()) || !entry.is_regular_file(ec)) continue;
+    const auto written = entry.last_write_time(ec);
+    if (ec || std::chrono::duration<double>(now - written).count() < seconds) continue;
+    if (fs::remove(entry.path(), ec)) ++removed;
+  }
+  return removed;
 }

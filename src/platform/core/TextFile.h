@@ -4,6 +4,7 @@
 // a folder given where a file belongs is an error instead of an empty text. Writes a whole
 // file (a replay, a level) so that a reader never finds half of one.
 #include <cstddef>
+#include <functional>
 #include <string>
 
 class TextFile {
@@ -16,10 +17,21 @@ class TextFile {
 
   // False with `why` set ("is a folder, not a file", "is larger than ... bytes", ...).
   static bool Read(const std::string& path, size_t maxBytes, std::string& text, std::string& why);
-  // Writes `text` to a temporary file beside `path` and renames it over `path`, so the file is
-  // either the old one or the new one, whole; its folder is made when missing. False with
-  // `why` set, and then `path` is as it was.
+  // Writes `text` to a temporary file of its own beside `path` and renames it over `path`, so
+  // the file is either the old one or the new one, whole, even with two writers at once; its
+  // folder is made when missing. False with `why` set, and then `path` is as it was.
   static bool Write(const std::string& path, const std::string& text, std::string& why);
-  // The temporary name Write uses for `path`: readers of a folder skip such files.
-  static std::string TemporaryName(const std::string& path);
+  // Writes a new file under the first free one of `pathOf(1)`, `pathOf(2)`, ..., with the text
+  // `textOf(path)` gives for it. The file is made whole beside its name and linked in only where
+  // nothing is yet, so two copies of the game saving at once take two names and never share
+  // one. The path written, or empty with `why` set.
+  static std::string WriteNew(const std::function<std::string(int)>& pathOf,
+                              const std::function<std::string(const std::string& path)>& textOf, std::string& why);
+  // Whether `name` is one of the temporary files Write and WriteNew make (`NAME.XXXXXX.tmp`):
+  // readers of a folder skip them.
+  static bool IsTemporary(const std::string& name);
+  // Removes the temporary files in `folder` left by writes that never ended (a killed game)
+  // and older than `seconds`, so that a write of another copy still running is not touched.
+  // The number removed.
+  static int RemoveStaleTemporaries(const std::string& folder, double seconds = 60);
 };

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/JsonDepth.h"
 #include "platform/core/TextFile.h"
 
 namespace {
@@ -103,6 +104,15 @@ size_t Replay::ShowFrom(double lead) const {
 }
 
 bool Replay::Save(const std::string& path, std::string& error) const {
+  std::string why;
+  if (!TextFile::Write(path, Text(), why)) {
+    error = "REPLAY: [" + path + "] the replay " + why;
+    return false;
+  }
+  return true;
+}
+
+std::string Replay::Text() const {
   Json doc;
   doc["replay"] = FormatVersion;
   doc["seed"] = Seed;
@@ -142,13 +152,7 @@ bool Replay::Save(const std::string& path, std::string& error) const {
       input.push_back({i, "device", DeviceNames[static_cast<int>(d.kind)], d.code, d.down, d.modifiers, d.value});
   }
   doc["input"] = input;
-
-  std::string why;
-  if (!TextFile::Write(path, doc.dump() + '\n', why)) {
-    error = "REPLAY: [" + path + "] the replay " + why;
-    return false;
-  }
-  return true;
+  return doc.dump() + '\n';
 }
 
 bool Replay::Load(const std::string& path, std::string& error) {
@@ -161,6 +165,8 @@ bool Replay::Load(const std::string& path, std::string& error) {
   std::stringstream text;
   text << in.rdbuf();
   Json doc;
+  std::string deep;
+  if (!JsonDepthAllowed(text.str(), deep)) return fail(deep);
   try {
     doc = Json::parse(text.str());
   } catch (const Json::exception& e) {

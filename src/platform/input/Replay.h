@@ -36,6 +36,8 @@ struct Replay {
 
   // Writes the file whole or not at all (a temporary file renamed over it).
   bool Save(const std::string& path, std::string& error) const;
+  // The file's text, as Save writes it.
+  std::string Text() const;
   // Reads a file; on failure `error` is one line naming the file and what is wrong.
   bool Load(const std::string& path, std::string& error);
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
 #include "platform/render/Screen.h"
 
 namespace {
@@ -140,19 +141,17 @@ std::string ReplayRecorder::SaveLast() {
   const fs::path folder = fs::path(_dataDir) / "replays";
   char stem[32];
   std::snprintf(stem, sizeof stem, "level-%03d", last->Level);
-  std::error_code ec;
-  fs::path file;
-  for (int k = 1;; ++k) {
-    file = folder / (std::string(stem) + "-" + std::to_string(k) + ".json");
-    if (!fs::exists(file, ec)) break;
-  }
-  std::string error;
-  if (!last->Save(file.string(), error)) {
-    Log::Error(error);
+  // The first free K, taken in one step with writing it: two copies saving at once get two.
+  std::string why;
+  const std::string file = TextFile::WriteNew(
+      [&](int k) { return (folder / (std::string(stem) + "-" + std::to_string(k) + ".json")).string(); },
+      [&](const std::string&) { return last->Text(); }, why);
+  if (file.empty()) {
+    Log::Error("REPLAY: [" + folder.string() + "] the replay " + why);
     return {};
   }
-  Log::Info("REPLAY: the last throw of level " + std::to_string(last->Level) + " is saved in " + file.string());
-  return file.string();
+  Log::Info("REPLAY: the last throw of level " + std::to_string(last->Level) + " is saved in " + file);
+  return file;
 }
 
 void ReplayRecorder::OnInput() {

@@ -7,6 +7,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/RendererImpl.h"
 #include "platform/ui/UIFocus.h"
+#include "platform/ui/UILayout.h"
 #include "platform/ui/Widgets.h"
 
 namespace {
@@ -59,8 +60,23 @@ void Renderer2D::Impl::DrawInterface() {
     if (const Image* img = o.GetComponent<Image>(); img && img->Enabled()) {
       const Placed p = Place(*img);
       const Color c = Times(img->Color, buttonTint);
-      if (img->Sprite.Empty()) fill(p, c);
-      else DrawTexture(textures->Get(img->Sprite.File, contentRoot), p.centre, p.size, p.degrees, false, false, ToSdl(c));
+      if (img->Sprite.Empty()) {
+        fill(p, c);
+      } else {
+        // A picture keeps its proportions unless it is to stretch; one filling its rectangle
+        // is cut to it.
+        const UIRect pic = PictureRect(*img);
+        const bool clip = img->Aspect == ImageAspect::Fill;
+        if (clip) {
+          const UIRect r = img->ScreenRect();
+          const SDL_Rect box{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                             static_cast<int>(std::ceil(r.width)), static_cast<int>(std::ceil(r.height))};
+          SDL_RenderSetClipRect(renderer, &box);
+        }
+        DrawTexture(textures->Get(img->Sprite.File, contentRoot), p.centre, {pic.width, pic.height}, p.degrees, false, false,
+                    ToSdl(c));
+        if (clip) SDL_RenderSetClipRect(renderer, nullptr);
+      }
       drewPicture = true;
     }
     if (const RawImage* raw = o.GetComponent<RawImage>(); raw && raw->Enabled()) {
@@ -73,13 +89,10 @@ void Renderer2D::Impl::DrawInterface() {
     // A button with no picture of its own is a plain panel in its colour.
     if (button && button->Enabled() && !drewPicture) fill(Place(*button), buttonTint);
     if (const Text* text = o.GetComponent<Text>(); text && text->Enabled() && !text->Value.empty()) {
-      const Canvas* canvas = text->GetCanvas();
-      const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
       const Placed p = Place(*text);
       int w = 0, h = 0;
-      const int px = static_cast<int>(std::lround(text->FontSize * scale));
-      const int wrap = static_cast<int>(std::max(0.0f, p.size.x));
-      if (SDL_Texture* tex = texts->Get(text->Value, px, wrap, w, h)) {
+      const FittedText fitted = FitText(*text);
+      if (SDL_Texture* tex = texts->Get(fitted.Shown, fitted.PixelSize, fitted.WrapWidth, w, h)) {
         float dx = 0;
         if (text->Alignment == TextAlignment::Left) dx = (static_cast<float>(w) - p.size.x) * 0.5f;
         else if (text->Alignment == TextAlignment::Right) dx = (p.size.x - static_cast<float>(w)) * 0.5f;

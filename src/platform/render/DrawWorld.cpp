@@ -84,9 +84,17 @@ void Renderer2D::Impl::DrawWorld(Renderer2D& owner, const Camera& camera) {
         int w = 0, h = 0;
         SDL_Texture* tex = texts->Get(t->Value, px, 0, w, h);
         if (!tex) break;
-        const Vec2 centre = ToScreen(camera, o.Position());
+        Vec2 centre = ToScreen(camera, o.Position());
         const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
         const float degrees = -o.Rotation().AngleZ();
+        if (t->KeepOnScreen) {
+          // The turned box's half extents, so a tilted figure stays whole too.
+          const float a = degrees * DegToRad, c = std::fabs(std::cos(a)), sn = std::fabs(std::sin(a));
+          const Vec2 half{(size.x * c + size.y * sn) * 0.5f, (size.x * sn + size.y * c) * 0.5f};
+          const Vec2 screen{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+          if (screen.x > 2 * half.x) centre.x = std::clamp(centre.x, half.x, screen.x - half.x);
+          if (screen.y > 2 * half.y) centre.y = std::clamp(centre.y, half.y, screen.y - half.y);
+        }
         if (t->OutlineColor.a > 0) {
           // Four copies a little off to each side make the rim.
           const float d = std::max(1.0f, static_cast<float>(px) / 16.0f);
@@ -173,13 +181,25 @@ void Renderer2D::Impl::DrawTiled(SDL_Texture* tex, Vec2 centre, Vec2 size, float
   SDL_SetTextureAlphaMod(tex, tint.a);
   const float a = degrees * DegToRad;
   const Vec2 along{std::cos(a), std::sin(a)};
+  // Upright, each tile spans whole pixels from its left edge to the next tile's, so rounding
+  // a fractional edge can never leave a column between two tiles; turned, each tile reaches
+  // a pixel into the next for the same reason.
+  const float top = std::round(centre.y - size.y * 0.5f);
+  const float bottom = std::round(centre.y + size.y * 0.5f);
   for (float from = -size.x * 0.5f; from < size.x * 0.5f - 0.01f; from += tile) {
     const float width = std::min(tile, size.x * 0.5f - from);
     const SDL_Rect src{0, 0, std::max(1, static_cast<int>(tw * width / tile + 0.5f)), th};
-    const Vec2 c = centre + along * (from + width * 0.5f);
-    const SDL_FRect dst{c.x - width * 0.5f, c.y - size.y * 0.5f, width, size.y};
-    if (degrees == 0) SDL_RenderCopyF(renderer, tex, &src, &dst);
-    else SDL_RenderCopyExF(renderer, tex, &src, &dst, degrees, nullptr, SDL_FLIP_NONE);
+    if (degrees == 0) {
+      const float x0 = std::round(centre.x + from), x1 = std::round(centre.x + from + width);
+      const SDL_FRect dst{x0, top, std::max(1.0f, x1 - x0), bottom - top};
+      SDL_RenderCopyF(renderer, tex, &src, &dst);
+    } else {
+      const bool last = from + width >= size.x * 0.5f - 0.01f;
+      const float drawn = width + (last ? 0.0f : 1.0f);
+      const Vec2 c = centre + along * (from + drawn * 0.5f);
+      const SDL_FRect dst{c.x - drawn * 0.5f, c.y - size.y * 0.5f, drawn, size.y};
+      SDL_RenderCopyExF(renderer, tex, &src, &dst, degrees, nullptr, SDL_FLIP_NONE);
+    }
   }
 }
 

@@ -30,11 +30,22 @@ std::string FindFont(const std::string& contentRoot) {
 }  // namespace
 
 Renderer2D::Impl::~Impl() {
+  if (UIMeasure::Current() == this) UIMeasure::Install(nullptr);
   delete texts;
   delete textures;
   if (renderer) SDL_DestroyRenderer(renderer);
   if (surface) SDL_FreeSurface(surface);
   if (ownsTtf) TTF_Quit();
+}
+
+Vec2 Renderer2D::Impl::TextSize(const std::string& text, int pixelSize, int wrapWidth) {
+  return texts ? texts->Measure(text, pixelSize, wrapWidth) : Vec2{};
+}
+
+Vec2 Renderer2D::Impl::PictureSize(const std::string& file) {
+  int w = 0, h = 0;
+  if (SDL_Texture* t = textures ? textures->Get(file, contentRoot) : nullptr) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
 }
 
 bool Renderer2D::Impl::EnsureSurface() {

@@ -14,6 +14,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/Renderer2D.h"
+#include "platform/ui/UILayout.h"
 
 class Camera;
 class Canvas;
@@ -59,6 +60,8 @@ class TextCache {
   // Null for an empty text, when no font could be opened (reported once) or when the text
   // cannot be made into a picture (reported once while it is asked for).
   SDL_Texture* Get(const std::string& text, int pixelSize, int wrapWidth, int& w, int& h);
+  // The size the text would be drawn at, without making a picture of a single line.
+  Vec2 Measure(const std::string& text, int pixelSize, int wrapWidth);
   void EndFrame();
 
  private:
@@ -77,7 +80,8 @@ class TextCache {
   uint64_t _frame = 0;
 };
 
-struct Renderer2D::Impl {
+// The renderer measures what the interface lays out: the sizes of its texts and pictures.
+struct Renderer2D::Impl final : UIMeasure {
   SDL_Renderer* renderer = nullptr;
   SDL_Surface* surface = nullptr;  // headless target
   bool ownsTtf = false;
@@ -85,7 +89,10 @@ struct Renderer2D::Impl {
   TextCache* texts = nullptr;
   std::string contentRoot;
 
-  ~Impl();
+  Impl() { UIMeasure::Install(this); }
+  ~Impl() override;
+  Vec2 TextSize(const std::string& text, int pixelSize, int wrapWidth) override;
+  Vec2 PictureSize(const std::string& file) override;
   // Headless: a target of the screen's current size.
   bool EnsureSurface();
   void DrawWorld(Renderer2D& owner, const Camera& camera);

@@ -62,6 +62,19 @@ SDL_Texture* TextCache::Get(const std::string& text, int pixelSize, int wrapWidt
   return e.texture;
 }
 
+Vec2 TextCache::Measure(const std::string& text, int pixelSize, int wrapWidth) {
+  int w = 0, h = 0;
+  if (text.empty() || pixelSize < 1) return {};
+  // One line with no line breaks measures as it renders; anything else is rendered (and kept).
+  if (wrapWidth <= 0 && text.find('\n') == std::string::npos) {
+    TTF_Font* font = Font(pixelSize);
+    if (font && TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0) return {static_cast<float>(w), static_cast<float>(h)};
+    return {};
+  }
+  Get(text, pixelSize, wrapWidth, w, h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
 void TextCache::EndFrame() {
   ++_frame;
   if (_frame % 60 != 0) return;

@@ -20,6 +20,9 @@ class TextRenderer : public Behaviour {
   ::Color OutlineColor{0, 0, 0, 0};
   std::string SortingLayerName = "Default";
   int32_t SortingOrder = 0;
+  // Drawn moved inside the screen when its place is near an edge (points over a piece at the
+  // top of the view), not cut off.
+  bool KeepOnScreen = false;
 
   static void Describe(ClassBuilder<TextRenderer>& c) {
     c.Field("Value", &TextRenderer::Value)
@@ -28,6 +31,7 @@ class TextRenderer : public Behaviour {
         .Field("FontSize", &TextRenderer::FontSize)
         .Field("OutlineColor", &TextRenderer::OutlineColor)
         .Field("SortingLayerName", &TextRenderer::SortingLayerName)
-        .Field("SortingOrder", &TextRenderer::SortingOrder);
+        .Field("SortingOrder", &TextRenderer::SortingOrder)
+        .Field("KeepOnScreen", &TextRenderer::KeepOnScreen);
   }
 };

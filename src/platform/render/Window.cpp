@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include <cstring>
 #include <optional>
 
@@ -12,6 +16,7 @@
 #include "platform/render/Screen.h"
 
 Window::~Window() {
+  Display::Detach(this);
   _pads.Close();
   if (_native) SDL_DestroyWindow(static_cast<SDL_Window*>(_native));
   if (_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -50,6 +55,7 @@ bool Window::Open(const Options& options, std::string& error) {
     }
   }
   SyncScreenSize();
+  Display::Attach(this);
   _pads.Open();
   return true;
 }
@@ -60,6 +66,33 @@ void Window::SyncScreenSize() {
   Screen::SetSize(w, h);
 }
 
+#ifdef __EMSCRIPTEN__
+void Window::SetFullscreen(bool on) {
+  if (!_native || on == Fullscreen()) return;
+  EMSCRIPTEN_RESULT r = EMSCRIPTEN_RESULT_SUCCESS;
+  if (on) {
+    EmscriptenFullscreenStrategy strategy{};
+    strategy.scaleMode = EMSCRIPTEN_FULLSCREEN_SCALE_ASPECT;
+    strategy.canvasResolutionScaleMode = EMSCRIPTEN_FULLSCREEN_CANVAS_SCALE_STDDEF;
+    strategy.filteringMode = EMSCRIPTEN_FULLSCREEN_FILTERING_DEFAULT;
+    r = emscripten_request_fullscreen_strategy("#canvas", 1, &strategy);
+  } else {
+    r = emscripten_exit_fullscreen();
+  }
+  if (r != EMSCRIPTEN_RESULT_SUCCESS && r != EMSCRIPTEN_RESULT_DEFERRED)
+    Log::Error("WINDOW: [full screen] the browser refused the switch (" + std::to_string(r) + ")");
+  _fullscreen = on;
+}
+
+// The page may leave full screen by itself (the player's Escape): its own state counts.
+bool Window::Fullscreen() const {
+  EmscriptenFullscreenChangeEvent status{};
+  if (emscripten_get_fullscreen_status(&status) != EMSCRIPTEN_RESULT_SUCCESS) return _fullscreen;
+  return status.isFullscreen != 0;
+}
+#else
+bool Window::Fullscreen() const { return _fullscreen; }
+
 void Window::SetFullscreen(bool on) {
   if (!_native || on == _fullscreen) return;
   if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(_native), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
@@ -69,6 +102,7 @@ void Window::SetFullscreen(bool on) {
   _fullscreen = on;
   SyncScreenSize();
 }
+#endif
 
 namespace {
 std::optional<EditKey> EditKeyOf(SDL_Keycode k) {
@@ -145,7 +179,7 @@ void Window::PumpEvents(Host& host, Input* input) {
         else if (k == SDLK_m && input) input->QueueMuteKey();
         else if (const std::optional<EditKey> key = EditKeyOf(k); key && input) input->QueueKey(*key, Modifiers(e.key.keysym.mod));
         else if (k == SDLK_F1) host.SetOverlayEnabled(!host.OverlayEnabled());
-        else if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) SetFullscreen(!_fullscreen);
+        else if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) SetFullscreen(!Fullscreen());
         break;
       }
       default: break;

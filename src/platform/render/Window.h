@@ -6,15 +6,17 @@
 // F11 or Alt+Enter toggles full screen. Gamepads and the keys of play go through GamePads.
 #include <string>
 
+#include "platform/render/Display.h"
 #include "platform/render/GamePads.h"
 
 class Host;
 class Input;
 
-class Window {
+class Window : public Display::Backend {
  public:
   struct Options {
-    std::string Title = "slingshot";
+    // As the desktop entry names the game (dist/slingshot.desktop), so the task switcher agrees.
+    std::string Title = "Slingshot";
     int Width = 1280;
     int Height = 720;
     bool Fullscreen = false;
@@ -24,7 +26,7 @@ class Window {
   };
 
   Window() = default;
-  ~Window();
+  ~Window() override;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
@@ -39,8 +41,10 @@ class Window {
   // Whether the last PumpEvents saw this key go down: a lower-case letter, a digit, ' ' or
   // '\x1b' (Escape). Drivers with keys of their own (the replay's slow motion) read it.
   bool KeyPressed(char key) const { return _keysPressed.find(key) != std::string::npos; }
-  void SetFullscreen(bool on);
-  bool Fullscreen() const { return _fullscreen; }
+  // In a browser through its fullscreen interface, which the page grants only while a
+  // player's press is being handled: the request waits for the next one.
+  void SetFullscreen(bool on) override;
+  bool Fullscreen() const override;
 
  private:
   void SyncScreenSize();

@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
 
@@ -115,7 +116,9 @@ void AnalyticsUpload::OnAfterUpdate() {
     }
     const uint64_t start = end;
     end += length + 1;
-    auto event = length <= MaxEventBytes ? nlohmann::json::parse(line, nullptr, false) : nlohmann::json();
+    std::string deep;
+    auto event = length <= MaxEventBytes && JsonDepthAllowed(line, deep) ? nlohmann::json::parse(line, nullptr, false)
+                                                                          : nlohmann::json();
     if (event.is_object()) {
       events.push_back(std::move(event));
     } else {

@@ -75,8 +75,10 @@ SceneObject* HouseAdvert::Build(Host& host) {
   shade->Color = {0.05f, 0.05f, 0.12f, 0.8f};
 
   SceneObject* card = &Picture(host, "Card", p, {0, 10}, {860, 640}, "sprites/ui_panel.png")->Owner();
-  Label(host, "Tag", card, {-350, -268}, {90, 40}, 26, Ink)->Value = "AD";
-  Label(host, "Name", card, {0, -268}, {560, 60}, 44, Ink)->Value = GameName;
+  // The tag, the name and the countdown sit in the card's band (rows -270 to -200 of the
+  // card, inside its rim at +-376), clear of the border.
+  Label(host, "Tag", card, {-330, -235}, {70, 40}, 26, Ink)->Value = "AD";
+  Label(host, "Name", card, {0, -235}, {560, 60}, 44, Ink)->Value = GameName;
   auto* picture = Element<Button>(host, "Picture", card, {0, -10}, {720, 400});
   picture->Owner().AddComponent<Image>()->Sprite.File = "sprites/ad_castles.png";
   picture->Owner().GetComponent<Image>()->Size = picture->Size;
@@ -89,8 +91,8 @@ SceneObject* HouseAdvert::Build(Host& host) {
   close->Owner().GetComponent<Image>()->Size = close->Size;
   close->Owner().GetComponent<Image>()->Position = close->Position;
   Bind(close, root, "Close");
-  // Counts down where the close button will be.
-  Text* countdown = Label(host, "Countdown", card, {385, -270}, {76, 76}, 40, Ink);
+  // Counts down beside where the close button will be, inside the band.
+  Text* countdown = Label(host, "Countdown", card, {335, -235}, {60, 60}, 40, Ink);
   auto* self = root->GetComponent<HouseAdvert>();
   self->_close = &close->Owner();
   self->_countdown = countdown;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
 
@@ -23,6 +24,7 @@ json ToJson(const AttributeRecord& record) {
 
 // The answer as a JSON object, or an error text.
 std::string ParseObject(const std::string& body, json& out) {
+  if (std::string deep; !JsonDepthAllowed(body, deep)) return "the answer is " + deep;
   out = json::parse(body, nullptr, false);
   if (out.is_discarded()) return "the answer is not JSON";
   if (!out.is_object()) return "the answer is not a JSON object";

@@ -4,6 +4,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonDepth.h"
 #include "platform/core/TextFile.h"
 
 namespace {
@@ -43,6 +44,7 @@ Reader Flag(bool& field) {
 }  // namespace
 
 bool ServicesConfig::Parse(const std::string& text, ServicesConfig& out, std::string& error) {
+  if (!JsonDepthAllowed(text, error)) return false;
   json j = json::parse(text, nullptr, false);
   if (j.is_discarded()) {
     error = "not JSON";

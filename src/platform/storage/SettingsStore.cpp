@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +16,15 @@
 #include "platform/core/Trace.h"
 
 namespace {
+// Two starts at once each check and prepare the file: the other's short write lock is waited
+// for, in milliseconds (a start, not a frame).
+constexpr int OpenWaitMs = 2000;
+
+bool IsLocked(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 bool IsCorruption(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -40,7 +51,18 @@ SettingsStore::SettingsStore(std::string file) : _file(std::move(file)) {
              "; progress of this run is kept in memory only and will not be saved");
 }
 
-SettingsStore::~SettingsStore() { CloseDb(); }
+SettingsStore::~SettingsStore() {
+  // The last changes of a run (a win just before quitting) wait longer for a lock.
+  if (!_pending.empty() && !Flush(2.0))
+    Log::Error("SETTINGS: [" + _file + "] the store stayed locked by another program; " +
+               std::to_string(_pending.size()) + " changes of this run are not saved");
+  CloseDb();
+}
+
+double SettingsStore::Now() {
+  if (Host* host = Host::CurrentOrNull()) return host->GetClock().RealTime();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 bool SettingsStore::ReadPastBlockedJournal() {
   namespace fs = std::filesystem;
@@ -91,6 +113,7 @@ bool SettingsStore::Open(std::string& why) {
     why = "cannot open the store: " + (_db ? ErrorText(_db) : std::string(sqlite3_errstr(rc)));
     return false;
   }
+  sqlite3_busy_timeout(_db, OpenWaitMs);
   // FULL: a commit is on disk (journal and database) before the write returns.
   sqlite3_exec(_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   sqlite3_stmt* check = nullptr;
@@ -124,6 +147,7 @@ bool SettingsStore::Open(std::string& why) {
     why = "cannot prepare writes: " + ErrorText(_db);
     return false;
   }
+  sqlite3_busy_timeout(_db, static_cast<int>(LockWait * 1000));
   return true;
 }
 
@@ -172,6 +196,57 @@ std::string SettingsStore::MoveAside(const std::string& why) {
   return {};
 }
 
+int SettingsStore::Write(std::string_view key, int value) {
+  sqlite3_bind_text(_write, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int64(_write, 2, value);
+  const int rc = sqlite3_step(_write);
+  sqlite3_reset(_write);
+  sqlite3_clear_bindings(_write);
+  return rc;
+}
+
+bool SettingsStore::WritePending() {
+  size_t done = 0;
+  for (; done < _pending.size(); ++done) {
+    const int rc = Write(_pending[done].first, _pending[done].second);
+    if (IsLocked(rc)) break;
+    if (rc != SQLITE_DONE && !_writeFailed) {
+      _writeFailed = true;
+      Log::Error("SETTINGS: [" + _file + "] cannot save '" + _pending[done].first + "': " + ErrorText(_db) +
+                 "; progress of this run is kept in memory only");
+    }
+  }
+  _pending.erase(_pending.begin(), _pending.begin() + static_cast<std::ptrdiff_t>(done));
+  if (!_pending.empty()) return false;
+#ifdef __EMSCRIPTEN__
+  EM_ASM({ if (Module.persistData) Module.persistData(); });
+#endif
+  if (_toldLocked) Log::Info("SETTINGS: [" + _file + "] the store is free again; the waiting changes are saved");
+  _toldLocked = false;
+  return true;
+}
+
+bool SettingsStore::Flush(double seconds) {
+  if (_pending.empty() || !_db) return _pending.empty();
+  sqlite3_busy_timeout(_db, static_cast<int>(seconds * 1000));
+  const bool saved = WritePending();
+  sqlite3_busy_timeout(_db, static_cast<int>(LockWait * 1000));
+  return saved;
+}
+
+void SettingsStore::OnAfterUpdate() {
+  if (_pending.empty() || Now() < _nextTry) return;
+  if (WritePending()) return;
+  _retryWait = std::min(_retryWait * 2, LastRetry);
+  _nextTry = Now() + _retryWait;
+  if (!_toldLocked && Now() - _lockedSince > LockedTooLong) {
+    _toldLocked = true;
+    Log::Error("SETTINGS: [" + _file + "] the store has been locked by another program (another copy of the game?) for " +
+               std::to_string(static_cast<int>(LockedTooLong)) + " s; " + std::to_string(_pending.size()) +
+               " changes are kept and saved once it is free");
+  }
+}
+
 int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
   auto it = _values.find(key);
   return it == _values.end() ? defaultValue : it->second;
@@ -184,12 +259,18 @@ void SettingsStore::SetInt(std::string_view key, int value) {
   if (it == _values.end()) _values.emplace(std::string(key), value);
   else it->second = value;
   if (_write) {
-    sqlite3_bind_text(_write, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(_write, 2, value);
-    int rc = sqlite3_step(_write);
-    sqlite3_reset(_write);
-    sqlite3_clear_bindings(_write);
-    if (rc != SQLITE_DONE && !_writeFailed) {
+    // Behind writes that wait for a lock, a write waits too: the file keeps their order.
+    int rc = _pending.empty() ? Write(key, value) : SQLITE_BUSY;
+    if (IsLocked(rc)) {
+      auto waiting = std::find_if(_pending.begin(), _pending.end(), [&](const auto& p) { return p.first == key; });
+      if (waiting != _pending.end()) waiting->second = value;
+      else _pending.emplace_back(std::string(key), value);
+      if (_pending.size() == 1) {
+        _lockedSince = Now();
+        _retryWait = FirstRetry;
+        _nextTry = _lockedSince + _retryWait;
+      }
+    } else if (rc != SQLITE_DONE && !_writeFailed) {
       // Once: the reason does not change from one write to the next.
       _writeFailed = true;
       Log::Error("SETTINGS: [" + _file + "] cannot save '" + std::string(key) + "': " + ErrorText(_db) +

@@ -1,7 +1,10 @@
 #include "platform/ui/UIElement.h"
 
+#include <algorithm>
+
 #include "platform/core/SceneObject.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/UISystem.h"
 
 void UIElement::Describe(ClassBuilder<UIElement>& c) {
   c.Field("AnchorMin", &UIElement::AnchorMin)
@@ -12,8 +15,19 @@ void UIElement::Describe(ClassBuilder<UIElement>& c) {
       .Field("RaycastTarget", &UIElement::RaycastTarget);
 }
 
+float Canvas::FitScale(float screenWidth, float screenHeight, float referenceWidth, float referenceHeight) {
+  // Matching the height alone (as before) cut off the sides of a 1280-wide layout at 4:3;
+  // a blend of width and height still does. Only the smaller ratio keeps it all on screen.
+  const float byWidth = referenceWidth > 0 ? screenWidth / referenceWidth : 0.0f;
+  const float byHeight = referenceHeight > 0 ? screenHeight / referenceHeight : 0.0f;
+  if (byWidth <= 0) return byHeight > 0 ? byHeight : 1.0f;
+  if (byHeight <= 0) return byWidth;
+  return std::min(byWidth, byHeight);
+}
+
 float Canvas::ScaleFactor() const {
-  return ReferenceHeight > 0 ? static_cast<float>(Screen::Height()) / ReferenceHeight : 1.0f;
+  if (const UISystem* ui = UISystem::Find(); ui && ui->ScaleFactor() > 0) return ui->ScaleFactor();
+  return FitScale(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()), ReferenceWidth, ReferenceHeight);
 }
 
 UIRect Canvas::CanvasRect() const {

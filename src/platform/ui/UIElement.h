@@ -37,8 +37,12 @@ class UIElement : public Behaviour {
   static void Describe(ClassBuilder<UIElement>& c);
 };
 
-// The root of an interface: its rectangle is the whole screen, and canvas units scale with
-// the screen's height so that a layout made for the reference size fits any window.
+// The root of an interface: its rectangle is the whole screen. A canvas unit is as many
+// pixels as lets the whole reference rectangle fit the screen (the smaller of width over
+// reference width and height over reference height), so a layout made for 1280x720 is
+// pixel for pixel at 1280x720, and at 4:3 or 21:9 everything laid out inside the reference
+// rectangle stays on screen; the spare units go where the anchors spread the layout.
+// UISystem::SetScaleFactor overrides it for every canvas.
 class Canvas : public Behaviour {
  public:
   static constexpr const char* ClassName = "Canvas";
@@ -50,6 +54,8 @@ class Canvas : public Behaviour {
 
   // Screen pixels per canvas unit.
   float ScaleFactor() const;
+  // The scale a screen of that size gives a reference of that size.
+  static float FitScale(float screenWidth, float screenHeight, float referenceWidth, float referenceHeight);
   UIRect CanvasRect() const;
 
   static void Describe(ClassBuilder<Canvas>& c) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Slider.h"
 
 UISystem::UISystem() : _host(Host::CurrentOrNull()) {
   if (!_host) return;
@@ -105,4 +106,5 @@ void RegisterUIClasses() {
   ClassRegistry::Of<Text>();
   ClassRegistry::Of<Image>();
   ClassRegistry::Of<RawImage>();
+  ClassRegistry::Of<Slider>();
 }

@@ -29,6 +29,13 @@ class UISystem final : public HostSystem {
 
   void OnInput() override;
 
+  // Screen pixels per canvas unit for every canvas; 0 (the default) lets each canvas take it
+  // from the screen's size (Canvas::ScaleFactor). A host that knows better sets it: the
+  // browser build, from its canvas's size and the device's pixel ratio, so that the interface
+  // keeps its physical size on a dense screen.
+  float ScaleFactor() const { return _scaleFactor; }
+  void SetScaleFactor(float pixelsPerUnit) { _scaleFactor = pixelsPerUnit > 0 ? pixelsPerUnit : 0.0f; }
+
  private:
   UIElement* HitIn(const SceneObject& object, Vec2 screen) const;
   void Register();
@@ -39,6 +46,7 @@ class UISystem final : public HostSystem {
   uint64_t _clickFrame = 0;  // the frame of the last click
   Host* _host = nullptr;
   Event<>::Token _sceneLoaded;
+  float _scaleFactor = 0;
 };
 
 // Registers the interface components so that content can name them.

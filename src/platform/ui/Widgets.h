@@ -77,6 +77,16 @@ struct EnumNames<TextAlignment> {
   static constexpr const char* Names[] = {"Left", "Center", "Right"};
 };
 
+// What a text too wide for its rectangle does: wraps onto more lines (and may spill out of
+// the rectangle's height), shrinks to fit it on one line (to half its size at the least, then
+// cut), or stays on one line cut short with an ellipsis.
+enum class TextOverflow { Wrap, Shrink, Ellipsis };
+template <>
+struct EnumNames<TextOverflow> {
+  static constexpr const char* TypeName = "TextOverflow";
+  static constexpr const char* Names[] = {"Wrap", "Shrink", "Ellipsis"};
+};
+
 class Text : public UIElement {
  public:
   static constexpr const char* ClassName = "Text";
@@ -88,13 +98,24 @@ class Text : public UIElement {
   float FontSize = 32;  // canvas units
   static constexpr float MaxFontSize = 512;  // each size is a font opened and glyphs drawn that tall
   TextAlignment Alignment = TextAlignment::Center;
+  TextOverflow Overflow = TextOverflow::Wrap;
   static void Describe(ClassBuilder<Text>& c) {
     c.Field("Value", &Text::Value)
         .Field("Color", &Text::Color)
         .Field("Material", &Text::Material)
         .Field("FontSize", &Text::FontSize, {0, MaxFontSize})
-        .Field("Alignment", &Text::Alignment);
+        .Field("Alignment", &Text::Alignment)
+        .Field("Overflow", &Text::Overflow);
   }
+};
+
+// How a picture meets a rectangle of other proportions: stretched to it, fitted inside it
+// whole (bands left empty), or filling it with the overflow cut off (a backdrop).
+enum class ImageAspect { Stretch, Fit, Fill };
+template <>
+struct EnumNames<ImageAspect> {
+  static constexpr const char* TypeName = "ImageAspect";
+  static constexpr const char* Names[] = {"Stretch", "Fit", "Fill"};
 };
 
 class Image : public UIElement {
@@ -104,7 +125,10 @@ class Image : public UIElement {
   Image() { RaycastTarget = true; }
   ::Sprite Sprite;
   ::Color Color{1, 1, 1, 1};
-  static void Describe(ClassBuilder<Image>& c) { c.Field("Sprite", &Image::Sprite).Field("Color", &Image::Color); }
+  ImageAspect Aspect = ImageAspect::Stretch;
+  static void Describe(ClassBuilder<Image>& c) {
+    c.Field("Sprite", &Image::Sprite).Field("Color", &Image::Color).Field("Aspect", &Image::Aspect);
+  }
 };
 
 // An image whose picture comes from a file or, at run time, from a download.

@@ -35,8 +35,18 @@ const char* const SmallPalette = R"({"pieces": [
    "object": {"name": "Wood", "tag": "Brick", "components": [{"type": "BoxCollider2D", "Size": [0.2, 2]}]}},
   {"id": "ball", "label": "PIG", "tag": "Pig", "sprite": "sprites/pig.png", "shape": "circle",
    "size": [1, 1], "static": false, "hanging": false,
-   "object": {"name": "Pig", "tag": "Pig", "components": [{"type": "CircleCollider2D", "Radius": 0.5}]}}
+   "object": {"name": "Pig", "tag": "Pig", "components": [{"type": "CircleCollider2D", "Radius": 0.5}]}},
+  {"id": "plank", "label": "PLANK", "short": "PLNK", "tag": "Brick", "sprite": "sprites/brick_wood.png", "shape": "box",
+   "size": [2, 0.2], "static": false, "hanging": false,
+   "object": {"name": "Wood", "tag": "Brick", "components": [{"type": "BoxCollider2D", "Size": [2, 0.2]}]}},
+  {"id": "lamp", "label": "LAMP", "tag": "Brick", "sprite": "sprites/brick_stone.png", "shape": "box",
+   "size": [1, 1], "static": false, "hanging": true,
+   "object": {"name": "Stone", "tag": "Brick", "components": [{"type": "BoxCollider2D", "Size": [1, 1]}]}},
+  {"id": "hill", "label": "HILL", "tag": "", "sprite": "sprites/ground.png", "shape": "box",
+   "size": [1, 1], "static": true, "hanging": false,
+   "object": {"name": "Terrain", "components": [{"type": "BoxCollider2D", "Size": [1, 1]}]}}
 ]})";
+constexpr size_t SmallPaletteKinds = 6;
 
 void ExpectPiece(const Piece& p, const char* kind, Vec2 at, float angle, const std::string& what) {
   EXPECT_EQ(p.Kind, kind) << what;
@@ -67,6 +77,14 @@ TEST_F(EditorDocumentTest, TheGamesPaletteOffersEveryMaterialPigsHangingStonesAn
   for (const PieceKind& k : game.Palette()) {
     EXPECT_EQ(game.FindKind(k.Id), &k) << k.Id;
     EXPECT_FALSE(k.Label.empty()) << k.Id;
+    // The short name fits under the button, and pieces with the same picture (the two beams,
+    // the two pigs) are told apart by it.
+    EXPECT_FALSE(k.Short.empty()) << k.Id;
+    EXPECT_LE(k.Short.size(), 7u) << k.Id << ": " << k.Short;
+    for (const PieceKind& other : game.Palette()) {
+      if (&other == &k || other.Sprite != k.Sprite) continue;
+      EXPECT_NE(other.Short, k.Short) << k.Id << " and " << other.Id;
+    }
     EXPECT_TRUE(fs::exists(Content + k.Sprite)) << k.Id << ": " << k.Sprite;
     EXPECT_GT(k.Size.x, 0) << k.Id;
     for (int m = 0; m < 4; ++m) bricks[m] += k.Tag == "Brick" && !k.Hanging && k.Sprite.find(materials[m]) != std::string::npos;
@@ -107,6 +125,7 @@ TEST_F(EditorDocumentTest, ABadPaletteIsOneLineNamingTheFileAndKeepsThePaletteTh
       {with(R"("static": true)", R"("static": 1)"), "\"static\" and \"hanging\""},
       {with(R"("object": {"name": "T", "components": []})", R"("object": {"components": []})"), "\"object\" must hold"},
       {R"({"pieces": [)" + piece + "," + piece + "]}", "piece 2 ('a'): the id is given twice"},
+      {with(R"("label": "A")", R"("label": "A", "short": 3)"), "piece 1 ('a'): \"short\" must be a string"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -114,7 +133,7 @@ TEST_F(EditorDocumentTest, ABadPaletteIsOneLineNamingTheFileAndKeepsThePaletteTh
     EXPECT_FALSE(doc.LoadPalette(path, error)) << c.text;
     EXPECT_EQ(error.rfind("EDITOR: [" + path + "] ", 0), 0u) << error;
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
-    EXPECT_EQ(doc.Palette().size(), 3u) << c.text;
+    EXPECT_EQ(doc.Palette().size(), SmallPaletteKinds) << c.text;
   }
   std::string error;
   EXPECT_FALSE(doc.LoadPalette((dir.Path() / "none.json").string(), error));
@@ -133,7 +152,14 @@ TEST_F(EditorDocumentTest, EditsSnapToTheGroundTopsAndSidesAndNeverOverlap) {
       {"dropped near the ground: rests on it", [](auto& d) { d.Place("block", {0, 0.7f}); }, {{"block", {0, 0.5f}, 0}}},
       {"dropped a little into the ground: rests on it", [](auto& d) { d.Place("block", {0, 0.3f}); },
        {{"block", {0, 0.5f}, 0}}},
-      {"dropped high: stays where it was put", [](auto& d) { d.Place("block", {0, 3}); }, {{"block", {0, 3}, 0}}},
+      {"dropped high: falls to the ground", [](auto& d) { d.Place("block", {0, 3}); }, {{"block", {0, 0.5f}, 0}}},
+      {"dropped high over a block: falls onto its top", [](auto& d) { d.Place("block", {0, 0.5f}), d.Place("block", {0.3f, 3}); },
+       {{"block", {0, 0.5f}, 0}, {"block", {0.3f, 1.5f}, 0}}},
+      {"a plank dropped well above its posts lands on them",
+       [](auto& d) { d.Place("post", {0, 1}), d.Place("post", {1.6f, 1}), d.Place("plank", {0.8f, 2.9f}); },
+       {{"post", {0, 1}, 0}, {"post", {1.6f, 1}, 0}, {"plank", {0.8f, 2.1f}, 0}}},
+      {"hanging and ground pieces stay where they are let go",
+       [](auto& d) { d.Place("lamp", {0, 3}), d.Place("hill", {3, 2}); }, {{"lamp", {0, 3}, 0}, {"hill", {3, 2}, 0}}},
       {"free: no snapping", [](auto& d) { d.Place("block", {0, 0.7f}, true); }, {{"block", {0, 0.7f}, 0}}},
       {"free below the ground: lifted onto it", [](auto& d) { d.Place("block", {0, -2}, true); },
        {{"block", {0, 0.5f}, 0}}},
@@ -152,14 +178,32 @@ TEST_F(EditorDocumentTest, EditsSnapToTheGroundTopsAndSidesAndNeverOverlap) {
       {"a post turned flat keeps its bottom on the ground", [](auto& d) { d.Turn(d.Place("post", {0, 1}), 6); },
        {{"post", {0, 0.1f}, 90}}},
       {"turned the other way", [](auto& d) { d.Turn(d.Place("post", {0, 1}), -1); }, {{"post", {0, 0.992f}, -15}}},
+      {"TURN on a block under a plank: the block stays under it, the plank and what is on it lifted clear",
+       [](auto& d) {
+         const int block = d.Place("block", {0, 0.5f});
+         d.Place("block", {1.5f, 0.5f});
+         d.Place("plank", {0.75f, 1.2f});
+         d.Place("ball", {0.75f, 1.8f});
+         EXPECT_TRUE(d.Turn(block, 1));
+       },
+       // Turned 15 degrees, the block's box is cos 15 + sin 15 = 1.2247 tall.
+       {{"block", {0, 0.612f}, 15}, {"block", {1.5f, 0.5f}, 0}, {"plank", {0.75f, 1.325f}, 0}, {"ball", {0.75f, 1.925f}, 0}}},
+      {"a turn into a neighbour beside it is refused",
+       [](auto& d) {
+         const int block = d.Place("block", {0, 0.5f});
+         d.Place("block", {1.2f, 0.5f});
+         EXPECT_FALSE(d.Turn(block, 3));
+         EXPECT_FALSE(d.TurnFree(block, 45));
+       },
+       {{"block", {0, 0.5f}, 0}, {"block", {1.01f, 0.5f}, 0}}},
       {"a free turn, then a step goes on to the next whole step",
        [](auto& d) {
-         const int i = d.Place("block", {0, 4});
+         const int i = d.Place("block", {0, 4}, true);  // in the air: it turns about its centre
          d.TurnFree(i, 7);
          d.Turn(i, 1);
        },
        {{"block", {0, 4}, 15}}},
-      {"a turn past a half turn comes round", [](auto& d) { d.TurnFree(d.Place("block", {0, 4}), 200); },
+      {"a turn past a half turn comes round", [](auto& d) { d.TurnFree(d.Place("block", {0, 4}, true), 200); },
        {{"block", {0, 4}, -160}}},
       {"moved: snaps again, not to itself", [](auto& d) { d.Move(d.Place("block", {0, 0.5f}), {5, 0.6f}); },
        {{"block", {5, 0.5f}, 0}}},
@@ -213,18 +257,32 @@ TEST_F(EditorDocumentTest, SnappingGoesByTheTurnedBoundingBoxAndOnlyWithinReach)
       {"onto the block's top by the turned box", "block", {0, 1 + diagonal + 0.2f}, 45, {0, 1 + diagonal}},
       {"against its right side by the turned box", "block", {0.5f + diagonal + 0.1f, 0.9f}, 45, {0.51f + diagonal, diagonal}},
       {"against its left side", "post", {-0.75f, 1}, 0, {-0.61f, 1}},
-      {"out of reach above", "block", {0, 1.8f}, 0, {0, 1.8f}},
+      {"above the top: falls onto it", "block", {0, 1.8f}, 0, {0, 1.5f}},
+      {"a hanging piece above the top: out of reach, stays", "lamp", {0, 1.8f}, 0, {0, 1.8f}},
+      {"a hanging piece near the top: snaps onto it", "lamp", {0, 1.7f}, 0, {0, 1.5f}},
       {"out of reach beside", "block", {1.3f, 0.5f}, 0, {1.3f, 0.5f}},
-      {"a side does not snap to a piece above or below it", "block", {1.2f, 2.5f}, 0, {1.2f, 2.5f}},
+      {"a side does not snap to a piece above or below it", "lamp", {1.2f, 2.5f}, 0, {1.2f, 2.5f}},
+      {"high beside it: falls to the ground, then against its side", "block", {1.2f, 2.5f}, 0, {1.01f, 0.5f}},
   };
   for (const auto& c : cases) {
     const Vec2 got = doc.Snap(c.kind, c.at, c.angle);
     EXPECT_NEAR(got.x, c.expected.x, 1e-4f) << c.what;
     EXPECT_NEAR(got.y, c.expected.y, 1e-4f) << c.what;
   }
-  // The piece being moved is not snapped to: alone, it goes to the ground.
-  EXPECT_NEAR(doc.Snap("block", {0, 1.6f}, 0, 0).y, 1.6f, 1e-4f);
+  // The piece being moved is not snapped to: alone, it falls to the ground, not onto itself.
+  EXPECT_NEAR(doc.Snap("block", {0, 1.6f}, 0, 0).y, 0.5f, 1e-4f);
   EXPECT_NEAR(doc.Snap("block", {0, 0.6f}, 0, 0).y, 0.5f, 1e-4f);
+}
+
+TEST(EditorDifficultyTest, TheProofsFigureIsSaidInWordsAtTheStatedThresholds) {
+  const struct {
+    float figure;
+    const char* words;
+  } cases[] = {
+      {0, "EASY"},          {0.35f, "EASY"},   {0.49f, "EASY"},  {0.5f, "MEDIUM"},       {0.95f, "MEDIUM"},
+      {0.999f, "MEDIUM"},   {1, "HARD"},       {1.98f, "HARD"},  {2, "VERY HARD"},     {4.97f, "VERY HARD"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(EditorDocument::DifficultyWords(c.figure), c.words) << c.figure;
 }
 
 TEST_F(EditorDocumentTest, PieceAtFindsTheTopmostPieceUnderAPointByItsTrueShape) {
@@ -623,13 +681,15 @@ TEST_F(EditorDocumentTest, AFailedWriteLeavesTheOldFileWhole) {
   ASSERT_TRUE(doc.Save(path, "mine", error)) << error;
   const std::string before = ReadAll(path);
   doc.Place("ball", {4, 0.5f});
-  // The temporary file cannot be made: the write fails before the old file is touched.
-  fs::create_directories(path + ".tmp");
-  EXPECT_FALSE(doc.Save(path, "mine", error));
+  // The new text cannot be written whole (past a file-size limit, as on a full disk): the
+  // write fails before the old file is touched.
+  {
+    FileSizeLimit limit(64);
+    EXPECT_FALSE(doc.Save(path, "mine", error));
+  }
   EXPECT_EQ(error.rfind("EDITOR: [" + path + "] the level cannot be written", 0), 0u) << error;
   EXPECT_EQ(ReadAll(path), before);
   EXPECT_TRUE(doc.Changed());
-  fs::remove(path + ".tmp");
   // A folder where the file belongs is refused, not replaced.
   fs::create_directories(dir.Path() / "folder.json");
   EXPECT_FALSE(doc.Save((dir.Path() / "folder.json").string(), "x", error));

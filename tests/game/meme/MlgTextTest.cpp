@@ -1,5 +1,7 @@
 // Floating captions: the built-in lists, picks that never repeat across both lists,
-// placement within the limits, timed removal and the shared colour.
+// placement within the limits, timed removal and the shared colour; the clean lists.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <set>
 
@@ -80,6 +82,38 @@ TEST_F(MlgTextTest, TheMaterialTakesTheFontColourEveryFrame) {
   EXPECT_NE(captions->FontMaterial->Color, captions->FontColor);
   Frames(1);
   EXPECT_EQ(captions->FontMaterial->Color, (Color{1, 0, 0, 0.5f}));
+}
+
+// The clean lists keep the theme's lines where they were tame and swap the crude ones: no
+// word of a list of crude words in any of them, spelt as the theme spells them or not.
+TEST_F(MlgTextTest, TheCleanListsHoldNoCrudeWord) {
+  const std::vector<std::string> crude = {"FUCK", "F**K", "FOKIN", "FUK", "SHIT", "PUSSY", "DAMN", "BITCH",
+                                          "CUNT", "DICK", "COCK", "BASTARD", "WTF", "STFU", "19+"};
+  const MlgTexts t;
+  struct Case {
+    const char* name;
+    const std::vector<std::string>& theme;
+    const std::vector<std::string>& clean;
+  };
+  size_t swapped = 0;
+  for (const Case& c : {Case{"DestroyTarget", t.DestroyTarget, t.CleanDestroyTarget}, Case{"StartGame", t.StartGame, t.CleanStartGame}}) {
+    SCOPED_TRACE(c.name);
+    // A line for a line, so a clean pick is as varied as the theme's.
+    ASSERT_EQ(c.clean.size(), c.theme.size());
+    EXPECT_EQ(std::set<std::string>(c.clean.begin(), c.clean.end()).size(), c.clean.size());
+    for (size_t i = 0; i < c.clean.size(); ++i) {
+      std::string upper = c.clean[i];
+      std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char ch) { return std::toupper(ch); });
+      // Squeezed too, so "HOLYSHIT" is caught as "HOLY SHIT" would be.
+      std::string squeezed;
+      for (char ch : upper)
+        if (ch != ' ') squeezed += ch;
+      for (const std::string& word : crude) EXPECT_EQ(squeezed.find(word), std::string::npos) << c.clean[i] << " has " << word;
+      swapped += c.clean[i] != c.theme[i];
+    }
+  }
+  // The crude lines of the theme are the ones swapped, and only those.
+  EXPECT_EQ(swapped, 7u);
 }
 
 TEST_F(MlgTextTest, AnEmptyListIsOneErrorLineAndShowsNothing) {

@@ -1,4 +1,8 @@
 // The settings store, the data folder and the analytics spool, on temporary folders.
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -154,5 +158,70 @@ TEST(DataDirectoryTest, CommandLineThenAbsoluteXdgThenHome) {
   EXPECT_TRUE(noHome.empty() || noHome.is_absolute()) << noHome;
   EXPECT_NE(noHome, std::filesystem::path(".") / ".local" / "share" / "slingshot");
   for (auto& s : saved) set(s.name, s.value ? s.value->c_str() : nullptr);
+}
+}  // namespace
+
+namespace {
+// Another copy of the game holding the file's write lock: the write waits a moment, then is
+// kept and tried again, later and later, with one line once it has waited long, and is on
+// disk as soon as the lock goes. Values read in the meantime are the new ones.
+TEST_F(StorageTest, AWriteLockedOutByAnotherCopyIsKeptAndSavedOnceTheLockGoes) {
+  SettingsStore store(File());
+  store.SetInt("Level.001.StarsCount", 1);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store.SetInt("Level.001.StarsCount", 3);
+  store.SetInt("Level.002.StarsCount", 2);
+  EXPECT_EQ(store.Pending(), 2u);
+  EXPECT_EQ(store.GetInt("Level.001.StarsCount"), 3);
+  auto runFor = [&](double seconds) {
+    for (int frame = 0; frame < seconds * 60; ++frame) {
+      host->RunFrame(1.0 / 60);
+      store.OnAfterUpdate();
+    }
+  };
+  runFor(SettingsStore::LockedTooLong - 1);
+  EXPECT_TRUE(log.errors.empty()) << "a short lock is no fault: " << log.AllErrors();
+  runFor(4);
+  ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
+  EXPECT_NE(log.errors[0].find("locked by another program"), std::string::npos) << log.errors[0];
+  EXPECT_NE(log.errors[0].find("2 changes are kept"), std::string::npos) << log.errors[0];
+  EXPECT_EQ(store.Pending(), 2u);
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  runFor(SettingsStore::LastRetry + 1);
+  EXPECT_EQ(store.Pending(), 0u);
+  EXPECT_EQ(log.errors.size(), 1u) << log.AllErrors();
+  SettingsStore again(File());
+  EXPECT_EQ(again.GetInt("Level.001.StarsCount"), 3);
+  EXPECT_EQ(again.GetInt("Level.002.StarsCount"), 2);
+}
+
+// Two copies of the game writing one file at the same time: every write of both is saved.
+TEST_F(StorageTest, TwoProcessesWritingAtOnceLoseNoWrite) {
+  { SettingsStore create(File()); }
+  constexpr int Writes = 150;
+  pid_t children[2];
+  for (int who = 0; who < 2; ++who) {
+    children[who] = fork();
+    ASSERT_GE(children[who], 0);
+    if (children[who] == 0) {
+      SettingsStore store(File());
+      for (int i = 0; i < Writes; ++i) {
+        store.SetInt("Copy" + std::to_string(who) + "." + std::to_string(i), i);
+        if (store.Pending()) store.Flush(1.0);
+      }
+      _exit(store.Flush(5.0) && store.IsDurable() ? 0 : 1);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  SettingsStore store(File());
+  for (int who = 0; who < 2; ++who)
+    for (int i = 0; i < Writes; ++i) EXPECT_EQ(store.GetInt("Copy" + std::to_string(who) + "." + std::to_string(i), -1), i);
 }
 }  // namespace

@@ -81,6 +81,37 @@ TEST_F(UITest, AnchorsPlaceAndStretchElements) {
             (UIRect{440, 320, 160, 80}));
 }
 
+// The whole 1280x720 reference fits every window: a button at the layout's right edge stays on
+// screen at 4:3, as a phone held upright; 16:9 keeps canvas units as pixels.
+TEST_F(UITest, TheReferenceRectangleFitsEveryWindowShape) {
+  ASSERT_TRUE(Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Edge", "components": [{"type": "Button", "Position": [580, 0], "Size": [120, 80]}]}]}]})"))
+      << log.AllErrors();
+  struct Case {
+    int width, height;
+    float scale;
+    UIRect edge;
+  };
+  const Case cases[] = {
+      {1280, 720, 1, {1160, 320, 120, 80}},         // the reference: pixel for pixel
+      {960, 720, 0.75f, {870, 330, 90, 60}},        // 4:3: the width decides
+      {1680, 720, 1, {1360, 320, 120, 80}},         // 21:9: the height decides, the sides spread
+      {720, 1280, 0.5625f, {652.5f, 617.5f, 67.5f, 45}},  // upright
+      {2560, 1440, 2, {2320, 640, 240, 160}},
+  };
+  for (const Case& c : cases) {
+    Screen::SetSize(c.width, c.height);
+    const auto* edge = host->Find("Canvas/Edge")->GetComponent<UIElement>();
+    EXPECT_FLOAT_EQ(edge->GetCanvas()->ScaleFactor(), c.scale) << c.width << "x" << c.height;
+    EXPECT_EQ(edge->ScreenRect(), c.edge) << c.width << "x" << c.height;
+  }
+  // A host that knows the screen better sets the scale for every canvas; 0 gives it back.
+  ui->SetScaleFactor(1.5f);
+  EXPECT_FLOAT_EQ(host->Find("Canvas")->GetComponent<Canvas>()->ScaleFactor(), 1.5f);
+  ui->SetScaleFactor(0);
+  EXPECT_FLOAT_EQ(host->Find("Canvas")->GetComponent<Canvas>()->ScaleFactor(), 2.0f);
+}
+
 TEST_F(UITest, ClicksCallTheBoundOperation) {
   ASSERT_TRUE(Load(MenuScene)) << log.AllErrors();
   auto* menu = host->Find("Menu")->GetComponent<Menu>();
