@@ -38,8 +38,8 @@ class PadAndKeysTest : public ProgramTest {
 // The d-pad and A through the start screen, the map and the confirmation; A starts the play;
 // the stick pulls back and down (at full tilt: the maximum pull), A held and let go throws.
 const std::string PadWin = R"({"frame":2,"pad":"added"}
-{"frame":5,"pad":"press","button":"dpright"}
-{"frame":8,"pad":"press","button":"dpright"}
+{"frame":5,"pad":"press","button":"dpdown"}
+{"frame":8,"pad":"press","button":"dpdown"}
 {"frame":11,"pad":"press","button":"a"}
 {"frame":60,"pad":"press","button":"dpright"}
 {"frame":63,"pad":"press","button":"a"}
@@ -109,17 +109,23 @@ struct Step {
   const char* expect;
 };
 
-// The walk with the keys alone: the start screen, the tutorial, a map, a level's confirmation,
-// the level and its pause panel. A screen more is one line more (the keys that open it and the
+// The walk with the keys alone: the start screen, the tutorial, the settings (a slider moved
+// and a choice made), a map, a level's confirmation, the level and its pause panel. A screen more is one line more (the keys that open it and the
 // view that shows), and one for the Escape that closes it.
 const Step KeyWalk[] = {
-    {"tab tab", R"("type":"focus","path":"Canvas/StartView/Episode1")"},
+    {"tab down", R"("type":"focus","path":"Canvas/StartView/Episode1")"},
     {"down", R"("type":"focus","path":"Canvas/StartView/Tutorial")"},
     {"enter", R"("path":"Canvas/Tutorial","active":true)"},
     {"escape", R"("type":"focus","path":"Canvas/StartView/Tutorial")"},
     {"up left", R"("type":"focus","path":"Canvas/StartView/Episode1")"},
     {"enter", R"("path":"Canvas/Map1","active":true)"},
     {"escape", R"("type":"focus","path":"Canvas/StartView/Episode1")"},
+    {"up left", R"("type":"focus","path":"Canvas/StartView/Settings")"},
+    {"enter", R"("path":"Canvas/Settings","active":true)"},
+    {"left", R"("type":"settings","key":"Audio.MusicVolume","value":90)"},
+    {"down down down enter", R"("type":"settings","key":"Meme.Captions","value":1)"},
+    {"escape", R"("path":"Canvas/Settings","active":false)"},
+    {"down", R"("type":"focus","path":"Canvas/StartView/Episode1")"},
     {"enter", R"("path":"Canvas/Map1","active":true)"},
     {"right down", R"("type":"focus","path":"Canvas/Map1/6")"},
     {"up enter", R"("path":"Canvas/Confirm","active":true)"},

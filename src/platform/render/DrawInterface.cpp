@@ -110,7 +110,7 @@ void Renderer2D::Impl::DrawInterface() {
   // The focus ring, over everything: a bright band with a dark edge, which shows on light and
   // dark buttons alike.
   const UIFocus* focus = UIFocus::Find();
-  if (const Button* focused = focus ? focus->Focused() : nullptr) {
+  if (const UIElement* focused = focus ? focus->Focused() : nullptr) {
     const Canvas* canvas = focused->GetCanvas();
     const float unit = canvas ? canvas->ScaleFactor() : 1.0f;
     const Placed p = Place(*focused);

@@ -76,70 +76,86 @@ void UIFocus::SetSuspended(bool suspended) {
   if (suspended == _suspended) return;
   _suspended = suspended;
   _pressed.Reset();
-  if (suspended) FocusOn(nullptr);
+  if (!suspended) return;
+  if (UIElement* focused = _focused.Get()) Remember(focused);
+  FocusOn(nullptr);
 }
 
-Button* UIFocus::Focused() const { return _keyMode && !_suspended ? _focused.Get() : nullptr; }
+UIElement* UIFocus::Focused() const { return _keyMode && !_suspended ? _focused.Get() : nullptr; }
 
 bool UIFocus::ChoseThisFrame() {
   const UIFocus* focus = Find();
   return focus && focus->_choseFrame != 0 && focus->_choseFrame == Time::Now().FrameCount();
 }
 
-bool UIFocus::Focusable(const Button& b) const {
-  if (!UISystem::TakesClicks(b) && !UISystem::RefusesClicks(b)) return false;
-  const UIRect r = b.ScreenRect();
-  const Vec2 c = r.Center();
+bool UIFocus::Focusable(const UIElement& e) const {
+  const auto* button = dynamic_cast<const Button*>(&e);
+  if (button && !UISystem::TakesClicks(*button) && !UISystem::RefusesClicks(*button)) return false;
+  if (!button) {
+    if (!e.IsActiveAndEnabled()) return false;
+    for (const SceneObject* o = &e.Owner(); o; o = o->Parent())
+      if (const View* v = o->GetComponent<View>(); v && !v->Interactable) return false;
+  }
+  const Vec2 c = e.ScreenRect().Center();
   if (c.x < 0 || c.y < 0 || c.x > static_cast<float>(Screen::Width()) || c.y > static_cast<float>(Screen::Height())) return false;
   // Under a panel or another button: not this screen's to choose.
   const UISystem* ui = UISystem::Find();
-  return !ui || ui->ButtonAt(c) == &b;
+  if (!ui) return true;
+  if (button) return ui->ButtonAt(c) == button;
+  const UIElement* hit = ui->HitTest(c);
+  for (const SceneObject* o = hit ? &hit->Owner() : nullptr; o; o = o->Parent())
+    if (o == &e.Owner()) return true;  // the slider, or its handle or fill
+  return false;
 }
 
 void UIFocus::Collect() {
-  _buttons.clear();
+  _items.clear();
   _rects.clear();
+  auto take = [this](UIElement* e) {
+    if (!Focusable(*e)) return;
+    _items.push_back(e);
+    _rects.push_back(e->ScreenRect());
+  };
   Host::Current().FindObjectsOfType(_canvases);
   for (const Canvas* canvas : _canvases) {
     if (!canvas->IsActiveAndEnabled()) continue;
-    _found.clear();
-    canvas->Owner().GetComponentsInChildren(_found, false);
-    for (Button* b : _found)
-      if (Focusable(*b)) {
-        _buttons.push_back(b);
-        _rects.push_back(b->ScreenRect());
-      }
+    _buttons.clear();
+    _sliders.clear();
+    canvas->Owner().GetComponentsInChildren(_buttons, false);
+    canvas->Owner().GetComponentsInChildren(_sliders, false);
+    for (Button* b : _buttons) take(b);
+    for (Slider* s : _sliders) take(s);
   }
   Order(_rects, _order);
-  _found.clear();
+  _ordered.clear();
   _orderedRects.clear();
   for (const int i : _order) {
-    _found.push_back(_buttons[static_cast<size_t>(i)]);
+    _ordered.push_back(_items[static_cast<size_t>(i)]);
     _orderedRects.push_back(_rects[static_cast<size_t>(i)]);
   }
-  _buttons.swap(_found);
+  _items.swap(_ordered);
   _rects.swap(_orderedRects);
 }
 
-void UIFocus::Remember(Button* button) {
-  // Newest first; a button already there moves to the front.
-  auto same = std::find_if(_history.begin(), _history.end(), [&](const Ref<Button>& r) { return r.Get() == button; });
+void UIFocus::Remember(UIElement* element) {
+  // Newest first; one already there moves to the front.
+  auto same = std::find_if(_history.begin(), _history.end(), [&](const Ref<UIElement>& r) { return r.Get() == element; });
   if (same == _history.end()) same = _history.end() - 1;
   std::move_backward(_history.begin(), same, same + 1);
-  _history[0] = Ref<Button>(button);
+  _history[0] = Ref<UIElement>(element);
 }
 
 int UIFocus::Recalled() const {
-  for (const Ref<Button>& r : _history)
-    for (size_t i = 0; i < _buttons.size(); ++i)
-      if (r.Get() && _buttons[i] == r.Get()) return static_cast<int>(i);
+  for (const Ref<UIElement>& r : _history)
+    for (size_t i = 0; i < _items.size(); ++i)
+      if (r.Get() && _items[i] == r.Get()) return static_cast<int>(i);
   return -1;
 }
 
-void UIFocus::FocusOn(Button* button) {
-  if (button == _focused.Get()) return;
-  _focused = button ? Ref<Button>(button) : Ref<Button>();
-  if (button) Trace::Event("focus", {{"path", button->Owner().Path()}});
+void UIFocus::FocusOn(UIElement* element) {
+  if (element == _focused.Get()) return;
+  _focused = element ? Ref<UIElement>(element) : Ref<UIElement>();
+  if (element) Trace::Event("focus", {{"path", element->Owner().Path()}});
 }
 
 void UIFocus::OnInput() {
@@ -166,7 +182,14 @@ void UIFocus::OnInput() {
 
   // A focus whose button went away (its screen closed, a panel came over it) is dropped; the
   // screen now shown gets its first button.
-  Button* focused = _focused.Get();
+  UIElement* focused = _focused.Get();
+  // A focused slider takes Left and Right for its value.
+  if (auto* slider = dynamic_cast<Slider*>(focused);
+      slider && Focusable(*slider) && (step == static_cast<int>(Step::Next) || step == static_cast<int>(Step::Previous)) &&
+      !Input::KeyPressed(PlayKey::Tab)) {
+    slider->Nudge(step == static_cast<int>(Step::Next) ? SliderStep : -SliderStep);
+    step = -1;
+  }
   if (focused && !Focusable(*focused)) {
     Remember(focused);
     focused = nullptr;
@@ -174,20 +197,21 @@ void UIFocus::OnInput() {
   if (!focused || step >= 0) {
     Collect();
     int at = -1;
-    for (size_t i = 0; i < _buttons.size(); ++i)
-      if (_buttons[i] == focused) at = static_cast<int>(i);
+    for (size_t i = 0; i < _items.size(); ++i)
+      if (_items[i] == focused) at = static_cast<int>(i);
     if (step >= 0 && at >= 0) at = Move(_rects, at, static_cast<Step>(step));
     else if (at < 0) at = Recalled();
-    if (at < 0 && !_buttons.empty()) at = 0;
-    FocusOn(at >= 0 ? _buttons[static_cast<size_t>(at)] : nullptr);
+    if (at < 0 && !_items.empty()) at = 0;
+    FocusOn(at >= 0 ? _items[static_cast<size_t>(at)] : nullptr);
     if (at < 0) _focused.Reset();
     focused = _focused.Get();
   }
-  if (choose && wasKeyMode) _pressed = focused ? Ref<Button>(focused) : Ref<Button>();
+  auto* button = dynamic_cast<Button*>(focused);
+  if (choose && wasKeyMode) _pressed = button ? Ref<Button>(button) : Ref<Button>();
   if (!chosen) return;
   Button* pressed = _pressed.Get();
   _pressed.Reset();
-  if (!pressed || pressed != focused) return;
+  if (!pressed || pressed != button) return;
   _choseFrame = Time::Now().FrameCount();
   if (UISystem::TakesClicks(*pressed)) pressed->Click();
   else if (UISystem::RefusesClicks(*pressed)) pressed->RefusedClick();

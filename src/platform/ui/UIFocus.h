@@ -1,7 +1,8 @@
 #pragma once
 // Moving among buttons without a pointer. The arrows, the d-pad and Tab (Shift+Tab back) move
-// a focus from button to button of the screen shown; A, Enter or Space chooses the focused one
-// when let go, as a pointer's release clicks. The order is the buttons' places on screen: rows
+// a focus from button to button (and slider) of the screen shown; A, Enter or Space chooses the
+// focused button when let go, as a pointer's release clicks; Left and Right move a focused
+// slider's value by SliderStep. The order is the buttons' places on screen: rows
 // from the top, then left to right within a row; Left/Right and Tab step along it, Up/Down go
 // to the nearest button of the row above or below. The focus shows as a ring the renderer
 // draws around the button.
@@ -16,11 +17,14 @@
 #include <vector>
 
 #include "platform/core/Host.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Widgets.h"
 
 class UIFocus final : public HostSystem {
  public:
   static UIFocus* Find();
+
+  static constexpr float SliderStep = 0.1f;  // of a slider's range, per press
 
   // ---- the rules, on rectangles alone
   // Two rectangles are in one row when the centre of the lower one lies within the height of
@@ -34,34 +38,36 @@ class UIFocus final : public HostSystem {
   // ---- the running interface
   void SetSuspended(bool suspended);
   bool Suspended() const { return _suspended; }
-  // The focused button while the ring shows, else null.
-  Button* Focused() const;
+  // The focused button or slider while the ring shows, else null.
+  UIElement* Focused() const;
   // A button was chosen by the keys or the pad in this frame (its release is no tap for play).
   static bool ChoseThisFrame();
 
   void OnInput() override;
 
  private:
-  // The buttons that can take the focus, in focus order, into _buttons.
+  // The elements that can take the focus, in focus order, into _items.
   void Collect();
-  bool Focusable(const Button& button) const;
-  void FocusOn(Button* button);
+  bool Focusable(const UIElement& element) const;
+  void FocusOn(UIElement* element);
   // A focused button that went away is remembered, so that when its screen comes back (a
   // panel over it closed, Back from the screen it opened) the focus goes back to it.
-  void Remember(Button* button);
-  // The index in _buttons of the newest remembered button there, or -1.
+  void Remember(UIElement* element);
+  // The index in _items of the newest remembered element there, or -1.
   int Recalled() const;
 
-  Ref<Button> _focused;
+  Ref<UIElement> _focused;
   Ref<Button> _pressed;  // the chooser went down on it
-  std::array<Ref<Button>, 4> _history;  // a screen, the one it opened, a panel over that: enough
+  std::array<Ref<UIElement>, 4> _history;  // a screen, the one it opened, a panel over that: enough
   bool _keyMode = false;  // the keys or the pad were used after the pointer
   bool _suspended = false;
   uint64_t _choseFrame = 0;
   // Reused from frame to frame.
   std::vector<Canvas*> _canvases;
-  std::vector<Button*> _found;
   std::vector<Button*> _buttons;
+  std::vector<Slider*> _sliders;
+  std::vector<UIElement*> _items;
+  std::vector<UIElement*> _ordered;
   std::vector<UIRect> _rects;
   std::vector<UIRect> _orderedRects;
   std::vector<int> _order;

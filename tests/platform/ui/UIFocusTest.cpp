@@ -89,8 +89,8 @@ class FocusMenu : public Behaviour {
   static void Describe(ClassBuilder<FocusMenu>& c) { c.Method("Choose", &FocusMenu::Choose); }
 };
 
-// Left, middle and right buttons in a row, the right one locked (it says no), and one below
-// that takes no click at all; a panel (hidden at first) dims the whole screen under its one
+// A slider above; left, middle and right buttons in a row, the right one locked (it says no),
+// and one below that takes no click at all; a panel (hidden at first) dims the whole screen under its one
 // button, as the game's panels do.
 const char* FocusScene = R"({"objects": [
   {"name": "Menu", "components": [{"type": "UIFocusTestMenu"}]},
@@ -104,7 +104,8 @@ const char* FocusScene = R"({"objects": [
         "OnClick": [{"Target": "Menu", "Method": "Choose", "Argument": "right"}],
         "OnRefusedClick": [{"Target": "Menu", "Method": "Choose", "Argument": "locked"}]}]},
       {"name": "Off", "components": [{"type": "Button", "Position": [0, 200], "Size": [160, 80], "Interactable": false,
-        "OnClick": [{"Target": "Menu", "Method": "Choose", "Argument": "off"}]}]}]},
+        "OnClick": [{"Target": "Menu", "Method": "Choose", "Argument": "off"}]}]},
+      {"name": "Volume", "components": [{"type": "Slider", "Position": [0, -200], "Size": [400, 40], "Value": 0.5}]}]},
     {"name": "Panel", "active": false, "components": [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]},
       {"type": "Image", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0], "Color": [0, 0, 0, 0.5]}], "children": [
       {"name": "Ok", "components": [{"type": "Button", "Position": [0, 100], "Size": [160, 60],
@@ -132,7 +133,7 @@ class UIFocusTest : public HostTest {
     Frames(1);
   }
   std::string Focused() const {
-    const Button* b = focus->Focused();
+    const UIElement* b = focus->Focused();
     return b ? b->Owner().Name() : "";
   }
 
@@ -145,13 +146,15 @@ class UIFocusTest : public HostTest {
 TEST_F(UIFocusTest, TheKeysMoveAmongTheButtonsThatTakeAClickAndChooseOnRelease) {
   EXPECT_EQ(Focused(), "") << "no ring before a key is used";
   Key(PlayKey::Tab);
+  EXPECT_EQ(Focused(), "Volume") << "the top row first";
+  Key(PlayKey::Tab);
   EXPECT_EQ(Focused(), "Left");
   Key(PlayKey::Right);
   EXPECT_EQ(Focused(), "Middle");
   Key(PlayKey::Tab);
   EXPECT_EQ(Focused(), "Right") << "a locked button takes the focus: it says no";
   Key(PlayKey::Tab);
-  EXPECT_EQ(Focused(), "Left") << "the button that takes no click at all is skipped";
+  EXPECT_EQ(Focused(), "Volume") << "the button that takes no click at all is skipped";
   Key(PlayKey::Tab, ModShift);
   EXPECT_EQ(Focused(), "Right");
 
@@ -177,9 +180,31 @@ TEST_F(UIFocusTest, TheKeysMoveAmongTheButtonsThatTakeAClickAndChooseOnRelease) 
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 
+// Left and Right move a focused slider's value, kept at once as a drag's end is; Up, Down and
+// Tab still move the focus.
+TEST_F(UIFocusTest, LeftAndRightMoveAFocusedSlidersValue) {
+  auto* volume = host->Find("Canvas/View/Volume")->GetComponent<Slider>();
+  Key(PlayKey::Tab);
+  ASSERT_EQ(Focused(), "Volume");
+  bool kept = false;
+  input->QueueKey(PlayKey::Right, true, 0);
+  Frames(1);
+  kept = volume->Released();
+  EXPECT_NEAR(volume->Value, 0.6f, 1e-6f);
+  EXPECT_TRUE(kept);
+  input->QueueKey(PlayKey::Right, false, 0);
+  Frames(1);
+  EXPECT_FALSE(volume->Released()) << "once a step";
+  for (int i = 0; i < 7; ++i) Key(PlayKey::Left);
+  EXPECT_EQ(volume->Value, 0) << "held at its end";
+  EXPECT_EQ(Focused(), "Volume");
+  Key(PlayKey::Down);
+  EXPECT_EQ(Focused(), "Middle") << "the nearest across in the row below";
+}
+
 TEST_F(UIFocusTest, APanelOverTheButtonsTakesTheFocusAndGivesItBackWhenItCloses) {
-  Key(PlayKey::Right);
-  Key(PlayKey::Right);
+  Key(PlayKey::Tab);
+  Key(PlayKey::Down);
   ASSERT_EQ(Focused(), "Middle");
   host->FindAny("Canvas/Panel")->SetActive(true);
   Frames(1);
@@ -192,6 +217,7 @@ TEST_F(UIFocusTest, APanelOverTheButtonsTakesTheFocusAndGivesItBackWhenItCloses)
 }
 
 TEST_F(UIFocusTest, ThePointerHidesTheRingAndPlayTakesTheKeys) {
+  Key(PlayKey::Tab);
   Key(PlayKey::Tab);
   ASSERT_EQ(Focused(), "Left");
   input->QueuePointer(PointerAction::Down, {5, 5});
@@ -210,7 +236,7 @@ TEST_F(UIFocusTest, ThePointerHidesTheRingAndPlayTakesTheKeys) {
   EXPECT_EQ(Focused(), "");
   focus->SetSuspended(false);
   Key(PlayKey::Tab);
-  EXPECT_EQ(Focused(), "Left");
+  EXPECT_EQ(Focused(), "Middle") << "back where it was before play took the keys";
   EXPECT_TRUE(menu->chosen.empty()) << "suspended, Space chose nothing";
 }
 }  // namespace
