@@ -26,6 +26,7 @@ const char* const AppUsage =
     "  --config FILE       the services configuration (JSON); without one the game plays offline\n"
     "  --overlay           run with the editor overlay on (F1 in the window)\n"
     "  --screenshot FILE   write the last frame as PNG\n"
+    "  --mixdown FILE      headless: write what the run sounded like as a WAV file\n"
     "  --screenshot-every N DIR\n"
     "                      write every Nth frame as PNG into DIR (frame-000120.png)\n"
     "  --layout FILE       write every interface element on screen at the end (JSON Lines)\n"
@@ -48,6 +49,8 @@ const char* const AppUsage =
     "                      writes screenshots (every 30 frames, or --screenshot-every N DIR)\n"
     "  --walk-buttons      walk every screen of the scene headless, clicking every button at\n"
     "                      least once (a level won, one lost); names the buttons never clicked\n"
+    "                      and every fault seen on a screen (at the size of --window)\n"
+    "  --pictures DIR      with --walk-buttons: a picture of each kind of screen into DIR\n"
     "  --replay FILE       play a saved replay: its level, from its start, with its input\n"
     "  --export OUT.gif    with --replay: write the replay's last throw as an animated GIF\n"
     "                      (30 frames a second, the size of --window; headless)\n"
@@ -126,6 +129,11 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
     } else if (a == "--walk-buttons") {
       o.walkButtons = true;
       o.headless = true;
+    } else if (a == "--pictures") {
+      const char* v = value("a folder");
+      if (!v) return 2;
+      if (*v == '\0') return bad(v, "a non-empty folder name");
+      o.walkPictures = v;
     } else if (a == "--jobs") {
       const char* v = value("a number of processes");
       if (!v) return 2;
@@ -213,7 +221,7 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
         o.editFile = v;
       }
     } else if (a == "--data-dir" || a == "--content" || a == "--scene" || a == "--input" || a == "--trace" || a == "--config" ||
-               a == "--screenshot" || a == "--layout") {
+               a == "--screenshot" || a == "--layout" || a == "--mixdown") {
       const char* v = value(a == "--data-dir" || a == "--content" ? "a folder" : "a file name");
       if (!v) return 2;
       if (*v == '\0') return bad(v, "a non-empty name");
@@ -223,6 +231,7 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       else if (a == "--input") o.input = v;
       else if (a == "--screenshot") o.screenshot = v;
       else if (a == "--layout") o.layout = v;
+      else if (a == "--mixdown") o.mixdown = v;
       else if (a == "--config") o.config = v;
       else o.trace = v;
     } else {
@@ -232,6 +241,10 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   }
   if (o.progress && (!o.validateLevels || o.writeThresholds || (o.levelFile.empty() && o.levels.size() != 1))) {
     std::fprintf(stderr, "slingshot: --progress proves one level: it needs --validate-levels and --level-file FILE or --levels N\n");
+    return 2;
+  }
+  if (!o.walkPictures.empty() && !o.walkButtons) {
+    std::fprintf(stderr, "slingshot: --pictures needs --walk-buttons, whose screens it keeps\n");
     return 2;
   }
   // A replay brings its own level and input.

@@ -21,6 +21,7 @@ struct AppOptions {
   std::string config;  // the services configuration; empty: offline
   bool overlay = false;
   std::string screenshot;        // the last frame, as PNG
+  std::string mixdown;           // headless: the run's sound, as WAV
   uint64_t screenshotEvery = 0;  // with screenshotDir: every Nth frame, as PNG
   std::string screenshotDir;
   std::string layout;  // every interface element on screen at the end, as JSON Lines
@@ -33,6 +34,7 @@ struct AppOptions {
   bool writeThresholds = false;  // validate, then write each won level's star scores to its file
   bool progress = false;        // validate one level in this process, printing the proof's lines
   bool walkButtons = false;     // walk the scene's screens clicking every button, then stop
+  std::string walkPictures;     // with walkButtons: a folder for a picture of each kind of screen
   int jobs = 0;                 // worker processes of the validation; 0: one per core
   int physicsThreads = 0;       // threads of the 2D world's step; 0: its default (cores - 1)
   std::vector<int> levels;      // the levels to validate or play; empty: all (the demo: 1 to 3)

@@ -16,6 +16,8 @@ void AddServiceSystems(Host& host, const std::string& configFile, const std::str
     if (!ServicesConfig::Load(configFile, config, error)) {
       Log::Error("SERVICES: [" + error + "] playing offline");
       config = ServicesConfig{};
+    } else {
+      config.Ads.Online = true;
     }
   }
   host.AddSystem<HttpClient>();

@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "app/ScreenCheck.h"
 #include "app/ValidatorCommands.h"
 #include "game/flow/FadePanel.h"
 #include "game/flow/GameController.h"
@@ -13,6 +14,7 @@
 #include "game/physics/BirdManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Renderer2D.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/UISystem.h"
 
@@ -28,10 +30,102 @@ constexpr int IdleFrames = 60;
 constexpr Vec2 BackwardsPull{1.2f, -0.4f};
 
 std::string ScreenOf(const std::string& state) { return state.substr(0, state.find('#')); }
+std::string LevelOf(const std::string& state) {
+  const size_t hash = state.find('#');
+  return hash == std::string::npos ? std::string() : state.substr(hash);
+}
+
+bool Shows(const SceneObject& o) { return o.ActiveInHierarchy() && o.GetComponent<View>(); }
+
+// A view that is a screen of its own: it has a picture or a button in it (the captions' and
+// effects' layers over every screen have neither).
+bool IsScreen(const SceneObject& view) {
+  if (view.GetComponent<Image>()) return true;
+  std::vector<Button*> buttons;
+  view.GetComponentsInChildren(buttons);
+  return !buttons.empty();
+}
 }  // namespace
 
 ButtonWalker::ButtonWalker(GameApp& app, int winLevel, std::vector<LevelValidator::Throw> winPlan)
     : _app(app), _player(app), _winLevel(winLevel), _winPlan(std::move(winPlan)) {}
+
+void ButtonWalker::LookWith(Renderer2D& renderer, std::string pictureDir) {
+  _renderer = &renderer;
+  _pictureDir = std::move(pictureDir);
+  if (!_pictureDir.empty()) std::filesystem::create_directories(_pictureDir);
+}
+
+std::string ButtonWalker::ScreenName() const {
+  std::vector<Canvas*> canvases;
+  _app.GetHost().FindObjectsOfType(canvases);
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->SortingOrder < b->SortingOrder; });
+  std::string name;
+  auto add = [&name](const SceneObject& o) { name += (name.empty() ? "" : "+") + o.Path(); };
+  for (const Canvas* canvas : canvases) {
+    if (!canvas->IsActiveAndEnabled()) continue;
+    const SceneObject& root = canvas->Owner();
+    for (size_t i = 0; i < root.ChildCount(); ++i) {
+      const SceneObject& view = *root.Child(i);
+      if (!Shows(view) || !IsScreen(view)) continue;
+      // A view showing one of its alternatives (the result's win or loss) is named by it.
+      std::vector<const SceneObject*> shown;
+      bool hidden = false;
+      for (size_t j = 0; j < view.ChildCount(); ++j)
+        if (const SceneObject& c = *view.Child(j); c.GetComponent<View>()) {
+          if (c.ActiveInHierarchy()) shown.push_back(&c);
+          else hidden = true;
+        }
+      if (hidden && !shown.empty())
+        for (const SceneObject* c : shown) add(*c);
+      else add(view);
+    }
+  }
+  return name.empty() ? std::string("nothing") : name;
+}
+
+bool ButtonWalker::Look() {
+  // The first picture of each kind of screen is kept; the others are only looked at.
+  const std::string kind = ScreenName();
+  if (!_pictureDir.empty() && _pictured.insert(kind).second) {
+    // "Canvas/GameOver/Win+HouseAdvert/Panel" is kept as "GameOver-Win+HouseAdvert-Panel".
+    std::string file;
+    for (size_t at = 0; at <= kind.size();) {
+      size_t end = std::min(kind.find('+', at), kind.size());
+      std::string part = kind.substr(at, end - at);
+      if (part.rfind("Canvas/", 0) == 0) part.erase(0, 7);
+      std::replace(part.begin(), part.end(), '/', '-');
+      file += (file.empty() ? "" : "+") + part;
+      at = end + 1;
+    }
+    char number[8];
+    std::snprintf(number, sizeof number, "%02zu-", _pictured.size());
+    _renderer->CaptureNextFrame((std::filesystem::path(_pictureDir) / (number + file + ".png")).string());
+  }
+  _renderer->SetDrawEveryFrame(true);
+  const bool stepped = _player.Step(1);
+  _renderer->SetDrawEveryFrame(false);
+  if (!stepped) return false;
+  ++_result.screens;
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!_renderer->ReadPixels(rgba, w, h)) rgba.clear();
+  std::vector<ScreenCheck::Finding> findings = ScreenCheck::CheckPicture(rgba, w, h);
+  for (ScreenCheck::Finding& f : ScreenCheck::CheckLayout(ScreenCheck::ReadLayout(_app.GetHost())))
+    findings.push_back(std::move(f));
+  const std::string level = LevelOf(State(Clickable()));
+  const std::string screen = kind + (level.empty() ? "" : ", level " + level.substr(1));
+  for (const ScreenCheck::Finding& f : findings) {
+    // The same interface shows over every level: a fault is said once, where first seen.
+    const std::string fault = f.what.substr(0, f.what.find(": "));
+    if (!_reported.insert(kind + "|" + f.element + "|" + fault).second) continue;
+    const std::string line = "WALK: [" + screen + "] " + (f.element.empty() ? "the picture" : f.element) + ": " + f.what;
+    _result.findings.push_back(line);
+    Log::Error(line);
+  }
+  return true;
+}
 
 bool ButtonWalker::Settle() {
   if (!_player.Step(SettleFrames)) return false;
@@ -124,13 +218,6 @@ bool ButtonWalker::PlayLevel(bool win) {
   return true;
 }
 
-namespace {
-std::string LevelOf(const std::string& state) {
-  const size_t hash = state.find('#');
-  return hash == std::string::npos ? std::string() : state.substr(hash);
-}
-}  // namespace
-
 std::map<std::string, std::string> ButtonWalker::EdgesOf(const std::string& state) const {
   // What this screen did here, and for what it has not done here, what the same screen of
   // another level did, taken to the same places of this level; except a win, which only the
@@ -177,8 +264,11 @@ ButtonWalker::Result ButtonWalker::Walk(int maxSteps) {
   int idle = 0;                  // waits in a row with nothing to do
   bool ok = Settle();
   for (; ok && _result.steps < maxSteps; ++_result.steps) {
+    // A screen not seen before is looked at first (the frame drawn for it may change it).
+    if (_renderer && _checked.insert(State(Clickable())).second && !(ok = Look())) break;
     const std::vector<Button*> clickable = Clickable();
     const std::string state = State(clickable);
+    if (_renderer) _checked.insert(state);
     const std::vector<std::string> actions = Actions(clickable);
     actionsOf[state] = actions;
     std::string action;
@@ -291,11 +381,21 @@ int RunButtonWalk(const AppOptions& options) {
     for (int n = 1; n <= LevelManager::Instance()->GetNumberOfLevels(); ++n)
       if (LevelManager::LoadLevel(n) == 0) store->SetInt(LevelManager::GetLevelKey(n), 1);
   ButtonWalker walker(app, WinLevel, plan.Plan);
+  // Headless, the renderer only draws the frames the walk looks at.
+  Renderer2D* renderer = app.GetHost().GetSystem<Renderer2D>();
+  if (!renderer) renderer = &app.GetHost().AddSystem<Renderer2D>();
+  if (!renderer->Ready()) {
+    Log::Error("WALK: cannot draw the screens to look at them");
+    return 1;
+  }
+  walker.LookWith(*renderer, options.walkPictures);
   const ButtonWalker::Result r = walker.Walk(2000);
   for (const std::string& b : r.clicked) std::printf("walk: clicked %s\n", b.c_str());
   for (const std::string& b : r.never) std::printf("walk: never clicked %s\n", b.c_str());
-  std::printf("walk: %zu buttons clicked, %zu not, in %d steps and %.1f s of game time; %d error lines\n",
-              r.clicked.size(), r.never.size(), r.steps, app.GetHost().GetClock().Time(), app.ErrorLines());
+  std::printf("walk: %zu buttons clicked, %zu not, in %d steps and %.1f s of game time; %d screens looked at at %dx%d, "
+              "%zu faults found; %d error lines\n",
+              r.clicked.size(), r.never.size(), r.steps, app.GetHost().GetClock().Time(), r.screens, o.windowWidth,
+              o.windowHeight, r.findings.size(), app.ErrorLines());
   if (r.stuck && !r.never.empty()) std::printf("walk: nothing was left to try\n");
   return r.never.empty() && app.ErrorLines() == 0 ? 0 : 1;
 }

@@ -5,6 +5,10 @@
 // clicked yet if one can be clicked; otherwise it plays the level on screen to a win (with
 // a plan the level validator found beforehand) or a loss, or goes back along a route it has
 // seen to a screen that still has something untried. New buttons are walked as they come.
+//
+// With a renderer it also looks at each screen the first time it gets there (ScreenCheck): a
+// picture mostly of one colour, a text out of its parent, buttons over each other and
+// anything past the screen's edges are each one error line naming the screen and the element.
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +20,7 @@
 #include "app/ScriptedPlayer.h"
 
 class Button;
+class Renderer2D;
 
 class ButtonWalker {
  public:
@@ -25,10 +30,16 @@ class ButtonWalker {
     uint64_t frames = 0;  // the walk's, its plays of levels included
     int steps = 0;
     bool stuck = false;  // nothing was left to try before every button was clicked
+    int screens = 0;     // screens looked at (a screen of another level counts again)
+    std::vector<std::string> findings;  // the error lines of ScreenCheck, each once
   };
 
   // `winLevel` is the level the walk wins with `winPlan`; any level can be lost.
   ButtonWalker(GameApp& app, int winLevel, std::vector<LevelValidator::Throw> winPlan);
+
+  // Looks at every screen reached, drawn by `renderer`; with `pictureDir`, the first picture
+  // of each kind of screen is kept there as NN-SCREEN.png.
+  void LookWith(Renderer2D& renderer, std::string pictureDir);
 
   Result Walk(int maxSteps);
 
@@ -46,6 +57,10 @@ class ButtonWalker {
   bool Do(const std::string& action, const std::vector<Button*>& clickable);
   bool Click(Button& button);
   bool PlayLevel(bool win);
+  // The kind of screen: the views shown, as "Canvas/GameView+Canvas/PauseView".
+  std::string ScreenName() const;
+  // Draws the next frame and checks it; false when the game stopped.
+  bool Look();
   std::vector<std::string> AllButtons() const;
   // Where the actions of a screen lead, and what can be done there, as far as the walk knows.
   std::map<std::string, std::string> EdgesOf(const std::string& state) const;
@@ -64,8 +79,14 @@ class ButtonWalker {
   std::set<std::pair<std::string, std::string>> _tried;
   std::set<std::pair<std::string, std::string>> _blocked;  // seen not to be possible there
   bool _won = false, _lost = false;
+  Renderer2D* _renderer = nullptr;
+  std::string _pictureDir;
+  std::set<std::string> _checked;   // states looked at
+  std::set<std::string> _pictured;  // kinds of screen kept as pictures
+  std::set<std::string> _reported;  // findings by screen, element and fault, each said once
 };
 
-// Runs the walk on the scene of `options`; prints what was clicked and what not. Exit code 0
-// when every button was clicked and the log has no error line.
+// Runs the walk on the scene of `options` at its --window size, looking at every screen
+// (pictures into options.walkPictures when set); prints what was clicked and what not. Exit
+// code 0 when every button was clicked and the log has no error line.
 int RunButtonWalk(const AppOptions& options);

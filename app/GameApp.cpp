@@ -15,6 +15,7 @@
 #include "game/flow/MyLevels.h"
 #include "game/physics/SlingShot.h"
 #include "platform/animation/Animation.h"
+#include "platform/audio/AudioMixdown.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextFile.h"
@@ -177,9 +178,13 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
     _host->AddSystem<Renderer2D>(_window.get());
     // Headless runs keep the sources' state on the clock alone; here they are heard too.
     _host->AddSystem<AudioMixer>();
-  } else if (!_options.screenshot.empty() || _options.screenshotEvery > 0 || !_options.exportGif.empty() ||
-             !_options.layout.empty()) {
-    // The layout's texts are measured in the font they are drawn in.
+  } else if (!_options.mixdown.empty()) {
+    // Heard by nobody, but mixed as the window's device would and kept.
+    _host->AddSystem<AudioMixdown>(_options.mixdown);
+  }
+  // The layout's texts are measured in the font they are drawn in.
+  if (_options.headless && (!_options.screenshot.empty() || _options.screenshotEvery > 0 ||
+                            !_options.exportGif.empty() || !_options.layout.empty())) {
     auto& renderer = _host->AddSystem<Renderer2D>();
     if (!renderer.Ready()) return fail("cannot draw headless screenshots");
   }

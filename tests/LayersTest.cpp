@@ -41,7 +41,7 @@ const Layer Layers[] = {
     {"platform/animation", "platform/render platform/ui"},
     // The window side of platform/render (its own target, render_sdl): WindowFiles below.
     {"platform/render_sdl", "platform/render platform/ui platform/input platform/net"},
-    {"platform/sdk", "platform/net platform/ui platform/storage"},
+    {"platform/sdk", "platform/input platform/net platform/ui platform/storage"},
     {"utils", "platform/physics3d platform/audio platform/render platform/storage"},
     {"ads", "utils platform/sdk platform/storage"},
     {"sandbox", "utils"},

@@ -28,10 +28,10 @@ bool AdManager::AdvertOnScreen() {
 
 void AdManager::ShowInterstitial(float delay) {
   Trace::Event("ad", {{"call", "ShowInterstitial"}, {"delay", delay}});
+  // Asked whether it is ready or not: the service counts every request for its frequency cap.
   AppRuntime::Invoke(
       [] {
-        AdsSdk* sdk = AdsSdk::Instance();
-        if (sdk && sdk->CanShow(AdInterstitial)) sdk->Show(AdInterstitial);
+        if (AdsSdk* sdk = AdsSdk::Instance()) sdk->Show(AdInterstitial);
       },
       delay);
 }

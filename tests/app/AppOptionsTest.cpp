@@ -62,7 +62,8 @@ TEST(AppOptionsTest, EditTakesALevelNumberOrAFile) {
 TEST(AppOptionsTest, BadOptionsStopWithTwo) {
   const std::vector<std::vector<const char*>> bad = {
       {"--frames"}, {"--frames", "2.5"}, {"--frames", "-1"}, {"--seed", "x"}, {"--dt", "0"}, {"--dt", "abc"},
-      {"--level", "0"}, {"--scene", ""}, {"--fly"}, {"--physics-threads", "0"}, {"--physics-threads", "9"}, {"--frames", "99999999999999999999999"}};
+      {"--level", "0"}, {"--scene", ""}, {"--fly"}, {"--physics-threads", "0"}, {"--physics-threads", "9"}, {"--frames", "99999999999999999999999"},
+      {"--pictures", "shots"}, {"--walk-buttons", "--pictures", ""}};
   for (const auto& args : bad) {
     AppOptions o;
     EXPECT_EQ(Parse(args, o), 2) << args[0] << (args.size() > 1 ? std::string(" ") + args[1] : "");

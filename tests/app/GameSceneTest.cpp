@@ -1,5 +1,6 @@
 // The game scene as players get it, through the real program: a walk that clicks every button
-// of every screen, and the keys (Escape goes back or pauses, M mutes and the choice stays).
+// of every screen and looks at each screen at three window shapes, and the keys (Escape goes
+// back or pauses, M mutes and the choice stays).
 #include <string>
 #include <vector>
 
@@ -33,30 +34,74 @@ std::vector<std::string> LinesWith(const std::string& text, const std::string& n
   return out;
 }
 
-TEST(GameSceneTest, AWalkClicksEveryButtonOfEveryScreenWithNoErrorLine) {
+// The walk at each window shape players have, looking at every screen it reaches.
+struct Shape {
+  const char* name;
+  const char* window;
+};
+
+// What the walk finds that others are fixing now: each entry goes when its fix merges, and an
+// entry no longer found fails the test so that the list cannot outlive its faults. Anything
+// found that is not here fails it too.
+struct Known {
+  const char* shape;  // "16x9", "4x3", "21x9", or "" for every shape
+  const char* line;   // a part of the error line that names this finding and no other
+  const char* fault;
+};
+const Known KnownFaults[] = {
+    // fault 1: HOW TO is a black screen (its picture multiplied to black).
+    {"", "WALK: [Canvas/Tutorial] the picture: mostly one colour", "fault 1: HOW TO is black"},
+};
+
+void PrintTo(const Shape& shape, std::ostream* os) { *os << shape.window; }
+
+class GameSceneWalkTest : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(GameSceneWalkTest, ClicksEveryButtonAndFindsNoFaultOnAnyScreen) {
+  const Shape shape = GetParam();
   TempDir dir;
   ServicesServer server;  // the banner comes from it
   ASSERT_TRUE(server.Start());
   const std::string config = dir.Write("services.json", "{\"remoteConfigUrl\":\"" + server.BaseUrl() +
                                                             "/remote\",\"collectorUrl\":\"" + server.BaseUrl() +
-                                                            "/collect\"}");
+                                                            "/collect\",\"ads\":{\"frequencyCap\":false}}");
   std::string out;
   const int code = Slingshot({"--walk-buttons", "--scene", GameScene, "--data-dir", (dir.Path() / "data").string(), "--config",
-                        config},
-                       out);
-  EXPECT_EQ(code, 0) << out;
-  EXPECT_TRUE(LinesWith(out, "never clicked").empty()) << out;
-  EXPECT_TRUE(LinesWith(out, "[ERROR]").empty()) << out;
+                              config, "--window", shape.window},
+                             out);
+  // Every error line and every button not clicked is a finding, known or new.
+  std::vector<std::string> findings = LinesWith(out, "[ERROR]");
+  for (const std::string& line : LinesWith(out, "walk: never clicked")) findings.push_back(line);
+  std::vector<const Known*> known;
+  for (const Known& k : KnownFaults)
+    if (*k.shape == '\0' || std::string(k.shape) == shape.name) known.push_back(&k);
+  std::vector<bool> seen(known.size(), false);
+  for (const std::string& line : findings) {
+    bool expected = false;
+    for (size_t i = 0; i < known.size(); ++i)
+      if (line.find(known[i]->line) != std::string::npos) expected = seen[i] = true;
+    EXPECT_TRUE(expected) << "a new finding at " << shape.name << ": " << line;
+  }
+  for (size_t i = 0; i < known.size(); ++i)
+    EXPECT_TRUE(seen[i]) << "no longer found at " << shape.name << " (" << known[i]->fault
+                         << "): delete it from KnownFaults: " << known[i]->line;
+  EXPECT_EQ(code, findings.empty() ? 0 : 1) << out;
   // Every kind of screen was reached: the buttons below only show on their own screens.
   for (const char* button :
        {"Canvas/StartView/Episode1", "Canvas/StartView/Episode2", "Canvas/StartView/Tutorial", "Canvas/StartView/Mute",
         "Canvas/StartView/Banner/Open", "Canvas/Map1/25", "Canvas/Map2/50", "Canvas/MapReturn",
         "Canvas/Confirm/Panel/Play", "Canvas/Confirm/Panel/Close", "Canvas/GameView/PauseBtn",
         "Canvas/PauseView/Panel/Mute", "Canvas/PauseView/Panel/Leave", "Canvas/GameOver/Win/Panel/Next",
-        "Canvas/GameOver/Lose/Panel/Retry", "HouseAdvert/Panel/Card/Close", "HouseAdvert/Panel/Card/Picture", "Canvas/StartView/Editor",
-        "Canvas/EditorView/Prove", "Canvas/EditorView/Test", "Canvas/EditorView/Home"})
+        "Canvas/GameOver/Lose/Panel/Retry", "HouseAdvert/Panel/Card/Close", "HouseAdvert/Panel/Card/Picture",
+        "Canvas/StartView/Editor", "Canvas/EditorView/Prove", "Canvas/EditorView/Test", "Canvas/EditorView/Home"})
     EXPECT_EQ(LinesWith(out, std::string("walk: clicked ") + button).size(), 1u) << button << "\n" << out;
+  // The walk looked at its screens at the shape asked for.
+  EXPECT_EQ(LinesWith(out, std::string("screens looked at at ") + shape.window).size(), 1u) << out;
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, GameSceneWalkTest,
+                         ::testing::Values(Shape{"16x9", "1280x720"}, Shape{"4x3", "960x720"}, Shape{"21x9", "1680x720"}),
+                         [](const ::testing::TestParamInfo<Shape>& info) { return std::string("Shape") + info.param.name; });
 
 TEST(GameSceneTest, AWalkNamesEveryButtonItCouldNotReach) {
   TempDir dir;
@@ -74,6 +119,40 @@ TEST(GameSceneTest, AWalkNamesEveryButtonItCouldNotReach) {
   EXPECT_EQ(LinesWith(out, "walk: clicked Canvas/Shown/Mute").size(), 1u) << out;
   EXPECT_EQ(LinesWith(out, "walk: never clicked").size(), 1u) << out;
   EXPECT_EQ(LinesWith(out, "walk: never clicked Canvas/Hidden/Mute").size(), 1u) << out;
+}
+
+// Each fault the walk looks for, on one screen of a small scene, drawn and measured as the
+// game draws it: the one-colour picture (the camera's background and nothing else), a label
+// too long for its button, a button half off the screen's left, and a button over another.
+TEST(GameSceneTest, AWalkNamesEachFaultItSeesOnAScreen) {
+  TempDir dir;
+  auto button = [](const char* name, const char* place, const char* child) {
+    return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "Button", )" + place +
+           R"(, "OnClick": [{"Target": "Canvas/Menu/Mute", "Method": "Toggle"}]}], "children": [)" + child + "]}";
+  };
+  const std::string scene = dir.Write("faults.json", R"({"objects": [
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Menu", "components": [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}],
+       "children": [
+        {"name": "Mute", "components": [{"type": "Button", "Position": [0, 200], "Size": [100, 60],
+          "OnClick": [{"Target": "Canvas/Menu/Mute", "Method": "Toggle"}]}, {"type": "MuteSwitch"}]},
+        )" + button("Narrow", R"("Position": [0, -200], "Size": [120, 60])",
+                     R"({"name": "Label", "components": [{"type": "Text", "Value": "UNBREAKABLEWORD", "FontSize": 40,
+                         "Size": [120, 60]}]})") + R"(,
+        )" + button("Edge", R"("AnchorMin": [0, 0.5], "AnchorMax": [0, 0.5], "Size": [100, 60])", "") + R"(,
+        )" + button("Under", R"("Position": [-300, 0], "Size": [200, 80])", "") + R"(,
+        )" + button("Over", R"("Position": [-200, 20], "Size": [200, 80])", "") + R"(]}]}
+  ]})");
+  std::string out;
+  EXPECT_EQ(Slingshot({"--walk-buttons", "--scene", scene, "--data-dir", (dir.Path() / "data").string()}, out), 1) << out;
+  const char* faults[] = {
+      "WALK: [Canvas/Menu] the picture: mostly one colour: ",
+      "WALK: [Canvas/Menu] Canvas/Menu/Narrow/Label: the text runs out of its parent Canvas/Menu/Narrow: ",
+      "WALK: [Canvas/Menu] Canvas/Menu/Edge: off the screen: 100x60 at -50,330 on 1280x720, 50 px past the left",
+      "WALK: [Canvas/Menu] Canvas/Menu/Under: under the button Canvas/Menu/Over: 100x60 px of it take no press",
+  };
+  for (const char* fault : faults) EXPECT_EQ(LinesWith(out, fault).size(), 1u) << fault << "\n" << out;
+  EXPECT_EQ(LinesWith(out, "[ERROR]").size(), std::size(faults)) << out;
 }
 
 TEST(GameSceneTest, EscapeGoesBackAndPausesAndMutingIsKeptAcrossRuns) {

@@ -120,7 +120,9 @@ TEST_F(LayoutTest, PanelTitlesAndCardTextsStayInsideTheirBands) {
   };
   for (const Shape& shape : Shapes) {
     for (const Case& c : cases) {
-      const Screen s = Show(shape, c.screen, c.script, c.frames, {"--level", "1"});
+      // The advert's cap off, so that the first level's end shows one.
+      const Screen s = Show(shape, c.screen, c.script, c.frames,
+                            {"--level", "1", "--config", std::string(SLINGSHOT_SOURCE_DIR) + "/tests/common/adverts.json"});
       const Box card = s.Rect(c.card, "Image");
       const Box text = s.Rect(c.text, "Text", "text");
       ASSERT_GT(text.w, 0) << c.text << " is not on screen at " << shape.Name();

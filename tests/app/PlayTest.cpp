@@ -197,7 +197,8 @@ TEST_F(PlayTest, TheGamesWinScreenOutlastsTheAdvertAndNextOpensTheLevelAfter) {
   const std::string game = std::string(SLINGSHOT_SOURCE_DIR) + "/content/scenes/game.json";
   ASSERT_EQ(Play("{\"frame\":30,\"tap\":true}\n{\"frame\":170,\"pull\":[-4.001,-1.072]}\n"
                  "{\"frame\":176,\"release\":true}\n{\"frame\":1000,\"click\":\"Canvas/GameOver/Win/Panel/Next\"}\n",
-                 1060, "game", {"--scene", game, "--level", "1"}),
+                 1060, "game",
+                 {"--scene", game, "--level", "1", "--config", std::string(SLINGSHOT_SOURCE_DIR) + "/tests/common/adverts.json"}),
             0)
       << ReadAll((dir.Path() / "game.log").string());
   const std::string text = ReadAll(trace);

@@ -19,7 +19,7 @@ TEST(SecretsTest, TheAdvertKeyIsInNoLogTraceOrSpool) {
             (dir.Path() / "data").string(), "--level", "1", "--trace", (dir.Path() / "trace.jsonl").string(),
             "--input", dir.Write("win.jsonl", "{\"frame\":12,\"tap\":true}\n{\"frame\":200,\"pull\":[-1.1,0]}\n"
                                               "{\"frame\":204,\"release\":true}\n"),
-            "--frames", "1000"};
+            "--frames", "1000", "--config", std::string(SLINGSHOT_SOURCE_DIR) + "/tests/common/adverts.json"};
   std::string output;
   ASSERT_EQ(p.Run(&output), 0) << output;
   const std::string trace = ReadAll(dir.Path() / "trace.jsonl");

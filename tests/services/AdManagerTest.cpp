@@ -113,8 +113,10 @@ TEST_F(AdManagerTest, TwoResultsMakeTwoChecksEachAgainstTheSdkAtThatMoment) {
   AdManager::Instance()->ShowInterstitial(1.0f);
   AdManager::Instance()->ShowInterstitial(1.0f);
   Frames(64);
-  // The first check showed the one ready advert; the second found none ready.
-  EXPECT_EQ(Count("ad", R"("call":"showInterstitial")"), 1u);
+  // Both reach the SDK, which counts every request for its frequency cap: the first showed
+  // the one ready advert, the second found none ready.
+  EXPECT_EQ(Count("ad", R"("call":"showInterstitial")"), 2u);
+  EXPECT_EQ(Count("ad", R"("event":"interstitialShowFailed")"), 1u);
   EXPECT_EQ(Ads(R"({"interstitial":"Impressions"})"), 1u);
 }
 
@@ -149,10 +151,15 @@ TEST_F(NoFillTest, WithNoneReadyNothingIsShownAndTheFailedLoadIsCounted) {
   AdManager::Instance()->ShowInterstitial(1.0f);
   Frames(70);
   EXPECT_FALSE(AdsSdk::Instance()->IsShowing());
-  EXPECT_EQ(Count("ad", R"("call":"showInterstitial")"), 0u);
+  // The request reaches the SDK, which has none to show.
+  EXPECT_EQ(Count("ad", R"("call":"showInterstitial")"), 1u);
+  EXPECT_EQ(Count("ad", R"("event":"interstitialShowFailed")"), 1u);
   EXPECT_EQ(Count("analytics", R"("interstitial":"Impressions")"), 0u);
   EXPECT_EQ(Count("analytics", R"("name":"Ads","params":{"interstitial":"Failed"})"), 1u);
   EXPECT_EQ(AudioListener::Volume(), 1.0f);
+  // And it tried loading again, which failed too.
+  Frames(30);
+  EXPECT_EQ(Count("analytics", R"("name":"Ads","params":{"interstitial":"Failed"})"), 2u);
 }
 
 TEST(AdsSdkKey, OnlyFortyEightLowercaseHexCharactersPass) {

@@ -19,6 +19,8 @@ class ServicesTest : public LoopbackTest {
   static AdsSettings QuickAds() {
     AdsSettings ads;
     ads.LoadSeconds = 0.2f;
+    ads.Online = true;
+    ads.FrequencyCap = false;
     return ads;
   }
 

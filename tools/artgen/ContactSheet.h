@@ -10,5 +10,6 @@ struct SheetItem {
   Canvas Picture;
 };
 
-// Tiles of `tile` pixels square, `columns` a row.
-Canvas ContactSheet(const std::vector<SheetItem>& items, int tile = 160, int columns = 10);
+// Tiles of `tile` pixels square, `columns` a row; `tileHeight` above 0 makes them that tall
+// instead (pictures of screens are wider than high).
+Canvas ContactSheet(const std::vector<SheetItem>& items, int tile = 160, int columns = 10, int tileHeight = 0);

@@ -412,7 +412,7 @@ DARK = [0.36, 0.2, 0.08, 1]
 def settings_view():
     # Each choice is a button that says its state; the volumes are sliders.
     return popup("Settings", [
-        text("Title", "SETTINGS", (600, 70), 46, (0, -228), Color=DARK),
+        panel_title("SETTINGS", "Title", (780, 620), 46),
         text("MusicLabel", "MUSIC", (200, 50), 30, (-220, -150), Color=DARK, Alignment="Left"),
         slider("Music", SETTINGS + "Music", (100, -150), (380, 30)),
         text("EffectsLabel", "EFFECTS", (200, 50), 30, (-220, -85), Color=DARK, Alignment="Left"),
@@ -429,7 +429,7 @@ def settings_view():
 def notice_view():
     # Shown once, at the first start in a window (SettingsScreen).
     lines = ["THIS GAME HAS FLASHING EFFECTS", "AND CRUDE JOKES. IN SETTINGS", "YOU CAN CALM THE EFFECTS AND", "CLEAN UP OR HIDE THE CAPTIONS."]
-    return popup("Notice", [text("Title", "HEADS UP", (560, 80), 48, (0, -150), Color=DARK)] +
+    return popup("Notice", [panel_title("HEADS UP", "Title", (680, 440), 44)] +
                  [text("Line%d" % i, line, (580, 40), 26, (0, -70 + 42 * i), Color=DARK) for i, line in enumerate(lines)] + [
         button("Settings", (-140, 140), (240, 72), "Game", "NoticeToSettings", "SETTINGS", font=26),
         button("Ok", (140, 140), (240, 72), "Game", "CloseNotice", "OK", font=26),
@@ -518,11 +518,12 @@ def canvas():
     effects = obj("Effects", [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}], fx)
     captions = obj("Captions", [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}])
     # The tutorial's video is a flip-book of frames of a known length; while it plays, the
-    # start screen's buttons are out of the way.
+    # start screen's buttons are out of the way. The frames are whole opaque pictures shown
+    # in the image's own colours: a tint there would multiply every frame by it.
     tutorial = obj("Tutorial", full_view([
         {"type": "VideoPlayer", "Clip": {"File": "sprites/tutorial/frame_000.png", "Length": TUTORIAL_FRAMES / TUTORIAL_FPS, "Frames": TUTORIAL_FRAMES}},
         {"type": "Tutorial", "Delay": 1.0, "UiObjects": ["Canvas/StartView"]},
-    ], color=(0, 0, 0, 0.85), picture="tutorial/frame_000"), [
+    ], picture="tutorial/frame_000"), [
         text("Caption", "PULL, AIM, LET GO. TAP IN FLIGHT.", (900, 60), 34, (0, 280))], active=False)
     return obj("Canvas", [{"type": "Canvas", "ReferenceWidth": 1280, "ReferenceHeight": 720}],
                [start] + maps + [home, game_view, editor_view(), captions, effects, confirm, pause, game_over, settings_view(),

@@ -178,7 +178,7 @@ void GameController::Win() {
   const Level* played = gm ? gm->GetCurrentLevel() : nullptr;
   int unused = 0;
   if (BirdManager::Instance() && played && gm)
-    unused = std::max(0, BirdManager::GetLevelBirdCount(GameManager::LevelBirds(*played)) - gm->CurrentBirdIndex() - 1);
+    unused = std::max(0, BirdManager::GetLevelBirdCount(GameManager::LevelBirds(*played)) - gm->BirdsThrown());
   ScoreKeeper* keeper = ScoreKeeper::Instance();
   const int64_t score = keeper ? keeper->Score() : 0;
   const int64_t bonus = keeper ? keeper->Bonus(unused) : 0;
@@ -219,6 +219,8 @@ void GameController::Lose() {
 }
 
 void GameController::RequestInterstitial() {
+  // An editor's TEST is the player's own work in progress, not a level end to sell against.
+  if (const GameController* game = Instance(); game && game->TryingLevel()) return;
   if (AdManager* ads = AdManager::Instance()) ads->ShowInterstitial(1.0f);
 }
 

@@ -75,7 +75,12 @@ void GameManager::StartGame() {
 }
 
 void GameManager::EndGame() {
-  if (BirdManager* birds = BirdManager::Instance()) birds->DeactivateAll();
+  if (BirdManager* birds = BirdManager::Instance()) {
+    // A retry takes the same copies from the pool in the same frame, so a bird still on its
+    // way to the slingshot would come back moving and its tween would carry it there.
+    for (const Ref<SceneObject>& bird : birds->GetCurrentLevelBirds()) Tween::Stop(bird.Get());
+    birds->DeactivateAll();
+  }
   // A camera return or bird arrival still under way belongs to the level just left; it must
   // not reach into the next one.
   CancelInvoke();
@@ -88,10 +93,16 @@ void GameManager::OnUpdate() {
     case GameState::Start:
       if (Input::PointerReleased() && !Input::IsPointerOverUI()) AnimateBirdToSlingshot();
       break;
-    case GameState::BirdMovingToSlingshot: break;
+    case GameState::BirdMovingToSlingshot:
+      // After a throw the camera's arrival decides; while the next bird comes, a pig may die.
+      if (!CurrentBirdThrown()) WinIfNoPigLeft();
+      break;
     case GameState::Playing: {
       SlingShot* slingshot = SlingShot::Instance();
-      if (!slingshot || slingshot->SlingshotState != SlingshotState::BirdFlying) break;
+      if (!slingshot || slingshot->SlingshotState != SlingshotState::BirdFlying) {
+        WinIfNoPigLeft();
+        break;
+      }
       if (!BricksBirdsPigsStoppedMoving()) break;
       if (Time::SinceStart() - slingshot->TimeSinceThrown > SettleTime) {
         slingshot->SetEnabled(false);
@@ -179,6 +190,25 @@ void GameManager::OnCameraMoved() {
   ++_currentBirdIndex;
   AnimateBirdToSlingshot();
   if (GameController* gc = GameController::Instance()) gc->ShowPauseBtn(true);
+}
+
+bool GameManager::CurrentBirdThrown() {
+  // The slingshot flies its bird from the release until the throw has been decided.
+  const SlingShot* slingshot = SlingShot::Instance();
+  return slingshot && slingshot->SlingshotState == SlingshotState::BirdFlying;
+}
+
+int GameManager::BirdsThrown() const { return _currentBirdIndex + (CurrentBirdThrown() ? 1 : 0); }
+
+void GameManager::WinIfNoPigLeft() {
+  if (!AllPigsDestroyed() || !BricksBirdsPigsStoppedMoving()) return;
+  // The bird coming or waiting stays where it is, unthrown, and counts for the bonus.
+  Tween::Stop(CurrentBird());
+  if (SlingShot* slingshot = SlingShot::Instance()) {
+    slingshot->SetTrajectoryLineRenderesActive(false);  // a pull under way ends with the level
+    slingshot->SetEnabled(false);
+  }
+  SetState(GameState::Won);
 }
 
 bool GameManager::AllPigsDestroyed() {

@@ -2,8 +2,9 @@
 // Plays one level: on the first tap the birds come to the slingshot one after the other; the
 // slingshot takes the pointer while a bird is pulled and thrown; the camera follows it; once
 // the scene has settled more than 7 seconds after the release, the camera returns and the
-// level is won, lost or goes on with the next bird. Lives on the game controller's object,
-// which enables it while a level is played.
+// level is won, lost or goes on with the next bird. A pig that dies later (while the next
+// bird comes or waits) still wins the level, at the first still frame with no pig left.
+// Lives on the game controller's object, which enables it while a level is played.
 #include <vector>
 
 #include "game/physics/BirdManager.h"
@@ -46,6 +47,9 @@ class GameManager : public Behaviour {
   // The birds `level` gives, as the bird manager takes them.
   static BirdManager::Roster LevelBirds(const Level& level);
   int CurrentBirdIndex() const { return _currentBirdIndex; }
+  // The birds used so far: those before the current one, and the current one once thrown
+  // (it flies, or the camera is on its way back after it).
+  int BirdsThrown() const;
 
   void OnUpdate() override;
 
@@ -61,6 +65,9 @@ class GameManager : public Behaviour {
  private:
   static void SetState(GameState state);
   SceneObject* CurrentBird() const;
+  static bool CurrentBirdThrown();
+  // The win that comes without a throw's end: no pig left and nothing moving.
+  void WinIfNoPigLeft();
 
   int32_t _currentBirdIndex = 0;
   Event<SlingShot&>::Token _thrownToken;

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/sdk/HouseAdvert.h"
+#include "platform/sdk/RemoteConfig.h"
 
 // A browser page has no threads (a threaded build would need every library built for them
 // and special headers from the server): there the calls wait in the queue and Flush makes
@@ -119,7 +120,7 @@ void AdsSdk::StartLoading(AdKind kind) {
 
 void AdsSdk::Loaded(AdKind kind) {
   Loader& l = LoaderOf(kind);
-  if (!_settings.Fill) {
+  if (!_settings.Fill || !Online()) {
     l.slot = Slot::Waiting;
     if (kind == AdInterstitial)
       Emit("interstitialFailedToLoad", [this] { if (_interstitialListener) _interstitialListener->OnInterstitialFailedToLoad(); });
@@ -138,13 +139,26 @@ void AdsSdk::Loaded(AdKind kind) {
     Emit("bannerLoaded", [this] { if (_bannerListener) _bannerListener->OnBannerLoaded(50, false); });
 }
 
+bool AdsSdk::Online() const {
+  if (!_settings.Online) return false;
+  const RemoteConfig* remote = RemoteConfig::Instance();
+  return !remote || remote->Endpoint().empty() || remote->InternetReachable();
+}
+
 bool AdsSdk::CanShow(AdKind kind) const {
   return (_kinds & kind) && LoaderOf(kind).slot == Slot::Ready && (kind == AdBanner || !_showing);
 }
 
 bool AdsSdk::Show(AdKind kind) {
   Trace::Event("ad", {{"call", kind == AdInterstitial ? "showInterstitial" : kind == AdRewardedVideo ? "showVideo" : "showBanner"}});
-  if (!CanShow(kind)) {
+  if ((_kinds & kind) && LoaderOf(kind).slot == Slot::Waiting) StartLoading(kind);
+  const double now = Host::Current().GetClock().RealTime();
+  bool capped = false;
+  if (kind == AdInterstitial && _settings.FrequencyCap) {
+    const RemoteConfig* remote = RemoteConfig::Instance();
+    capped = !_cap.Request(AdsCapRules::From(remote ? &remote->AppConfig() : nullptr), now);
+  }
+  if (capped || !CanShow(kind)) {
     if (kind == AdInterstitial)
       Emit("interstitialShowFailed", [this] { if (_interstitialListener) _interstitialListener->OnInterstitialShowFailed(); });
     else if (kind == AdRewardedVideo)
@@ -158,6 +172,7 @@ bool AdsSdk::Show(AdKind kind) {
     return true;
   }
   LoaderOf(kind).slot = Slot::Waiting;
+  if (kind == AdInterstitial) _cap.Shown(now);
   OpenAdvert(kind);
   if (kind == AdInterstitial)
     Emit("interstitialShown", [this] { if (_interstitialListener) _interstitialListener->OnInterstitialShown(); });

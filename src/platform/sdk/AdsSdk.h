@@ -4,6 +4,10 @@
 // control, rewarded videos and in-app purchase reports. Whether adverts become ready and how
 // fast comes from the services configuration; headless, a shown advert closes itself.
 //
+// It answers as a real service does: no fill while the game is offline (no services
+// configuration, or a remote service that could not be reached), and interstitials held to a
+// frequency cap whose rules come from the remote settings (AdsFrequencyCap.h).
+//
 // Like a real SDK it calls its listeners from a thread of its own. Each frame starts by
 // waiting until the events of the frame before have been delivered, so runs still repeat.
 #include <condition_variable>
@@ -14,6 +18,7 @@
 #include <thread>
 
 #include "platform/core/Host.h"
+#include "platform/sdk/AdsFrequencyCap.h"
 #include "platform/sdk/AdsListeners.h"
 #include "platform/sdk/ServicesConfig.h"
 
@@ -34,8 +39,14 @@ class AdsSdk : public HostSystem {
   void SetRewardedVideoListener(RewardedVideoAdListener* listener);
   void SetBannerListener(BannerAdListener* listener);
 
+  // An advert of `kind` is loaded and nothing full-screen is on screen.
   bool CanShow(AdKind kind) const;
+  // Shows one when it can. Every interstitial request counts for the frequency cap, shown or
+  // not, and one that finds nothing loaded asks for the next (a failed load is retried so).
   bool Show(AdKind kind);
+  // The service can be reached: a services configuration was loaded, and its remote service,
+  // if it has one, has not failed to connect.
+  bool Online() const;
   void TrackInAppPurchase(double amount, std::string_view currency);
 
   // The advert on screen, if any, and what its controls do.
@@ -69,6 +80,7 @@ class AdsSdk : public HostSystem {
   Loader _interstitial, _video, _banner;
   int _showing = 0;      // the kind on screen, 0 for none
   double _shownAt = 0;
+  AdsFrequencyCap _cap;
 
   // Listener thread: a queue of calls, and the listeners they go to.
   std::mutex _lock;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
 #include "platform/sdk/AdsSdk.h"
 #include "platform/ui/Widgets.h"
 
@@ -119,6 +120,10 @@ void HouseAdvert::ShowCountdown() {
 }
 
 void HouseAdvert::OnUpdate() { ShowCountdown(); }
+
+void HouseAdvert::OnLateUpdate() {
+  if (Input::PauseKeyPressed()) Close();
+}
 
 void HouseAdvert::Close() {
   if (SecondsToClose() > 0) return;  // not yet: the close button is not there

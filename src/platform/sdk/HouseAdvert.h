@@ -1,7 +1,8 @@
 #pragma once
 // The full-screen advert the advertising stand-in shows: a card of one of our own games (its
 // picture and name) over the dimmed game, on a canvas above everything else. Its close button
-// comes after a short countdown; before that a click on it does nothing. It lives under a
+// comes after a short countdown; before that a click on it does nothing. Escape (Back) closes
+// it too, once the close button shows, as a phone's Back closes a real advert. It lives under a
 // persistent root so that a scene change under it does not take it away.
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
@@ -30,6 +31,8 @@ class HouseAdvert : public Behaviour {
   void Click();
 
   void OnUpdate() override;
+  // After every update: the game under the advert has already let this frame's Escape be.
+  void OnLateUpdate() override;
 
   static void Describe(ClassBuilder<HouseAdvert>& c) {
     c.Method("Close", &HouseAdvert::Close).Method("Click", &HouseAdvert::Click);

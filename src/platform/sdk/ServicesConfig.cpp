@@ -54,7 +54,8 @@ bool ServicesConfig::Parse(const std::string& text, ServicesConfig& out, std::st
   std::map<std::string, Reader> store{{"gameId", Text(c.Store.GameId)}, {"pageUrl", Text(c.Store.PageUrl)}};
   std::map<std::string, Reader> ads{{"fill", Flag(c.Ads.Fill)},
                                     {"loadSeconds", Number(c.Ads.LoadSeconds)},
-                                    {"closeAfterSeconds", Number(c.Ads.CloseAfterSeconds)}};
+                                    {"closeAfterSeconds", Number(c.Ads.CloseAfterSeconds)},
+                                    {"frequencyCap", Flag(c.Ads.FrequencyCap)}};
   std::string sectionError;
   std::map<std::string, Reader> top{
       {"remoteConfigUrl", Text(c.RemoteConfigUrl)},

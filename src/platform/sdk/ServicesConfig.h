@@ -4,7 +4,7 @@
 //   { "remoteConfigUrl": "http://127.0.0.1:8790/remote",
 //     "collectorUrl": "http://127.0.0.1:8790/collect",
 //     "store": { "gameId": "org.slingshot.game", "pageUrl": "https://store.example/app?id=" },
-//     "ads": { "fill": true, "loadSeconds": 0.5, "closeAfterSeconds": 3 } }
+//     "ads": { "fill": true, "loadSeconds": 0.5, "closeAfterSeconds": 3, "frequencyCap": true } }
 //
 // Every member may be left out; without a file the game runs offline.
 #include <string>
@@ -19,6 +19,10 @@ struct AdsSettings {
   bool Fill = true;              // whether a requested advert becomes ready
   float LoadSeconds = 0.5f;      // game time from a request to ready
   float CloseAfterSeconds = 3;   // headless: the house advert closes itself after this
+  bool FrequencyCap = true;      // false: every request may show one (tests that walk to the advert)
+  // Not read from the file: the program sets it when a services configuration was loaded.
+  // Without one the game plays offline, and an offline advertising service has no fill.
+  bool Online = false;
 };
 
 struct ServicesConfig {

@@ -72,6 +72,11 @@ class GameManagerTest : public HostTest {
     field->input->QueuePointerAtWorld(PointerAction::Up, ThrowScene::Middle.XY() + offset);
     Frames(1);
   }
+  // Runs until `done` holds, for at most `maxFrames`.
+  template <class Done>
+  void RunUntil(Done done, int maxFrames = 60 * 30) {
+    for (int i = 0; i < maxFrames && !done(); ++i) Frames(1);
+  }
   // Runs until the state machine has decided after a throw: the next bird is on the
   // slingshot, or the level is over.
   void UntilDecided(int maxFrames = 60 * 30) {
@@ -134,6 +139,83 @@ TEST_F(GameManagerTest, TheLastPigGoneWinsOnce) {
   ASSERT_FALSE(trace.empty());
   EXPECT_EQ(trace.back(), R"("type":"level","level":1,"result":"won"})");
   EXPECT_EQ(std::count(trace.begin(), trace.end(), R"("type":"level","level":1,"result":"won"})"), 1);
+}
+
+// However late the last pig dies, the level is won at the next still frame: at once while the
+// next bird comes to the slingshot, waits there or is pulled; in flight, once the throw ends.
+// The bird not thrown earns its bonus and never reaches the slingshot.
+TEST_F(GameManagerTest, TheLastPigDyingInEveryStateWinsTheLevel) {
+  auto* keeper = field->controller->Owner().AddComponent<ScoreKeeper>();
+  enum class Dies { WhileComing, WhileWaiting, WhilePulled, InFlight };
+  const struct Case {
+    const char* name;
+    Dies when;
+    GameState state;  // the state the pig dies in
+  } cases[] = {{"the second bird coming", Dies::WhileComing, GameState::BirdMovingToSlingshot},
+               {"the second bird waiting", Dies::WhileWaiting, GameState::Playing},
+               {"the second bird pulled", Dies::WhilePulled, GameState::Playing},
+               {"the first bird flying", Dies::InFlight, GameState::Playing}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    levels->RetryLevel();
+    Tap();
+    Throw({-1.5f, 1.0f});  // a lob that falls short: the pig lives through the throw
+    if (c.when != Dies::InFlight) {
+      RunUntil([&] { return manager->CurrentBirdIndex() == 1; });  // the camera is back
+      if (c.when != Dies::WhileComing) RunUntil([] { return GameManager::CurrentGameState() == GameState::Playing; });
+    }
+    if (c.when == Dies::WhilePulled) {
+      field->input->QueuePointerAtWorld(PointerAction::Down, ThrowScene::Middle.XY());
+      Frames(1);
+      field->input->QueuePointerAtWorld(PointerAction::Move, ThrowScene::Middle.XY() + Vec2{-1, 0});
+      Frames(2);
+      ASSERT_EQ(field->slingshot->SlingshotState, SlingshotState::UserPulling);
+    }
+    ASSERT_EQ(GameManager::CurrentGameState(), c.state);
+    ASSERT_EQ(manager->CurrentBirdIndex(), c.when == Dies::InFlight ? 0 : 1);
+    const float died = Time::SinceStart();
+    trace.clear();
+    field->pig->SetActive(false);
+    RunUntil([&] { return !manager->Enabled(); });
+    ASSERT_EQ(GameManager::CurrentGameState(), GameState::Won);
+    if (c.when == Dies::InFlight) {
+      EXPECT_GT(Time::SinceStart() - field->slingshot->TimeSinceThrown, GameManager::SettleTime);
+    } else {
+      EXPECT_LT(Time::SinceStart() - died, 0.05f) << "won at the first still frame";
+      EXPECT_EQ(trace.front(), R"("type":"state","machine":"game","state":"Won"})");
+    }
+    EXPECT_EQ(field->controller->LastScore(), 2 * keeper->UnusedBirdBonus) << "two of the three birds not thrown";
+    field->input->QueuePointer(PointerAction::Up, {0, 0});
+    Frames(240);  // longer than the second bird's way to the slingshot
+    EXPECT_EQ(GameManager::CurrentGameState(), GameState::Won);
+    EXPECT_FALSE(field->slingshot->Enabled());
+    EXPECT_FALSE(field->slingshot->TrajectoryLineRenderer->Enabled()) << "no preview left over from the pull";
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), R"("type":"level","level":1,"result":"won"})"), 1);
+  }
+}
+
+// Retried from the pause panel while the first bird is on its way: the old move ends there,
+// and the new attempt starts from the whole row, the first bird the one the slingshot takes.
+TEST_F(GameManagerTest, RetryWhileABirdComesStartsFromTheWholeRow) {
+  field->controller->OpenLevel();
+  Tap();
+  Frames(20);
+  ASSERT_EQ(GameManager::CurrentGameState(), GameState::BirdMovingToSlingshot);
+  field->controller->Pause();
+  field->controller->RetryLevel();
+  ASSERT_EQ(GameManager::CurrentGameState(), GameState::Start);
+  const auto& row = field->birds->GetCurrentLevelBirds();
+  ASSERT_EQ(row.size(), 3u);
+  std::vector<Vec3> lined;
+  for (const Ref<SceneObject>& bird : row) lined.push_back(bird->Position());
+  Frames(240);  // longer than the old move would have taken
+  EXPECT_EQ(GameManager::CurrentGameState(), GameState::Start);
+  EXPECT_FALSE(field->slingshot->Enabled());
+  for (size_t i = 0; i < row.size(); ++i) EXPECT_EQ(row[i]->Position(), lined[i]) << "bird " << i << " left the row";
+  Tap();
+  Throw({-1.5f, 1.0f});
+  EXPECT_EQ(field->slingshot->SlingshotState, SlingshotState::BirdFlying);
+  EXPECT_EQ(field->cameraController->BirdToFollow.Get(), row[0].Get());
 }
 
 TEST_F(GameManagerTest, TheThrowEndsOnlyAfterSevenSecondsOfStillness) {
