@@ -27,48 +27,28 @@
 #include "platform/render/Renderer2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Widgets.h"
+#include "tests/app/GameSceneApp.h"
 #include "tests/common/TestHost.h"
 #include "utils/ObjectPooler.h"
 
 namespace {
-class GameSceneFaultsTest : public ::testing::Test {
+class GameSceneFaultsTest : public GameSceneApp {
  protected:
-  // The scene names its levels as content/levels/, from the project folder.
-  GameSceneFaultsTest() : _was(std::filesystem::current_path()) { std::filesystem::current_path(SLINGSHOT_SOURCE_DIR); }
   ~GameSceneFaultsTest() override {
     app.reset();
     Trace::Close();
     MlgMasterRace::MlgEnabled = false;
     RemoteConfigStatus::Set(RemoteRequestStatus::None);
-    std::filesystem::current_path(_was);
   }
 
   // `drawn`: with a picture drawn (a headless screenshot at the end), so frames can be read.
   void Start(int level, bool overlay = false, bool drawn = false) {
-    AppOptions o;
-    if (drawn) o.screenshot = (dir.Path() / "last.png").string();
-    o.headless = true;
-    o.scene = "content/scenes/game.json";
-    o.dataDir = (dir.Path() / "data").string();
-    o.level = level;
-    o.overlay = overlay;
-    app = std::make_unique<GameApp>(o);
-    std::string error;
-    ASSERT_TRUE(app->Start(error)) << error;
-  }
-  bool Frames(int n) {
-    for (int i = 0; i < n; ++i)
-      if (!app->StepFrame()) return false;
-    return true;
+    GameSceneApp::Start(level, [&](AppOptions& o) {
+      o.overlay = overlay;
+      if (drawn) o.screenshot = (dir.Path() / "last.png").string();
+    });
   }
   SceneObject* Find(const char* path) { return app->GetHost().FindAny(path); }
-
-  TempDir dir;
-  LogCapture log;
-  std::unique_ptr<GameApp> app;
-
- private:
-  std::filesystem::path _was;
 };
 
 TEST_F(GameSceneFaultsTest, PanelBackdropsKeepTheirOwnDarknessOnceShown) {

@@ -48,10 +48,7 @@ struct Known {
   const char* line;   // a part of the error line that names this finding and no other
   const char* fault;
 };
-const Known KnownFaults[] = {
-    // fault 1: HOW TO is a black screen (its picture multiplied to black).
-    {"", "WALK: [Canvas/Tutorial] the picture: mostly one colour", "fault 1: HOW TO is black"},
-};
+const std::vector<Known> KnownFaults = {};
 
 void PrintTo(const Shape& shape, std::ostream* os) { *os << shape.window; }
 

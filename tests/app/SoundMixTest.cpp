@@ -29,9 +29,10 @@ std::vector<int16_t> WavSamples(const std::string& file) {
 class SoundMixTest : public ProgramTest {};
 
 TEST_F(SoundMixTest, LevelTwelvesFirstCollapseIsMixedWithoutClippingAndAFewCopiesOfAHit) {
-  // The bird comes up, and a full pull throws it into the tower.
+  // The bird comes up, and a full pull throws it into the tower (one whose collapse piles up
+  // a hit sound: which one does is chaotic, down to the rounding of the pull through the view).
   const std::string script = dir.Write("collapse.jsonl",
-                                       "{\"frame\":30,\"tap\":true}\n{\"frame\":170,\"pull\":[-4.0,-1.6]}\n"
+                                       "{\"frame\":30,\"tap\":true}\n{\"frame\":170,\"pull\":[-3.9,-1.6]}\n"
                                        "{\"frame\":174,\"release\":true}\n");
   const std::string wav = In("mix.wav"), trace = In("trace.jsonl");
   ASSERT_EQ(Run({"--headless", "--scene", GameScene, "--level", "12", "--seed", "1", "--frames", "900", "--input",

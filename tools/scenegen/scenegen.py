@@ -235,6 +235,12 @@ def slingshot():
     ])
 
 
+SOIL = [0.36, 0.22, 0.12]
+SKY = (60, 30)
+SKY_Y = 4
+SKY_TOP = SKY_Y + SKY[1] // 2
+
+
 def backgrounds():
     # Each episode's sky stands still with the camera; far and near layers lag behind it.
     layers = []
@@ -242,8 +248,8 @@ def backgrounds():
         kids = [
             # The layers' bottom edges meet the ground's underside; below it the camera's soil colour shows.
             # In the picture's own 2:1 proportions (the sun stays round), its top where it was.
-            obj("Sky", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_sky" % e, (60, 30)), "SortingLayerName": "Background", "SortingOrder": 0},
-                        {"type": "ParallaxScrolling", "ParallaxFactor": 1}], position=[CAMERA[0], 4]),
+            obj("Sky", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_sky" % e, SKY), "SortingLayerName": "Background", "SortingOrder": 0},
+                        {"type": "ParallaxScrolling", "ParallaxFactor": 1}], position=[CAMERA[0], SKY_Y]),
             obj("Far", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_far" % e, (160, 10)), "Tiled": True, "SortingLayerName": "Background", "SortingOrder": 1},
                         {"type": "ParallaxScrolling", "ParallaxFactor": 1.6}], position=[CAMERA[0], 4]),
             obj("Near", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_near" % e, (160, 10)), "Tiled": True, "SortingLayerName": "Background", "SortingOrder": 2},
@@ -553,7 +559,7 @@ def scene():
     controller["LevelMusic"] = clip("music", "map")
     controller["GameMusic"] = music
     objects = [
-        obj("Main Camera", [{"type": "Camera", "OrthographicSize": CAMERA_SIZE, "BackgroundColor": [0.36, 0.22, 0.12]},
+        obj("Main Camera", [{"type": "Camera", "OrthographicSize": CAMERA_SIZE, "BackgroundColor": SOIL},
                             # The right bound moves to each level's far side when it opens.
                             {"type": "CameraController", "MinZoom": 5, "MaxZoom": 11, "TopLeftBounds": "Bounds/TopLeft",
                              "BottomRightBounds": "Bounds/BottomRight"}],
@@ -587,14 +593,19 @@ def scene():
         slingshot(),
         services(),
         backgrounds(),
+        # Under the ground the sky's picture would show through where a zoomed-out view reaches
+        # below it (its top held at the sky's): a band of the soil's colour covers it.
+        obj("Soil", [{"type": "LineRenderer", "Width": 20, "Color": SOIL, "Positions": [[-60, -11.1, 0], [200, -11.1, 0]],
+                      "SortingLayerName": "Background", "SortingOrder": 3}]),
         obj("Ground", [{"type": "BoxCollider2D", "Size": [140, 1], "Friction": 0.8},
                        {"type": "SpriteRenderer", "Sprite": sprite("ground", (140, 1.2)), "Tiled": True, "SortingOrder": 3}], position=[30, -0.5]),
         # Whatever falls off the field's ends drops into the kill zone; a sped-up bird can fly
         # hundreds of metres, so it reaches far beyond the field.
         obj("KillZone", [{"type": "BoxCollider2D", "Size": [4000, 2], "IsTrigger": True}, {"type": "Destroyer"}], position=[30, -8]),
         # The right bound is where a level too small to fill the view keeps it; wider levels move it
-        # to their far side when they open.
-        obj("Bounds", None, [obj("TopLeft", position=[-6, 14]), obj("BottomRight", position=[-6 + 2 * CAMERA_SIZE * 16 / 9, -1])]),
+        # to their far side when they open. Zoomed out, the view keeps the ground line (the bottom
+        # marker's y) at the screen's bottom, and its top no higher than the sky's (the top one's).
+        obj("Bounds", None, [obj("TopLeft", position=[-6, SKY_TOP]), obj("BottomRight", position=[-6 + 2 * CAMERA_SIZE * 16 / 9, -1])]),
         levels(),
         canvas(),
         editor(),

@@ -1,6 +1,7 @@
 #include "game/camera/CameraController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -27,6 +28,8 @@ void CameraController::OnCreate() {
   _instance = Ref<CameraController>(this);
   // Until the first throw, the camera comes back to where the level put it.
   StartingPosition = Owner().Position();
+  _scenePosition = StartingPosition;
+  if (const Camera* camera = ViewCamera()) _sceneSize = camera->OrthographicSize;
 }
 
 void CameraController::OnStart() {
@@ -52,28 +55,87 @@ void CameraController::OnStart() {
 void CameraController::SetPosition() { StartingPosition = Owner().Position(); }
 
 namespace {
-// The rightmost x of the active objects with a 2D collider under `o`.
-void RightmostPiece(const SceneObject& o, float& right) {
+// How far a collider reaches from its object's position, whichever way the object is turned.
+float Reach(const Collider2D& collider) {
+  static Shape2D shape;  // reused: its outline's points keep their room
+  collider.GetShape(shape);
+  float r = 0;
+  switch (shape.ShapeKind) {
+    case Shape2D::Kind::Circle: r = shape.Radius; break;
+    case Shape2D::Kind::Box: r = shape.Size.Magnitude() / 2; break;
+    default:
+      for (const Vec2 p : shape.Points) r = std::max(r, p.Magnitude());
+  }
+  const Vec3 scale = collider.Owner().LossyScale();
+  return shape.Offset.Magnitude() + r * std::max(std::abs(scale.x), std::abs(scale.y));
+}
+
+// What the view must show of a level: its pieces' rightmost x (where they stand) and how far
+// right and up they reach.
+struct Extent {
+  float rightmost = -Infinity, right = -Infinity, top = -Infinity;
+};
+
+// The active objects with a 2D collider under `o`.
+void Measure(const SceneObject& o, Extent& e) {
   if (!o.ActiveSelf()) return;
-  if (o.GetComponent<Collider2D>()) right = std::max(right, o.Position().x);
-  for (size_t i = 0; i < o.ChildCount(); ++i) RightmostPiece(*o.Child(i), right);
+  if (const Collider2D* collider = o.GetComponent<Collider2D>()) {
+    const Vec3 p = o.Position();
+    const float r = Reach(*collider);
+    e.rightmost = std::max(e.rightmost, p.x);
+    e.right = std::max(e.right, p.x + r);
+    e.top = std::max(e.top, p.y + r);
+  }
+  for (size_t i = 0; i < o.ChildCount(); ++i) Measure(*o.Child(i), e);
 }
 }  // namespace
 
-void CameraController::FitToLevel(const SceneObject& level) {
+void CameraController::FitToLevel(SceneObject& level) {
+  _level = Ref<SceneObject>(&level);
+  Extent e;
+  Measure(level, e);
+  if (e.rightmost == -Infinity) return;  // an empty level keeps the scene's view and bound
+  OpeningView(e.right, e.top);
   SceneObject* marker = BottomRightBounds.Get();
   if (!marker) return;
-  float right = -Infinity;
-  RightmostPiece(level, right);
-  if (right == -Infinity) return;  // an empty level keeps the scene's bound
   // The scene's own bound is the nearest the right bound comes: a level only widens it.
   if (!_sceneRightKnown) _sceneRight = marker->Position().x, _sceneRightKnown = true;
-  right = std::max(right + LevelMargin, _sceneRight);
+  float right = std::max(e.rightmost + LevelMargin, _sceneRight);
   // Never narrower than the view: a view wider than its bounds has no place to rest.
   if (const Camera* camera = ViewCamera(); camera && TopLeftBounds.Get())
     right = std::max(right, BoundX(TopLeftBounds, 0) + 2 * camera->OrthographicSize * camera->Aspect());
   const Vec3 p = marker->Position();
   marker->SetPosition({right, p.y, p.z});
+}
+
+void CameraController::OpeningView(float reachRight, float reachTop) {
+  Camera* camera = ViewCamera();
+  if (!camera || _sceneSize <= 0) return;
+  if (!_sceneRightKnown)
+    if (const SceneObject* marker = BottomRightBounds.Get()) _sceneRight = marker->Position().x, _sceneRightKnown = true;
+  const float a = camera->Aspect();
+  const float leftBound = BoundX(TopLeftBounds, -Infinity);
+  // The scene's view as the bounds the scene set hold it.
+  const float h0 = _sceneSize * a;
+  const float x0 = Constrain(_scenePosition.x, h0, leftBound, _sceneRightKnown ? _sceneRight : Infinity);
+  const float bottom = _scenePosition.y - _sceneSize;
+  float left = x0 - h0;
+  if (const SlingShot* slingshot = SlingShot::Instance())
+    left = std::min(left, slingshot->SlingshotMiddle().x - slingshot->MaxPull - ViewMargin);
+  left = std::max(left, leftBound);
+  Vec3 position{x0, _scenePosition.y, _scenePosition.z};
+  float size = _sceneSize;
+  // A level the scene's view shows whole opens in it, as it always did: what was recorded on
+  // it (pointer positions are screen points) plays the same. Any other gets the margins.
+  if (left < x0 - h0 || reachRight > x0 + h0 || reachTop > _scenePosition.y + _sceneSize) {
+    const float right = reachRight + ViewMargin, top = reachTop + ViewMargin;
+    size = std::max({_sceneSize, (top - bottom) / 2, (right - left) / (2 * a)});
+    size = std::min(size, std::max(_sceneSize, LargestSize()));
+    position = {left + size * a, ViewY(size, bottom), _scenePosition.z};
+  }
+  camera->OrthographicSize = size;
+  Owner().SetPosition(position);
+  StartingPosition = position;
 }
 
 Camera* CameraController::ViewCamera() const { return Owner().GetComponent<Camera>(); }
@@ -82,10 +144,8 @@ void CameraController::OnUpdate() {
   // Before the tweens of this frame: while the game tweens the camera back, the tween has the
   // last word and the player sees the camera return.
   Follow();
-  if (InputAllowed()) {
-    HandleTouch();
-    WheelZoom();
-  }
+  if (InputAllowed()) HandleTouch();
+  if (WheelAllowed()) WheelZoom();
   ConstraintCamera();
 }
 
@@ -106,6 +166,17 @@ bool CameraController::InputAllowed() {
   const SlingShot* slingshot = SlingShot::Instance();
   if (!slingshot || slingshot->SlingshotState != SlingshotState::Idle) return false;
   return PlayState::Current() == GameState::Playing && !PlayState::Paused();
+}
+
+bool CameraController::WheelAllowed() const {
+  if (InputAllowed()) return true;
+  // A level left for its map is put away: the wheel over a map or the editor is not for us.
+  const SceneObject* level = _level.Get();
+  if (!level || !level->ActiveInHierarchy() || PlayState::Paused()) return false;
+  const GameState state = PlayState::Current();
+  if (state == GameState::Won || state == GameState::Lost) return false;
+  const SlingShot* slingshot = SlingShot::Instance();
+  return !slingshot || slingshot->SlingshotState != SlingshotState::UserPulling;
 }
 
 void CameraController::HandleTouch() {
@@ -158,37 +229,63 @@ void CameraController::WheelZoom() {
 void CameraController::Zoom(float delta) {
   Camera* camera = ViewCamera();
   if (!camera) return;
-  if (delta > 0 && ViewWiderThanBounds()) return;
+  const float before = camera->OrthographicSize;
+  const float a = camera->Aspect();
   camera->OrthographicSize += delta;
   LimitSize();
+  // Out no further than the view spanning the bounds: past that the view would not fit between
+  // them. (A view already wider stays as it is.)
+  const float span = (BoundX(BottomRightBounds, Infinity) - BoundX(TopLeftBounds, -Infinity)) / (2 * a);
+  if (delta > 0) camera->OrthographicSize = std::min(camera->OrthographicSize, std::max(span, before));
+  const float size = camera->OrthographicSize;
+  if (size == before) return;
+  // From the bottom left corner: the slingshot keeps its place near the left edge and the
+  // ground its place at the bottom, so a full pull stays on screen at every zoom (a zoom about
+  // the middle pushes the slingshot off the left edge). The place the camera returns to after
+  // a throw zooms with it.
+  const float grown = (size - before) * a;
+  const auto zoomed = [&](Vec3 q) { return Vec3{q.x + grown, ViewY(size, q.y - before), q.z}; };
+  Owner().SetPosition(zoomed(Owner().Position()));
+  StartingPosition = zoomed(StartingPosition);
 }
 
 void CameraController::LimitSize() {
   Camera* camera = ViewCamera();
   if (!camera) return;
   // MaxZoom is applied last, so it wins over a larger MinZoom.
-  camera->OrthographicSize = std::min(std::max(camera->OrthographicSize, MinZoom), MaxZoom);
+  camera->OrthographicSize = std::min(std::max(camera->OrthographicSize, MinZoom), LargestSize());
+}
+
+float CameraController::LargestSize() const {
+  const Camera* camera = ViewCamera();
+  const float a = camera ? camera->Aspect() : ReferenceAspect;
+  return MaxZoom * std::max(1.0f, ReferenceAspect / a);
+}
+
+float CameraController::ViewY(float size, float bottom) const {
+  // With markers, the ground line is the bottom marker's, wherever a taller view had put it.
+  if (const SceneObject* marker = BottomRightBounds.Get()) bottom = marker->Position().y;
+  float y = bottom + size;
+  // Above the top marker there is nothing to see; a view that would show it gives the room to
+  // what lies below the ground instead.
+  if (const SceneObject* marker = TopLeftBounds.Get()) y = std::min(y, marker->Position().y - size);
+  return y;
+}
+
+float CameraController::Constrain(float x, float h, float left, float right) {
+  // A view as wide as the bounds has one place only; without this, a view wider than them
+  // is sent from one bound to the other on every frame.
+  if (x < left + h || right - left <= 2 * h) return left + h;
+  if (x > right - h) return right - h;
+  return x;
 }
 
 float CameraController::GetConstraint() const {
   const float cx = Owner().Position().x;
   const Camera* camera = ViewCamera();
   if (!camera) return cx;
-  const float h = camera->OrthographicSize * camera->Aspect();
-  const float left = BoundX(TopLeftBounds, -Infinity);
-  const float right = BoundX(BottomRightBounds, Infinity);
-  // The left bound is tested first: a view wider than the level keeps to it unless the
-  // camera is right of it.
-  if (cx < left + h) return left + h;
-  if (cx > right - h) return right - h;
-  return cx;
-}
-
-bool CameraController::ViewWiderThanBounds() const {
-  const Camera* camera = ViewCamera();
-  if (!camera) return false;
-  const float width = BoundX(BottomRightBounds, Infinity) - BoundX(TopLeftBounds, -Infinity);
-  return 2 * camera->OrthographicSize * camera->Aspect() >= width;
+  return Constrain(cx, camera->OrthographicSize * camera->Aspect(), BoundX(TopLeftBounds, -Infinity),
+                   BoundX(BottomRightBounds, Infinity));
 }
 
 void CameraController::ConstraintCamera() {

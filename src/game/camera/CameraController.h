@@ -1,9 +1,11 @@
 #pragma once
-// Moves the game's camera: it sits on the main camera's object. It follows the thrown bird to
-// the right, lets the player pan sideways with one finger and zoom with two (or the mouse
-// wheel) while a bird waits on the slingshot, keeps the view inside the level's horizontal
-// bounds and scales the full-screen effect container with the view. The game switches the
-// following on and off and tweens the camera back to StartingPosition after each throw.
+// Moves the game's camera: it sits on the main camera's object. It opens each level on a view
+// that shows the slingshot and the whole structure at the screen's shape, follows the thrown
+// bird to the right, lets the player pan sideways with one finger and zoom with two while a
+// bird waits on the slingshot (and with the mouse wheel whenever the level is played), keeps
+// the view inside the level's horizontal bounds and scales the full-screen effect container
+// with the view. The game switches the following on and off and tweens the camera back to
+// StartingPosition after each throw.
 #include <cstdint>
 
 #include "platform/core/Component.h"
@@ -29,11 +31,21 @@ class CameraController : public Behaviour {
   static constexpr float AnimationsHalfWidth = 12.0f;
   static constexpr float AnimationsHalfHeight = 6.75f;
 
-  // Smallest and largest orthographic size.
+  // MaxZoom is the largest size at this shape of screen; a narrower one may zoom out further,
+  // until it shows as much of the level's width (4:3: MaxZoom x 4/3).
+  static constexpr float ReferenceAspect = 16.0f / 9.0f;
+  // Room left around the structure in the opening view (world units), so that its last piece
+  // does not touch the screen's edge, and behind a full pull, so that the finger pulling has
+  // somewhere to be.
+  static constexpr float ViewMargin = 1.0f;
+
+  // Smallest and largest orthographic size (MaxZoom at ReferenceAspect, see above).
   float MinZoom = 3;
   float MaxZoom = 10;
-  // Only the markers' x is used: the level's left and right bounds. An unset marker leaves
-  // that side open.
+  // The markers' x are the level's left and right bounds. Their y are how far the view
+  // reaches down and up when it zooms: the bottom one is the ground line kept at the screen's
+  // bottom, the top one the height above which there is nothing to see (a view taller than
+  // the two keeps its top there). An unset marker leaves that side open.
   Ref<SceneObject> TopLeftBounds;
   Ref<SceneObject> BottomRightBounds;
   // The container of the full-screen effects, scaled with the view.
@@ -52,11 +64,12 @@ class CameraController : public Behaviour {
 
   // Records the camera's current position as StartingPosition.
   void SetPosition();
-  // Moves the right bound marker to `level`'s far side: the rightmost of its pieces plus a
-  // margin, so that following and panning reach the whole level and stop soon after it; but
-  // never nearer than where the scene put the marker, nor closer to the left bound than the
-  // view is wide.
-  void FitToLevel(const SceneObject& level);
+  // Opens `level` in a view that shows the slingshot's whole pull and every piece of the level
+  // at the screen's present shape (see OpeningView), and moves the right bound marker to the
+  // level's far side: the rightmost of its pieces plus a margin, so that following and panning
+  // reach the whole level and stop soon after it; but never nearer than where the scene put
+  // the marker, nor closer to the left bound than the view is wide.
+  void FitToLevel(SceneObject& level);
   static constexpr float LevelMargin = 4.0f;  // world units right of the level's last piece
 
   void OnCreate() override;
@@ -78,17 +91,30 @@ class CameraController : public Behaviour {
   void Pan(Vec3 position);
   void TouchZoom();
   void WheelZoom();
-  // Changes the view size by `delta`, within MinZoom and MaxZoom; a zoom out is refused
-  // once the view spans the whole width between the bounds.
+  // Changes the view size by `delta`, within MinZoom and LargestSize; a zoom out stops where
+  // the view spans the whole width between the bounds. The view grows and shrinks from its
+  // bottom left corner (see ViewY), and so does the place it returns to after a throw.
   void Zoom(float delta);
   void LimitSize();
+  float LargestSize() const;
   void ConstraintCamera();
-  // The camera x that keeps the view inside the bounds.
+  // The camera x that keeps a view of half width `h` inside the bounds `left` and `right`; a
+  // view as wide as them or wider keeps to the left bound wherever it is.
+  static float Constrain(float x, float h, float left, float right);
   float GetConstraint() const;
-  bool ViewWiderThanBounds() const;
+  // The camera's y for a view of `size` whose bottom is at `bottom`, the top marker allowing.
+  float ViewY(float size, float bottom) const;
+  // Places the camera where a level whose pieces reach right and up to these x and y opens:
+  // the scene's own view when that shows the slingshot's pull and all of the level, else the
+  // smallest view from the same bottom left corner (moved left if a full pull would leave it)
+  // that shows them with ViewMargin to spare, up to LargestSize.
+  void OpeningView(float reachRight, float reachTop);
   void ScaleSprites();
   // Whether the player may move the view now: a bird waits on the slingshot in play.
   static bool InputAllowed();
+  // Whether the wheel may zoom: whenever the level last opened is played and not paused,
+  // except while the player pulls (the bird under the pointer would jump).
+  bool WheelAllowed() const;
   Camera* ViewCamera() const;
 
   Vec3 _previousWorldPos;
@@ -96,6 +122,10 @@ class CameraController : public Behaviour {
   float _timeDragEnded = 0;
   float _sceneRight = 0;  // the right bound marker's x as the scene placed it
   bool _sceneRightKnown = false;
+  // The camera as the scene placed it, before any level moved or zoomed it.
+  Vec3 _scenePosition;
+  float _sceneSize = 0;
+  Ref<SceneObject> _level;  // the level last opened
 
   static inline RunStatic<Ref<CameraController>> _instance{};
 };

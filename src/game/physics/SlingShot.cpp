@@ -6,6 +6,7 @@
 #include "game/physics/Bird.h"
 #include "game/physics/PadAim.h"
 #include "game/state/PlayState.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
@@ -63,11 +64,17 @@ void SlingShot::OnUpdate() {
       InitializeBird();
       DisplaySlingshotLineRenderers();
       if (PadGrab()) break;
-      if (!Input::PointerPressed()) break;
-      const Vec3 p = Input::ScreenToWorld(Input::PointerPosition());
-      Physics2D* physics = Physics2D::Find();
-      const Collider2D* hit = physics ? physics->OverlapPoint(p.XY()) : nullptr;
-      if (hit && hit == BirdToThrow->GetComponent<CircleCollider2D>()) SlingshotState = ::SlingshotState::UserPulling;
+      if (!Input::PointerPressed() || !Grabs(Input::PointerPosition())) break;
+      SlingshotState = ::SlingshotState::UserPulling;
+      {
+        // The bird comes under the finger as far as its own body reaches (less than a throw's
+        // pull, so a release at rest slides it back); from a press further off it keeps the
+        // rest of the distance. Converted as Pull converts, so that the two agree.
+        const Vec3 d = BirdToThrow->Position() - Input::ScreenToWorld(Input::PointerPosition());
+        const auto* body = BirdToThrow->GetComponent<CircleCollider2D>();
+        const float r = body ? static_cast<float>(body->Radius) : 0.0f, reach = Vec3{d.x, d.y, 0}.Magnitude();
+        _grabOffset = reach > r ? Vec3{d.x, d.y, 0} * ((reach - r) / reach) : Vec3{};
+      }
       break;
     }
     case ::SlingshotState::UserPulling:
@@ -81,8 +88,23 @@ void SlingShot::OnUpdate() {
   }
 }
 
+bool SlingShot::Grabs(Vec2 screen) const {
+  const SceneObject& bird = *BirdToThrow;
+  // The picture the player pressed on is the last frame's; the camera may have moved since,
+  // earlier in this frame. Before the slingshot saw a frame drawn, the camera as it is.
+  const Camera* camera = Camera::Main();
+  const bool drawn = _drawnFrame != UINT64_MAX && _drawnFrame + 1 == Time::Now().FrameCount();
+  if (!drawn && !camera) return false;
+  const CameraView view = drawn ? _drawnView : camera->View();
+  const float pixelsPerUnit = view.HalfHeight > 0 ? view.Pixels.y / (2 * view.HalfHeight) : 0;
+  const auto* body = bird.GetComponent<CircleCollider2D>();
+  const float drawnRadius = body ? static_cast<float>(body->Radius) * pixelsPerUnit : 0;
+  const float reach = std::max(GrabRadius * view.Pixels.y / 720.0f, drawnRadius);
+  return Vec2::Distance(view.WorldToScreenPoint(bird.Position()).XY(), screen) <= reach;
+}
+
 void SlingShot::Pull() {
-  const Vec3 world = Input::ScreenToWorld(Input::PointerPosition());
+  const Vec3 world = Input::ScreenToWorld(Input::PointerPosition()) + _grabOffset;
   const Vec3 p{world.x, world.y, 0};
   const Vec3 m = _slingshotMiddleVector;
   const float reach = (p - m).Magnitude();
@@ -211,6 +233,11 @@ void SlingShot::PadPull() {
 }
 
 void SlingShot::OnLateUpdate() {
+  // The last step before the picture: nothing moves the camera between here and the drawing.
+  if (const Camera* camera = Camera::Main()) {
+    _drawnView = camera->View();
+    _drawnFrame = Time::Now().FrameCount();
+  }
   if (SlingshotState == _tracedState) return;
   _tracedState = SlingshotState;
   Trace::Event("state", {{"machine", "slingshot"}, {"state", EnumNames<::SlingshotState>::Names[static_cast<int>(SlingshotState)]}});

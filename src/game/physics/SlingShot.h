@@ -3,11 +3,14 @@
 // the bands drawn to it, lets the player drag it within MaxPull while the flight is
 // previewed, and on release throws it (speed growing with the square of the pull) or, after
 // a short pull, slides it back. A gamepad or the keys aim it too (PadAim).
+#include <cstdint>
+
 #include "game/physics/PadAim.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/RunStatic.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 
 enum class SlingshotState { Idle, UserPulling, BirdFlying };
@@ -25,6 +28,12 @@ class SlingShot : public Behaviour {
 
   // A release at this pull distance or less slides the bird back instead of throwing it.
   static constexpr float MinThrowPull = 1.0f;  // world units
+  // A press this near the drawn bird's centre takes hold of it, or nearer still if the bird is
+  // drawn bigger: about a fingertip's width (0.5 cm on a phone or a laptop screen), so that a
+  // press on the bird never misses it at any zoom. In pixels of a 720-pixel-tall screen,
+  // scaled with the screen's height: the same share of the screen in every window, as a
+  // headless run or a browser cannot tell us the screen's dots per inch.
+  static constexpr float GrabRadius = 40;
   // The preview's points, and how many physics steps apart they lie.
   static constexpr int TrajectoryPoints = 15;
   static constexpr int TrajectoryStepsPerPoint = 10;
@@ -85,6 +94,8 @@ class SlingShot : public Behaviour {
   }
 
  private:
+  // Whether a press at `screen` takes hold of the waiting bird, where the player saw it.
+  bool Grabs(Vec2 screen) const;
   void Pull();
   void Release();
   Vec3 WaitPosition() const;
@@ -95,6 +106,12 @@ class SlingShot : public Behaviour {
   static inline RunStatic<Ref<SlingShot>> _instance{};
   Vec3 _slingshotMiddleVector;
   ::SlingshotState _tracedState = ::SlingshotState::Idle;
+  // The main camera as the last frame's picture showed it, and that frame's number.
+  CameraView _drawnView;
+  uint64_t _drawnFrame = UINT64_MAX;
+  // From the pointer to the bird while it is pulled: a press off the bird's body does not
+  // make it jump under the finger.
+  Vec3 _grabOffset;
   PadAim _padAim;
   bool _padAiming = false;  // the pull in progress is the pad's or the keys'
 };

@@ -14,23 +14,22 @@ void Camera::SetAspect(float aspect) { _aspect = aspect > 0 ? aspect : 0; }
 
 Vec2 Camera::PixelSize() const { return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}; }
 
-Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
-  const Vec2 px = PixelSize();
-  const Vec3 eye = Owner().Position();
-  const float halfHeight = OrthographicSize;
-  const float halfWidth = OrthographicSize * Aspect();
-  return {eye.x + (screen.x / px.x * 2 - 1) * halfWidth, eye.y + (1 - screen.y / px.y * 2) * halfHeight,
-          eye.z + screen.z};
+CameraView Camera::View() const {
+  return {Owner().Position(), OrthographicSize * Aspect(), OrthographicSize, PixelSize()};
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
-  const Vec2 px = PixelSize();
-  const Vec3 eye = Owner().Position();
-  const float halfHeight = OrthographicSize;
-  const float halfWidth = OrthographicSize * Aspect();
-  const float nx = halfWidth > 0 ? (world.x - eye.x) / halfWidth : 0;
-  const float ny = halfHeight > 0 ? (world.y - eye.y) / halfHeight : 0;
-  return {(nx + 1) * 0.5f * px.x, (1 - ny) * 0.5f * px.y, world.z - eye.z};
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const { return View().ScreenToWorldPoint(screen); }
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return View().WorldToScreenPoint(world); }
+
+Vec3 CameraView::ScreenToWorldPoint(Vec3 screen) const {
+  return {Eye.x + (screen.x / Pixels.x * 2 - 1) * HalfWidth, Eye.y + (1 - screen.y / Pixels.y * 2) * HalfHeight, Eye.z + screen.z};
+}
+
+Vec3 CameraView::WorldToScreenPoint(Vec3 world) const {
+  const float nx = HalfWidth > 0 ? (world.x - Eye.x) / HalfWidth : 0;
+  const float ny = HalfHeight > 0 ? (world.y - Eye.y) / HalfHeight : 0;
+  return {(nx + 1) * 0.5f * Pixels.x, (1 - ny) * 0.5f * Pixels.y, world.z - Eye.z};
 }
 
 Camera* Camera::Main() {

@@ -5,6 +5,17 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+// What a camera shows at one moment, kept apart from the camera so that a later frame can
+// still convert with it (a press is aimed at the picture the player saw, not at a camera that
+// has moved since).
+struct CameraView {
+  Vec3 Eye;
+  float HalfWidth = 0, HalfHeight = 0;  // world units
+  Vec2 Pixels;                          // the screen's size
+  Vec3 ScreenToWorldPoint(Vec3 screen) const;
+  Vec3 WorldToScreenPoint(Vec3 world) const;
+};
+
 class Camera : public Behaviour {
  public:
   static constexpr const char* ClassName = "Camera";
@@ -23,6 +34,8 @@ class Camera : public Behaviour {
   // Screen size in pixels.
   Vec2 PixelSize() const;
 
+  // Where the camera is and what it spans now; the conversions below are this view's.
+  CameraView View() const;
   // `screen.z` is a distance in front of the camera, added to the camera's own z.
   Vec3 ScreenToWorldPoint(Vec3 screen) const;
   // The inverse; the result's z is the world point's distance in front of the camera.

@@ -84,7 +84,8 @@ TEST_F(CameraControllerTest, TheViewKeepsInsideTheBoundsInEveryState) {
       {"beyond MaxZoom, inside the level", -20, 40, 25, 28, 28},
       {"view wider than the level, left", -5, 5, 25, -20, 5},
       {"view wider than the level, middle", -5, 5, 25, 0, 5},
-      {"view wider than the level, right", -5, 5, 25, 6, -5},
+      // Wherever it is: sent to the right bound, it would flip between the two every frame.
+      {"view wider than the level, right", -5, 5, 25, 6, 5},
       {"no markers, far left", std::nullopt, std::nullopt, 25, -500, -500},
       {"no markers, far right", std::nullopt, std::nullopt, 25, 300, 300},
   };
@@ -354,7 +355,9 @@ TEST_F(CameraControllerTest, ALevelMovesTheRightBoundToItsFarSide) {
   EXPECT_FLOAT_EQ(right->Position().x, 31.5f + CameraController::LevelMargin);
   EXPECT_EQ(right->Position().y, -5);
 
-  // Following and panning now reach the far side, and no further.
+  // Following and panning now reach the far side, and no further (the opening view zoomed
+  // out to show the level: back to the size the figures below are worked out for).
+  camera->OrthographicSize = 5;
   Play();
   PlaceCamera(0);
   Frames(1);
@@ -378,5 +381,65 @@ TEST_F(CameraControllerTest, ALevelMovesTheRightBoundToItsFarSide) {
   for (int i = 0; i < 3; ++i) {
     Frames(1);
     EXPECT_FLOAT_EQ(X(), -10) << "frame " << i;
+  }
+}
+
+// The markers' y (5 and -5) hold the view's bottom and top as it zooms: 20 x 10 at size 5 with
+// aspect 2, so the view spans them exactly.
+TEST_F(CameraControllerTest, TheViewZoomsFromItsBottomLeftCornerUnderTheTopMarker) {
+  struct Case {
+    float steps;
+    float size, x, y;  // after the zoom
+  } cases[] = {
+      {2, 4, -7, -1},   // in: the left edge at -15 and the bottom at -5 stay
+      {-2, 5, -5, 0},   // back
+      {-2, 6, -3, -1},  // out past the top marker: the top stays at 5, the bottom goes below
+  };
+  Play();
+  PlaceCamera(-5);
+  camera->OrthographicSize = 5;
+  controller->StartingPosition = {0, 0, -10};  // where it returns to: it zooms the same way
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    field->input->QueueWheel(c.steps);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Size(), c.size);
+    EXPECT_FLOAT_EQ(X(), c.x);
+    EXPECT_FLOAT_EQ(controller->Owner().Position().y, c.y);
+    EXPECT_FLOAT_EQ(controller->StartingPosition.x, c.x + 5);
+    EXPECT_FLOAT_EQ(controller->StartingPosition.y, c.y);
+  }
+}
+
+TEST_F(CameraControllerTest, TheWheelZoomsWheneverTheOpenLevelIsPlayed) {
+  SceneObject* level = host->CreateObject("Level");
+  SceneObject* piece = host->CreateObject("Piece");
+  piece->SetParent(level);
+  piece->SetPosition({0, 0, 0});
+  piece->AddComponent<BoxCollider2D>();
+  struct Case {
+    const char* name;
+    std::function<void()> setup;
+    bool zooms;
+  } cases[] = {
+      {"level starting, no bird up yet", [this] { manager->StartGame(); }, true},
+      {"waiting bird", [this] { Play(); }, true},
+      {"flying", [this] { Play(), field->slingshot->SlingshotState = SlingshotState::BirdFlying; }, true},
+      {"pulling", [this] { Play(), field->slingshot->SlingshotState = SlingshotState::UserPulling; }, false},
+      {"paused", [this] { manager->StartGame(), field->controller->Pause(); }, false},
+      {"level lost", [this] { manager->StartGame(), manager->AnimateBirdToSlingshot(); }, false},  // no birds
+      {"level put away", [level, this] { manager->StartGame(), level->SetActive(false); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    field->controller->UnPause();
+    field->slingshot->SlingshotState = SlingshotState::Idle;
+    level->SetActive(true);
+    controller->FitToLevel(*level);
+    c.setup();
+    camera->OrthographicSize = 5;
+    field->input->QueueWheel(-1);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Size(), c.zooms ? 5.5f : 5.0f);
   }
 }

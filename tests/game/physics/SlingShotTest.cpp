@@ -32,7 +32,7 @@ TEST_F(SlingShotTest, WaitingBirdIsHeldWithTheBigRadiusAndTheBandsDrawnToIt) {
   EXPECT_EQ(scene.slingshot->SlingshotMiddle(), ThrowScene::Middle);
 }
 
-TEST_F(SlingShotTest, OnlyAPressOnTheBirdsColliderStartsAPull) {
+TEST_F(SlingShotTest, OnlyAPressOnOrNearTheDrawnBirdStartsAPull) {
   Press({2, 1});  // off the bird
   Drag({-1, 1});
   EXPECT_EQ(scene.slingshot->SlingshotState, SlingshotState::Idle);
@@ -40,6 +40,29 @@ TEST_F(SlingShotTest, OnlyAPressOnTheBirdsColliderStartsAPull) {
   Lift({-1, 1});
   Press({0.4f, 1});  // inside the waiting radius of 0.5, outside the flying one of 0.25
   EXPECT_EQ(scene.slingshot->SlingshotState, SlingshotState::UserPulling);
+  Frames(1);  // held: the pull takes it from here
+  EXPECT_NEAR(bird->Position().x, 0.4f, 1e-5f) << "pressed on its body, the bird is under the finger";
+  PullAndRelease(ThrowScene::Middle.XY());
+  Frames(10);
+  ASSERT_EQ(scene.slingshot->SlingshotState, SlingshotState::Idle);
+
+  // 72 pixels a unit (size 5 on 720 pixels): the grab radius of 40 pixels reaches 0.556 from
+  // the bird's centre, past its body. Pressed there, the bird comes no further than its
+  // radius towards the finger, so letting go at once slides it back.
+  const float near = ThrowScene::Middle.x + 0.54f;
+  Press({near, 1});
+  EXPECT_EQ(scene.slingshot->SlingshotState, SlingshotState::UserPulling);
+  Frames(1);
+  EXPECT_NEAR(bird->Position().x, near - 0.04f, 1e-4f);
+  Drag({near - 1, 1});
+  EXPECT_NEAR(bird->Position().x, near - 1.04f, 1e-4f) << "it keeps its distance as it is pulled";
+  Drag({near, 1});
+  Lift({near, 1});
+  Frames(10);
+  EXPECT_EQ(scene.slingshot->SlingshotState, SlingshotState::Idle);
+  EXPECT_EQ(thrown, 0);
+  Press({near + 0.05f, 1});  // out of reach
+  EXPECT_EQ(scene.slingshot->SlingshotState, SlingshotState::Idle);
 }
 
 TEST_F(SlingShotTest, TheBirdFollowsThePointerWithinMaxPull) {
@@ -83,6 +106,7 @@ TEST_F(SlingShotTest, AShortPullSlidesTheBirdBackAndDoesNotThrow) {
 
 TEST_F(SlingShotTest, ALongPullThrowsWithTheSquareOfThePull) {
   scene.camera->Owner().SetPosition({3, 0, -10});
+  Frames(1);  // drawn there
   // Camera moved: press where the bird is in world terms.
   PullAndRelease({-1.5f, 1});
   EXPECT_EQ(scene.slingshot->SlingshotState, SlingshotState::BirdFlying);
