@@ -36,6 +36,7 @@
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/UIFocus.h"
 #include "platform/ui/UILayout.h"
 #include "platform/ui/UISystem.h"
 #include "sandbox/SandboxClasses.h"
@@ -134,6 +135,7 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
   LevelEditor::SetLevelsFolder(haveData ? (std::filesystem::path(dataDir) / "levels").string() : std::string());
   if (_replay) recorder.SetPlayback(&*_replay, watching ? std::string("the last throw") : _options.replay);
   _host->AddSystem<UISystem>();
+  _host->AddSystem<UIFocus>();
   _host->AddSystem<Physics2D>(_options.physicsThreads > 0 ? _options.physicsThreads : Physics2D::DefaultWorkers());
   _host->AddSystem<Physics3D>();
   _host->AddSystem<Tween>();

@@ -39,13 +39,81 @@ bool ReadPoint(const Json& line, Vec2& out, bool& world, std::string& why) {
   return true;
 }
 
-// The keys a script may press: the game's two, then the editor's.
+// The keys a script may press: the game's two, the editor's, then the keys of play, which
+// are held (PlayKeyBase + the PlayKey).
+constexpr int PlayKeyBase = 100;
 constexpr std::pair<const char*, int> ScriptKeys[] = {{"escape", -2}, {"m", -1},
                                                        {"r", static_cast<int>(EditKey::R)},
                                                        {"delete", static_cast<int>(EditKey::Delete)},
                                                        {"backspace", static_cast<int>(EditKey::Backspace)},
                                                        {"z", static_cast<int>(EditKey::Z)},
-                                                       {"y", static_cast<int>(EditKey::Y)}};
+                                                       {"y", static_cast<int>(EditKey::Y)},
+                                                       {"up", PlayKeyBase + static_cast<int>(PlayKey::Up)},
+                                                       {"down", PlayKeyBase + static_cast<int>(PlayKey::Down)},
+                                                       {"left", PlayKeyBase + static_cast<int>(PlayKey::Left)},
+                                                       {"right", PlayKeyBase + static_cast<int>(PlayKey::Right)},
+                                                       {"tab", PlayKeyBase + static_cast<int>(PlayKey::Tab)},
+                                                       {"enter", PlayKeyBase + static_cast<int>(PlayKey::Enter)},
+                                                       {"space", PlayKeyBase + static_cast<int>(PlayKey::Space)}};
+constexpr const char* KeyNames =
+    "\"escape\", \"m\", \"r\", \"delete\", \"backspace\", \"z\", \"y\", \"up\", \"down\", \"left\", \"right\", "
+    "\"tab\", \"enter\", \"space\"";
+
+// The pad's buttons and axes by the names SDL's controller mappings give them.
+constexpr std::pair<const char*, PadButton> PadButtons[] = {
+    {"a", PadButton::A},           {"b", PadButton::B},
+    {"x", PadButton::X},           {"y", PadButton::Y},
+    {"back", PadButton::Back},     {"start", PadButton::Start},
+    {"leftshoulder", PadButton::LeftShoulder}, {"rightshoulder", PadButton::RightShoulder},
+    {"dpup", PadButton::DpadUp},   {"dpdown", PadButton::DpadDown},
+    {"dpleft", PadButton::DpadLeft}, {"dpright", PadButton::DpadRight}};
+constexpr std::pair<const char*, PadAxis> PadAxes[] = {
+    {"leftx", PadAxis::LeftX},   {"lefty", PadAxis::LeftY},   {"rightx", PadAxis::RightX},
+    {"righty", PadAxis::RightY}, {"lefttrigger", PadAxis::LeftTrigger}, {"righttrigger", PadAxis::RightTrigger}};
+
+template <typename T, size_t N>
+const std::pair<const char*, T>* Named(const std::pair<const char*, T> (&table)[N], const Json& name) {
+  for (const auto& entry : table)
+    if (name == entry.first) return &entry;
+  return nullptr;
+}
+
+// A "pad" line: "added", "removed", "down"/"up"/"press" with a "button", "axis" with an
+// "axis" and a "value".
+bool ReadPad(const Json& line, const Json& what, uint8_t& kind, uint8_t& code, float& value, std::string& why) {
+  // In the order of InputScript::PadAction.
+  static const char* const kinds[] = {"added", "removed", "down", "up", "press", "axis"};
+  const auto k = std::find_if(std::begin(kinds), std::end(kinds), [&](const char* n) { return what == n; });
+  if (k == std::end(kinds)) {
+    why = "\"pad\" is \"added\", \"removed\", \"down\", \"up\", \"press\" or \"axis\"";
+    return false;
+  }
+  kind = static_cast<uint8_t>(k - std::begin(kinds));
+  const bool button = kind >= 2 && kind <= 4, axis = kind == 5;
+  if (button != line.contains("button") || axis != line.contains("axis") || axis != line.contains("value")) {
+    why = "a pad's \"down\", \"up\" and \"press\" name a \"button\"; its \"axis\" names an \"axis\" and a \"value\"; "
+          "\"added\" and \"removed\" neither";
+    return false;
+  }
+  if (button) {
+    const auto* b = Named(PadButtons, line["button"]);
+    if (!b) {
+      why = "a pad's \"button\" is one of a, b, x, y, back, start, leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright";
+      return false;
+    }
+    code = static_cast<uint8_t>(b->second);
+  }
+  if (axis) {
+    const auto* a = Named(PadAxes, line["axis"]);
+    if (!a || !IsFloat(line["value"])) {
+      why = "a pad's \"axis\" is one of leftx, lefty, rightx, righty, lefttrigger, righttrigger, with a number \"value\"";
+      return false;
+    }
+    code = static_cast<uint8_t>(a->second);
+    value = line["value"].get<float>();
+  }
+  return true;
+}
 
 // ["shift", "ctrl", "alt"], any of them, as KeyModifier bits.
 bool ReadModifiers(const Json& list, uint8_t& out, std::string& why) {
@@ -159,7 +227,9 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
       // Named references, not a structured binding: clang 14 cannot capture those in lambdas.
       const std::string& key = item.key();
       const auto& value = item.value();
-      if (key == "frame" || key == "x" || key == "y" || key == "world" || key == "mods" || key == "shown") continue;
+      if (key == "frame" || key == "x" || key == "y" || key == "world" || key == "mods" || key == "shown" || key == "button" ||
+          key == "axis" || key == "value")
+        continue;
       ++actions;
       if (key == "pointer") {
         static const std::pair<const char*, PointerAction> kinds[] = {
@@ -182,13 +252,19 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
       } else if (key == "release" || key == "tap" || key == "quit") {
         if (value != true) return fail("\"" + key + "\" must be true");
         a.kind = key == "release" ? Kind::Release : key == "tap" ? Kind::Tap : Kind::Quit;
-      } else if (key == "key") {
-        auto it = std::find_if(std::begin(ScriptKeys), std::end(ScriptKeys), [&](const auto& k) { return value == k.first; });
-        if (it == std::end(ScriptKeys))
-          return fail("\"key\" is one of \"escape\", \"m\", \"r\", \"delete\", \"backspace\", \"z\", \"y\"");
-        a.kind = Kind::Key;
-        a.path = value.get<std::string>();
+      } else if (key == "key" || key == "keydown" || key == "keyup") {
+        const auto* k = Named(ScriptKeys, value);
+        if (!k) return fail("\"" + key + "\" is one of " + KeyNames);
+        if (key != "key" && k->second < PlayKeyBase)
+          return fail("\"" + key + "\" is for the keys that are held: up, down, left, right, tab, enter, space");
+        a.kind = key == "key" ? Kind::Key : key == "keydown" ? Kind::KeyDown : Kind::KeyUp;
+        a.code = k->second;
         if (auto mods = line.find("mods"); mods != line.end() && !ReadModifiers(*mods, a.modifiers, why)) return fail(why);
+      } else if (key == "pad") {
+        a.kind = Kind::Pad;
+        uint8_t padAction = 0;
+        if (!ReadPad(line, value, padAction, a.padCode, a.value, why)) return fail(why);
+        a.padAction = static_cast<PadAction>(padAction);
       } else if (key == "hold") {
         a.kind = Kind::Hold;
         if (!ReadModifiers(value, a.modifiers, why)) return fail(why);
@@ -200,8 +276,13 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
       }
     }
     if (actions != 1)
-      return fail("each line has exactly one action (pointer, click, press, pull, release, tap, touches, key, hold, until, quit)");
-    if (a.kind != Kind::Key && line.contains("mods")) return fail("\"mods\" belong to \"key\" lines only");
+      return fail(
+          "each line has exactly one action (pointer, click, press, pull, release, tap, touches, key, keydown, keyup, pad, hold, "
+          "until, quit)");
+    if (a.kind != Kind::Key && a.kind != Kind::KeyDown && line.contains("mods"))
+      return fail("\"mods\" belong to \"key\" and \"keydown\" lines only");
+    if (a.kind != Kind::Pad && (line.contains("button") || line.contains("axis") || line.contains("value")))
+      return fail("\"button\", \"axis\" and \"value\" belong to \"pad\" lines only");
     if (auto shown = line.find("shown"); shown != line.end()) {
       if (a.kind != Kind::Until || !shown->is_boolean()) return fail("\"shown\" is true or false, on \"until\" lines only");
       a.shown = shown->get<bool>();
@@ -214,6 +295,20 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
   return true;
 }
 
+void InputScript::ApplyPad(const Action& a, uint64_t frame, Input& input) {
+  switch (a.padAction) {
+    case PadAction::Added: input.QueuePadAdded(); break;
+    case PadAction::Removed: input.QueuePadRemoved(); break;
+    case PadAction::Down:
+    case PadAction::Up: input.QueuePadButton(static_cast<PadButton>(a.padCode), a.padAction == PadAction::Down); break;
+    case PadAction::Press:
+      input.QueuePadButton(static_cast<PadButton>(a.padCode), true);
+      _followups.push_back({frame + 1, PointerAction::Up, {}, false, -1, a.padCode});
+      break;
+    case PadAction::Axis: input.QueuePadAxis(static_cast<PadAxis>(a.padCode), a.value); break;
+  }
+}
+
 InputScript::Result InputScript::Apply(uint64_t frame, Input& input, const Hooks& hooks, std::string& error) {
   auto queue = [&](PointerAction action, Vec2 point, bool world) {
     if (world) input.QueuePointerAtWorld(action, point);
@@ -223,7 +318,9 @@ InputScript::Result InputScript::Apply(uint64_t frame, Input& input, const Hooks
   };
   for (auto it = _followups.begin(); it != _followups.end();) {
     if (it->frame <= frame) {
-      queue(it->action, it->point, it->world);
+      if (it->playKey >= 0) input.QueueKey(static_cast<PlayKey>(it->playKey), false, 0);
+      else if (it->padButton >= 0) input.QueuePadButton(static_cast<PadButton>(it->padButton), false);
+      else queue(it->action, it->point, it->world);
       it = _followups.erase(it);
     } else {
       ++it;
@@ -264,12 +361,21 @@ InputScript::Result InputScript::Apply(uint64_t frame, Input& input, const Hooks
       }
       case Kind::Touches: input.SetNextFrameTouches(a.touches); break;
       case Kind::Key: {
-        const int key = std::find_if(std::begin(ScriptKeys), std::end(ScriptKeys), [&](const auto& k) { return a.path == k.first; })->second;
-        if (key == -2) input.QueuePauseKey();
-        else if (key == -1) input.QueueMuteKey();
-        else input.QueueKey(static_cast<EditKey>(key), a.modifiers);
+        if (a.code == -2) input.QueuePauseKey();
+        else if (a.code == -1) input.QueueMuteKey();
+        else if (a.code < PlayKeyBase) input.QueueKey(static_cast<EditKey>(a.code), a.modifiers);
+        else {
+          // A key of play is pressed and let go a frame later, as a click is.
+          input.QueueKey(static_cast<PlayKey>(a.code - PlayKeyBase), true, a.modifiers);
+          _followups.push_back({frame + 1, PointerAction::Up, {}, false, a.code - PlayKeyBase});
+        }
         break;
       }
+      case Kind::KeyDown:
+      case Kind::KeyUp:
+        input.QueueKey(static_cast<PlayKey>(a.code - PlayKeyBase), a.kind == Kind::KeyDown, a.modifiers);
+        break;
+      case Kind::Pad: ApplyPad(a, frame, input); break;
       case Kind::Hold: input.SetModifiersHeld(a.modifiers); break;
       case Kind::Until: {
         Vec2 center;

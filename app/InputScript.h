@@ -12,6 +12,12 @@
 //   {"frame":10,"key":"escape"}                      a key goes down: "escape", "m", "r", "delete",
 //                                                    "backspace", "z" or "y"
 //   {"frame":10,"key":"z","mods":["ctrl","shift"]}   with modifier keys held ("shift", "ctrl", "alt")
+//   {"frame":10,"key":"right"}                       also "up", "down", "left", "tab", "enter", "space":
+//                                                    pressed, let go on the next frame
+//   {"frame":10,"keydown":"left"}                    held until {"frame":40,"keyup":"left"}
+//   {"frame":10,"pad":"added"}                       a gamepad plugged in (also "removed")
+//   {"frame":10,"pad":"down","button":"a"}           also "up"; "press": down, up on the next frame
+//   {"frame":10,"pad":"axis","axis":"leftx","value":-0.8}  the axis stays there until moved
 //   {"frame":10,"hold":["ctrl"]}                     modifier keys held from this frame on ([]: none)
 //   {"frame":10,"until":"Canvas/EditorView/Proven"}  wait here until that element is shown;
 //                                                    every later line waits as long
@@ -52,7 +58,8 @@ class InputScript {
   uint64_t Delay() const { return _delay; }
 
  private:
-  enum class Kind { Pointer, Click, Press, Pull, Release, Tap, Touches, Key, Hold, Until, Quit };
+  enum class PadAction : uint8_t { Added, Removed, Down, Up, Press, Axis };  // in the order of their names
+  enum class Kind { Pointer, Click, Press, Pull, Release, Tap, Touches, Key, KeyDown, KeyUp, Pad, Hold, Until, Quit };
   struct Action {
     uint64_t frame = 0;
     int line = 0;
@@ -64,6 +71,10 @@ class InputScript {
     std::vector<Touch> touches;
     uint8_t modifiers = 0;  // KeyModifier bits of a key or a hold
     bool shown = true;      // what an "until" waits for: the element shown, or gone
+    int code = 0;           // a key's: see ScriptKeys in the source
+    PadAction padAction = PadAction::Added;
+    uint8_t padCode = 0;    // the PadButton or PadAxis
+    float value = 0;        // an axis's position
   };
   // Something a frame's action leaves for a later frame (the release of a click or a tap).
   struct Followup {
@@ -71,7 +82,10 @@ class InputScript {
     PointerAction action;
     Vec2 point;
     bool world;
+    int playKey = -1;    // a key of play let go instead
+    int padButton = -1;  // a pad's button let go instead
   };
+  void ApplyPad(const Action& a, uint64_t frame, Input& input);
 
   std::string _name;
   std::vector<Action> _actions;  // in frame order, then line order

@@ -68,8 +68,8 @@ const Layer Layers[] = {
 };
 
 // The files of platform/render that make up its window side (the render_sdl target).
-const char* const WindowFiles[] = {"DrawInterface", "DrawWorld",    "GifWriter", "Renderer2D", "RendererImpl",
-                                   "TextCache",     "TextureCache", "Window",    "WindowDriver"};
+const char* const WindowFiles[] = {"DrawInterface", "DrawWorld", "GamePads",     "GifWriter", "Renderer2D",
+                                   "RendererImpl",  "TextCache", "TextureCache", "Window",    "WindowDriver"};
 
 // The folders read, from the source root.
 const char* const Roots[] = {"src", "app", "tools", "bench", "tests"};

@@ -36,11 +36,22 @@ TEST(InputScriptTest, BadLinesNameTheirLine) {
       {"{\"frame\":1,\"key\":\"r\",\"mods\":[\"hyper\"]}", "modifier keys are a list of"},
       {"{\"frame\":1,\"key\":\"r\",\"mods\":\"shift\"}", "modifier keys are a list of"},
       {"{\"frame\":1,\"hold\":[\"ctrl\",2]}", "modifier keys are a list of"},
-      {"{\"frame\":1,\"tap\":true,\"mods\":[\"ctrl\"]}", "\"mods\" belong to \"key\" lines only"},
+      {"{\"frame\":1,\"tap\":true,\"mods\":[\"ctrl\"]}", "\"mods\" belong to \"key\""},
       {"{\"frame\":1,\"press\":3}", "\"press\" names an interface element"},
       {"{\"frame\":1,\"until\":\"Canvas/A\",\"shown\":1}", "\"shown\" is true or false"},
       {"{\"frame\":1,\"tap\":true,\"shown\":false}", "on \"until\" lines only"},
       {"{\"frame\":1,\"tap\":true,\"x\":3,\"y\":4}", "positions belong to \"pointer\" lines only"},
+      {"{\"frame\":1,\"keydown\":\"escape\"}", "\"keydown\" is for the keys that are held"},
+      {"{\"frame\":1,\"keyup\":\"f2\"}", "\"keyup\" is one of"},
+      {"{\"frame\":1,\"keyup\":\"tab\",\"mods\":[\"shift\"]}", "\"mods\" belong to \"key\" and \"keydown\" lines only"},
+      {"{\"frame\":1,\"pad\":\"plugged\"}", "\"pad\" is \"added\", \"removed\""},
+      {"{\"frame\":1,\"pad\":\"down\"}", "a pad's \"down\", \"up\" and \"press\" name a \"button\""},
+      {"{\"frame\":1,\"pad\":\"added\",\"button\":\"a\"}", "\"added\" and \"removed\" neither"},
+      {"{\"frame\":1,\"pad\":\"press\",\"button\":\"z\"}", "a pad's \"button\" is one of a, b"},
+      {"{\"frame\":1,\"pad\":\"axis\",\"axis\":\"leftx\"}", "names an \"axis\" and a \"value\""},
+      {"{\"frame\":1,\"pad\":\"axis\",\"axis\":\"leftz\",\"value\":1}", "a pad's \"axis\" is one of leftx"},
+      {"{\"frame\":1,\"pad\":\"axis\",\"axis\":\"leftx\",\"value\":\"far\"}", "with a number \"value\""},
+      {"{\"frame\":1,\"tap\":true,\"button\":\"a\"}", "belong to \"pad\" lines only"},
   };
   for (const Case& c : cases) {
     InputScript script;
@@ -137,6 +148,42 @@ TEST_F(InputScriptRunTest, PressesKeysAndHeldModifiers) {
   EXPECT_EQ(seen[3].held_mods, ModCtrl);
   EXPECT_EQ(seen[4].held_mods, 0);
   EXPECT_EQ(Input::PointerPosition(), (Vec2{200, 650}));
+}
+
+// Pad lines plug a pad in and out, press its buttons (a "press" lets go on the next frame) and
+// move its axes; the keys of play are pressed and let go, or held from "keydown" to "keyup".
+TEST_F(InputScriptRunTest, PadLinesAndHeldKeys) {
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse(R"({"frame":1,"pad":"added"}
+{"frame":2,"pad":"press","button":"a"}
+{"frame":2,"pad":"axis","axis":"lefty","value":0.5}
+{"frame":3,"pad":"down","button":"rightshoulder"}
+{"frame":3,"key":"tab","mods":["shift"]}
+{"frame":4,"keydown":"left"}
+{"frame":5,"pad":"up","button":"rightshoulder"}
+{"frame":6,"keyup":"left"}
+{"frame":7,"pad":"removed"}
+)",
+                           "s.jsonl", error))
+      << error;
+  std::vector<std::string> seen;
+  for (int f = 1; f <= 7; ++f) {
+    ASSERT_EQ(script.Apply(f, input, {}, error), InputScript::Result::Continue) << error;
+    host->RunFrame(1.0 / 60);
+    uint8_t mods = 0;
+    std::string s = Input::PadConnected() ? "pad" : "-";
+    if (Input::PadButtonPressed(PadButton::A)) s += " a-down";
+    if (Input::PadButtonReleased(PadButton::A)) s += " a-up";
+    if (Input::PadButtonHeld(PadButton::RightShoulder)) s += " rb";
+    if (Input::PadAxisValue(PadAxis::LeftY) != 0) s += " y=" + std::to_string(Input::PadAxisValue(PadAxis::LeftY)).substr(0, 3);
+    if (Input::KeyPressed(PlayKey::Tab, &mods)) s += mods == ModShift ? " shift-tab" : " tab";
+    if (Input::KeyReleased(PlayKey::Tab)) s += " tab-up";
+    if (Input::KeyHeld(PlayKey::Left)) s += " left";
+    seen.push_back(s);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"pad", "pad a-down y=0.5", "pad a-up rb y=0.5 shift-tab", "pad rb y=0.5 tab-up left",
+                                            "pad y=0.5 left", "pad y=0.5", "-"}));
 }
 
 // An "until" line holds itself and every later line back until its element shows: the tap

@@ -3,10 +3,14 @@
 #include "ads/AdManager.h"
 #include "game/flow/FadePanel.h"
 #include "game/flow/GameController.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SettingsScreen.h"
+#include "game/physics/PadAim.h"
+#include "game/state/PlayState.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UIFocus.h"
 #include "utils/AudioUtility.h"
 
 namespace {
@@ -51,8 +55,30 @@ bool KeyControls::Back() {
   return false;
 }
 
+bool KeyControls::LevelInPlay() {
+  const GameController* game = GameController::Instance();
+  if (!game || !Shown(game->GameView) || PlayState::Paused() || AdManager::AdvertOnScreen()) return false;
+  const GameState state = PlayState::Current();
+  return state == GameState::Start || state == GameState::BirdMovingToSlingshot || state == GameState::Playing;
+}
+
+void KeyControls::StartPressed() {
+  GameController* game = GameController::Instance();
+  if (!game) return;
+  if (game->IsPaused()) game->UnPause();
+  else if (Shown(game->PauseBtn) && !Shown(game->PauseView)) game->Pause();
+}
+
 void KeyControls::OnUpdate() {
+  // Decided for the next frame's focus, which reads its input before the game does.
+  const bool inPlay = LevelInPlay();
+  if (UIFocus* focus = UIFocus::Find()) focus->SetSuspended(inPlay);
   if (AdManager::AdvertOnScreen()) return;
   if (Input::MuteKeyPressed()) AudioUtility::ToggleMute();
-  if (Input::PauseKeyPressed()) Back();
+  if (Input::PauseKeyPressed() || Input::PadButtonPressed(PadButton::B) || Input::PadButtonPressed(PadButton::Back)) Back();
+  if (Input::PadButtonPressed(PadButton::Start)) StartPressed();
+  // The action button starts a level's play as a tap does, unless it just chose a button.
+  if (inPlay && PlayState::Current() == GameState::Start && PadAim::ActionReleased() && !UIFocus::ChoseThisFrame())
+    if (GameManager* manager = Host::Current().FindObjectOfType<GameManager>(); manager && manager->Enabled())
+      manager->AnimateBirdToSlingshot();
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The keyboard's part in the screen flow. Escape is "back": it closes the tutorial, the
-// first-start notice, the settings and the level's confirmation, leaves the level editor,
-// resumes from the pause panel, pauses a level while its pause button is shown, and leaves a
-// map for the start screen. M switches the sound off and on. While an
-// advert covers the screen the keys leave the game under it alone.
+// The keyboard's and the gamepad's part in the screen flow. Escape (the pad's B or Back) is
+// "back": it closes the tutorial, the first-start notice, the settings and the level's
+// confirmation, leaves the level editor, resumes from the pause panel, pauses a level while
+// its pause button is shown, and leaves a map for the start screen. The pad's Start pauses
+// and resumes. M switches the sound off and on. While a level is played the arrows and the
+// pad aim (the interface's focus leaves them be), and the action button starts the play as
+// a tap does. While an advert covers the screen the keys leave the game under it alone.
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/RunStatic.h"
@@ -22,11 +24,14 @@ class KeyControls : public Behaviour {
   static Event<bool&>& BackPressed() { return *_backPressed; }
 
   void OnUpdate() override;
+  // A level is being played, not paused: the keys and the pad are play's, not the focus's.
+  static bool LevelInPlay();
 
   static void Describe(ClassBuilder<KeyControls>& c) {
     c.Field("Tutorial", &KeyControls::Tutorial);
   }
 
  private:
+  void StartPressed();
   static inline RunStatic<Event<bool&>> _backPressed{};
 };

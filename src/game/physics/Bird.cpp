@@ -4,6 +4,7 @@
 
 #include "game/physics/BirdManager.h"
 #include "game/physics/Explosion.h"
+#include "game/physics/PadAim.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
@@ -47,7 +48,7 @@ void Bird::OnStart() {
 void Bird::OnUpdate() {
   if (State == BirdState::Thrown && AtRest() && !_didDeactivate) StartRoutine(DestroyAfter(ThrownRestTime));
   if (State == BirdState::Replica && AtRest() && !_didDeactivate) StartRoutine(DestroyAfter(ReplicaRestTime));
-  if (State != BirdState::Thrown || _didActivateSpecial || !Input::PointerPressed()) return;
+  if (State != BirdState::Thrown || _didActivateSpecial || !(Input::PointerPressed() || PadAim::ActionPressed())) return;
   if (Type == BirdType::SpeedUp) {
     _didActivateSpecial = true;
     if (Rigidbody2D* body = _rigidbody.Get(); body && BirdManager::Instance())

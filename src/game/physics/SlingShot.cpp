@@ -4,6 +4,7 @@
 
 #include "game/meme/MlgManager.h"
 #include "game/physics/Bird.h"
+#include "game/physics/PadAim.h"
 #include "game/state/PlayState.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
@@ -62,6 +63,7 @@ void SlingShot::OnUpdate() {
     case ::SlingshotState::Idle: {
       InitializeBird();
       DisplaySlingshotLineRenderers();
+      if (PadGrab()) break;
       if (!Input::PointerPressed() || !Grabs(Input::PointerPosition())) break;
       SlingshotState = ::SlingshotState::UserPulling;
       {
@@ -77,7 +79,8 @@ void SlingShot::OnUpdate() {
     }
     case ::SlingshotState::UserPulling:
       DisplaySlingshotLineRenderers();
-      if (Input::PointerHeld()) Pull();
+      if (_padAiming) PadPull();
+      else if (Input::PointerHeld()) Pull();
       else Release();
       break;
     case ::SlingshotState::BirdFlying:
@@ -131,6 +134,7 @@ void SlingShot::InitializeBird() {
   if (!bird) return;
   bird->SetPosition(WaitPosition());
   SlingshotState = ::SlingshotState::Idle;
+  _padAiming = false;
   SetSlingshotLineRenderersActive(true);
   if (const Bird* b = bird->GetComponent<Bird>()) SetRadius(*bird, b->BirdColliderRadiusBig);
 }
@@ -202,6 +206,31 @@ void SlingShot::DisplayTrajectoryLineRenderer2(float distance) {
 }
 
 void SlingShot::OnBirdMoved() { InitializeBird(); }
+
+bool SlingShot::PadGrab() {
+  if (!PadAim::ActionPressed() && !PadAim::Aiming()) return false;
+  _padAim.Reset((BirdToThrow->Position() - _slingshotMiddleVector).XY());
+  _padAiming = true;
+  SlingshotState = ::SlingshotState::UserPulling;
+  return true;
+}
+
+void SlingShot::PadPull() {
+  if (PadAim::ActionReleased()) {
+    _padAiming = false;
+    Release();
+    return;
+  }
+  _padAim.Move(PadAim::StickInput(), PadAim::KeysInput(), Time::DeltaTime(), MaxPull);
+  // Nothing held and the pull back at rest: the player let go without throwing.
+  if (!PadAim::ActionHeld() && !PadAim::Aiming() && _padAim.Offset() == Vec2{}) {
+    SetLineEnabled(TrajectoryLineRenderer, false);
+    InitializeBird();
+    return;
+  }
+  BirdToThrow->SetPosition(_slingshotMiddleVector + Vec3(_padAim.Offset()));
+  DisplayTrajectoryLineRenderer2(_padAim.Offset().Magnitude());
+}
 
 void SlingShot::OnLateUpdate() {
   // The last step before the picture: nothing moves the camera between here and the drawing.

@@ -2,9 +2,10 @@
 // Turns the player's pointer into a throw: holds the waiting bird at the wait position with
 // the bands drawn to it, lets the player drag it within MaxPull while the flight is
 // previewed, and on release throws it (speed growing with the square of the pull) or, after
-// a short pull, slides it back.
+// a short pull, slides it back. A gamepad or the keys aim it too (PadAim).
 #include <cstdint>
 
+#include "game/physics/PadAim.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/RunStatic.h"
@@ -98,6 +99,9 @@ class SlingShot : public Behaviour {
   void Pull();
   void Release();
   Vec3 WaitPosition() const;
+  // The pad's or the keys' grab of the waiting bird (false: none this frame), and its pull.
+  bool PadGrab();
+  void PadPull();
 
   static inline RunStatic<Ref<SlingShot>> _instance{};
   Vec3 _slingshotMiddleVector;
@@ -108,4 +112,6 @@ class SlingShot : public Behaviour {
   // From the pointer to the bird while it is pulled: a press off the bird's body does not
   // make it jump under the finger.
   Vec3 _grabOffset;
+  PadAim _padAim;
+  bool _padAiming = false;  // the pull in progress is the pad's or the keys'
 };

@@ -97,6 +97,7 @@ void Input::QueueFrame(const FrameInput& frame) {
   _wheelQueue += frame.wheel;
   _pauseQueued = _pauseQueued || frame.pauseKey;
   _muteQueued = _muteQueued || frame.muteKey;
+  _deviceQueue.insert(_deviceQueue.end(), frame.devices.begin(), frame.devices.end());
 }
 
 void Input::OnInput() {
@@ -116,6 +117,109 @@ void Input::OnInput() {
   _taken.wheel = _wheel;
   _taken.pauseKey = _pauseKey;
   _taken.muteKey = _muteKey;
+  TakeDeviceEvents();
+  // After the wheel was taken: a replay gets the shoulders from the pad's own events.
+  const int zoom = (_padButtons.held >> static_cast<int>(PadButton::RightShoulder) & 1) -
+                   (_padButtons.held >> static_cast<int>(PadButton::LeftShoulder) & 1);
+  if (zoom != 0) _wheel += static_cast<float>(zoom) * ShoulderZoomSteps * Time::RealDeltaTime();
+}
+
+void Input::Buttons::Set(int code, bool down) {
+  const uint32_t bit = 1u << code;
+  if (down && !(held & bit)) {
+    held |= bit;
+    pressed |= bit;
+  } else if (!down && (held & bit)) {
+    held &= ~bit;
+    released |= bit;
+  }
+}
+
+void Input::TakeDeviceEvents() {
+  _taken.devices = _deviceQueue;
+  _padButtons.pressed = _padButtons.released = 0;
+  _playKeys.pressed = _playKeys.released = 0;
+  for (const DeviceEvent& e : _deviceQueue) {
+    switch (e.kind) {
+      case DeviceEvent::Kind::PadAdded: ++_pads; break;
+      case DeviceEvent::Kind::PadRemoved:
+        if (_pads == 0) break;
+        // The last pad gone leaves nothing held: no release, so no throw or click from it.
+        if (--_pads == 0) {
+          _padButtons = {};
+          std::fill(std::begin(_axes), std::end(_axes), 0.0f);
+        }
+        break;
+      case DeviceEvent::Kind::PadButton:
+        if (_pads > 0 && e.code < PadButtonCount) _padButtons.Set(e.code, e.down);
+        break;
+      case DeviceEvent::Kind::PadAxis: {
+        if (_pads == 0 || e.code >= PadAxisCount) break;
+        const bool trigger = e.code >= static_cast<uint8_t>(PadAxis::LeftTrigger);
+        _axes[e.code] = std::clamp(e.value, trigger ? 0.0f : -1.0f, 1.0f);
+        break;
+      }
+      case DeviceEvent::Kind::Key:
+        if (e.code >= PlayKeyCount) break;
+        _playKeys.Set(e.code, e.down);
+        if (e.down) _playKeyModifiers[e.code] = e.modifiers;
+        break;
+    }
+  }
+  _deviceQueue.clear();
+}
+
+void Input::DeviceState(std::vector<DeviceEvent>& out) const {
+  out.clear();
+  for (int i = 0; i < _pads; ++i) out.push_back({DeviceEvent::Kind::PadAdded});
+  for (int b = 0; b < PadButtonCount; ++b)
+    if (_padButtons.held >> b & 1) out.push_back({DeviceEvent::Kind::PadButton, static_cast<uint8_t>(b), true});
+  for (int a = 0; a < PadAxisCount; ++a)
+    if (_axes[a] != 0) out.push_back({DeviceEvent::Kind::PadAxis, static_cast<uint8_t>(a), false, 0, _axes[a]});
+  for (int k = 0; k < PlayKeyCount; ++k)
+    if (_playKeys.held >> k & 1) out.push_back({DeviceEvent::Kind::Key, static_cast<uint8_t>(k), true, _playKeyModifiers[k]});
+}
+
+bool Input::KeyPressed(PlayKey key, uint8_t* modifiers) {
+  const Input* in = Find();
+  if (!in || !(in->_playKeys.pressed >> static_cast<int>(key) & 1)) return false;
+  if (modifiers) *modifiers = in->_playKeyModifiers[static_cast<int>(key)];
+  return true;
+}
+
+bool Input::KeyHeld(PlayKey key) {
+  const Input* in = Find();
+  return in && (in->_playKeys.held >> static_cast<int>(key) & 1);
+}
+
+bool Input::KeyReleased(PlayKey key) {
+  const Input* in = Find();
+  return in && (in->_playKeys.released >> static_cast<int>(key) & 1);
+}
+
+bool Input::PadConnected() {
+  const Input* in = Find();
+  return in && in->_pads > 0;
+}
+
+bool Input::PadButtonPressed(PadButton button) {
+  const Input* in = Find();
+  return in && (in->_padButtons.pressed >> static_cast<int>(button) & 1);
+}
+
+bool Input::PadButtonHeld(PadButton button) {
+  const Input* in = Find();
+  return in && (in->_padButtons.held >> static_cast<int>(button) & 1);
+}
+
+bool Input::PadButtonReleased(PadButton button) {
+  const Input* in = Find();
+  return in && (in->_padButtons.released >> static_cast<int>(button) & 1);
+}
+
+float Input::PadAxisValue(PadAxis axis) {
+  const Input* in = Find();
+  return in ? in->_axes[static_cast<int>(axis)] : 0.0f;
 }
 
 float Input::WheelDelta() {

@@ -1,5 +1,5 @@
 #pragma once
-// Pointer and touch input, a host system. Devices (the window) and scripts queue raw events
+// Pointer, touch, gamepad and key input, a host system. Devices (the window) and scripts queue raw events
 // at any time; at the start of each frame OnInput turns the queued events into that frame's
 // state, which stays fixed for the rest of the frame. Screen positions are pixels with the
 // origin at the top left.
@@ -34,6 +34,29 @@ enum class EditKey { R, Delete, Backspace, Z, Y };
 enum KeyModifier : uint8_t { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
 enum class TouchAction { Down, Move, Up, Cancel };
 
+// A gamepad's buttons and axes, in the usual controller layout (A is the lower face button).
+// Every connected pad feeds the same state: the game has one player.
+enum class PadButton : uint8_t { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight };
+inline constexpr int PadButtonCount = 12;
+// Sticks run from -1 to 1 (y grows downwards, as the devices report it), triggers from 0 to 1.
+enum class PadAxis : uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
+inline constexpr int PadAxisCount = 6;
+// The keys that play and move among buttons: the arrows aim and move the focus, Tab moves it
+// on (back with Shift), Enter and Space choose, throw and tap. Held and let go, unlike EditKey.
+enum class PlayKey : uint8_t { Up, Down, Left, Right, Tab, Enter, Space };
+inline constexpr int PlayKeyCount = 7;
+
+// A pad plugged in or out, a pad's button or axis, or a play key, as a device reports it.
+struct DeviceEvent {
+  enum class Kind : uint8_t { PadAdded, PadRemoved, PadButton, PadAxis, Key };
+  Kind kind = Kind::PadAdded;
+  uint8_t code = 0;  // the PadButton, PadAxis or PlayKey
+  bool down = false;  // a button or key went down (else up)
+  uint8_t modifiers = 0;  // KeyModifier bits held with a key
+  float value = 0;  // an axis's new position
+  bool operator==(const DeviceEvent&) const = default;
+};
+
 // Everything a frame took in, as it was taken: pointer events at screen points (world points
 // already turned), touch events, a scripted touch list, the wheel and the pause key. Queued
 // again before a frame, it gives that frame the same input (replays).
@@ -54,8 +77,10 @@ struct FrameInput {
   float wheel = 0;
   bool pauseKey = false;
   bool muteKey = false;
+  std::vector<DeviceEvent> devices;  // pads and play keys
   bool Empty() const {
-    return pointer.empty() && touches.empty() && !hasScriptedTouches && wheel == 0 && !pauseKey && !muteKey;
+    return pointer.empty() && touches.empty() && !hasScriptedTouches && wheel == 0 && !pauseKey && !muteKey &&
+           devices.empty();
   }
 };
 
@@ -90,6 +115,21 @@ class Input final : public HostSystem {
   static bool KeyPressed(EditKey key, uint8_t* modifiers = nullptr);
   // The modifier keys held now (KeyModifier bits).
   static uint8_t ModifiersHeld();
+  // A play key went down in this frame (`modifiers`: those held with it), is held, went up.
+  static bool KeyPressed(PlayKey key, uint8_t* modifiers = nullptr);
+  static bool KeyHeld(PlayKey key);
+  static bool KeyReleased(PlayKey key);
+
+  // ---- the gamepad: neutral (nothing held, axes at rest) while none is connected
+  static bool PadConnected();
+  // A pad's button went down in this frame, is held, went up in this frame.
+  static bool PadButtonPressed(PadButton button);
+  static bool PadButtonHeld(PadButton button);
+  static bool PadButtonReleased(PadButton button);
+  static float PadAxisValue(PadAxis axis);
+  // While a shoulder button is held the view zooms as with this many wheel steps a second
+  // (right: in, left: out), added to WheelDelta.
+  static constexpr float ShoulderZoomSteps = 6;  // wheel steps per second
 
   // ---- the user interface answers "is this screen point over you?" through these
   using UIHitTest = std::function<bool(Vec2 screen)>;
@@ -112,10 +152,25 @@ class Input final : public HostSystem {
   void QueueKey(EditKey key, uint8_t modifiers) { _keyQueue.push_back({key, modifiers}); }
   // The modifier keys held from the next frame on, until set again.
   void SetModifiersHeld(uint8_t modifiers) { _modifiersQueued = modifiers; }
+  void QueuePadAdded() { _deviceQueue.push_back({DeviceEvent::Kind::PadAdded}); }
+  void QueuePadRemoved() { _deviceQueue.push_back({DeviceEvent::Kind::PadRemoved}); }
+  void QueuePadButton(PadButton button, bool down) {
+    _deviceQueue.push_back({DeviceEvent::Kind::PadButton, static_cast<uint8_t>(button), down});
+  }
+  // Values outside the axis's range are clamped to it.
+  void QueuePadAxis(PadAxis axis, float value) {
+    _deviceQueue.push_back({DeviceEvent::Kind::PadAxis, static_cast<uint8_t>(axis), false, 0, value});
+  }
+  void QueueKey(PlayKey key, bool down, uint8_t modifiers) {
+    _deviceQueue.push_back({DeviceEvent::Kind::Key, static_cast<uint8_t>(key), down, modifiers});
+  }
   // Queues a frame's input as a recording kept it.
   void QueueFrame(const FrameInput& frame);
   // What this frame took in.
   const FrameInput& Taken() const { return _taken; }
+  // The events that bring a fresh input to the pads and keys as they are now (pads plugged
+  // in, buttons and keys held, axes off rest), into `out`: where a recording starts.
+  void DeviceState(std::vector<DeviceEvent>& out) const;
 
   // ---- the same state on the instance
   bool Pressed() const { return _pressed; }
@@ -140,6 +195,7 @@ class Input final : public HostSystem {
   };
   void TakePointerEvents();
   void TakeTouchEvents();
+  void TakeDeviceEvents();
   Touch* FindTouch(int fingerId);
 
   std::vector<PointerEvent> _pointerQueue;
@@ -163,6 +219,18 @@ class Input final : public HostSystem {
   std::vector<KeyPress> _keys;
   uint8_t _modifiersQueued = 0;
   uint8_t _modifiers = 0;
+
+  // Bit sets by PadButton and PlayKey.
+  struct Buttons {
+    uint32_t held = 0, pressed = 0, released = 0;
+    void Set(int code, bool down);
+  };
+  std::vector<DeviceEvent> _deviceQueue;
+  int _pads = 0;  // connected
+  Buttons _padButtons;
+  float _axes[PadAxisCount] = {};
+  Buttons _playKeys;
+  uint8_t _playKeyModifiers[PlayKeyCount] = {};
 
   bool _pressed = false;
   bool _held = false;

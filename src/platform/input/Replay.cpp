@@ -15,6 +15,8 @@ using Json = nlohmann::json;
 const char* const PointerNames[] = {"down", "move", "up"};
 const char* const TouchNames[] = {"down", "move", "up", "cancel"};
 const char* const PhaseNames[] = {"began", "moved", "stationary", "ended", "cancelled"};
+// In the order of DeviceEvent::Kind.
+const char* const DeviceNames[] = {"padAdded", "padRemoved", "padButton", "padAxis", "key"};
 
 std::string Hex(uint64_t v) {
   char buf[20];
@@ -73,6 +75,13 @@ bool ReadEntry(const Json& e, std::vector<Replay::Frame>& frames, std::string& w
   } else if (kind == "wheel") {
     if (e.size() != 3 || !IsFloat(e[2])) return why = "a wheel entry is [frame, \"wheel\", steps]", false;
     in.wheel = e[2].get<float>();
+  } else if (kind == "device") {
+    const int device = e.size() == 7 ? IndexOf(e[2], DeviceNames) : -1;
+    if (device < 0 || !e[3].is_number_unsigned() || e[3].get<uint64_t>() > 255 || !e[4].is_boolean() ||
+        !e[5].is_number_unsigned() || e[5].get<uint64_t>() > 255 || !IsFloat(e[6]))
+      return why = "a device entry is [frame, \"device\", kind, code, down, modifiers, value]", false;
+    in.devices.push_back({static_cast<DeviceEvent::Kind>(device), e[3].get<uint8_t>(), e[4].get<bool>(), e[5].get<uint8_t>(),
+                          e[6].get<float>()});
   } else if (kind == "pause") {
     in.pauseKey = true;
   } else if (kind == "mute") {
@@ -139,6 +148,8 @@ std::string Replay::Text() const {
     if (in.wheel != 0) input.push_back({i, "wheel", in.wheel});
     if (in.pauseKey) input.push_back({i, "pause"});
     if (in.muteKey) input.push_back({i, "mute"});
+    for (const DeviceEvent& d : in.devices)
+      input.push_back({i, "device", DeviceNames[static_cast<int>(d.kind)], d.code, d.down, d.modifiers, d.value});
   }
   doc["input"] = input;
   return doc.dump() + '\n';

@@ -65,6 +65,11 @@ void ReplayRecorder::BeginLevel(int level, const SceneObject* levelObject) {
   _current.events.clear();
   _current.thrown = false;
   _recording = true;
+  // Pads plugged in and keys held before the level began: its replay starts with them.
+  if (const Input* input = host.GetSystem<Input>()) {
+    input->DeviceState(_startDevices);
+    for (const DeviceEvent& d : _startDevices) _current.events.push_back(DeviceEntry(0, d));
+  }
 }
 
 void ReplayRecorder::MarkThrow() {
@@ -112,6 +117,10 @@ Replay ReplayRecorder::Build(const Take& take) const {
       case Kind::Wheel: in.wheel = e.x; break;
       case Kind::Pause: in.pauseKey = true; break;
       case Kind::Mute: in.muteKey = true; break;
+      case Kind::Device:
+        in.devices.push_back({static_cast<DeviceEvent::Kind>(e.action), static_cast<uint8_t>(e.id & 0xff), (e.id & 0x100) != 0,
+                              static_cast<uint8_t>(e.id >> 9), e.x});
+        break;
     }
   }
   return r;
@@ -168,4 +177,9 @@ void ReplayRecorder::OnInput() {
   if (in.wheel != 0) events.push_back({frame, Kind::Wheel, 0, 0, in.wheel, 0, 0, 0});
   if (in.pauseKey) events.push_back({frame, Kind::Pause, 0, 0, 0, 0, 0, 0});
   if (in.muteKey) events.push_back({frame, Kind::Mute, 0, 0, 0, 0, 0, 0});
+  for (const DeviceEvent& d : in.devices) events.push_back(DeviceEntry(frame, d));
+}
+
+ReplayRecorder::Event ReplayRecorder::DeviceEntry(uint32_t frame, const DeviceEvent& d) {
+  return {frame, Kind::Device, static_cast<uint8_t>(d.kind), d.code | (d.down ? 0x100 : 0) | (d.modifiers << 9), d.value, 0, 0, 0};
 }

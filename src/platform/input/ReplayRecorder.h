@@ -47,14 +47,16 @@ class ReplayRecorder final : public HostSystem {
   void OnInput() override;
 
  private:
-  enum class Kind : uint8_t { Pointer, Touch, ScriptedTouch, ScriptedTouches, Wheel, Pause, Mute };
+  enum class Kind : uint8_t { Pointer, Touch, ScriptedTouch, ScriptedTouches, Wheel, Pause, Mute, Device };
   struct Event {
     uint32_t frame;
     Kind kind;
-    uint8_t action;  // PointerAction, TouchAction or TouchPhase
-    int32_t id;
+    uint8_t action;  // PointerAction, TouchAction, TouchPhase or DeviceEvent::Kind
+    int32_t id;      // a finger, or a device's code, down bit (8) and modifiers (from bit 9)
     float x, y, dx, dy;
   };
+  static Event DeviceEntry(uint32_t frame, const DeviceEvent& d);
+  std::vector<DeviceEvent> _startDevices;  // reused from level to level
   struct Take {
     Replay head;  // everything but the frames
     std::vector<double> seconds;

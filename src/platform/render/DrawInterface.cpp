@@ -6,6 +6,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/RendererImpl.h"
+#include "platform/ui/UIFocus.h"
 #include "platform/ui/UILayout.h"
 #include "platform/ui/Widgets.h"
 
@@ -26,6 +27,9 @@ Vec2 Turn(Vec2 v, float degrees) {
   const float a = degrees * DegToRad, c = std::cos(a), s = std::sin(a);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
+
+// The focus ring, in canvas units outside the button's edge: a gap, the band, its dark edge.
+constexpr float FocusRingGap = 3, FocusRingWidth = 5, FocusRingEdge = 2;
 
 Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 }  // namespace
@@ -102,4 +106,26 @@ void Renderer2D::Impl::DrawInterface() {
 
   for (const Canvas* canvas : canvases)
     if (canvas->IsActiveAndEnabled()) drawObject(drawObject, canvas->Owner());
+
+  // The focus ring, over everything: a bright band with a dark edge, which shows on light and
+  // dark buttons alike.
+  const UIFocus* focus = UIFocus::Find();
+  if (const UIElement* focused = focus ? focus->Focused() : nullptr) {
+    const Canvas* canvas = focused->GetCanvas();
+    const float unit = canvas ? canvas->ScaleFactor() : 1.0f;
+    const Placed p = Place(*focused);
+    auto ring = [&](float inset, float width, Color color) {
+      const Vec2 outer = p.size * 0.5f + Vec2{inset, inset}, inner = outer - Vec2{width, width};
+      const Vec2 bands[4][2] = {{{-outer.x, -outer.y}, {outer.x, -inner.y}},
+                                {{-outer.x, inner.y}, {outer.x, outer.y}},
+                                {{-outer.x, -inner.y}, {-inner.x, inner.y}},
+                                {{inner.x, -inner.y}, {outer.x, inner.y}}};
+      for (const auto& band : bands) {
+        const Vec2 mid = (band[0] + band[1]) * 0.5f;
+        fill({p.centre + Turn(mid, p.degrees), band[1] - band[0], p.degrees}, color);
+      }
+    };
+    ring(FocusRingGap * unit + FocusRingWidth * unit + FocusRingEdge * unit, FocusRingEdge * unit, {0.1f, 0.06f, 0.02f, 0.9f});
+    ring(FocusRingGap * unit + FocusRingWidth * unit, FocusRingWidth * unit, {1.0f, 0.86f, 0.1f, 1.0f});
+  }
 }

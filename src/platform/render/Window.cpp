@@ -17,6 +17,7 @@
 
 Window::~Window() {
   Display::Detach(this);
+  _pads.Close();
   if (_native) SDL_DestroyWindow(static_cast<SDL_Window*>(_native));
   if (_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -55,6 +56,7 @@ bool Window::Open(const Options& options, std::string& error) {
   }
   SyncScreenSize();
   Display::Attach(this);
+  _pads.Open();
   return true;
 }
 
@@ -126,6 +128,7 @@ void Window::PumpEvents(Host& host, Input* input) {
   SDL_Event e;
   const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
   while (SDL_PollEvent(&e)) {
+    if (_pads.Handle(&e, input)) continue;
     switch (e.type) {
       case SDL_QUIT: host.Quit(); break;
       case SDL_WINDOWEVENT:

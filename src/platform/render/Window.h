@@ -3,10 +3,11 @@
 // screen size in step with it, and turns its events into input: the mouse (and the first
 // finger, which the system mirrors as the mouse) as the primary pointer, touches as
 // touches, the wheel as zoom, Escape as the pause key. F1 toggles the editor overlay;
-// F11 or Alt+Enter toggles full screen.
+// F11 or Alt+Enter toggles full screen. Gamepads and the keys of play go through GamePads.
 #include <string>
 
 #include "platform/render/Display.h"
+#include "platform/render/GamePads.h"
 
 class Host;
 class Input;
@@ -55,4 +56,6 @@ class Window : public Display::Backend {
   bool _mouseTouching = false;
   bool _ownsVideo = false;
   std::string _keysPressed;
+  // Declared last, so closed before the video subsystem goes.
+  GamePads _pads;
 };

@@ -20,6 +20,13 @@ void Slider::SetValue(float value) {
   Place();
 }
 
+void Slider::Nudge(float delta) {
+  SetValue(Value + delta);
+  _nudgedFrame = Time::Now().FrameCount();
+}
+
+bool Slider::Released() const { return _released || (_nudgedFrame != 0 && _nudgedFrame == Time::Now().FrameCount()); }
+
 void Slider::OnUpdate() {
   _released = false;
   if (Input::PointerPressed() && Hit(Input::PointerPosition())) _dragging = true;

@@ -17,10 +17,12 @@ class Slider : public UIElement {
   Ref<UIElement> Handle;
 
   void SetValue(float value);
+  // Moves the value by `delta` as the keys or the pad do: kept at once, as at a drag's end.
+  void Nudge(float delta);
   // The pointer went down on it and has not been let go.
   bool Dragging() const { return _dragging; }
-  // The drag ended in this frame: the moment to keep the value.
-  bool Released() const { return _released; }
+  // The drag ended, or the keys moved the value, in this frame: the moment to keep the value.
+  bool Released() const;
 
   void OnUpdate() override;
   void OnDisable() override { _dragging = _released = false; }
@@ -35,4 +37,5 @@ class Slider : public UIElement {
 
   bool _dragging = false;
   bool _released = false;
+  uint64_t _nudgedFrame = 0;  // the frame the keys last moved the value in
 };

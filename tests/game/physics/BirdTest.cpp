@@ -2,6 +2,8 @@
 // rest and leaving; and the bird manager's row of a level's birds.
 #include "game/physics/Bird.h"
 
+#include <functional>
+
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "platform/core/Random.h"
@@ -45,6 +47,30 @@ TEST_F(BirdTest, SpeedUpWorksOnTheFirstTapOnly) {
   ExpectNear(VelocityOf(bird), {9, 3}, "first tap");
   Tap();
   ExpectNear(VelocityOf(bird), {9, 3}, "second tap");
+}
+
+// In flight the action button is the tap: the pad's A, Space or Enter, each pressed once.
+TEST_F(BirdTest, TheActionButtonTapsLikeThePointer) {
+  scene.input->QueuePadAdded();
+  const struct {
+    const char* what;
+    std::function<void(Input&, bool)> press;
+  } buttons[] = {
+      {"A", [](Input& in, bool down) { in.QueuePadButton(PadButton::A, down); }},
+      {"Space", [](Input& in, bool down) { in.QueueKey(PlayKey::Space, down, 0); }},
+      {"Enter", [](Input& in, bool down) { in.QueueKey(PlayKey::Enter, down, 0); }},
+  };
+  for (const auto& b : buttons) {
+    SceneObject* bird = Flying("Sanic", {6, 2});
+    Frames(1);
+    b.press(*scene.input, true);
+    Frames(1);
+    ExpectNear(VelocityOf(bird), {9, 3}, b.what);
+    b.press(*scene.input, false);
+    Frames(1);
+    ExpectNear(VelocityOf(bird), {9, 3}, b.what);
+    bird->SetActive(false);
+  }
 }
 
 TEST_F(BirdTest, TapsBeforeTheThrowAndOnOtherKindsDoNothing) {

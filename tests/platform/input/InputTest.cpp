@@ -122,6 +122,85 @@ TEST_F(InputTest, PointerOverUIAsksTheRegisteredInterface) {
   EXPECT_FALSE(Input::IsPointerOverUI());
 }
 
+// A pad's buttons go down and up frame by frame like the pointer; nothing counts before a pad
+// is plugged in; the last pad pulled out leaves nothing held and no release behind it (no
+// throw, no click), and its axes at rest.
+TEST_F(InputTest, PadsArePluggedInPressedAndPulledOut) {
+  input.QueuePadButton(PadButton::A, true);
+  input.QueuePadAxis(PadAxis::LeftX, -1);
+  Frames(1);
+  EXPECT_FALSE(Input::PadConnected());
+  EXPECT_FALSE(Input::PadButtonHeld(PadButton::A)) << "no pad: its events are not taken";
+  EXPECT_EQ(Input::PadAxisValue(PadAxis::LeftX), 0);
+
+  input.QueuePadAdded();
+  input.QueuePadAdded();  // two pads feed one state
+  input.QueuePadButton(PadButton::A, true);
+  input.QueuePadAxis(PadAxis::LeftX, -1.2f);
+  input.QueuePadAxis(PadAxis::RightTrigger, -0.5f);
+  Frames(1);
+  EXPECT_TRUE(Input::PadConnected());
+  EXPECT_TRUE(Input::PadButtonPressed(PadButton::A) && Input::PadButtonHeld(PadButton::A));
+  EXPECT_FALSE(Input::PadButtonPressed(PadButton::B));
+  EXPECT_EQ(Input::PadAxisValue(PadAxis::LeftX), -1) << "clamped to the stick's travel";
+  EXPECT_EQ(Input::PadAxisValue(PadAxis::RightTrigger), 0) << "a trigger runs from 0";
+  Frames(1);
+  EXPECT_FALSE(Input::PadButtonPressed(PadButton::A));
+  EXPECT_TRUE(Input::PadButtonHeld(PadButton::A));
+  EXPECT_EQ(Input::PadAxisValue(PadAxis::LeftX), -1) << "an axis stays until moved";
+  input.QueuePadButton(PadButton::A, false);
+  input.QueuePadButton(PadButton::Start, true);
+  input.QueuePadButton(PadButton::Start, false);
+  Frames(1);
+  EXPECT_TRUE(Input::PadButtonReleased(PadButton::A));
+  EXPECT_TRUE(Input::PadButtonPressed(PadButton::Start) && Input::PadButtonReleased(PadButton::Start))
+      << "down and up within one frame: both seen";
+
+  input.QueuePadButton(PadButton::X, true);
+  input.QueuePadRemoved();
+  Frames(1);
+  EXPECT_TRUE(Input::PadConnected()) << "one pad is left";
+  EXPECT_TRUE(Input::PadButtonHeld(PadButton::X));
+  input.QueuePadRemoved();
+  input.QueuePadRemoved();  // one more than there were: nothing
+  Frames(1);
+  EXPECT_FALSE(Input::PadConnected());
+  EXPECT_FALSE(Input::PadButtonHeld(PadButton::X));
+  EXPECT_FALSE(Input::PadButtonReleased(PadButton::X));
+  EXPECT_EQ(Input::PadAxisValue(PadAxis::LeftX), 0);
+  EXPECT_EQ(input.Taken().devices.size(), 2u) << "what the frame took, for replays";
+}
+
+// The keys of play are held and let go, with the modifiers held as each went down; the
+// shoulder buttons zoom as the wheel does while held.
+TEST_F(InputTest, PlayKeysAreHeldAndShouldersZoom) {
+  input.QueueKey(PlayKey::Tab, true, ModShift);
+  input.QueueKey(PlayKey::Left, true, 0);
+  Frames(1);
+  uint8_t mods = 0;
+  EXPECT_TRUE(Input::KeyPressed(PlayKey::Tab, &mods));
+  EXPECT_EQ(mods, ModShift);
+  EXPECT_TRUE(Input::KeyHeld(PlayKey::Left));
+  EXPECT_FALSE(Input::KeyHeld(PlayKey::Right));
+  input.QueueKey(PlayKey::Left, false, 0);
+  Frames(1);
+  EXPECT_TRUE(Input::KeyReleased(PlayKey::Left));
+  EXPECT_FALSE(Input::KeyHeld(PlayKey::Left));
+  EXPECT_FALSE(Input::KeyPressed(PlayKey::Tab));
+
+  input.QueuePadAdded();
+  input.QueuePadButton(PadButton::RightShoulder, true);
+  Frames(1, 0.5);
+  EXPECT_FLOAT_EQ(Input::WheelDelta(), Input::ShoulderZoomSteps * 0.5f);
+  EXPECT_EQ(input.Taken().wheel, 0) << "a recording keeps the button, not the steps it made";
+  input.QueuePadButton(PadButton::LeftShoulder, true);
+  Frames(1);
+  EXPECT_EQ(Input::WheelDelta(), 0) << "both shoulders: no zoom";
+  input.QueuePadButton(PadButton::RightShoulder, false);
+  Frames(1, 0.25);
+  EXPECT_FLOAT_EQ(Input::WheelDelta(), -Input::ShoulderZoomSteps * 0.25f);
+}
+
 TEST(InputWithoutSystem, AnswersNeutrally) {
   LogCapture log;
   Host host;
@@ -131,6 +210,8 @@ TEST(InputWithoutSystem, AnswersNeutrally) {
   EXPECT_FALSE(Input::IsPointerOverUI());
   EXPECT_EQ(Input::TouchCount(), 0);
   EXPECT_EQ(Input::ScreenToWorld({1, 1}), Vec3());
+  EXPECT_FALSE(Input::PadConnected() || Input::PadButtonHeld(PadButton::A) || Input::KeyHeld(PlayKey::Space));
+  EXPECT_EQ(Input::PadAxisValue(PadAxis::LeftY), 0);
   EXPECT_TRUE(log.HasError("INPUT: [ScreenToWorld] there is no main camera"));
 }
 

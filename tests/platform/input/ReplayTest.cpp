@@ -27,6 +27,11 @@ Replay Sample() {
   r.Frames[4].Input.wheel = -1.5f;
   r.Frames[4].Input.pauseKey = true;
   r.Frames[4].Input.muteKey = true;
+  r.Frames[4].Input.devices = {{DeviceEvent::Kind::PadAdded},
+                               {DeviceEvent::Kind::PadButton, static_cast<uint8_t>(PadButton::A), true},
+                               {DeviceEvent::Kind::PadAxis, static_cast<uint8_t>(PadAxis::LeftY), false, 0, 0.40000001f},
+                               {DeviceEvent::Kind::Key, static_cast<uint8_t>(PlayKey::Tab), true, ModShift},
+                               {DeviceEvent::Kind::PadRemoved}};
   r.LastThrow = 2;
   r.Ended = r.Won = true;
   return r;
@@ -77,6 +82,7 @@ TEST(ReplayFileTest, ARecordingComesBackFromItsFileExactly) {
     EXPECT_EQ(y.wheel, x.wheel);
     EXPECT_EQ(y.pauseKey, x.pauseKey);
     EXPECT_EQ(y.muteKey, x.muteKey);
+    EXPECT_EQ(y.devices, x.devices);
   }
   // The frame times are kept in runs: five frames, two of them a run of their own.
   EXPECT_EQ(Count(ReadAll(path), "\"dt\":[[3,"), 1u);
@@ -110,6 +116,8 @@ TEST(ReplayFileTest, BadFilesAreRefusedWithOneLineNamingTheFileAndTheFault) {
       {edit("[[3,", "[[-3,"), "\"dt\""},
       {edit("[1,\"down\"", "[9,\"down\""), "input entry 1"},
       {edit("[1,\"down\"", "[1,\"jump\""), "unknown input kind 'jump'"},
+      {edit("\"padButton\",0,true", "\"padButton\",0,1"), "a device entry is"},
+      {edit("\"padButton\"", "\"padWiggle\""), "a device entry is"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
