@@ -473,7 +473,7 @@ def canvas():
              Color=[1, 0.95, 0.55, 1]),
     ], active=False)
     confirm = popup("Confirm", [
-        text("Question", "", (560, 80), 44, (0, -90)),
+        panel_title("", "Question"),  # "PLEY LEVEL N", set by the level manager
         button("Play", (-130, 90), (220, 90), "LevelManager", "PlayLevel", "PLEY"),
         button("Close", (130, 90), (220, 90), "LevelManager", "CloseView", "NOPE"),
     ])
