@@ -13,6 +13,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/MyLevels.h"
+#include "game/flow/SettingsScreen.h"
 #include "game/physics/SlingShot.h"
 #include "platform/animation/Animation.h"
 #include "platform/audio/AudioMixdown.h"
@@ -193,6 +194,7 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
     std::filesystem::create_directories(_options.screenshotDir, ec);
   }
 
+  SettingsScreen::SetScripted(!_options.input.empty() || _replay);
   std::string scene = std::filesystem::absolute(_options.scene).string();
   if (!_host->LoadScene(scene)) {
     error = "cannot load the scene " + _options.scene;

@@ -79,8 +79,8 @@ void SettingsScreen::OnUpdate() {
 
 void SettingsScreen::ShowNoticeOnce() {
   _noticeChecked = true;
-  // Headless runs have scripts that expect the start screen as it is: no notice there.
-  if (!Display::InWindow()) return;
+  // Headless and scripted runs have scripts that expect the start screen as it is: no notice there.
+  if (!Display::InWindow() || *_scripted) return;
   SettingsStore* store = SettingsStore::Instance();
   const GameController* game = GameController::Instance();
   const SceneObject* start = game ? game->StartView.Get() : nullptr;

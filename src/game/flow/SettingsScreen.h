@@ -34,6 +34,9 @@ class SettingsScreen : public Behaviour {
   std::vector<Ref<SceneObject>> DesktopOnly;
 
   static SettingsScreen* Instance() { return _instance->Get(); }
+  // A run driven by an input script expects the start screen as it is, in a window or a page
+  // as headless: no first start's notice there.
+  static void SetScripted(bool scripted) { *_scripted = scripted; }
 
   void Open();
   void Close();
@@ -67,5 +70,6 @@ class SettingsScreen : public Behaviour {
   void ShowLabels();
 
   static inline RunStatic<Ref<SettingsScreen>> _instance{};
+  static inline RunStatic<bool> _scripted{false};
   bool _noticeChecked = false;
 };
