@@ -1,10 +1,12 @@
 // The web build in headless Chromium, driven through the DevTools protocol (node 20 with
 // --experimental-websocket; no browser download, no npm package):
-//   1. opens the page with an input script that plays level 1 to a win, the trace on the console;
+//   1. opens the page with an input script that turns the captions off in the settings and
+//      plays level 1 to a win, the trace on the console;
 //   2. checks that trace against the native build's, byte for byte, and takes a screenshot;
 //   3. reloads with a script that opens level 2 from the map, and checks it against the native
 //      trace of the same script on the data the first run left: level 2 opens only if the win
-//      was kept in IndexedDB across the reload.
+//      was kept in IndexedDB across the reload, and it shows no caption only if the setting
+//      was.
 //   4. opens the page served with the local services, and waits for the remote settings and the
 //      banner to come through the browser's fetch.
 // Usage: node --experimental-websocket browser_test.mjs URL OUT_DIR WIN_FRAMES LEVEL2_FRAMES SERVICES_URL
