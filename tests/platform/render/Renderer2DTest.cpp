@@ -277,6 +277,44 @@ TEST_F(Renderer2DTest, AWorldTextStaysOverItsPlaceAsTheCameraMovesAndHasItsRim) 
   EXPECT_EQ(near({2, 1, 0}, {255, 255, 0, 255}), 0);
 }
 
+// A score figure over a piece at the top of the view ("+500" rising off it) is drawn whole
+// inside the screen when it keeps on screen; another is cut off by the edge.
+TEST_F(Renderer2DTest, AWorldTextKeptOnScreenIsDrawnWholeAtTheTopEdge) {
+  Screen::SetSize(320, 240);
+  camera->OrthographicSize = 5;  // the view's top edge at y = 5
+  auto* text = host->CreateObject("Points")->AddComponent<TextRenderer>();
+  text->Owner().SetPosition({0, 5, 0});  // its middle on the top edge: half of it above
+  text->Value = "+500";
+  text->FontSize = 1.5f;
+  text->Color = {1, 1, 0, 1};
+  // The rows from the top with a pixel of the text's colour in them.
+  auto rows = [&] {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    renderer->ReadPixels(px, w, h);
+    int first = -1, count = 0;
+    for (int y = 0; y < h; ++y) {
+      bool any = false;
+      for (int x = 0; x < w && !any; ++x) {
+        const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+        any = px[i] == 255 && px[i + 1] == 255 && px[i + 2] == 0;
+      }
+      if (any && first < 0) first = y;
+      count += any;
+    }
+    return std::pair{first, count};
+  };
+  Frames(1);
+  if (log.HasError("no font")) GTEST_SKIP() << "no DejaVu font installed";
+  const auto [cutFirst, cutRows] = rows();
+  EXPECT_EQ(cutFirst, 0) << "without it the figure runs off the top";
+  text->KeepOnScreen = true;
+  Frames(1);
+  const auto [keptFirst, keptRows] = rows();
+  EXPECT_GT(keptFirst, 0) << "kept: the figure starts below the top edge";
+  EXPECT_GT(keptRows, cutRows) << "and all of it shows";
+}
+
 TEST_F(Renderer2DTest, TheOverlayIsDrawnOnlyWhenItIsOn) {
   auto draw = [] {
     Overlay::SetColor({0, 1, 0, 1});
