@@ -30,14 +30,12 @@
 namespace {
 using WallClock = std::chrono::steady_clock;
 
-// A flat throw wins level 1; the interstitial advert that follows a second after the result
-// is closed once its close button shows (two seconds later), the win screen's Next leads to
-// the map, and level 1 is opened again and won the same way.
+// A flat throw wins level 1 (no advert follows: a run's first level ends show none), the win
+// screen's Next leads to the map, and level 1 is opened again and won the same way.
 const char* Script =
     "{\"frame\":12,\"tap\":true}\n"
     "{\"frame\":200,\"pull\":[-1.1,0]}\n"
     "{\"frame\":204,\"release\":true}\n"
-    "{\"frame\":905,\"click\":\"HouseAdvert/Panel/Card/Close\"}\n"
     "{\"frame\":915,\"click\":\"Canvas/GameOver/Win/Next\"}\n"
     "{\"frame\":919,\"click\":\"Canvas/Map1/1\"}\n"
     "{\"frame\":922,\"click\":\"Canvas/Confirm/Play\"}\n"
