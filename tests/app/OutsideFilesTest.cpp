@@ -1,5 +1,8 @@
-// Files named on the command line come from outside: an endless one (/dev/zero) or a folder
-// where a file belongs is one clear error, never all the memory or an empty file read as fine.
+// Files named on the command line come from outside: a device (/dev/zero), a pipe or a folder
+// where a file belongs is one clear error, never all the memory, a read stuck for ever or an
+// empty file read as fine.
+#include <sys/stat.h>
+
 #include <string>
 
 #include "tests/common/ChildProcess.h"
@@ -11,19 +14,28 @@ const std::string Source = SLINGSHOT_SOURCE_DIR;
 const std::string Scene = Source + "/content/scenes/test.json";
 
 TEST(OutsideFilesTest, AnEndlessFileOrAFolderIsOneErrorLine) {
+  // A pipe no one writes to: opening it to read used to wait for a writer for ever.
+  TempDir pipes;
+  const std::string pipe = (pipes.Path() / "pipe.json").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   struct Case {
     const char* name;
     std::vector<std::string> args;
     int status;          // the program's exit code
     const char* expect;  // in the error line
   } cases[] = {
-      {"endless scene", {"--scene", "/dev/zero"}, 1, "/dev/zero] is larger than the limit of"},
+      {"endless scene", {"--scene", "/dev/zero"}, 1, "/dev/zero] is not a regular file"},
       {"scene folder", {"--scene", Source + "/content"}, 1, "content] is a folder, not a file"},
-      {"endless input", {"--input", "/dev/zero"}, 1, "the input script is larger than the limit of"},
+      {"endless input", {"--input", "/dev/zero"}, 1, "the input script is not a regular file"},
       {"input folder", {"--input", Source + "/content"}, 1, "the input script is a folder, not a file"},
       // The services' configuration: the game plays offline, with the one line.
-      {"endless configuration", {"--config", "/dev/zero"}, 1, "/dev/zero: is larger than the limit of"},
+      {"endless configuration", {"--config", "/dev/zero"}, 1, "/dev/zero: is not a regular file"},
       {"configuration folder", {"--config", Source + "/content"}, 1, "content: is a folder, not a file"},
+      {"scene pipe", {"--scene", pipe}, 1, "pipe.json] is not a regular file"},
+      {"input pipe", {"--input", pipe}, 1, "the input script is not a regular file"},
+      {"configuration pipe", {"--config", pipe}, 1, "pipe.json: is not a regular file"},
+      {"a pipe among the player's levels", {"--scene", Source + "/content/scenes/game.json", "--level-file", pipe}, 1,
+       "pipe.json] is not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,22 +7,34 @@
 #include <filesystem>
 #include <memory>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool TextFile::Read(const std::string& path, size_t maxBytes, std::string& text, std::string& why) {
   text.clear();
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    why = "is a folder, not a file";
-    return false;
-  }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) {
+  // Opened without waiting (a pipe with no writer would hold the open for ever), then only a
+  // regular file is read: a pipe, a device or a socket given as a scene, a level or a script
+  // is refused before a byte is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     why = std::string("cannot be read: ") + std::strerror(errno);
     return false;
   }
-  // Read in pieces, not by the size the file claims: devices and pipes claim none.
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    why = S_ISDIR(info.st_mode) ? "is a folder, not a file" : "is not a regular file (a pipe, a device or a socket)";
+    ::close(fd);
+    return false;
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(fd, "rb"), &std::fclose);
+  if (!file) {
+    why = std::string("cannot be read: ") + std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  // Read in pieces, not by the size the file claims: it may grow while it is read.
   char piece[64 * 1024];
   for (;;) {
     const size_t n = std::fread(piece, 1, sizeof piece, file.get());

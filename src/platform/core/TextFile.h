@@ -1,7 +1,8 @@
 #pragma once
 // Reads a whole file given from outside (a scene, an input script, a configuration) with a
-// size limit, so that `/dev/zero` or a runaway file is an error instead of all the memory, and
-// a folder given where a file belongs is an error instead of an empty text. Writes a whole
+// size limit, so that a runaway file is an error instead of all the memory, and only a regular
+// file: a folder, a pipe (which would block the open for ever) or a device (`/dev/zero`) given
+// where a file belongs is an error instead of an empty, endless or stuck read. Writes a whole
 // file (a replay, a level) so that a reader never finds half of one.
 #include <cstddef>
 #include <functional>
@@ -15,7 +16,8 @@ class TextFile {
   static constexpr size_t ScriptLimit = 16u << 20;  // 16 MiB; a soak's hour of input is about 2 MiB
   static constexpr size_t ConfigLimit = 1u << 20;   // 1 MiB; ours are under 1 KiB
 
-  // False with `why` set ("is a folder, not a file", "is larger than ... bytes", ...).
+  // False with `why` set ("is a folder, not a file", "is not a regular file (...)", "is larger
+  // than the limit of ... bytes", ...).
   static bool Read(const std::string& path, size_t maxBytes, std::string& text, std::string& why);
   // Writes `text` to a temporary file of its own beside `path` and renames it over `path`, so
   // the file is either the old one or the new one, whole, even with two writers at once; its
