@@ -526,10 +526,13 @@ def canvas():
     # The tutorial's video is a flip-book of frames of a known length; while it plays, the
     # start screen's buttons are out of the way. The frames are whole opaque pictures shown
     # in the image's own colours: a tint there would multiply every frame by it.
-    tutorial = obj("Tutorial", full_view([
+    tutorial_view = full_view([
         {"type": "VideoPlayer", "Clip": {"File": "sprites/tutorial/frame_000.png", "Length": TUTORIAL_FRAMES / TUTORIAL_FPS, "Frames": TUTORIAL_FRAMES}},
         {"type": "Tutorial", "Delay": 1.0, "UiObjects": ["Canvas/StartView"]},
-    ], picture="tutorial/frame_000"), [
+    ], picture="tutorial/frame_000")
+    # The frames teach with their words: fitted whole at every shape, never cut like a backdrop.
+    tutorial_view[1]["Aspect"] = "Fit"
+    tutorial = obj("Tutorial", tutorial_view, [
         text("Caption", "PULL, AIM, LET GO. TAP IN FLIGHT.", (900, 60), 34, (0, 280))], active=False)
     return obj("Canvas", [{"type": "Canvas", "ReferenceWidth": 1280, "ReferenceHeight": 720}],
                [start] + maps + [home, game_view, editor_view(), captions, effects, confirm, pause, game_over, settings_view(),
