@@ -23,7 +23,17 @@ TEST(ContentPathTest, NamesResolveInsideTheContentFolderOnly) {
       {"absolute elsewhere", "/etc/passwd", false},
       {"a sibling that shares the prefix", root + "-other/x.png", false},
       {"the folder itself", ".", false},
+      // Links are followed: the "own folder" is where a file really is, not its name.
+      {"a link inside to a file elsewhere", "levels/elsewhere.json", false},
+      {"a link inside to a file inside", "levels/alias.json", true},
   };
+  std::filesystem::create_directories(std::filesystem::path(root) / "levels");
+  std::filesystem::create_directories(std::filesystem::path(root) / "sprites");
+  dir.Write("outside.json", "{}");
+  dir.Write("content/sprites/pig.json", "{}");
+  std::filesystem::create_symlink(dir.Path() / "outside.json", std::filesystem::path(root) / "levels/elsewhere.json");
+  std::filesystem::create_symlink(std::filesystem::path(root) / "sprites/pig.json",
+                                  std::filesystem::path(root) / "levels/alias.json");
   for (const Case& c : cases) {
     std::string out;
     EXPECT_EQ(ContentPath::Resolve(root, c.file, out), c.inside) << c.name << ": " << out;

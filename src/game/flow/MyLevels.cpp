@@ -5,6 +5,7 @@
 
 #include "game/flow/GameController.h"
 #include "game/flow/Level.h"
+#include "platform/core/ContentPath.h"
 #include "platform/core/Host.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -30,7 +31,13 @@ int MyLevels::LoadFolder(const std::string& folder) {
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     // A write in progress is a temporary file beside the level; only finished levels count.
     const fs::path& p = it->path();
-    if (p.extension() == ".json" && !p.stem().string().starts_with(".") && it->is_regular_file(ec)) files.push_back(p);
+    if (p.extension() != ".json" || p.stem().string().starts_with(".") || !it->is_regular_file(ec)) continue;
+    // A link to a file elsewhere is not a level of this folder: the game reads only its own.
+    if (!ContentPath::Inside(folder, p)) {
+      Log::Error("LEVELS: [" + p.string() + "] is a link to a file outside " + folder + "; it is not read");
+      continue;
+    }
+    files.push_back(p);
   }
   if (ec) Log::Error("LEVELS: [" + folder + "] cannot be read to the end: " + ec.message());
   std::sort(files.begin(), files.end());

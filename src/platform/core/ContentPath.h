@@ -6,12 +6,18 @@
 #include <string>
 
 namespace ContentPath {
-// Whether `path` lies inside the folder `root` (both taken as absolute, "." and ".." folded).
+// Whether `path` lies inside the folder `root`, both taken where they really are: absolute,
+// "." and ".." folded and symbolic links followed, so that a link inside the folder to a file
+// elsewhere is outside it.
 inline bool Inside(const std::filesystem::path& root, const std::filesystem::path& path) {
   if (path.empty()) return false;
-  const std::filesystem::path base =
-      (root.empty() ? std::filesystem::current_path() : std::filesystem::absolute(root)).lexically_normal();
-  const std::filesystem::path rel = std::filesystem::absolute(path).lexically_normal().lexically_relative(base);
+  std::error_code ec;
+  const auto real = [&ec](const std::filesystem::path& p) {
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(p), ec);
+    return ec ? std::filesystem::absolute(p).lexically_normal() : resolved;
+  };
+  const std::filesystem::path base = real(root.empty() ? std::filesystem::current_path() : root);
+  const std::filesystem::path rel = real(path).lexically_relative(base);
   return !rel.empty() && rel != "." && *rel.begin() != "..";
 }
 
