@@ -5,6 +5,7 @@
 #include "game/camera/ParallaxScrolling.h"
 #include "game/camera/VisibleColliders.h"
 #include "game/editor/LevelEditor.h"
+#include "game/flow/BirdIntroduction.h"
 #include "game/flow/FadePanel.h"
 #include "game/flow/FirstThrowHint.h"
 #include "game/flow/GameController.h"
@@ -62,6 +63,7 @@ void RegisterGameClasses() {
   ClassRegistry::Of<MyLevels>();
   ClassRegistry::Of<MyLevelsMap>();
   ClassRegistry::Of<FadePanel>();
+  ClassRegistry::Of<BirdIntroduction>();
   ClassRegistry::Of<FirstThrowHint>();
   ClassRegistry::Of<Tutorial>();
   ClassRegistry::Of<KeyControls>();

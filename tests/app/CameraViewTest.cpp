@@ -1,14 +1,15 @@
 // The game's camera as a player meets it, on the game scene and at the window shapes players
 // have: a zoomed-out view that holds still, a bird picked up where it is drawn at every zoom
 // and not thrown by a release at rest, a full pull that stays on screen at every zoom, the
-// wheel zooming from the level's opening on, and an opening view of every level that shows
-// the slingshot and every pig. "As drawn" is the camera after a frame: nothing moves it
+// wheel zooming from the level's opening on, and a view of every level, once its first bird
+// is ready, that shows the slingshot and every pig. "As drawn" is the camera after a frame: nothing moves it
 // between the frame's picture and the next frame's input.
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/GameApp.h"
+#include "game/camera/CameraController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelManager.h"
 #include "game/physics/SlingShot.h"
@@ -141,7 +142,8 @@ TEST_F(CameraViewTest, AFullPullStaysOnScreenAtEveryZoom) {
 
 TEST_F(CameraViewTest, TheWheelZoomsFromTheLevelsOpening) {
   Start(1);
-  ASSERT_TRUE(Frames(5));
+  // The opening look is over (a wheel during it zooms from where the look ends).
+  for (int frame = 0; CameraController::Instance()->LookingAtLevel(); ++frame) ASSERT_TRUE(frame < 600 && Frames(1));
   ASSERT_EQ(PlayState::Current(), GameState::Start);  // no bird is up yet
   const float size = View().OrthographicSize;
   ASSERT_TRUE(Wheel(2));
@@ -150,10 +152,11 @@ TEST_F(CameraViewTest, TheWheelZoomsFromTheLevelsOpening) {
   EXPECT_GT(View().OrthographicSize, size - 1) << "nor out";
 }
 
-// Every level at each window shape opens with the slingshot's whole pull and every pig on
-// screen; at 16:9 a level the scene's own view already showed whole opens in that view, so
-// that what was recorded on it plays the same.
-TEST_F(CameraViewTest, TheOpeningViewShowsTheSlingshotAndEveryPig) {
+// Every level at each window shape, when its first bird is ready (the opening look skipped by
+// the tap that brings it), has the slingshot's whole pull and every pig on screen; at 16:9 a
+// level the scene's own view already showed whole is played in that view, so that what was
+// recorded on it plays the same.
+TEST_F(CameraViewTest, TheViewAtBirdReadyShowsTheSlingshotAndEveryPig) {
   for (const Shape shape : Shapes) {
     Start(1, shape);
     ASSERT_TRUE(Frames(3));
@@ -163,12 +166,14 @@ TEST_F(CameraViewTest, TheOpeningViewShowsTheSlingshotAndEveryPig) {
     ASSERT_GE(count, 50);
     for (int level = 1; level <= count; ++level) {
       if (level > 1) {
+        // To the start screen between, as a player goes from one episode's map to another's.
         game.LeaveLevel();
+        game.ReturnHome();
         game.Play((level - 1) / LevelManager::EpisodeLevels + 1);
         levels.SelectLevel(level);
         levels.PlayLevel();
       }
-      ASSERT_TRUE(Frames(3));
+      ASSERT_TRUE(BirdUp()) << "level " << level;
       const std::string where = std::to_string(shape.width) + "x" + std::to_string(shape.height) + ", level " + std::to_string(level);
       std::vector<SceneObject*> pigs;
       app->GetHost().FindAllWithTag("Pig", pigs);

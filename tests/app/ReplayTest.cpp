@@ -125,6 +125,51 @@ TEST_F(ReplayTest, ReplayOnTheWinScreenShowsTheThrowAndComesBackToItWithoutTouch
   EXPECT_TRUE(fs::exists(In("data/replays/level-002-1.json")));
 }
 
+// A new bird's card only shows and hides: a level recorded with the speed-up bird's card over
+// its opening (a fresh data folder) plays frame for frame the same where the card was seen
+// long ago, the store's "seen" line being all that differs.
+TEST_F(ReplayTest, AReplayRecordedOverABirdsCardPlaysTheSameWhereTheCardWasSeen) {
+  Json scene = Json::parse(ReadAll(fixture.path));
+  for (Json& root : scene["objects"]) {
+    if (root["name"] != "Canvas") continue;
+    for (Json& view : root["children"]) {
+      if (view["name"] != "GameView") continue;
+      view["children"].push_back(Json::parse(R"({"name": "Intro",
+        "components": [{"type": "BirdIntroduction", "Cards": [{"Kind": "Sanic", "Card": "Canvas/GameView/Intro/Sanic"}]}],
+        "children": [{"name": "Sanic", "active": false, "components": [
+          {"type": "Image", "Sprite": {"File": "sprites/ui_panel.png"}, "Size": [640, 230], "RaycastTarget": false}]}]})"));
+    }
+  }
+  dir.Write("scene.json", scene.dump(1));
+  const std::string seenLine = "\"type\":\"settings\",\"key\":\"Intro.Sanic.Seen\",\"value\":1}";
+  const std::string replay = RecordWin(1);
+  const std::string recorded = ReadAll(In("record1-trace.jsonl"));
+  ASSERT_EQ(Count(recorded, seenLine), 1u) << "the card was not shown and dismissed";
+  // A data folder whose player has seen the card: a run there brings the first bird once.
+  const std::string tap = dir.Write("tap.jsonl", "{\"frame\":10,\"tap\":true}\n");
+  ASSERT_EQ(Run({"--headless", "--scene", fixture.path, "--level", "1", "--input", tap, "--trace", In("seen-trace.jsonl"),
+                 "--data-dir", In("seen"), "--frames", "40"},
+                "seen"),
+            0)
+      << Log("seen");
+  ASSERT_EQ(Count(ReadAll(In("seen-trace.jsonl")), seenLine), 1u);
+  ASSERT_EQ(Run({"--headless", "--scene", fixture.path, "--replay", replay, "--trace", In("played-trace.jsonl"),
+                 "--data-dir", In("seen")},
+                "played"),
+            0)
+      << Log("played");
+  const std::string played = ReadAll(In("played-trace.jsonl"));
+  ASSERT_FALSE(played.empty());
+  EXPECT_EQ(Count(played, seenLine), 0u) << "the card showed again";
+  std::string withoutCard;
+  std::istringstream in(recorded);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(seenLine) == std::string::npos) withoutCard += line + "\n";
+  const uint64_t last = Json::parse(played.substr(played.rfind('\n', played.size() - 2) + 1))["frame"];
+  EXPECT_EQ(played, Until(withoutCard, last));
+  EXPECT_EQ(Count(played, "\"result\":\"won\""), 1u);
+}
+
 TEST_F(ReplayTest, AReplayOfAChangedLevelIsRefusedNamingBothDigests) {
   const std::string replay = RecordWin(2);
   const std::string digest = Json::parse(ReadAll(replay))["digest"];

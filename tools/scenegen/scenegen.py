@@ -338,6 +338,35 @@ def first_throw_hint():
     ])
 
 
+# A special bird's card, over the opening look of the first level that gives it, until the
+# tap that brings the first bird up. Nothing on it catches the pointer: that tap passes
+# through to the game as it would with no card.
+BIRD_INTRODUCTIONS = [
+    ("Sanic", "bird_sanic", "SANIC", "TAP WHILE IT FLIES: IT SPEEDS UP"),
+    # The bomb has no tap: it goes off by itself.
+    ("Nuke", "bird_nuke", "NUKE", "NO TAP NEEDED: IT BLOWS UP WHEN IT STOPS"),
+    ("Doritos", "bird_doritos", "DORITOS", "TAP WHILE IT FLIES: IT SPLITS IN THREE"),
+]
+INTRO_CARD_SIZE = (640, 230)
+
+
+def bird_introduction():
+    dark = [0.36, 0.2, 0.08, 1]
+    cards = []
+    for kind, picture, name, line in BIRD_INTRODUCTIONS:
+        cards.append(obj(kind, [{"type": "Image", "Sprite": sprite("ui_panel"), "Position": [0, -205],
+                                 "Size": list(INTRO_CARD_SIZE), "RaycastTarget": False}], [
+            panel_title("NEW BIRD: " + name, "Title", INTRO_CARD_SIZE, 32),
+            obj("Bird", [{"type": "Image", "Sprite": sprite(picture), "Position": [-225, 25], "Size": [170, 170],
+                          "RaycastTarget": False}]),
+            text("Line", line, (430, 90), 30, (75, 10), Color=dark),
+            text("Dismiss", "TAP TO PLAY", (430, 34), 22, (75, 75), Color=[0.55, 0.32, 0.1, 1]),
+        ], active=False))
+    return obj("Intro", [{"type": "BirdIntroduction",
+                          "Cards": [{"Kind": kind, "Card": "Canvas/GameView/Intro/" + kind} for kind, _, _, _ in BIRD_INTRODUCTIONS]}],
+               cards)
+
+
 # The level editor's screen: its tools along the top, the birds and the scenery below them,
 # the palette of pieces along the bottom; the world shows through the middle.
 EDITOR_DARK = [0.2, 0.1, 0.04, 1]
@@ -469,6 +498,7 @@ def canvas():
     game_view = obj("GameView", full_view(), [
         button("PauseBtn", (-70, 60), (88, 88), "Game", "Pause", "", picture="ui_pause", anchor=(1, 0)),
         first_throw_hint(),
+        bird_introduction(),
         text("Score", "SCORE 0", (420, 60), 38, (230, 50), AnchorMin=[0, 0], AnchorMax=[0, 0], Alignment="Left",
              Color=[1, 0.95, 0.55, 1]),
     ], active=False)

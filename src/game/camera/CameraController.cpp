@@ -73,7 +73,7 @@ float Reach(const Collider2D& collider) {
 // What the view must show of a level: its pieces' rightmost x (where they stand) and how far
 // right and up they reach.
 struct Extent {
-  float rightmost = -Infinity, right = -Infinity, top = -Infinity;
+  float rightmost = -Infinity, left = Infinity, right = -Infinity, top = -Infinity;
 };
 
 // The active objects with a 2D collider under `o`.
@@ -83,6 +83,7 @@ void Measure(const SceneObject& o, Extent& e) {
     const Vec3 p = o.Position();
     const float r = Reach(*collider);
     e.rightmost = std::max(e.rightmost, p.x);
+    e.left = std::min(e.left, p.x - r);
     e.right = std::max(e.right, p.x + r);
     e.top = std::max(e.top, p.y + r);
   }
@@ -92,6 +93,8 @@ void Measure(const SceneObject& o, Extent& e) {
 
 void CameraController::FitToLevel(SceneObject& level) {
   _level = Ref<SceneObject>(&level);
+  _looking = false;  // a look at the level before is over: this one opens in its own view
+  _structureSize = 0;
   Extent e;
   Measure(level, e);
   if (e.rightmost == -Infinity) return;  // an empty level keeps the scene's view and bound
@@ -106,6 +109,70 @@ void CameraController::FitToLevel(SceneObject& level) {
     right = std::max(right, BoundX(TopLeftBounds, 0) + 2 * camera->OrthographicSize * camera->Aspect());
   const Vec3 p = marker->Position();
   marker->SetPosition({right, p.y, p.z});
+  // Within the bounds just set: the look glides between two views inside them.
+  StructureView(e.left, e.right, e.top);
+}
+
+void CameraController::StructureView(float left, float right, float top) {
+  const Camera* camera = ViewCamera();
+  if (!camera) return;
+  const float a = camera->Aspect();
+  const float rest = camera->OrthographicSize;
+  // The ground line: a resting view held under the top marker may reach below it.
+  const SceneObject* ground = BottomRightBounds.Get();
+  const float bottom = ground ? ground->Position().y : Owner().Position().y - rest;
+  float size = std::max({MinZoom, (top + ViewMargin - bottom) / 2, (right - left + 2 * ViewMargin) / (2 * a)});
+  size = std::min(size, rest);
+  const float x = Constrain((left + right) / 2, size * a, BoundX(TopLeftBounds, -Infinity), BoundX(BottomRightBounds, Infinity));
+  _structurePosition = {x, ViewY(size, bottom), Owner().Position().z};
+  _structureSize = size;
+}
+
+void CameraController::LookAtLevel() {
+  Camera* camera = ViewCamera();
+  if (!camera || _structureSize <= 0) return;
+  _restPosition = Owner().Position();
+  _restSize = camera->OrthographicSize;
+  _lookElapsed = 0;
+  _looking = true;
+  // The first picture of the level is already the close one.
+  camera->OrthographicSize = _structureSize;
+  Owner().SetPosition(_structurePosition);
+  ScaleSprites();
+}
+
+bool CameraController::StepLook() {
+  Camera* camera = ViewCamera();
+  const SceneObject* level = _level.Get();
+  // Whatever brought the first bird ends the look, as does leaving the level; the wheel's
+  // zoom starts from where the player will play.
+  if (!camera || !level || !level->ActiveInHierarchy() || PlayState::Current() != GameState::Start ||
+      Input::WheelDelta() != 0) {
+    EndLook();
+    return false;
+  }
+  if (!PlayState::Paused()) _lookElapsed += Time::DeltaTime();
+  // Frame times summed fall short of the whole by their rounding: a thousandth of a second.
+  if (_lookElapsed >= LookHold + LookGlide - 1e-3f) {
+    EndLook();
+    return false;
+  }
+  const float t = std::clamp((_lookElapsed - LookHold) / LookGlide, 0.0f, 1.0f);
+  const float eased = t * t * (3 - 2 * t);  // starts and lands gently
+  camera->OrthographicSize = _structureSize + (_restSize - _structureSize) * eased;
+  Owner().SetPosition(_structurePosition + (_restPosition - _structurePosition) * eased);
+  ScaleSprites();
+  return true;
+}
+
+void CameraController::EndLook() {
+  if (!_looking) return;
+  _looking = false;
+  // Exactly the resting view, not the glide's last step: what is played from here on plays
+  // as it did before there was a look.
+  if (Camera* camera = ViewCamera()) camera->OrthographicSize = _restSize;
+  Owner().SetPosition(_restPosition);
+  ScaleSprites();
 }
 
 void CameraController::OpeningView(float reachRight, float reachTop) {
@@ -143,6 +210,7 @@ Camera* CameraController::ViewCamera() const { return Owner().GetComponent<Camer
 void CameraController::OnUpdate() {
   // Before the tweens of this frame: while the game tweens the camera back, the tween has the
   // last word and the player sees the camera return.
+  if (_looking && StepLook()) return;
   Follow();
   if (InputAllowed()) HandleTouch();
   if (WheelAllowed()) WheelZoom();

@@ -5,7 +5,8 @@
 // bird waits on the slingshot (and with the mouse wheel whenever the level is played), keeps
 // the view inside the level's horizontal bounds and scales the full-screen effect container
 // with the view. The game switches the following on and off and tweens the camera back to
-// StartingPosition after each throw.
+// StartingPosition after each throw. When a level opens, the game asks for an opening look
+// at it: the structure up close, then a glide back to the slingshot.
 #include <cstdint>
 
 #include "platform/core/Component.h"
@@ -72,6 +73,21 @@ class CameraController : public Behaviour {
   void FitToLevel(SceneObject& level);
   static constexpr float LevelMargin = 4.0f;  // world units right of the level's last piece
 
+  // The opening look at the level last fitted: the view starts on its structure (every brick
+  // and pig with ViewMargin to spare, no closer than MinZoom and no wider than the resting
+  // view), holds there, then glides back to the resting view FitToLevel chose. It ends at
+  // once in the resting view when the game stops waiting for the tap that brings the first
+  // bird (that tap, or the action button, skips the look with it) or the wheel turns (which
+  // then zooms from the resting view). Nothing else waits for it: the bird can be brought at
+  // any moment, and after the look the camera is exactly where it would be without one.
+  static constexpr float LookHold = 1.0f;   // seconds on the structure
+  static constexpr float LookGlide = 1.5f;  // seconds back to the slingshot
+  void LookAtLevel();
+  bool LookingAtLevel() const { return _looking; }
+  // Where the look starts: the structure's view (zero size when there is none to look at).
+  Vec3 StructurePosition() const { return _structurePosition; }
+  float StructureSize() const { return _structureSize; }
+
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
@@ -109,6 +125,11 @@ class CameraController : public Behaviour {
   // smallest view from the same bottom left corner (moved left if a full pull would leave it)
   // that shows them with ViewMargin to spare, up to LargestSize.
   void OpeningView(float reachRight, float reachTop);
+  // The close view of the pieces between `left` and `right`, up to `top`, for the look.
+  void StructureView(float left, float right, float top);
+  // A step of the opening look; false once it is over (the camera in the resting view).
+  bool StepLook();
+  void EndLook();
   void ScaleSprites();
   // Whether the player may move the view now: a bird waits on the slingshot in play.
   static bool InputAllowed();
@@ -126,6 +147,14 @@ class CameraController : public Behaviour {
   Vec3 _scenePosition;
   float _sceneSize = 0;
   Ref<SceneObject> _level;  // the level last opened
+  // The opening look: the structure's view it starts from, the resting view it ends in, and
+  // the seconds of game time it has run, paused time not counted.
+  Vec3 _structurePosition;
+  float _structureSize = 0;
+  Vec3 _restPosition;
+  float _restSize = 0;
+  float _lookElapsed = 0;
+  bool _looking = false;
 
   static inline RunStatic<Ref<CameraController>> _instance{};
 };

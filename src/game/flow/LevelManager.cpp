@@ -86,7 +86,12 @@ void LevelManager::StartCurrentLevel(const char* operation) {
   }
   controller->OpenLevel();
   ActivateWithDescendants(*level);
-  if (CameraController* camera = CameraController::Instance()) camera->FitToLevel(*level);
+  if (CameraController* camera = CameraController::Instance()) {
+    camera->FitToLevel(*level);
+    // Every opening shows the level before the first bird comes; the tap that brings it
+    // skips the look.
+    camera->LookAtLevel();
+  }
 }
 
 void LevelManager::ChangeLevel() {

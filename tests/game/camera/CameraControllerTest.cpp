@@ -1,6 +1,7 @@
 // The camera on the throw field with level bounds at x -20 and 40: following the bird to the
 // right, one-finger panning, pinch and wheel zoom, the bounds (MaxZoom limits the view size only), and when
 // the player may move the view at all.
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "game/GameClasses.h"
 #include "game/camera/CameraController.h"
 #include "game/flow/GameManager.h"
+#include "game/state/PlayState.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "tests/common/TestHost.h"
 #include "tests/common/ThrowScene.h"
@@ -441,5 +443,71 @@ TEST_F(CameraControllerTest, TheWheelZoomsWheneverTheOpenLevelIsPlayed) {
     field->input->QueueWheel(-1);
     Frames(1);
     EXPECT_FLOAT_EQ(Size(), c.zooms ? 5.5f : 5.0f);
+  }
+}
+
+// A level of one small tower far to the right of the slingshot: the look starts on it, holds,
+// glides back to the resting view FitToLevel chose, and whatever cuts it short leaves the
+// camera exactly in that view.
+TEST_F(CameraControllerTest, TheOpeningLookStartsOnTheStructureAndEndsInTheRestingView) {
+  SceneObject* level = host->CreateObject("Level");
+  for (const float x : {24.0f, 26.0f}) {
+    SceneObject* piece = host->CreateObject("Piece");
+    piece->SetParent(level);
+    piece->SetPosition({x, 0, 0});
+    piece->AddComponent<BoxCollider2D>();
+  }
+  const int lookFrames = static_cast<int>(std::lround((CameraController::LookHold + CameraController::LookGlide) * 60));
+  struct Case {
+    const char* name;
+    int atFrame;  // of the look, from 1; 0: nothing cuts it short
+    std::function<void()> cut;
+    int endsAt;       // the frame after which the camera is back at rest; 0: not while paused
+    float sizeAtEnd;  // a wheel's zoom comes on top of the resting size
+  } cases[] = {
+      {"left alone", 0, [] {}, lookFrames, 0},
+      {"the first bird is brought", 20, [] { PlayState::SetCurrent(GameState::BirdMovingToSlingshot); }, 20, 0},
+      {"the wheel turns", 20, [this] { field->input->QueueWheel(-1); }, 20, CameraController::WheelZoomSpeed},
+      {"the level is put away", 20, [level] { level->SetActive(false); }, 20, 0},
+      {"a pause holds it", 20, [this] { field->controller->Pause(); }, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    field->controller->UnPause();
+    level->SetActive(true);
+    PlayState::SetCurrent(GameState::Start);
+    camera->OrthographicSize = 5;
+    controller->FitToLevel(*level);
+    const Vec3 rest = controller->Owner().Position();
+    const float restSize = Size();
+    controller->LookAtLevel();
+    ASSERT_TRUE(controller->LookingAtLevel());
+    // Closer than the resting view and over the tower, which the resting view has near its
+    // right edge.
+    EXPECT_LT(Size(), restSize);
+    EXPECT_NEAR(X(), 25, 0.01f);
+    EXPECT_GT(X(), rest.x + 5);
+    int frame = 1;
+    for (; frame <= lookFrames + 5 && controller->LookingAtLevel(); ++frame) {
+      if (frame == c.atFrame) c.cut();
+      Frames(1);
+      if (frame <= CameraController::LookHold * 60 - 1 && controller->LookingAtLevel()) {
+        EXPECT_FLOAT_EQ(X(), controller->StructurePosition().x) << "frame " << frame << " of the hold";
+      }
+    }
+    if (c.endsAt == 0) {
+      EXPECT_TRUE(controller->LookingAtLevel()) << "paused, the look went on";
+      field->controller->UnPause();
+      Frames(lookFrames - c.atFrame + 1);
+      EXPECT_FALSE(controller->LookingAtLevel()) << "resumed, the look did not finish";
+      continue;
+    }
+    EXPECT_EQ(frame - 1, c.endsAt);
+    // A zoom out keeps the resting view's left edge (aspect 2).
+    EXPECT_FLOAT_EQ(X(), rest.x + 2 * c.sizeAtEnd);
+    if (c.sizeAtEnd == 0) {
+      EXPECT_EQ(controller->Owner().Position().y, rest.y);
+    }
+    EXPECT_FLOAT_EQ(Size(), restSize + c.sizeAtEnd);
   }
 }
