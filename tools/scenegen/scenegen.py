@@ -347,20 +347,24 @@ BIRD_INTRODUCTIONS = [
     ("Nuke", "bird_nuke", "NUKE", "NO TAP NEEDED: IT BLOWS UP WHEN IT STOPS"),
     ("Doritos", "bird_doritos", "DORITOS", "TAP WHILE IT FLIES: IT SPLITS IN THREE"),
 ]
-INTRO_CARD_SIZE = (640, 230)
+INTRO_CARD_SIZE = (470, 250)
+# The top left corner, under the score: the look centres the structure, so the card covers
+# the sky beside it rather than the pigs.
+INTRO_CARD_CENTRE = (255, 220)
 
 
 def bird_introduction():
     dark = [0.36, 0.2, 0.08, 1]
     cards = []
     for kind, picture, name, line in BIRD_INTRODUCTIONS:
-        cards.append(obj(kind, [{"type": "Image", "Sprite": sprite("ui_panel"), "Position": [0, -205],
-                                 "Size": list(INTRO_CARD_SIZE), "RaycastTarget": False}], [
-            panel_title("NEW BIRD: " + name, "Title", INTRO_CARD_SIZE, 32),
-            obj("Bird", [{"type": "Image", "Sprite": sprite(picture), "Position": [-225, 25], "Size": [170, 170],
+        cards.append(obj(kind, [{"type": "Image", "Sprite": sprite("ui_panel"), "Position": list(INTRO_CARD_CENTRE),
+                                 "Size": list(INTRO_CARD_SIZE), "AnchorMin": [0, 0], "AnchorMax": [0, 0],
+                                 "RaycastTarget": False}], [
+            panel_title("NEW BIRD: " + name, "Title", INTRO_CARD_SIZE, 30),
+            obj("Bird", [{"type": "Image", "Sprite": sprite(picture), "Position": [-150, 30], "Size": [150, 150],
                           "RaycastTarget": False}]),
-            text("Line", line, (430, 90), 30, (75, 10), Color=dark),
-            text("Dismiss", "TAP TO PLAY", (430, 34), 22, (75, 75), Color=[0.55, 0.32, 0.1, 1]),
+            text("Line", line, (290, 100), 26, (70, 18), Color=dark),
+            text("Dismiss", "TAP TO PLAY", (290, 30), 20, (70, 88), Color=[0.55, 0.32, 0.1, 1]),
         ], active=False))
     return obj("Intro", [{"type": "BirdIntroduction",
                           "Cards": [{"Kind": kind, "Card": "Canvas/GameView/Intro/" + kind} for kind, _, _, _ in BIRD_INTRODUCTIONS]}],

@@ -93,7 +93,7 @@ void Measure(const SceneObject& o, Extent& e) {
 
 void CameraController::FitToLevel(SceneObject& level) {
   _level = Ref<SceneObject>(&level);
-  _looking = false;  // a look at the level before is over: this one opens in its own view
+  EndLook();  // a look at the level before ends where it would have: in that level's view
   _structureSize = 0;
   Extent e;
   Measure(level, e);

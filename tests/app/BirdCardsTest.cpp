@@ -19,7 +19,7 @@
 namespace {
 const char* const Kinds[] = {"Sanic", "Nuke", "Doritos"};
 
-class BirdIntroductionTest : public GameSceneApp {
+class BirdCardsTest : public GameSceneApp {
  protected:
   SceneObject* Card(const char* kind) { return app->GetHost().Find(std::string("Canvas/GameView/Intro/") + kind); }
   // The kind whose card is on screen, "" for none; "several" when more than one is.
@@ -45,7 +45,7 @@ class BirdIntroductionTest : public GameSceneApp {
   }
 };
 
-TEST_F(BirdIntroductionTest, EachSpecialBirdsFirstLevelShowsItsCardOnceAndTheTapGoesThrough) {
+TEST_F(BirdCardsTest, EachSpecialBirdsFirstLevelShowsItsCardOnceAndTheTapGoesThrough) {
   struct Case {
     int level;
     const char* card;  // shown at the opening; "" for none
@@ -87,7 +87,7 @@ TEST_F(BirdIntroductionTest, EachSpecialBirdsFirstLevelShowsItsCardOnceAndTheTap
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 
-TEST_F(BirdIntroductionTest, ACardLeftUnreadByLeavingTheLevelShowsAgain) {
+TEST_F(BirdCardsTest, ACardLeftUnreadByLeavingTheLevelShowsAgain) {
   Start(6);
   ASSERT_TRUE(Frames(40));
   ASSERT_EQ(Shown(), "Sanic");
