@@ -3,10 +3,12 @@
 // made again on the same files) neither loses nor doubles an event.
 #include "platform/sdk/AnalyticsUpload.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "platform/net/HttpClient.h"
 #include "platform/storage/Analytics.h"
@@ -193,4 +195,42 @@ TEST_F(AnalyticsUploadTest, ADamagedSpoolIsOneErrorLineWithTheCountAndItsEventsS
   ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
   EXPECT_NE(log.errors[0].find("401 lines are not an event"), std::string::npos) << log.errors[0];
 }
+// Two copies of the game starting on one data folder each record the upload's state: the
+// record is always one of theirs, whole, never a mix or an empty file.
+TEST(AnalyticsUploadStateTest, TwoCopiesRecordingAtOnceLeaveTheRecordWhole) {
+  LogCapture log;
+  TempDir dir;
+  AnalyticsUpload::Options options;
+  options.SpoolFile = (dir.Path() / "analytics.jsonl").string();
+  const std::string state = options.SpoolFile + ".sent";
+  std::atomic<int> broken{0};
+  std::atomic<bool> starting{true};
+  auto copy = [&] {
+    for (int i = 0; i < 60; ++i) {
+      std::error_code ec;
+      std::filesystem::remove(state, ec);  // a first start: the record is made afresh
+      AnalyticsUpload upload(options);
+    }
+  };
+  std::thread reader([&] {
+    while (starting) {
+      std::ifstream in(state);
+      if (!in) continue;
+      std::string install, rest;
+      uint64_t generation = 0, offset = 0, pending = 0;
+      if (!(in >> install >> generation >> offset >> pending) || install.empty() || (in >> rest)) ++broken;
+    }
+  });
+  std::thread a(copy), b(copy);
+  a.join();
+  b.join();
+  starting = false;
+  reader.join();
+  EXPECT_EQ(broken, 0);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u) << "the record alone: no temporary file is left";
+}
+
 }  // namespace
