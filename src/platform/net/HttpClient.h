@@ -60,9 +60,10 @@ struct HttpLimits {
   int MaxRedirects = 3;
   size_t MaxBodyBytes = 1u << 20;  // 1 MiB: our answers are a few hundred bytes, icons a few KiB
   int MaxImageSide = 1024;         // pixels; an icon is drawn at 256 at the most
-  // Bodies up to this are read in the frame they come in: parsing 16 KiB of JSON takes a
-  // tenth of a millisecond, less than handing it over, and the answer is not a frame late.
-  size_t ReadInFrameBytes = 16u << 10;
+  // Bodies up to this are read in the frame they come in, not a frame late: our answers are a
+  // few hundred bytes, and parsing 4 KiB of JSON takes a fifth of a millisecond at the most
+  // (bench/README.md, bench_service_answers).
+  size_t ReadInFrameBytes = 4u << 10;
 };
 
 // One request in flight, shared by the client and whoever waits for it.

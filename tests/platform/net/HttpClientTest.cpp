@@ -99,7 +99,8 @@ TEST_F(HttpClientTest, AnAnswerIsReadBeforeItIsDeliveredALargeOneAwayFromTheFram
     bool read, elsewhere;
   } cases[] = {
       {"a small answer", {FaultKind::Body, 200, 0, R"({"a":1})"}, true, false},
-      {"an answer at the in-frame limit", {FaultKind::Body, 200, 0, std::string(16u << 10, ' ') + "{}"}, true, true},
+      {"an answer at the in-frame limit", {FaultKind::Body, 200, 0, std::string(4094, ' ') + "{}"}, true, false},
+      {"an answer past the in-frame limit", {FaultKind::Body, 200, 0, std::string(4095, ' ') + "{}"}, true, true},
       {"a large answer", {FaultKind::Body, 200, 0, "[" + std::string(600000, '1') + "]"}, true, true},
       {"an HTTP error", {FaultKind::HttpError, 503}, false, false},
   };
