@@ -2,14 +2,13 @@
 // validators writing one file at once leave it whole, with one of theirs.
 #include "app/LevelFiles.h"
 
-#include <atomic>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 
 #include "tests/common/TestHost.h"
 #include "tests/common/TextFiles.h"
+#include "tests/common/TwoWriters.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -65,27 +64,18 @@ TEST(LevelFilesTest, TwoWritersOfOneLevelLeaveItWholeWithOneOfTheirs) {
   TempDir dir;
   const std::string path = dir.Write("12.json", LevelText);
   const std::pair<int, int> scores[2] = {{21000, 27500}, {18000, 30500}};
-  std::atomic<int> failures{0}, broken{0};
-  std::atomic<bool> writing{true};
-  auto writer = [&](int which) {
-    for (int i = 0; i < 60; ++i) {
-      std::string error;
-      if (!LevelFiles::WriteStarScores(path, scores[which].first, scores[which].second, error)) ++failures;
-    }
-  };
-  std::thread reader([&] {
-    while (writing) {
-      const std::pair<int, int> read = Scores(ReadAll(path));
-      if (read != scores[0] && read != scores[1] && read != std::make_pair(0, 0)) ++broken;
-    }
-  });
-  std::thread a(writer, 0), b(writer, 1);
-  a.join();
-  b.join();
-  writing = false;
-  reader.join();
-  EXPECT_EQ(failures, 0);
-  EXPECT_EQ(broken, 0);
+  const TwoWritersResult r = RunTwoWriters(
+      path, 60,
+      [&](int which) {
+        std::string error;
+        return LevelFiles::WriteStarScores(path, scores[which].first, scores[which].second, error);
+      },
+      [&](const std::string& text) {
+        const std::pair<int, int> read = Scores(text);
+        return read == scores[0] || read == scores[1] || read == std::make_pair(0, 0);
+      });
+  EXPECT_EQ(r.failures, 0);
+  EXPECT_EQ(r.broken, 0);
   const std::pair<int, int> last = Scores(ReadAll(path));
   EXPECT_TRUE(last == scores[0] || last == scores[1]);
   size_t files = 0;

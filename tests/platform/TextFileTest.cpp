@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -14,6 +13,7 @@
 #include "platform/core/TextFile.h"
 #include "tests/common/TestHost.h"
 #include "tests/common/TextFiles.h"
+#include "tests/common/TwoWriters.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -58,27 +58,15 @@ TEST(TextFileTest, TwoWritersOfOneFileNeverMixNorFail) {
   const std::string texts[2] = {std::string(200000, 'a') + "\n", std::string(150000, 'b') + "\n"};
   std::string why;
   ASSERT_TRUE(TextFile::Write(path, texts[0], why));
-  std::atomic<int> failures{0}, mixed{0};
-  std::atomic<bool> writing{true};
-  auto writer = [&](int which) {
-    for (int i = 0; i < 100; ++i) {
-      std::string error;
-      if (!TextFile::Write(path, texts[which], error)) ++failures;
-    }
-  };
-  std::thread reader([&] {
-    while (writing) {
-      const std::string read = ReadAll(path);
-      if (read != texts[0] && read != texts[1]) ++mixed;
-    }
-  });
-  std::thread a(writer, 0), b(writer, 1);
-  a.join();
-  b.join();
-  writing = false;
-  reader.join();
-  EXPECT_EQ(failures, 0);
-  EXPECT_EQ(mixed, 0);
+  const TwoWritersResult r = RunTwoWriters(
+      path, 100,
+      [&](int which) {
+        std::string error;
+        return TextFile::Write(path, texts[which], error);
+      },
+      [&](const std::string& read) { return read == texts[0] || read == texts[1]; });
+  EXPECT_EQ(r.failures, 0);
+  EXPECT_EQ(r.broken, 0);
   EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"level.json"});
 }
 
@@ -182,33 +170,20 @@ TEST(TextFileTest, TwoDraftsOfOneFileNeverMixNorFail) {
   TempDir dir;
   const std::string path = (dir.Path() / "throw.gif").string();
   const std::string texts[2] = {std::string(300000, 'a'), std::string(200000, 'b')};
-  std::atomic<int> failures{0}, mixed{0};
-  std::atomic<bool> writing{true};
-  auto writer = [&](int which) {
-    for (int i = 0; i < 40; ++i) {
-      FileDraft draft;
-      std::string error;
-      // In pieces, as frames come, so that the two writers' writes interleave.
-      bool ok = draft.Open(path, error);
-      for (size_t at = 0; ok && at < texts[which].size(); at += 50000)
-        ok = WriteThroughHand(draft, texts[which].substr(at, 50000));
-      if (!ok || !draft.Commit(error)) ++failures;
-    }
-  };
-  std::thread reader([&] {
-    while (writing) {
-      if (!fs::exists(path)) continue;
-      const std::string read = ReadAll(path);
-      if (read != texts[0] && read != texts[1]) ++mixed;
-    }
-  });
-  std::thread a(writer, 0), b(writer, 1);
-  a.join();
-  b.join();
-  writing = false;
-  reader.join();
-  EXPECT_EQ(failures, 0);
-  EXPECT_EQ(mixed, 0);
+  const TwoWritersResult r = RunTwoWriters(
+      path, 40,
+      [&](int which) {
+        FileDraft draft;
+        std::string error;
+        // In pieces, as frames come, so that the two writers' writes interleave.
+        bool ok = draft.Open(path, error);
+        for (size_t at = 0; ok && at < texts[which].size(); at += 50000)
+          ok = WriteThroughHand(draft, texts[which].substr(at, 50000));
+        return ok && draft.Commit(error);
+      },
+      [&](const std::string& read) { return read == texts[0] || read == texts[1]; });
+  EXPECT_EQ(r.failures, 0);
+  EXPECT_EQ(r.broken, 0);
   EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"throw.gif"});
 }
 

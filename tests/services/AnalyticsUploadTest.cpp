@@ -3,17 +3,17 @@
 // made again on the same files) neither loses nor doubles an event.
 #include "platform/sdk/AnalyticsUpload.h"
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <set>
-#include <thread>
+#include <sstream>
 
 #include "platform/net/HttpClient.h"
 #include "platform/storage/Analytics.h"
 #include "tests/common/LoopbackServices.h"
 #include "tests/common/TextFiles.h"
+#include "tests/common/TwoWriters.h"
 
 namespace {
 class AnalyticsUploadTest : public LoopbackTest {
@@ -203,30 +203,21 @@ TEST(AnalyticsUploadStateTest, TwoCopiesRecordingAtOnceLeaveTheRecordWhole) {
   AnalyticsUpload::Options options;
   options.SpoolFile = (dir.Path() / "analytics.jsonl").string();
   const std::string state = options.SpoolFile + ".sent";
-  std::atomic<int> broken{0};
-  std::atomic<bool> starting{true};
-  auto copy = [&] {
-    for (int i = 0; i < 60; ++i) {
-      std::error_code ec;
-      std::filesystem::remove(state, ec);  // a first start: the record is made afresh
-      AnalyticsUpload upload(options);
-    }
-  };
-  std::thread reader([&] {
-    while (starting) {
-      std::ifstream in(state);
-      if (!in) continue;
-      std::string install, rest;
-      uint64_t generation = 0, offset = 0, pending = 0;
-      if (!(in >> install >> generation >> offset >> pending) || install.empty() || (in >> rest)) ++broken;
-    }
-  });
-  std::thread a(copy), b(copy);
-  a.join();
-  b.join();
-  starting = false;
-  reader.join();
-  EXPECT_EQ(broken, 0);
+  const TwoWritersResult r = RunTwoWriters(
+      state, 60,
+      [&](int) {
+        std::error_code ec;
+        std::filesystem::remove(state, ec);  // a first start: the record is made afresh
+        AnalyticsUpload upload(options);
+        return true;
+      },
+      [](const std::string& text) {
+        std::istringstream in(text);
+        std::string install, rest;
+        uint64_t generation = 0, offset = 0, pending = 0;
+        return in >> install >> generation >> offset >> pending && !(in >> rest);
+      });
+  EXPECT_EQ(r.broken, 0);
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
   size_t files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.Path())) files += e.is_regular_file();

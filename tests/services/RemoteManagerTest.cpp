@@ -12,6 +12,13 @@ class RemoteManagerTest : public ServicesTest {
              HttpClient::Instance()->InFlight() == 0;
     });
   }
+  // The first round builds the scene, which signs in and fetches; later rounds fetch again by
+  // hand, signed in from the first.
+  bool FetchRound() {
+    if (!manager) BuildScene();
+    else RemoteConfig::Instance()->FetchConfigs({}, {});
+    return Settled();
+  }
 };
 
 TEST_F(RemoteManagerTest, AppliesTheRemoteSwitchAndBannerAddressThenShowsTheBanner) {
@@ -102,14 +109,7 @@ TEST_F(RemoteManagerTest, ABadFetchAnswerIsOneErrorAndLeavesTheSwitchOff) {
     SCOPED_TRACE(c.name);
     log.Clear();
     server.SetFault("config", c.fault);
-    if (!manager) {
-      BuildScene();
-      ASSERT_TRUE(Settled());
-    } else {
-      // Later rounds fetch again by hand, signed in from the first.
-      RemoteConfig::Instance()->FetchConfigs({}, {});
-      ASSERT_TRUE(Settled());
-    }
+    ASSERT_TRUE(FetchRound());
     EXPECT_EQ(RemoteConfigStatus::Latest(), RemoteRequestStatus::Failed);
     EXPECT_FALSE(MlgMasterRace::MlgEnabled);
     EXPECT_EQ(log.errors.size(), 1u) << log.AllErrors();
@@ -146,13 +146,7 @@ TEST_F(RemoteManagerTest, AnAnswerUpToTheCapIsReadWhateverItsShape) {
     SCOPED_TRACE(c.name);
     log.Clear();
     server.SetFault("config", {FaultKind::Body, 200, 0, c.body});
-    if (!manager) {
-      BuildScene();
-      ASSERT_TRUE(Settled());
-    } else {
-      RemoteConfig::Instance()->FetchConfigs({}, {});
-      ASSERT_TRUE(Settled());
-    }
+    ASSERT_TRUE(FetchRound());
     const RuntimeConfig& config = RemoteConfig::Instance()->AppConfig();
     if (c.applied) {
       EXPECT_EQ(RemoteConfigStatus::Latest(), RemoteRequestStatus::Success);
@@ -168,8 +162,7 @@ TEST_F(RemoteManagerTest, AnAnswerUpToTheCapIsReadWhateverItsShape) {
   }
   // A failed fetch after a good one keeps the good configuration.
   server.SetFault("config", {FaultKind::Body, 200, 0, DeepConfig(400000)});
-  RemoteConfig::Instance()->FetchConfigs({}, {});
-  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(FetchRound());
   EXPECT_TRUE(RemoteConfig::Instance()->AppConfig().GetBool("mlg"));
   EXPECT_EQ(RemoteConfig::Instance()->AppConfig().GetString("x"), std::string(400000, '['));
 }

@@ -4,15 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/common/TestHost.h"
 #include "tests/common/TextFiles.h"
+#include "tests/common/TwoWriters.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -85,29 +84,15 @@ TEST(GifWriterTest, TwoExportsOfOneNameAtOnceLeaveOneOfThemWhole) {
   const fs::path folder = dir.Path() / "both";
   fs::create_directories(folder);
   const std::string path = (folder / "throw.gif").string();
-  std::atomic<int> failures{0}, mixed{0};
-  std::atomic<bool> writing{true};
-  auto exporter = [&](int which) {
-    for (int i = 0; i < 30; ++i) {
-      std::string why;
-      if (!Export(path, frames[which], why)) ++failures;
-    }
-  };
-  std::thread reader([&] {
-    while (writing) {
-      std::error_code ec;
-      if (!fs::exists(path, ec)) continue;
-      const std::string read = ReadAll(path);
-      if (read != alone[0] && read != alone[1]) ++mixed;
-    }
-  });
-  std::thread a(exporter, 0), b(exporter, 1);
-  a.join();
-  b.join();
-  writing = false;
-  reader.join();
-  EXPECT_EQ(failures, 0);
-  EXPECT_EQ(mixed, 0);
+  const TwoWritersResult r = RunTwoWriters(
+      path, 30,
+      [&](int which) {
+        std::string why;
+        return Export(path, frames[which], why);
+      },
+      [&](const std::string& read) { return read == alone[0] || read == alone[1]; });
+  EXPECT_EQ(r.failures, 0);
+  EXPECT_EQ(r.broken, 0);
   EXPECT_EQ(FilesIn(folder), 1u) << "no temporary file is left";
 }
 }  // namespace
