@@ -65,7 +65,7 @@ int MakeTemporary(const fs::path& target, std::string& name, int& err) {
   name = target.string() + "." + std::string(RandomLength, 'X') + TemporarySuffix;
   const int fd = ::mkstemps(name.data(), static_cast<int>(std::strlen(TemporarySuffix)));
   if (fd < 0) err = errno;
-  else ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  else ::fcntl(fd, F_SETFD, FD_CLOEXEC);  // a worker started meanwhile holds none of our files
   return fd;
 }
 

@@ -107,8 +107,9 @@ class HttpClient : public HostSystem {
   size_t InFlight() const;
 
   // Waits for the transfers in flight to end and their answers to be read, up to
-  // `maxSeconds`, delivering each as it ends; returns how many are left. For the end of a scripted run, so that its log and
-  // trace say how its requests ended however fast its frames ran.
+  // `maxSeconds`, delivering each as it ends; returns how many are left. For the end of a
+  // scripted run, so that its log and trace say how its requests ended however fast its
+  // frames ran.
   size_t FinishInFlight(double maxSeconds);
 
   // Moves the transfers on and delivers what ended; never waits for the network.
