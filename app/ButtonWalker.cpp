@@ -346,10 +346,10 @@ ButtonWalker::Result ButtonWalker::Walk(int maxSteps) {
 
 int RunButtonWalk(const AppOptions& options) {
   // The plan that wins the first level comes first, from runs of the validator's own.
-  std::string temp;
-  AppOptions base = ValidationBase(options, temp);
+  std::string temp, why;
+  AppOptions base = ValidationBase(options, temp, why);
   if (temp.empty()) {
-    Log::Error("WALK: cannot make a folder for the validator's runs");
+    Log::Error("WALK: cannot make a folder for the validator's runs (" + why + ")");
     return 1;
   }
   base.config.clear();

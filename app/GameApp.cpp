@@ -206,7 +206,8 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
 
 void GameApp::RemoveLeftovers(const std::string& dataDir) {
   // Half-written files of saves that a killed game never finished: never read, never removed.
-  for (const char* folder : {"levels", "replays"})
+  // The data folder's own are the analytics upload's records.
+  for (const char* folder : {".", "levels", "replays"})
     TextFile::RemoveStaleTemporaries((std::filesystem::path(dataDir) / folder).string());
 #ifndef __EMSCRIPTEN__
   ProcessLevelProver::RemoveLeftovers();

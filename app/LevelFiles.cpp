@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/JsonDepth.h"
+#include "platform/core/TextFile.h"
 
 namespace {
 // Key order kept, so a rewritten file differs from its old self only where it was changed.
@@ -85,18 +86,9 @@ bool LevelFiles::WriteStarScores(const std::string& path, int32_t two, int32_t t
   (*component)["ThreeStarScore"] = three;
   // The form the level generator writes: one space of indent, a newline at the end.
   const std::string text = level.dump(1) + "\n";
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!(out << text) || !out.flush()) {
-      error = temp + ": cannot be written";
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    error = path + ": cannot be replaced (" + ec.message() + ")";
+  std::string why;
+  if (!TextFile::Write(path, text, why)) {
+    error = path + ": " + why;
     return false;
   }
   return true;

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -19,11 +21,21 @@
 #include "platform/core/Log.h"
 
 namespace {
-std::string TempFolder(const std::string& inside) {
+// A fresh folder in `inside` (made when missing, as a data folder is) or in the system's
+// temporary folder; empty with `why` set when it cannot be made.
+std::string TempFolder(const std::string& inside, std::string& why) {
   std::error_code ec;
   const std::filesystem::path parent = inside.empty() ? std::filesystem::temp_directory_path(ec) : std::filesystem::path(inside);
+  if (ec) {
+    why = "no system temporary folder: " + ec.message();
+    return {};
+  }
+  if (!inside.empty()) std::filesystem::create_directories(parent, ec);
   std::string pattern = (parent / "slingshot-levels-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return {};
+  if (!mkdtemp(pattern.data())) {
+    why = parent.string() + ": " + std::strerror(errno);
+    return {};
+  }
   return pattern;
 }
 
@@ -37,12 +49,12 @@ std::vector<int> LevelsToRun(const AppOptions& options, int count) {
 }
 }  // namespace
 
-AppOptions ValidationBase(const AppOptions& options, std::string& temp, const std::string& inside) {
+AppOptions ValidationBase(const AppOptions& options, std::string& temp, std::string& why, const std::string& inside) {
   AppOptions base = options;
   base.headless = true;
   base.screenshot.clear();
   base.screenshotEvery = 0;
-  temp = TempFolder(inside);
+  temp = TempFolder(inside, why);
   base.dataDir = temp;
   return base;
 }
@@ -59,9 +71,10 @@ struct LevelRun {
 };
 
 bool PrepareLevelRun(const AppOptions& options, const char* what, LevelRun& run) {
-  run.base = ValidationBase(options, run.temp);
+  std::string why;
+  run.base = ValidationBase(options, run.temp, why);
   if (run.temp.empty()) {
-    std::fprintf(stderr, "slingshot: cannot make a temporary folder for the %s\n", what);
+    std::fprintf(stderr, "slingshot: cannot make a temporary folder for the %s (%s)\n", what, why.c_str());
     return false;
   }
   const int count = LevelValidator(run.base).LevelCount();
@@ -187,10 +200,10 @@ int RunLevelProof(const AppOptions& options) {
   };
   // Given a data folder (the game's prover gives one it removes even after killing the
   // worker), the attempts work in a fresh folder inside it, never in what it holds.
-  std::string temp;
-  const AppOptions base = ValidationBase(options, temp, options.dataDir);
+  std::string temp, why;
+  const AppOptions base = ValidationBase(options, temp, why, options.dataDir);
   if (temp.empty()) {
-    say(ProofLines::Error("cannot make a temporary folder for the proof"));
+    say(ProofLines::Error("cannot make a temporary folder for the proof (" + why + ")"));
     return 1;
   }
   // The attempts' own log lines stay out of the way; the first error says why a level that
@@ -259,9 +272,12 @@ int RunSettleCheck(const AppOptions& options) {
 }
 
 int RunDemo(const AppOptions& options) {
-  std::string temp;
-  AppOptions base = ValidationBase(options, temp);
-  if (temp.empty()) return 1;
+  std::string temp, why;
+  AppOptions base = ValidationBase(options, temp, why);
+  if (temp.empty()) {
+    std::fprintf(stderr, "slingshot: cannot make a temporary folder for the demo (%s)\n", why.c_str());
+    return 1;
+  }
   std::vector<int> levels = options.levels;
   if (levels.empty()) levels = {1, 2, 3};
   const std::string shots = options.screenshotDir.empty() ? "demo" : options.screenshotDir;

@@ -5,9 +5,9 @@
 #include "app/AppOptions.h"
 
 // The options of the validator's own runs: headless, no pictures, and a fresh data folder,
-// made in `temp` (left empty when it cannot be made), in the folder `inside` when given, else
-// in the system's temporary folder.
-AppOptions ValidationBase(const AppOptions& options, std::string& temp, const std::string& inside = {});
+// made in `temp`, in the folder `inside` when given (made too when missing), else in the
+// system's temporary folder. When it cannot be made, `temp` is left empty and `why` says why.
+AppOptions ValidationBase(const AppOptions& options, std::string& temp, std::string& why, const std::string& inside = {});
 
 // `slingshot --validate-levels [--jobs N]`: validates every level of the scene, in parallel
 // worker processes, prints the table and returns the exit code (1 when a level is not won).

@@ -63,7 +63,7 @@ const Layer Layers[] = {
     {"tools/soundgen", ""},
     {"tools/services", ""},
     {"tools/soak", "app"},
-    {"bench", "app"},
+    {"bench", "app tools/services"},  // the service answers benchmark fetches from the local server
     {"tests", "*"},  // tests and their shared fixtures may reach any layer
 };
 

@@ -69,9 +69,12 @@ Routine BannerProxy::GetBanner() {
   }
   RequestForm form{Platform, Config->GameId};
   HttpRequest request{.Method = "POST", .Url = url, .Body = WriteForm(form), .Headers = {{"Content-Type", "application/json"}}};
-  HttpResponse answer = co_await HttpClient::Fetch(std::move(request));
+  // Read away from the frame (a large answer takes milliseconds), into state of its own.
   auto banner = std::make_shared<BannerData>();
-  std::string error = answer.Succeeded() ? ReadAnswer(answer.Body, *banner) : answer.Error;
+  auto readError = std::make_shared<std::string>();
+  request.ReadBody = [banner, readError](const std::string& body) { *readError = ReadAnswer(body, *banner); };
+  HttpResponse answer = co_await HttpClient::Fetch(std::move(request));
+  std::string error = answer.Succeeded() ? *readError : answer.Error;
   if (!error.empty()) {
     Log::Error("BANNER: [" + url + "] " + error);
     ShowBanner(IsCached());

@@ -19,7 +19,9 @@
 #include "app/ProcessLevelProver.h"
 #include "app/ProofLines.h"
 #include "app/StarScores.h"
+#include "tests/common/ChildProcess.h"
 #include "tests/common/TestHost.h"
+#include "tests/common/TextFiles.h"
 
 namespace {
 const std::string Source = SLINGSHOT_SOURCE_DIR;
@@ -326,6 +328,39 @@ TEST_F(ProcessLevelProverTest, TheRealWorkerAgreesWithTheValidator) {
     EXPECT_FALSE(failed->Won);
     EXPECT_NE(failed->Error.find("broken.json"), std::string::npos) << failed->Error;
     EXPECT_NE(failed->Error.find(b.why), std::string::npos) << failed->Error;
+  }
+}
+
+// The worker run by hand with a data folder of its own: one not yet made is made, as a data
+// folder always is, and one that cannot be made is named with the reason.
+TEST_F(ProcessLevelProverTest, TheRealWorkerMakesAMissingDataFolderOrSaysWhyItCannot) {
+  const OwnLevelScene own(dir);
+  const std::string blocker = dir.Write("a-file", "not a folder\n");
+  const struct {
+    const char* name;
+    std::string dataDir;
+    int exitCode;
+    const char* outputHas;
+  } cases[] = {
+      {"a folder two levels from any made", (dir.Path() / "not" / "yet").string(), 0, "RESULT won=1"},
+      {"a folder under a file", blocker + "/data", 1, "ERROR cannot make a temporary folder for the proof ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChildProcess p;
+    p.program = SLINGSHOT_PROGRAM;
+    p.args = {"--scene", own.scene, "--physics-threads", "1", "--data-dir", c.dataDir, "--validate-levels", "--progress",
+              "--level-file", own.level};
+    p.outputFile = (dir.Path() / "proof.log").string();
+    EXPECT_EQ(p.Run(), c.exitCode);
+    const std::string output = ReadAll(p.outputFile);
+    EXPECT_NE(output.find(c.outputHas), std::string::npos) << output;
+    if (c.exitCode == 0) {
+      EXPECT_TRUE(std::filesystem::is_directory(c.dataDir));
+      EXPECT_TRUE(std::filesystem::is_empty(c.dataDir)) << "the attempts' folder inside it is gone";
+    } else {
+      EXPECT_NE(output.find("Not a directory"), std::string::npos) << output;
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // A whole-file write replaces a file whole or leaves it be, also with two writers at once; a
 // new file takes the first free name even when another copy of the game takes names too.
+#include <unistd.h>
+
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -12,6 +13,7 @@
 #include "platform/core/TextFile.h"
 #include "tests/common/TestHost.h"
 #include "tests/common/TextFiles.h"
+#include "tests/common/TwoWriters.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -56,27 +58,15 @@ TEST(TextFileTest, TwoWritersOfOneFileNeverMixNorFail) {
   const std::string texts[2] = {std::string(200000, 'a') + "\n", std::string(150000, 'b') + "\n"};
   std::string why;
   ASSERT_TRUE(TextFile::Write(path, texts[0], why));
-  std::atomic<int> failures{0}, mixed{0};
-  std::atomic<bool> writing{true};
-  auto writer = [&](int which) {
-    for (int i = 0; i < 100; ++i) {
-      std::string error;
-      if (!TextFile::Write(path, texts[which], error)) ++failures;
-    }
-  };
-  std::thread reader([&] {
-    while (writing) {
-      const std::string read = ReadAll(path);
-      if (read != texts[0] && read != texts[1]) ++mixed;
-    }
-  });
-  std::thread a(writer, 0), b(writer, 1);
-  a.join();
-  b.join();
-  writing = false;
-  reader.join();
-  EXPECT_EQ(failures, 0);
-  EXPECT_EQ(mixed, 0);
+  const TwoWritersResult r = RunTwoWriters(
+      path, 100,
+      [&](int which) {
+        std::string error;
+        return TextFile::Write(path, texts[which], error);
+      },
+      [&](const std::string& read) { return read == texts[0] || read == texts[1]; });
+  EXPECT_EQ(r.failures, 0);
+  EXPECT_EQ(r.broken, 0);
   EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"level.json"});
 }
 
@@ -110,6 +100,91 @@ TEST(TextFileTest, NewFilesTakeDistinctFreeNamesWhateverRunsBeside) {
   EXPECT_EQ(ReadAll(pathOf(2)), "kept\n");
   EXPECT_EQ(all.count(pathOf(81)), 1u) << "the first free names, 1 and 3 to 81";
   EXPECT_EQ(Names(dir.Path()).size(), 81u) << "no temporary file is left";
+}
+
+// Writes `text` through what the draft hands out, as giflib writes through a descriptor it
+// closes itself.
+bool WriteThroughHand(const FileDraft& draft, const std::string& text) {
+  const int fd = draft.Hand();
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, std::min<size_t>(text.size() - done, 4096));
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  return ::close(fd) == 0 && ok;
+}
+
+TEST(TextFileTest, AFileWrittenInPiecesIsPutInPlaceWholeOrNotAtAll) {
+  TempDir dir;
+  const fs::path folder = dir.Path() / "made";
+  const std::string path = (folder / "throw.gif").string();
+  std::string why;
+  {
+    FileDraft draft;
+    ASSERT_TRUE(draft.Open(path, why)) << why;  // its folder is made
+    EXPECT_TRUE(TextFile::IsTemporary(draft.Temporary())) << draft.Temporary();
+    ASSERT_TRUE(WriteThroughHand(draft, "GIF89a"));
+    ASSERT_TRUE(WriteThroughHand(draft, std::string(10000, 'x')));
+    EXPECT_FALSE(fs::exists(path)) << "nothing is in place before the commit";
+    ASSERT_TRUE(draft.Commit(why)) << why;
+    EXPECT_FALSE(draft.Commit(why)) << "a draft commits once";
+  }
+  EXPECT_EQ(ReadAll(path), "GIF89a" + std::string(10000, 'x'));
+  {
+    FileDraft dropped;
+    ASSERT_TRUE(dropped.Open(path, why)) << why;
+    ASSERT_TRUE(WriteThroughHand(dropped, "half"));
+  }
+  EXPECT_EQ(ReadAll(path), "GIF89a" + std::string(10000, 'x')) << "a draft gone without a commit changes nothing";
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"throw.gif"}) << "no temporary file is left";
+
+  FileDraft closed;
+  EXPECT_EQ(closed.Hand(), -1);
+  EXPECT_FALSE(closed.Commit(why));
+  FileDraft onFolder;
+  EXPECT_FALSE(onFolder.Open(folder.string(), why));
+  EXPECT_EQ(why, "is a folder, not a file");
+}
+
+TEST(TextFileTest, AReplacedFileKeepsItsPermissions) {
+  TempDir dir;
+  const std::string path = dir.Write("level.json", "{}\n");
+  // A level of the content folder is everyone's to read; a player's own may be theirs alone.
+  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+                               fs::perms::owner_read | fs::perms::owner_write}) {
+    fs::permissions(path, mode);
+    std::string why;
+    ASSERT_TRUE(TextFile::Write(path, "{\"a\":1}\n", why)) << why;
+    EXPECT_EQ(fs::status(path).permissions(), mode);
+    FileDraft draft;
+    ASSERT_TRUE(draft.Open(path, why)) << why;
+    ASSERT_TRUE(draft.Commit(why)) << why;
+    EXPECT_EQ(fs::status(path).permissions(), mode);
+  }
+}
+
+// Two exports of one picture at once: the file is always one of them, whole.
+TEST(TextFileTest, TwoDraftsOfOneFileNeverMixNorFail) {
+  TempDir dir;
+  const std::string path = (dir.Path() / "throw.gif").string();
+  const std::string texts[2] = {std::string(300000, 'a'), std::string(200000, 'b')};
+  const TwoWritersResult r = RunTwoWriters(
+      path, 40,
+      [&](int which) {
+        FileDraft draft;
+        std::string error;
+        // In pieces, as frames come, so that the two writers' writes interleave.
+        bool ok = draft.Open(path, error);
+        for (size_t at = 0; ok && at < texts[which].size(); at += 50000)
+          ok = WriteThroughHand(draft, texts[which].substr(at, 50000));
+        return ok && draft.Commit(error);
+      },
+      [&](const std::string& read) { return read == texts[0] || read == texts[1]; });
+  EXPECT_EQ(r.failures, 0);
+  EXPECT_EQ(r.broken, 0);
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"throw.gif"});
 }
 
 TEST(TextFileTest, StaleTemporariesOfKilledWritesAreRemovedAndFreshOnesKept) {

@@ -7,11 +7,13 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include "platform/net/HttpClient.h"
 #include "platform/storage/Analytics.h"
 #include "tests/common/LoopbackServices.h"
 #include "tests/common/TextFiles.h"
+#include "tests/common/TwoWriters.h"
 
 namespace {
 class AnalyticsUploadTest : public LoopbackTest {
@@ -193,4 +195,33 @@ TEST_F(AnalyticsUploadTest, ADamagedSpoolIsOneErrorLineWithTheCountAndItsEventsS
   ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
   EXPECT_NE(log.errors[0].find("401 lines are not an event"), std::string::npos) << log.errors[0];
 }
+// Two copies of the game starting on one data folder each record the upload's state: the
+// record is always one of theirs, whole, never a mix or an empty file.
+TEST(AnalyticsUploadStateTest, TwoCopiesRecordingAtOnceLeaveTheRecordWhole) {
+  LogCapture log;
+  TempDir dir;
+  AnalyticsUpload::Options options;
+  options.SpoolFile = (dir.Path() / "analytics.jsonl").string();
+  const std::string state = options.SpoolFile + ".sent";
+  const TwoWritersResult r = RunTwoWriters(
+      state, 60,
+      [&](int) {
+        std::error_code ec;
+        std::filesystem::remove(state, ec);  // a first start: the record is made afresh
+        AnalyticsUpload upload(options);
+        return true;
+      },
+      [](const std::string& text) {
+        std::istringstream in(text);
+        std::string install, rest;
+        uint64_t generation = 0, offset = 0, pending = 0;
+        return in >> install >> generation >> offset >> pending && !(in >> rest);
+      });
+  EXPECT_EQ(r.broken, 0);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u) << "the record alone: no temporary file is left";
+}
+
 }  // namespace

@@ -128,6 +128,9 @@ TEST_F(BannerProxyTest, EachBadAnswerIsOneErrorLineAndTheGameGoesOn) {
       {"a name of 30,000 letters", [](ServicesServer& s, const std::string& base) {
          s.SetBanner({{"name", std::string(30000, 'W')}, {"iconUrl", base + "/icon.png"}, {"packageId", "x"}});
        }},
+      {"an answer nested 400,000 deep", [](ServicesServer& s, const std::string&) {
+         s.SetFault("banner", {FaultKind::Body, 200, 0, std::string(400000, '[') + std::string(400000, ']')});
+       }},
   };
   BuildBannerOnly("");
   Frames(1);
@@ -145,6 +148,22 @@ TEST_F(BannerProxyTest, EachBadAnswerIsOneErrorLineAndTheGameGoesOn) {
     server.SetFault("icon", {});
     server.SetBanner(nlohmann::json{{"name", "Pocket Castles"}, {"iconUrl", Url("/icon.png")}, {"packageId", "p"}});
   }
+}
+
+TEST_F(BannerProxyTest, AWideAnswerNearTheCapIsReadWhole) {
+  // The banner's members after 50,000 others of no use to us: about 900 KB.
+  std::string body = "{";
+  for (int i = 0; i < 50000; ++i) body += "\"extra" + std::to_string(i) + "\":[1,2],";
+  body += R"("name":"Pocket Castles","iconUrl":")" + Url("/icon.png") + R"(","packageId":"org.far.away"})";
+  server.SetFault("banner", {FaultKind::Body, 200, 0, body});
+  BuildBannerOnly(Url("/banner"));
+  ASSERT_TRUE(Fetched(1, 1));
+  Frames(1);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_EQ(updates[0].second, "Pocket Castles");
+  ASSERT_NE(BannerProxy::Held(), nullptr);
+  EXPECT_EQ(BannerProxy::Held()->packageId, "org.far.away");
 }
 
 TEST_F(BannerProxyTest, ASlowServerDoesNotHoldTheFrames) {

@@ -12,6 +12,13 @@ class RemoteManagerTest : public ServicesTest {
              HttpClient::Instance()->InFlight() == 0;
     });
   }
+  // The first round builds the scene, which signs in and fetches; later rounds fetch again by
+  // hand, signed in from the first.
+  bool FetchRound() {
+    if (!manager) BuildScene();
+    else RemoteConfig::Instance()->FetchConfigs({}, {});
+    return Settled();
+  }
 };
 
 TEST_F(RemoteManagerTest, AppliesTheRemoteSwitchAndBannerAddressThenShowsTheBanner) {
@@ -102,18 +109,62 @@ TEST_F(RemoteManagerTest, ABadFetchAnswerIsOneErrorAndLeavesTheSwitchOff) {
     SCOPED_TRACE(c.name);
     log.Clear();
     server.SetFault("config", c.fault);
-    if (!manager) {
-      BuildScene();
-      ASSERT_TRUE(Settled());
-    } else {
-      // Later rounds fetch again by hand, signed in from the first.
-      RemoteConfig::Instance()->FetchConfigs({}, {});
-      ASSERT_TRUE(Settled());
-    }
+    ASSERT_TRUE(FetchRound());
     EXPECT_EQ(RemoteConfigStatus::Latest(), RemoteRequestStatus::Failed);
     EXPECT_FALSE(MlgMasterRace::MlgEnabled);
     EXPECT_EQ(log.errors.size(), 1u) << log.AllErrors();
   }
+}
+
+// A fetch answer of about 720 KB: the switch among 60,000 other settings.
+std::string WideConfig() {
+  std::string text = R"({"config":{"mlg":true)";
+  for (int i = 0; i < 60000; ++i) text += ",\"k" + std::to_string(i) + "\":" + std::to_string(i);
+  return text + "}}";
+}
+
+// Nested `depth` deep, inside the config object.
+std::string DeepConfig(int depth) {
+  return R"({"config":{"mlg":true,"x":)" + std::string(static_cast<size_t>(depth), '[') +
+         std::string(static_cast<size_t>(depth), ']') + "}}";
+}
+
+TEST_F(RemoteManagerTest, AnAnswerUpToTheCapIsReadWhateverItsShape) {
+  const struct {
+    const char* name;
+    std::string body;
+    bool applied;
+    const char* errorHas;
+    size_t settings;  // how many the configuration has after it
+  } cases[] = {
+      {"60,000 settings", WideConfig(), true, "", 60001},
+      {"nested 400,000 deep", DeepConfig(400000), false, "nested 400002 deep, past the limit of 512", 60001},
+      {"nested to the limit", DeepConfig(510), true, "", 1},  // a list has no typed read: left out
+      {"brackets in a text", R"({"config":{"mlg":true,"x":")" + std::string(400000, '[') + R"("}})", true, "", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.Clear();
+    server.SetFault("config", {FaultKind::Body, 200, 0, c.body});
+    ASSERT_TRUE(FetchRound());
+    const RuntimeConfig& config = RemoteConfig::Instance()->AppConfig();
+    if (c.applied) {
+      EXPECT_EQ(RemoteConfigStatus::Latest(), RemoteRequestStatus::Success);
+      EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+      EXPECT_TRUE(config.GetBool("mlg"));
+      EXPECT_EQ(config.GetInt("k59999", -1), c.settings > 60000 ? 59999 : -1);
+    } else {
+      EXPECT_EQ(RemoteConfigStatus::Latest(), RemoteRequestStatus::Failed);
+      ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
+      EXPECT_NE(log.errors[0].find(c.errorHas), std::string::npos) << log.errors[0];
+    }
+    EXPECT_EQ(config.Count(), c.settings);
+  }
+  // A failed fetch after a good one keeps the good configuration.
+  server.SetFault("config", {FaultKind::Body, 200, 0, DeepConfig(400000)});
+  ASSERT_TRUE(FetchRound());
+  EXPECT_TRUE(RemoteConfig::Instance()->AppConfig().GetBool("mlg"));
+  EXPECT_EQ(RemoteConfig::Instance()->AppConfig().GetString("x"), std::string(400000, '['));
 }
 
 class OfflineTest : public ServicesTest {

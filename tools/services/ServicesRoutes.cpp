@@ -30,6 +30,7 @@ bool ApplyFault(ServicesServer::Impl& s, const std::string& route, httplib::Resp
       res.set_content("{\"name\":\"" + std::string(4u << 20, 'x') + "\"}", JsonType);
       return true;
     case FaultKind::HugeImage: res.set_content(IconPng::ClaimingHuge(40000, 40000), "image/png"); return true;
+    case FaultKind::Body: res.set_content(f.Body, JsonType); return true;
   }
   return false;
 }

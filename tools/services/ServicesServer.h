@@ -21,12 +21,14 @@ enum class FaultKind {
   JsonArray,  // JSON, but an array where an object is expected
   Oversized,  // a body far over any client's cap
   HugeImage,  // (icon) a PNG that claims 40000 x 40000 pixels
+  Body,       // `Body` as it is, as JSON: an answer too deep or too wide to build as a json value
 };
 
 struct Fault {
   FaultKind Kind = FaultKind::None;
   int Status = 500;
   int DelayMs = 0;
+  std::string Body = {};
 };
 
 struct RecordedRequest {

@@ -59,15 +59,30 @@ namespace fs = std::filesystem;
 constexpr const char* TemporarySuffix = ".tmp";
 constexpr int RandomLength = 6;  // mkstemps' XXXXXX
 
-// `text` in a new temporary file beside `target`, on the disk (fsync: a crash must not leave
-// a name on an empty file). Its path, or empty with `err` set.
-std::string WriteTemporary(const fs::path& target, const std::string& text, int& err) {
-  std::string name = target.string() + "." + std::string(RandomLength, 'X') + TemporarySuffix;
+// A new temporary file beside `target`, open for writing: its descriptor, with `name` set,
+// or -1 with `err` set.
+int MakeTemporary(const fs::path& target, std::string& name, int& err) {
+  name = target.string() + "." + std::string(RandomLength, 'X') + TemporarySuffix;
   const int fd = ::mkstemps(name.data(), static_cast<int>(std::strlen(TemporarySuffix)));
-  if (fd < 0) {
-    err = errno;
-    return {};
-  }
+  if (fd < 0) err = errno;
+  else ::fcntl(fd, F_SETFD, FD_CLOEXEC);  // a worker started meanwhile holds none of our files
+  return fd;
+}
+
+// Puts the temporary on the disk (fsync: a crash must not leave a name on an empty file) and
+// closes it; false with `err` set.
+bool SyncAndClose(int fd, int& err) {
+  bool ok = true;
+  if (::fsync(fd) != 0) ok = false, err = errno;
+  if (::close(fd) != 0 && ok) ok = false, err = errno;
+  return ok;
+}
+
+// `text` in a new temporary file beside `target`, on the disk. Its path, or empty with `err` set.
+std::string WriteTemporary(const fs::path& target, const std::string& text, int& err) {
+  std::string name;
+  const int fd = MakeTemporary(target, name, err);
+  if (fd < 0) return {};
   bool ok = true;
   for (size_t done = 0; ok && done < text.size();) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -75,13 +90,24 @@ std::string WriteTemporary(const fs::path& target, const std::string& text, int&
     if (n <= 0) ok = false, err = n < 0 ? errno : EIO;
     else done += static_cast<size_t>(n);
   }
-  if (ok && ::fsync(fd) != 0) ok = false, err = errno;
-  if (::close(fd) != 0 && ok) ok = false, err = errno;
-  if (!ok) {
+  if (!ok) ::close(fd);
+  if (!ok || !SyncAndClose(fd, err)) {
     ::unlink(name.c_str());
     return {};
   }
   return name;
+}
+
+// Moves the temporary over `path`, with the permissions of the file it replaces (a temporary
+// is made readable by its owner alone, and a level in the content folder is everyone's); false
+// with `why` set, and the temporary removed.
+bool PutInPlace(const std::string& temp, const std::string& path, std::string& why) {
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::chmod(temp.c_str(), old.st_mode & 07777);
+  if (::rename(temp.c_str(), path.c_str()) == 0) return true;
+  why = std::string("cannot be written: ") + std::strerror(errno);
+  ::unlink(temp.c_str());
+  return false;
 }
 
 bool PrepareFolder(const fs::path& target, std::string& why) {
@@ -111,12 +137,7 @@ bool TextFile::Write(const std::string& path, const std::string& text, std::stri
     why = std::string("cannot be written: ") + std::strerror(err);
     return false;
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    why = std::string("cannot be written: ") + std::strerror(errno);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  return PutInPlace(temp, path, why);
 }
 
 std::string TextFile::WriteNew(const std::function<std::string(int)>& pathOf,
@@ -160,4 +181,51 @@ int TextFile::RemoveStaleTemporaries(const std::string& folder, double seconds) 
     if (fs::remove(entry.path(), ec)) ++removed;
   }
   return removed;
+}
+
+// ---- FileDraft
+
+FileDraft::~FileDraft() {
+  if (_fd >= 0) ::close(_fd);
+  if (!_temp.empty()) ::unlink(_temp.c_str());
+}
+
+bool FileDraft::Open(const std::string& path, std::string& why) {
+  if (_fd >= 0 || !_temp.empty()) {
+    why = "is already being written";
+    return false;
+  }
+  const fs::path target(path);
+  if (!PrepareFolder(target, why)) return false;
+  int err = 0;
+  _fd = MakeTemporary(target, _temp, err);
+  if (_fd < 0) {
+    _temp.clear();
+    why = std::string("cannot be written: ") + std::strerror(err);
+    return false;
+  }
+  _path = path;
+  return true;
+}
+
+int FileDraft::Hand() const {
+  return _fd < 0 ? -1 : ::fcntl(_fd, F_DUPFD_CLOEXEC, 0);
+}
+
+bool FileDraft::Commit(std::string& why) {
+  if (_fd < 0) {
+    why = "is not being written";
+    return false;
+  }
+  int err = 0;
+  const bool synced = SyncAndClose(_fd, err);
+  _fd = -1;
+  const std::string temp = std::move(_temp);
+  _temp.clear();
+  if (!synced) {
+    why = std::string("cannot be written: ") + std::strerror(err);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return PutInPlace(temp, _path, why);
 }

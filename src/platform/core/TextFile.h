@@ -37,3 +37,32 @@ class TextFile {
   // The number removed.
   static int RemoveStaleTemporaries(const std::string& folder, double seconds = 60);
 };
+
+// A file written in pieces by a writer of its own (the GIF encoder, frame by frame), put in
+// place whole as TextFile::Write puts its text: written into a temporary file of its own beside
+// its name (`NAME.XXXXXX.tmp`, its folder made when missing), then renamed over the name, so
+// two copies writing one file at once leave one of theirs whole. Dropped without a Commit, the
+// temporary is removed and the name is as it was.
+class FileDraft {
+ public:
+  FileDraft() = default;
+  ~FileDraft();
+  FileDraft(const FileDraft&) = delete;
+  FileDraft& operator=(const FileDraft&) = delete;
+
+  // Makes the temporary for `path`; false with `why` set.
+  bool Open(const std::string& path, std::string& why);
+  // A descriptor of the temporary for a writer that closes the one it is given (giflib's
+  // EGifOpenFileHandle): a copy, so the draft keeps its own to put the file on the disk.
+  // -1 when it is not open or no descriptor is left.
+  int Hand() const;
+  // The temporary's path while it is written, for what is set by name (its permissions).
+  const std::string& Temporary() const { return _temp; }
+  // Puts what was written on the disk and renames it over the path; false with `why` set,
+  // and then the path is as it was.
+  bool Commit(std::string& why);
+
+ private:
+  std::string _path, _temp;
+  int _fd = -1;
+};

@@ -59,6 +59,24 @@ HttpHandle HttpClient::Start(HttpRequest request, std::function<void(const HttpR
   return op;
 }
 
+size_t HttpClient::InFlight() const { return Transferring() + _reader.Waiting(); }
+
+void HttpClient::Complete(HttpHandle op, HttpRequest request, TransferEnd end) {
+  auto response = std::make_shared<HttpResponse>(Answer(request, std::move(end)));
+  std::function<void()> read;
+  if (response->Succeeded() && request.ReadBody)
+    read = [response, reader = std::move(request.ReadBody)] { reader(response->Body); };
+  // A small answer is read now, unless one ahead of it is still being read: it waits its turn.
+  if (_reader.Waiting() == 0 && (!read || response->Body.size() <= _limits.ReadInFrameBytes)) {
+    if (read) read();
+    Finish(op, request, std::move(*response));
+    return;
+  }
+  _reader.Add(std::move(read), [op = std::move(op), request = std::move(request), response] {
+    Finish(op, request, std::move(*response));
+  });
+}
+
 HttpResponse HttpClient::Answer(const HttpRequest& request, TransferEnd end) const {
   HttpResponse r;
   r.Status = end.Status;

@@ -9,6 +9,9 @@
 //
 // Outside input is bounded: only http and https (also after redirects, which are limited),
 // connect and total timeouts, a cap on the body and, for images, on their size in pixels.
+//
+// A request that parses its answer gives ReadBody: it runs away from the frame, on the
+// client's reading thread, before the completion is delivered (see AnswerReader).
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -19,6 +22,7 @@
 
 #include "platform/core/Host.h"
 #include "platform/core/Routine.h"
+#include "platform/net/AnswerReader.h"
 #include "platform/net/TextureRegistry.h"
 
 enum class HttpOutcome {
@@ -35,6 +39,10 @@ struct HttpRequest {
   std::vector<std::pair<std::string, std::string>> Headers;
   // Decode the answer into a texture of the registry.
   bool DownloadTexture = false;
+  // Reads the body of a successful answer before it is delivered: on the reading thread for
+  // any answer worth the hand-over, so it touches only what it captured (a parsed result
+  // that the completion takes on the main thread); it never logs. A failed answer is not read.
+  std::function<void(const std::string& body)> ReadBody = nullptr;
 };
 
 struct HttpResponse {
@@ -52,6 +60,10 @@ struct HttpLimits {
   int MaxRedirects = 3;
   size_t MaxBodyBytes = 1u << 20;  // 1 MiB: our answers are a few hundred bytes, icons a few KiB
   int MaxImageSide = 1024;         // pixels; an icon is drawn at 256 at the most
+  // Bodies up to this are read in the frame they come in, not a frame late: our answers are a
+  // few hundred bytes, and parsing 4 KiB of JSON takes a fifth of a millisecond at the most
+  // (bench/README.md, bench_service_answers).
+  size_t ReadInFrameBytes = 4u << 10;
 };
 
 // One request in flight, shared by the client and whoever waits for it.
@@ -91,11 +103,13 @@ class HttpClient : public HostSystem {
   static Awaiter Fetch(HttpRequest request) { return Awaiter{Send(std::move(request))}; }
 
   const HttpLimits& Limits() const { return _limits; }
+  // Requests not yet delivered: under way, or with their answers being read.
   size_t InFlight() const;
 
-  // Waits for the transfers in flight to end, up to `maxSeconds`, delivering each as it
-  // ends; returns how many are left. For the end of a scripted run, so that its log and
-  // trace say how its requests ended however fast its frames ran.
+  // Waits for the transfers in flight to end and their answers to be read, up to
+  // `maxSeconds`, delivering each as it ends; returns how many are left. For the end of a
+  // scripted run, so that its log and trace say how its requests ended however fast its
+  // frames ran.
   size_t FinishInFlight(double maxSeconds);
 
   // Moves the transfers on and delivers what ended; never waits for the network.
@@ -116,9 +130,16 @@ class HttpClient : public HostSystem {
   void StartTransfer(HttpHandle op, HttpRequest request);
   // The response a transfer's end gives, the same whichever transport carried it.
   HttpResponse Answer(const HttpRequest& request, TransferEnd end) const;
+  // Reads the answer (at once or on the reading thread) and delivers it.
+  void Complete(HttpHandle op, HttpRequest request, TransferEnd end);
   static void Finish(const HttpHandle& op, const HttpRequest& request, HttpResponse response);
+  // The transport's transfers not yet ended.
+  size_t Transferring() const;
   void Pump();
 
   HttpLimits _limits;
   std::unique_ptr<Impl> _impl;
+  // Its reads hold only what they captured: when the client goes, the read under way ends and
+  // the answers not yet delivered are dropped, as the transfers in flight are.
+  AnswerReader _reader;
 };

@@ -54,7 +54,7 @@ HttpClient::~HttpClient() {
   curl_multi_cleanup(_impl->multi);
 }
 
-size_t HttpClient::InFlight() const { return _impl->transfers.size(); }
+size_t HttpClient::Transferring() const { return _impl->transfers.size(); }
 
 void HttpClient::StartTransfer(HttpHandle op, HttpRequest request) {
   Impl::Transfer& t = _impl->transfers.emplace_back();
@@ -97,7 +97,8 @@ size_t HttpClient::FinishInFlight(double maxSeconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
   Pump();
   while (InFlight() > 0 && std::chrono::steady_clock::now() < end) {
-    curl_multi_poll(_impl->multi, nullptr, 0, 10, nullptr);
+    if (Transferring() > 0) curl_multi_poll(_impl->multi, nullptr, 0, 10, nullptr);
+    else _reader.Wait(10);
     Pump();
   }
   return InFlight();
@@ -124,13 +125,13 @@ void HttpClient::Pump() {
     end.OverCap = t->overCap || code == CURLE_FILESIZE_EXCEEDED;
     if (code != CURLE_OK) end.TransportError = t->error[0] ? t->error : curl_easy_strerror(code);
     end.Body = std::move(t->body);
-    HttpResponse r = Answer(t->request, std::move(end));
     curl_multi_remove_handle(_impl->multi, t->easy);
     curl_easy_cleanup(t->easy);
     curl_slist_free_all(t->headers);
     HttpHandle op = std::move(t->op);
     HttpRequest request = std::move(t->request);
     _impl->transfers.remove_if([t](const Impl::Transfer& x) { return &x == t; });
-    Finish(op, request, std::move(r));
+    Complete(std::move(op), std::move(request), std::move(end));
   }
+  _reader.Deliver();
 }

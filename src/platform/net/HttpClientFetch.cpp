@@ -60,7 +60,7 @@ HttpClient::~HttpClient() {
   }
 }
 
-size_t HttpClient::InFlight() const { return _impl->transfers.size(); }
+size_t HttpClient::Transferring() const { return _impl->transfers.size(); }
 
 void HttpClient::StartTransfer(HttpHandle op, HttpRequest request) {
   Impl::Transfer& t = _impl->transfers.emplace_back();
@@ -106,10 +106,11 @@ void HttpClient::Pump() {
       ++it;
       continue;
     }
-    HttpResponse r = Answer(it->request, std::move(it->end));
     HttpHandle op = std::move(it->op);
     HttpRequest request = std::move(it->request);
+    TransferEnd end = std::move(it->end);
     it = _impl->transfers.erase(it);
-    Finish(op, request, std::move(r));
+    Complete(std::move(op), std::move(request), std::move(end));
   }
+  _reader.Deliver();
 }

@@ -1,11 +1,14 @@
 #include "platform/render/GifWriter.h"
 
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+
+#include "platform/core/TextFile.h"
 
 namespace {
 // Colours are counted in bins of 5 bits a channel: fine enough for flat game art, and small
@@ -81,7 +84,8 @@ struct GifWriter::Impl {
   std::vector<GifByteType> lookup;  // bin -> palette index
   std::vector<GifByteType> previous, current, rows;
   GifFileType* gif = nullptr;
-  std::string path, temp;
+  FileDraft file;  // giflib writes a temporary of its own, put in place by Finish
+  std::string path;
   bool failed = false;
 };
 
@@ -90,9 +94,7 @@ GifWriter::GifWriter(int width, int height) : _width(width), _height(height), _i
 GifWriter::~GifWriter() {
   if (_impl->gif) {
     int error = 0;
-    EGifCloseFile(_impl->gif, &error);
-    std::error_code ec;
-    std::filesystem::remove(_impl->temp, ec);
+    EGifCloseFile(_impl->gif, &error);  // the draft's temporary goes with it
   }
 }
 
@@ -134,10 +136,17 @@ bool GifWriter::Open(const std::string& path, std::string& error) {
     map->Colors[k] = {c[0], c[1], c[2]};
   }
   _impl->path = path;
-  _impl->temp = path + ".tmp";
+  std::string why;
+  if (!_impl->file.Open(path, why)) {
+    GifFreeMapObject(map);
+    error = "GIF: [" + path + "] " + why;
+    return false;
+  }
   int code = 0;
-  _impl->gif = EGifOpenFileName(_impl->temp.c_str(), false, &code);
+  const int handed = _impl->file.Hand();
+  _impl->gif = handed < 0 ? nullptr : EGifOpenFileHandle(handed, &code);
   if (!_impl->gif) {
+    if (handed >= 0) ::close(handed);
     GifFreeMapObject(map);
     error = "GIF: [" + path + "] cannot write the file: " + GifErrorString(code);
     return false;
@@ -216,20 +225,18 @@ bool GifWriter::Finish(std::string& error) {
   int code = 0;
   const bool closed = EGifCloseFile(_impl->gif, &code) == GIF_OK;
   _impl->gif = nullptr;
-  std::error_code ec;
   if (!closed || _impl->failed) {
     if (!_impl->failed) error = "GIF: [" + _impl->path + "] cannot write the file: " + GifErrorString(code);
-    std::filesystem::remove(_impl->temp, ec);
-    return false;
+    return false;  // the draft's temporary is removed with it
   }
-  // giflib makes its file readable by its owner only; a shared picture is for everyone.
+  // The temporary is readable by its owner only; a shared picture is for everyone.
   namespace fs = std::filesystem;
-  fs::permissions(_impl->temp, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
-                  ec);
-  fs::rename(_impl->temp, _impl->path, ec);
-  if (ec) {
-    error = "GIF: [" + _impl->path + "] cannot move the file into place: " + ec.message();
-    std::filesystem::remove(_impl->temp, ec);
+  std::error_code ec;
+  fs::permissions(_impl->file.Temporary(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read, ec);
+  std::string why;
+  if (!_impl->file.Commit(why)) {
+    error = "GIF: [" + _impl->path + "] " + why;
     return false;
   }
   return true;

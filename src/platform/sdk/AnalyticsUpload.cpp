@@ -1,8 +1,5 @@
 #include "platform/sdk/AnalyticsUpload.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -11,6 +8,7 @@
 
 #include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
 #include "platform/net/HttpClient.h"
 
 namespace fs = std::filesystem;
@@ -78,17 +76,12 @@ void AnalyticsUpload::LoadState() {
 }
 
 bool AnalyticsUpload::SaveState() {
-  std::string temp = _stateFile + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  std::string text = _install + " " + std::to_string(_generation) + " " + std::to_string(_offset) +
-                     " " + std::to_string(_pendingEnd) + "\n";
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
-  ok = std::fclose(f) == 0 && ok;
-  std::error_code ec;
-  if (ok) fs::rename(temp, _stateFile, ec);
-  if (!ok || ec) {
-    Log::Error("ANALYTICS: [" + _stateFile + "] cannot record what the collector accepted; it may be sent again");
+  const std::string text = _install + " " + std::to_string(_generation) + " " + std::to_string(_offset) + " " +
+                           std::to_string(_pendingEnd) + "\n";
+  // A temporary of its own: two copies of the game on one data folder never write into one.
+  if (std::string why; !TextFile::Write(_stateFile, text, why)) {
+    Log::Error("ANALYTICS: [" + _stateFile + "] cannot record what the collector accepted (" + why +
+               "); it may be sent again");
     return false;
   }
   return true;

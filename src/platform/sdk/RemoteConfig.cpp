@@ -88,8 +88,7 @@ RemoteConfig* RemoteConfig::Instance() {
   return host ? host->GetSystem<RemoteConfig>() : nullptr;
 }
 
-void RemoteConfig::Request(const std::string& path, std::string body, const char* step,
-                           std::function<std::string(const std::string&)> accept,
+void RemoteConfig::Request(const std::string& path, std::string body, const char* step, AnswerRead read,
                            std::function<void(const std::string& error)> done) {
   std::string url = _endpoint + path;
   if (_endpoint.empty()) {
@@ -98,20 +97,24 @@ void RemoteConfig::Request(const std::string& path, std::string body, const char
   }
   HttpRequest request{.Method = "POST", .Url = url, .Body = std::move(body), .Headers = {{"Content-Type", "application/json"}}};
   if (!_token.empty()) request.Headers.emplace_back("Authorization", "Bearer " + _token);
-  HttpClient::Send(std::move(request), [this, url, step, accept = std::move(accept), done = std::move(done)](const HttpResponse& r) {
+  auto readError = std::make_shared<std::string>();
+  request.ReadBody = [read = std::move(read), readError](const std::string& answer) { *readError = read(answer); };
+  HttpClient::Send(std::move(request), [this, url, step, readError, done = std::move(done)](const HttpResponse& r) {
     if (r.Outcome == HttpOutcome::ConnectionError) _unreachable = true;
-    std::string error = r.Succeeded() ? accept(r.Body) : r.Error;
+    const std::string& error = r.Succeeded() ? *readError : r.Error;
     done(error.empty() ? error : std::string("REMOTE: [") + step + " " + url + "] " + error);
   });
 }
 
-RemoteConfig::Task RemoteConfig::Post(const std::string& path, std::string body, const char* step,
-                                      std::function<std::string(const std::string&)> accept) {
+RemoteConfig::Task RemoteConfig::Post(const std::string& path, std::string body, const char* step, AnswerRead read,
+                                      std::function<void()> accepted) {
   Task task{std::make_shared<Task::State>()};
-  Request(path, std::move(body), step, std::move(accept), [state = task.state](const std::string& error) {
-    state->error = error;
-    state->done = true;
-  });
+  Request(path, std::move(body), step, std::move(read),
+          [state = task.state, accepted = std::move(accepted)](const std::string& error) {
+            if (error.empty()) accepted();
+            state->error = error;
+            state->done = true;
+          });
   return task;
 }
 
@@ -132,15 +135,14 @@ std::string RemoteConfig::ReadSignInAnswer(const std::string& body, std::string&
 
 RemoteConfig::Task RemoteConfig::InitializeAsync(const InitializationOptions& options) {
   std::string environment = options.EnvironmentName;
-  return Post("/v1/init", json{{"environment", environment}}.dump(), "initialisation",
-              [this, environment](const std::string& body) {
-                std::string project;
-                std::string error = ReadInitAnswer(body, project);
-                if (!error.empty()) return error;
-                _initialized = true;
-                _environment = environment;
-                return std::string();
-              });
+  auto project = std::make_shared<std::string>();
+  return Post(
+      "/v1/init", json{{"environment", environment}}.dump(), "initialisation",
+      [project](const std::string& body) { return ReadInitAnswer(body, *project); },
+      [this, environment] {
+        _initialized = true;
+        _environment = environment;
+      });
 }
 
 RemoteConfig::Task RemoteConfig::SignInAnonymouslyAsync() {
@@ -150,14 +152,17 @@ RemoteConfig::Task RemoteConfig::SignInAnonymouslyAsync() {
     task.state->error = "REMOTE: [sign-in] the services are not initialised";
     return task;
   }
-  return Post("/v1/auth/anonymous", "{}", "sign-in", [this](const std::string& body) {
+  struct SignIn {
     std::string player, token;
-    std::string error = ReadSignInAnswer(body, player, token);
-    if (!error.empty()) return error;
-    _playerId = player;
-    _token = token;
-    return std::string();
-  });
+  };
+  auto signIn = std::make_shared<SignIn>();
+  return Post(
+      "/v1/auth/anonymous", "{}", "sign-in",
+      [signIn](const std::string& body) { return ReadSignInAnswer(body, signIn->player, signIn->token); },
+      [this, signIn] {
+        _playerId = signIn->player;
+        _token = signIn->token;
+      });
 }
 
 void RemoteConfig::FetchConfigs(const AttributeRecord& user, const AttributeRecord& app) {
@@ -174,15 +179,11 @@ void RemoteConfig::FetchConfigs(const AttributeRecord& user, const AttributeReco
     return;
   }
   json body{{"environment", _environment}, {"user", ToJson(user)}, {"app", ToJson(app)}};
-  RuntimeConfig* target = &_appConfig;
-  auto accept = [target](const std::string& answer) {
-    RuntimeConfig config;
-    std::string error = RuntimeConfig::FromAnswer(answer, config);
-    if (error.empty()) *target = std::move(config);
-    return error;
-  };
-  Request("/v1/config", body.dump(), "fetch", accept, [this](const std::string& error) {
+  auto config = std::make_shared<RuntimeConfig>();
+  auto read = [config](const std::string& answer) { return RuntimeConfig::FromAnswer(answer, *config); };
+  Request("/v1/config", body.dump(), "fetch", read, [this, config](const std::string& error) {
     ConfigResponse response{error.empty() ? RemoteRequestStatus::Success : RemoteRequestStatus::Failed, error};
+    if (error.empty()) _appConfig = std::move(*config);
     RemoteConfigStatus::Set(response.Status);
     if (!error.empty()) Log::Error(error);
     else FetchCompleted.Raise(response);

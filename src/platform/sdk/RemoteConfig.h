@@ -6,6 +6,7 @@
 //
 // Everything completes on the main thread: initialisation and sign-in are awaited by a
 // routine (a failure is raised there as a ServicesError), the fetch notifies its subscribers.
+// Each answer is parsed before that, away from the frame, so a large one costs no frame.
 #include <coroutine>
 #include <functional>
 #include <map>
@@ -107,11 +108,15 @@ class RemoteConfig : public HostSystem {
   const std::string& Endpoint() const { return _endpoint; }
 
  private:
-  void Request(const std::string& path, std::string body, const char* step,
-               std::function<std::string(const std::string& answer)> accept,
+  // `read` takes the answer apart away from the frame (HttpRequest::ReadBody): it keeps what
+  // it reads in state of its own and returns what is wrong with the answer. `done` follows on
+  // the main thread with the step's error, empty when the answer came and read well.
+  using AnswerRead = std::function<std::string(const std::string& answer)>;
+  void Request(const std::string& path, std::string body, const char* step, AnswerRead read,
                std::function<void(const std::string& error)> done);
-  Task Post(const std::string& path, std::string body, const char* step,
-            std::function<std::string(const std::string& answer)> accept);
+  // A step a routine awaits; `accepted` runs on the main thread when its answer read well.
+  Task Post(const std::string& path, std::string body, const char* step, AnswerRead read,
+            std::function<void()> accepted);
 
   std::string _endpoint;
   std::string _environment;

@@ -1,6 +1,10 @@
 #include "platform/net/HttpClient.h"
 
 #include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
@@ -77,6 +81,72 @@ TEST_F(HttpClientTest, FinishingInFlightWaitsForAnswersButNoLongerThanAsked) {
   EXPECT_EQ(client->FinishInFlight(0.1), 1u);
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 1.0);
   EXPECT_FALSE(op->Done());
+  server.SetFault("ping", {});
+}
+
+// What a request's reader saw, written on whichever thread read the answer.
+struct ReadSeen {
+  bool read = false;
+  size_t bytes = 0;
+  std::thread::id thread;
+};
+
+TEST_F(HttpClientTest, AnAnswerIsReadBeforeItIsDeliveredALargeOneAwayFromTheFrame) {
+  const std::thread::id main = std::this_thread::get_id();
+  const struct {
+    const char* name;
+    Fault fault;
+    bool read, elsewhere;
+  } cases[] = {
+      {"a small answer", {FaultKind::Body, 200, 0, R"({"a":1})"}, true, false},
+      {"an answer at the in-frame limit", {FaultKind::Body, 200, 0, std::string(4094, ' ') + "{}"}, true, false},
+      {"an answer past the in-frame limit", {FaultKind::Body, 200, 0, std::string(4095, ' ') + "{}"}, true, true},
+      {"a large answer", {FaultKind::Body, 200, 0, "[" + std::string(600000, '1') + "]"}, true, true},
+      {"an HTTP error", {FaultKind::HttpError, 503}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.SetFault("ping", c.fault);
+    auto seen = std::make_shared<ReadSeen>();
+    HttpRequest request{.Method = "GET", .Url = Url("/remote/v1/ping"), .Body = {}, .Headers = {}};
+    request.ReadBody = [seen](const std::string& body) {
+      seen->read = true;
+      seen->bytes = body.size();
+      seen->thread = std::this_thread::get_id();
+    };
+    bool readFirst = false;
+    HttpHandle op = HttpClient::Send(std::move(request), [&](const HttpResponse&) { readFirst = seen->read; });
+    ASSERT_TRUE(RunUntil([&] { return op->Done(); }));
+    EXPECT_EQ(seen->read, c.read);
+    EXPECT_EQ(readFirst, c.read) << "the answer is delivered after its read";
+    if (!c.read) continue;
+    EXPECT_EQ(seen->bytes, c.fault.Body.size());
+    EXPECT_EQ(op->Response().Body, c.fault.Body) << "the reader takes the body as it came, and leaves it";
+    EXPECT_EQ(seen->thread != main, c.elsewhere);
+  }
+  server.SetFault("ping", {});
+}
+
+TEST_F(HttpClientTest, FramesGoOnWhileAnAnswerIsReadAndLaterAnswersWaitTheirTurn) {
+  const std::string large = "[" + std::string(100000, '1') + "]";
+  server.SetFault("ping", {FaultKind::Body, 200, 0, large});
+  std::promise<void> gate;
+  std::shared_future<void> open = gate.get_future().share();
+  std::vector<std::string> delivered;
+  HttpRequest held{.Method = "GET", .Url = Url("/remote/v1/ping"), .Body = {}, .Headers = {}};
+  held.ReadBody = [open](const std::string&) { open.wait(); };
+  HttpClient::Send(std::move(held), [&](const HttpResponse& r) { delivered.push_back("held " + std::to_string(r.Body.size())); });
+  ASSERT_TRUE(RunUntil([&] { return server.CountRequests("/remote/v1/ping") == 1 && client->InFlight() == 1; }));
+  // A small answer with nothing to read, in after the held one: it is not delivered ahead of it.
+  HttpClient::Send({.Method = "GET", .Url = Url("/icon.png"), .Body = {}, .Headers = {}},
+                   [&](const HttpResponse& r) { delivered.push_back(r.Succeeded() ? "icon" : r.Error); });
+  ASSERT_TRUE(RunUntil([&] { return server.CountRequests("/icon.png") == 1; }));
+  RunFor(0.1);  // frames run while the read is held: it is not on the frame
+  EXPECT_TRUE(delivered.empty());
+  EXPECT_EQ(client->InFlight(), 2u) << "an answer being read is still in flight";
+  gate.set_value();
+  EXPECT_EQ(client->FinishInFlight(5), 0u) << "the wait for the end waits for the reads too";
+  EXPECT_EQ(delivered, (std::vector<std::string>{"held " + std::to_string(large.size()), "icon"}));
   server.SetFault("ping", {});
 }
 
