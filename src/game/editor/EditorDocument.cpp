@@ -611,11 +611,9 @@ bool EditorDocument::LoadText(const std::string& text, const std::string& name, 
       return fail("piece " + std::to_string(i + 1) + " includes another file; the editor keeps pieces only");
     const ContentValue childName = child.Get("name");
     const std::string where = "piece " + std::to_string(i + 1) + " ('" + std::string(childName.AsString()) + "')";
-    // No position is the origin, as in the game.
+    // No position is the origin, as in the game. The loader has held it to [x, y] or
+    // [x, y, z] within MaxCoordinate, as every position of the game's.
     const ContentValue position = child.Get("position");
-    if (position.Exists() && (!Finite(position.At(0)) || !Finite(position.At(1)) ||
-                              (position.Size() == 3 && !Finite(position.At(2)))))
-      return fail(where + ": \"position\" must be [x, y], each within " + std::to_string(int(MaxCoordinate)));
     float angle = 0;
     const ContentValue rotation = child.Get("rotation");
     if (rotation.Exists()) {

@@ -12,6 +12,7 @@
 
 #include "platform/core/ContentNode.h"
 #include "platform/core/Math.h"
+#include "platform/core/PhysicalLimits.h"
 
 // One kind of piece the palette offers, read from the palette file (content/editor/palette.json).
 struct PieceKind {
@@ -54,7 +55,7 @@ class EditorDocument {
   static constexpr float PositionStep = 0.001f;
   // How far from the origin a piece may stand, world units: far beyond any level, and what a
   // level file may hold, so a file the editor writes is always one it reads.
-  static constexpr float MaxCoordinate = 10000;
+  static constexpr float MaxCoordinate = PhysicalLimits::MaxCoordinate;
 
   // An axis-aligned box in world units: a piece's turned bounding box.
   struct Box {

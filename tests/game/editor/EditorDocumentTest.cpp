@@ -577,6 +577,9 @@ TEST_F(LevelFileTest, AFileTheGameRefusesTheEditorRefusesWithTheSameLine) {
        "object '1001/Wood1': \"position\": wrong size: expected an array of 2 to 3 numbers, found 1"},
       {PieceWith("[1, 0.5]", "[1, \"up\"]"),
        "object '1001/Wood1': \"position\": wrong type: expected a number in the array, found a string"},
+      {PieceWith("[1, 0.5]", "[1, 1e9]"), "object '1001/Wood1': \"position\": value 1000000000 is over the limit of 10000"},
+      {PieceWith(R"("Size": [1, 1])", R"("Size": [1, 1], "Friction": -5)"),
+       "object '1001/Wood1': BoxCollider2D: field 'Friction': value -5 is under the least of 0"},
       {PieceWith("BoxCollider2D", "BoxColider2D"), "object '1001/Wood1': unknown component 'BoxColider2D'"},
       {PieceWith(R"("Size": [1, 1])", R"("Size": [1, 1], "Bounce": 1)"),
        "object '1001/Wood1': BoxCollider2D: unknown field 'Bounce' (fields: " +
@@ -610,7 +613,6 @@ TEST_F(LevelFileTest, AFileTheGameTakesButTheEditorCannotKeepIsTheEditorsOwnLine
       {LevelWith("", "", R"(, "position": [0, 1])"),
        "the level's \"position\" is not kept by the editor (it keeps name, active, components, children)"},
       {LevelWith("", R"({"include": "part.json"})"), "piece 1 includes another file; the editor keeps pieces only"},
-      {PieceWith("[1, 0.5]", "[1, 1e9]"), "piece 1 ('Wood1'): \"position\" must be [x, y], each within 10000"},
       {PieceWith(R"("position": [1, 0.5])", R"("position": [1, 0.5], "rotation": [10, 0, 0])"),
        "piece 1 ('Wood1'): \"rotation\" must be degrees about z"},
       {PieceWith(R"({"type": "BoxCollider2D", "Size": [1, 1]})", R"({"type": "Rigidbody2D"})"),
