@@ -99,6 +99,7 @@ bool ReadEntry(const Json& e, std::vector<Replay::Frame>& frames, std::string& w
   }
   return true;
 }
+
 // The keys and values of all but the frames' times and input, in bytes as written compactly.
 size_t HeaderBytes(const Json& doc) {
   size_t bytes = 0;
@@ -106,7 +107,6 @@ size_t HeaderBytes(const Json& doc) {
     if (key != "dt" && key != "input") bytes += key.size() + value.dump().size();
   return bytes;
 }
-
 }  // namespace
 
 std::string Replay::DigestText(uint64_t digest) { return Hex(digest); }

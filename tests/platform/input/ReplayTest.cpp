@@ -47,6 +47,22 @@ Replay Sample() {
   return r;
 }
 
+// The sample's file, as Save writes it.
+std::string SampleText() {
+  TempDir dir;
+  std::string error;
+  const std::string path = (dir.Path() / "sample.json").string();
+  EXPECT_TRUE(Sample().Save(path, error)) << error;
+  return ReadAll(path);
+}
+
+// `text` with the first `from` in it replaced by `to`.
+std::string Edited(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 TEST(ReplayFileTest, ARecordingComesBackFromItsFileExactly) {
   TempDir dir;
   const Replay a = Sample();
@@ -101,15 +117,8 @@ TEST(ReplayFileTest, ARecordingComesBackFromItsFileExactly) {
 TEST(ReplayFileTest, BadFilesAreRefusedWithOneLineNamingTheFileAndTheFault) {
   TempDir dir;
   std::string error;
-  const std::string good = (dir.Path() / "good.json").string();
-  ASSERT_TRUE(Sample().Save(good, error));
-  const std::string text = ReadAll(good);
-  auto edit = [&](const std::string& from, const std::string& to) {
-    std::string t = text;
-    const size_t at = t.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    return at == std::string::npos ? t : t.replace(at, from.size(), to);
-  };
+  const std::string text = SampleText();
+  auto edit = [&](const std::string& from, const std::string& to) { return Edited(text, from, to); };
   const struct {
     std::string text, fault;
   } cases[] = {
@@ -150,9 +159,7 @@ TEST(ReplayFileTest, BadFilesAreRefusedWithOneLineNamingTheFileAndTheFault) {
 TEST(ReplayFileTest, AFileAskingForMoreFramesThanTheLongestAttemptIsRefused) {
   TempDir dir;
   std::string error;
-  const std::string good = (dir.Path() / "good.json").string();
-  ASSERT_TRUE(Sample().Save(good, error));
-  const std::string text = ReadAll(good);
+  const std::string text = SampleText();
   const size_t from = text.find("\"dt\":"), to = text.find(",\"file\"");
   ASSERT_NE(from, std::string::npos);
   ASSERT_NE(to, std::string::npos);
@@ -195,15 +202,8 @@ TEST(ReplayFileTest, AFileAskingForMoreFramesThanTheLongestAttemptIsRefused) {
 TEST(ReplayFileTest, AHeaderPastItsBoundIsRefusedAndLongTokensAreCutInTheLine) {
   TempDir dir;
   std::string error;
-  const std::string good = (dir.Path() / "good.json").string();
-  ASSERT_TRUE(Sample().Save(good, error));
-  const std::string text = ReadAll(good);
-  auto edit = [&](const std::string& from, const std::string& to) {
-    std::string t = text;
-    const size_t at = t.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    return at == std::string::npos ? t : t.replace(at, from.size(), to);
-  };
+  const std::string text = SampleText();
+  auto edit = [&](const std::string& from, const std::string& to) { return Edited(text, from, to); };
   // The longest honest header: a level's path as long as a path can be.
   const std::string longest = edit("\"file\":\"../levels/007.json\"", "\"file\":\"" + std::string(4096, 'a') + "\"");
   Replay r;
