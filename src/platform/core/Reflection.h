@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <variant>
@@ -50,6 +51,9 @@ class LoadContext {
     void* field;
     Assign assign;
     std::string where;  // the field path, for the error message
+    // The object whose component holds the reference, for paths relative to it ("../Stone3");
+    // set by the scene loader.
+    const SceneObject* from = nullptr;
   };
 
   void Fail(std::string what);
@@ -296,9 +300,14 @@ class LimitedField final : public FieldInfo {
   bool Load(void* owner, const ContentValue& value, LoadContext& ctx) const override {
     T loaded{};
     if (!FieldTraits<T>::Load(value, loaded, ctx)) return false;
-    if (!(loaded >= _limit.Min && loaded <= _limit.Max))  // NaN is outside too
+    if constexpr (std::is_same_v<T, Vec2>) {
+      // Each coordinate within the same coordinate of the bounds.
+      for (auto [v, lo, hi] : {std::tuple{loaded.x, _limit.Min.x, _limit.Max.x}, std::tuple{loaded.y, _limit.Min.y, _limit.Max.y}})
+        if (!(v >= lo && v <= hi)) return reflection_detail::FailOutsideLimit(v, lo, hi, ctx);
+    } else if (!(loaded >= _limit.Min && loaded <= _limit.Max)) {  // NaN is outside too
       return reflection_detail::FailOutsideLimit(static_cast<double>(loaded), static_cast<double>(_limit.Min),
                                                  static_cast<double>(_limit.Max), ctx);
+    }
     static_cast<C*>(owner)->*_member = loaded;
     return true;
   }
