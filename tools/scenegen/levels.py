@@ -155,6 +155,73 @@ class Level:
                 {"type": "CircleCollider2D", "Radius": r, "Friction": 0.8},
                 h_comp]})
 
+    # Joints ---------------------------------------------------------------------------
+    def _piece(self, name):
+        for c in self.children:
+            if c["name"] == name:
+                return c
+        raise KeyError("levels: no piece %s to tie" % name)
+
+    def rope(self, name, to=None, point=None, anchor=(0, 0), length=None):
+        """Hangs the piece `name` on a rope from the centre of the piece `to`, or from the world
+        at `point`: as long as the two are apart, unless `length` is given. The rope is drawn;
+        it breaks when `to` is destroyed, and what it held falls."""
+        joint = {"type": "DistanceJoint2D"}
+        if to:
+            joint["ConnectedBody"] = "../" + to
+        if anchor != (0, 0):
+            joint["Anchor"] = list(anchor)
+        if not to:
+            joint["ConnectedAnchor"] = [round(point[0], 3), round(point[1], 3)]
+        if length is not None:
+            joint["AutoLength"] = False
+            joint["Length"] = length
+        joint["Rope"] = True
+        self._piece(name)["components"] += [joint, {"type": "JointLine"}]
+
+    def hinge(self, name, to=None, anchor=(0, 0), limits=None, motor=None):
+        """Pins the piece `name` at `anchor` (in its own space) to the piece `to`, or to the
+        world where the anchor is; `limits` (lower, upper) in degrees from the placed angle,
+        `motor` (degrees per second, newton metres)."""
+        joint = {"type": "HingeJoint2D"}
+        if to:
+            joint["ConnectedBody"] = "../" + to
+        if anchor != (0, 0):
+            joint["Anchor"] = [round(anchor[0], 3), round(anchor[1], 3)]
+        if limits:
+            joint.update({"UseLimits": True, "LowerAngle": limits[0], "UpperAngle": limits[1]})
+        if motor:
+            joint.update({"UseMotor": True, "MotorSpeed": motor[0], "MaxMotorTorque": motor[1]})
+        self._piece(name)["components"].append(joint)
+
+    def _last(self):
+        return self.children[-1]["name"]
+
+    def hung_stone(self, x, y, length, kind="stone", size=0.8, hook=None):
+        """A block hanging on a rope `length` long, its top at height y: from the world above
+        it, or from the piece `hook`. Returns the block's name."""
+        self.mark("hung(%s,%.1f)@%.1f,%.1f" % (kind[0], length, x, y))
+        self.brick(kind, x, y - size, size, size)
+        name = self._last()
+        self.rope(name, to=hook, point=None if hook else (x, y + length), anchor=(0, size / 2))
+        return name
+
+    def hinged_bridge(self, x, y, span, planks, kind="wood", pigs=1):
+        """A bridge of `planks` planks pinned end to end across `span`, its ends pinned to the
+        world at height y, pigs on it; it swings down when a plank breaks."""
+        self.mark("hbridge(%s,%.1f,%d)@%.1f,%.1f" % (kind[0], span, planks, x, y))
+        w = span / planks
+        names = []
+        for i in range(planks):
+            self.brick(kind, x - span / 2 + (i + 0.5) * w, y - BEAM_H / 2, w - GAP, BEAM_H)
+            names.append(self._last())
+        for i, name in enumerate(names):
+            self.hinge(name, to=names[i - 1] if i else None, anchor=(-w / 2, 0))
+        self.hinge(names[-1], anchor=(w / 2, 0))
+        for i in range(pigs):
+            self.pig(x - span / 2 + (i + 1) * span / (pigs + 1), y + BEAM_H / 2)
+        return y + BEAM_H / 2
+
     def ground(self, x, y, w, h):
         """Terrain: a block of ground that does not move, its bottom centre at (x, y)."""
         self.children.append({

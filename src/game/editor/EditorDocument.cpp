@@ -323,7 +323,7 @@ Vec2 EditorDocument::Settle(const std::string& kindId, Vec2 position, float angl
   const PieceKind* kind = FindKind(kindId);
   if (!kind) return position;
   const Vec2 h = HalfExtents(*kind, angle);
-  Piece moved{kindId, position, angle, std::nullopt};
+  Piece moved{kindId, position, angle, {}};
   moved.Position.y = std::max(moved.Position.y, h.y);  // never into the ground
   // Each round lifts it onto the highest piece it overlaps, so it ends above all it met.
   for (size_t round = 0; round <= _state.Pieces.size(); ++round) {
@@ -365,7 +365,7 @@ int EditorDocument::Place(const std::string& kindId, Vec2 position, bool free) {
   const PieceKind* kind = FindKind(kindId);
   if (!kind || !std::isfinite(position.x) || !std::isfinite(position.y)) return -1;
   State next = _state;
-  next.Pieces.push_back({kindId, Put(*kind, position, 0, free, -1), 0, std::nullopt});
+  next.Pieces.push_back({kindId, Put(*kind, position, 0, free, -1), 0, {}});
   Commit(std::move(next));
   return static_cast<int>(_state.Pieces.size()) - 1;
 }
@@ -469,9 +469,9 @@ void EditorDocument::Remove(int index) {
   State next = _state;
   next.Pieces.erase(next.Pieces.begin() + index);
   for (Piece& p : next.Pieces) {
-    if (!p.Joint) continue;
-    if (p.Joint->Other == index) p.Joint.reset();
-    else if (p.Joint->Other > index) --p.Joint->Other;
+    std::erase_if(p.Joints, [&](const PieceJoint& j) { return j.Other == index; });
+    for (PieceJoint& j : p.Joints)
+      if (j.Other > index) --j.Other;
   }
   Commit(std::move(next));
 }
@@ -498,15 +498,19 @@ bool EditorDocument::Connect(int index, PieceJoint::Kind kind, int other, Vec2 w
   } else {
     joint.Extra.Set("Rope", true);
   }
-  piece.Joint = std::move(joint);
+  // To the world, a joint at the same point is the one replaced.
+  std::erase_if(piece.Joints, [&](const PieceJoint& j) {
+    return j.Other == other && (other >= 0 || j.WorldPoint == joint.WorldPoint || j.Anchor == joint.Anchor);
+  });
+  piece.Joints.push_back(std::move(joint));
   Commit(std::move(next));
   return true;
 }
 
 void EditorDocument::Disconnect(int index) {
-  if (!Valid(index) || !_state.Pieces[static_cast<size_t>(index)].Joint) return;
+  if (!Valid(index) || _state.Pieces[static_cast<size_t>(index)].Joints.empty()) return;
   State next = _state;
-  next.Pieces[static_cast<size_t>(index)].Joint.reset();
+  next.Pieces[static_cast<size_t>(index)].Joints.clear();
   Commit(std::move(next));
 }
 
@@ -606,20 +610,28 @@ std::string EditorDocument::ToLevelJson(const std::string& name) const {
     // The rest of the object as its kind has it: components, and anything a hand-made file had.
     for (const auto& [key, value] : kind->Object.ObjectMembers())
       if (key != "tag") child.Set(key, value);
-    if (piece.Joint) {
-      const PieceJoint& j = *piece.Joint;
-      const bool toPiece = j.Other >= 0 && static_cast<size_t>(j.Other) < names.size() && !names[j.Other].empty();
-      ContentNode joint = ContentNode::Object();
-      joint.Set("type", j.JointKind == PieceJoint::Kind::Rope ? "DistanceJoint2D" : "HingeJoint2D");
-      // A path from the piece: its level may be put anywhere, and is named by its file.
-      if (toPiece) joint.Set("ConnectedBody", "../" + names[j.Other]);
-      if (j.Anchor != Vec2{}) joint.Set("Anchor", ContentNode::Array({j.Anchor.x, j.Anchor.y}));
-      if (!toPiece) joint.Set("ConnectedAnchor", ContentNode::Array({j.WorldPoint.x, j.WorldPoint.y}));
-      for (const auto& [key, value] : j.Extra.ObjectMembers()) joint.Set(key, value);
+    if (!piece.Joints.empty()) {
       ContentNode components = ContentNode::Array();
       if (const ContentNode* listed = child.Find("components"))
         for (const ContentNode& c : listed->ArrayItems()) components.Push(c);
-      components.Push(std::move(joint));
+      for (const PieceJoint& j : piece.Joints) {
+        const bool toPiece = j.Other >= 0 && static_cast<size_t>(j.Other) < names.size() && !names[j.Other].empty();
+        ContentNode joint = ContentNode::Object();
+        joint.Set("type", j.JointKind == PieceJoint::Kind::Rope ? "DistanceJoint2D" : "HingeJoint2D");
+        // A path from the piece: its level may be put anywhere, and is named by its file.
+        if (toPiece) joint.Set("ConnectedBody", "../" + names[j.Other]);
+        if (j.Anchor != Vec2{}) joint.Set("Anchor", ContentNode::Array({j.Anchor.x, j.Anchor.y}));
+        if (!toPiece && (j.JointKind == PieceJoint::Kind::Rope || j.WorldPoint != Vec2{}))
+          joint.Set("ConnectedAnchor", ContentNode::Array({j.WorldPoint.x, j.WorldPoint.y}));
+        for (const auto& [key, value] : j.Extra.ObjectMembers()) joint.Set(key, value);
+        components.Push(std::move(joint));
+        // A rope is drawn, so a player sees what holds the piece.
+        if (j.JointKind == PieceJoint::Kind::Rope) {
+          ContentNode line = ContentNode::Object();
+          line.Set("type", "JointLine");
+          components.Push(std::move(line));
+        }
+      }
       child.Set("components", std::move(components));
     }
     children.Push(std::move(child));
@@ -665,7 +677,7 @@ Vec2 PairOf(const ContentNode* node) {
 // A joint component of a piece (the loader has checked its fields): the piece it names by
 // "../NAME" into `to` (empty for the world), the rest into `out`. False for a connected body
 // named any other way, which the editor could not write back.
-bool ReadJoint(const ContentNode& c, PieceJoint::Kind kind, std::optional<PieceJoint>& out, std::string& to) {
+bool ReadJoint(const ContentNode& c, PieceJoint::Kind kind, PieceJoint& out, std::string& to) {
   PieceJoint j;
   j.JointKind = kind;
   to.clear();
@@ -772,7 +784,7 @@ bool EditorDocument::LoadText(const std::string& text, const std::string& name, 
   const ContentValue children = root.Get("children");
   std::vector<PieceKind> fileKinds;
   struct Tie {
-    size_t piece;
+    size_t piece, joint;
     std::string name;
     std::string where;
   };
@@ -827,8 +839,8 @@ bool EditorDocument::LoadText(const std::string& text, const std::string& name, 
     // is exactly one.
     ContentNode object = ContentNode::Object();
     const ContentNode asWritten = file.Copy(child);
-    std::optional<PieceJoint> joint;
-    std::string jointTo;
+    std::vector<PieceJoint> joints;
+    std::vector<std::string> jointsTo;
     for (const auto& [key, value] : asWritten.ObjectMembers()) {
       if (key == "name" || key == "position" || key == "rotation") continue;
       if (key != "components") {
@@ -839,12 +851,15 @@ bool EditorDocument::LoadText(const std::string& text, const std::string& name, 
       for (const ContentNode& c : value.ArrayItems()) {
         const ContentNode* type = c.Find("type");
         const bool rope = type && *type == ContentNode("DistanceJoint2D"), hinge = type && *type == ContentNode("HingeJoint2D");
+        // The line of a rope goes with the rope: the editor writes one for each.
+        if (type && *type == ContentNode("JointLine") && c.ObjectMembers().size() == 1) continue;
         if (!rope && !hinge) {
           kept.Push(c);
           continue;
         }
-        if (joint) return fail(where + " holds more than one joint; the editor keeps one a piece");
-        if (!ReadJoint(c, rope ? PieceJoint::Kind::Rope : PieceJoint::Kind::Hinge, joint, jointTo))
+        joints.emplace_back();
+        jointsTo.emplace_back();
+        if (!ReadJoint(c, rope ? PieceJoint::Kind::Rope : PieceJoint::Kind::Hinge, joints.back(), jointsTo.back()))
           return fail(where + ": its joint's \"ConnectedBody\" must name another piece as \"../NAME\", or be left out");
       }
       object.Set(key, std::move(kept));
@@ -885,8 +900,8 @@ bool EditorDocument::LoadText(const std::string& text, const std::string& name, 
     const Vec2 at = position.Exists() ? Vec2{static_cast<float>(position.At(0).AsDouble()),
                                              static_cast<float>(position.At(1).AsDouble())}
                                       : Vec2{};
-    state.Pieces.push_back({id, at, angle, joint});
-    if (joint) tiedTo.push_back({state.Pieces.size() - 1, jointTo, where});
+    for (size_t j = 0; j < joints.size(); ++j) tiedTo.push_back({state.Pieces.size(), j, jointsTo[j], where});
+    state.Pieces.push_back({id, at, angle, std::move(joints)});
     pieceNames.push_back(std::string(childName.AsString()));
   }
   // The pieces the joints name, now that every piece is read (the loader found them all).
@@ -895,7 +910,7 @@ bool EditorDocument::LoadText(const std::string& text, const std::string& name, 
     const auto it = std::find(pieceNames.begin(), pieceNames.end(), t.name);
     if (it == pieceNames.end() || static_cast<size_t>(it - pieceNames.begin()) == t.piece)
       return fail(t.where + ": its joint ties it to '" + t.name + "', which is no other piece of the level");
-    state.Pieces[t.piece].Joint->Other = static_cast<int>(it - pieceNames.begin());
+    state.Pieces[t.piece].Joints[t.joint].Other = static_cast<int>(it - pieceNames.begin());
   }
 
   _fileKinds = std::move(fileKinds);

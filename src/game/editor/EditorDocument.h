@@ -54,7 +54,7 @@ struct Piece {
   std::string Kind;      // a PieceKind's Id
   Vec2 Position;         // the piece's centre, world units
   float Angle = 0;       // degrees, counter-clockwise
-  std::optional<PieceJoint> Joint = std::nullopt;
+  std::vector<PieceJoint> Joints = {};  // in the order its components list them
   bool operator==(const Piece&) const = default;
 };
 
@@ -115,9 +115,11 @@ class EditorDocument {
   // Ties the piece to another (`other`) or, with -1, to the world at `worldPoint`: a rope from
   // the piece's centre to the other's (or the point), as long as they are apart when the level
   // starts; a hinge pinned midway between the two centres (or at the point). It replaces a
-  // joint the piece held. False, and nothing changes, for a piece that does not move (ground),
-  // one tied to itself or to a piece that does not move.
+  // joint the piece held to the same other piece; a piece may hold several (a bridge's last
+  // plank, pinned to the one before it and to the world). False, and nothing changes, for a
+  // piece that does not move (ground), one tied to itself or to a piece that does not move.
   bool Connect(int index, PieceJoint::Kind kind, int other, Vec2 worldPoint);
+  // Takes off every joint the piece holds.
   void Disconnect(int index);
   void SetBirds(std::vector<Bird> birds);
   void SetBackground(int episode);  // 1 or 2; anything else is ignored

@@ -18,6 +18,7 @@
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace {
@@ -86,6 +87,8 @@ void LevelEditor::Describe(ClassBuilder<LevelEditor>& c) {
       .Method("Turn", &LevelEditor::Turn)
       .Method("TurnBack", &LevelEditor::TurnBack)
       .Method("Delete", &LevelEditor::Delete)
+      .Method("Rope", &LevelEditor::Rope)
+      .Method("Hinge", &LevelEditor::Hinge)
       .Method("AddBird", &LevelEditor::AddBird)
       .Method("RemoveBird", &LevelEditor::RemoveBird)
       .Method("SwitchBackground", &LevelEditor::SwitchBackground)
@@ -341,6 +344,30 @@ void LevelEditor::Rebuild() {
     SceneObject* o = MakePieceView(std::to_string(i), pieces[i], world);
     if (static_cast<int>(i) == _selected) o->GetComponent<SpriteRenderer>()->Color = SelectedColor;
   }
+  // Each joint as a line from the piece to what holds it: brown for a rope, a short dark pin
+  // line to the hinge's point for a hinge.
+  Host& host = Host::Current();
+  for (size_t i = 0; i < pieces.size(); ++i)
+    for (size_t j = 0; j < pieces[i].Joints.size(); ++j) {
+      const PieceJoint& joint = pieces[i].Joints[j];
+      const Piece& piece = pieces[i];
+      const float a = piece.Angle * DegToRad;
+      const Vec2 anchor = piece.Position + Vec2{joint.Anchor.x * std::cos(a) - joint.Anchor.y * std::sin(a),
+                                                joint.Anchor.x * std::sin(a) + joint.Anchor.y * std::cos(a)};
+      const bool toPiece = joint.Other >= 0 && static_cast<size_t>(joint.Other) < pieces.size();
+      Vec2 other = toPiece ? pieces[static_cast<size_t>(joint.Other)].Position : joint.WorldPoint;
+      if (joint.JointKind == PieceJoint::Kind::Hinge) other = anchor;
+      SceneObject* o = host.CreateObject("Joint" + std::to_string(i) + "_" + std::to_string(j), world);
+      LineRenderer* line = o->AddComponent<LineRenderer>();
+      const bool rope = joint.JointKind == PieceJoint::Kind::Rope;
+      line->Color = rope ? Color{0.36f, 0.23f, 0.11f, 1} : Color{0.15f, 0.15f, 0.2f, 1};
+      line->Width = rope ? 0.06f : 0.16f;
+      line->DotSpacing = rope ? 0 : 0.2f;
+      line->OutlineColor = Color{1, 0.85f, 0.35f, 1};
+      line->SortingLayerName = "Foreground";
+      line->SortingOrder = rope ? 0 : 2;
+      line->Positions = {{anchor.x, anchor.y, 0}, {other.x, other.y, 0}};
+    }
   UpdateTexts();
 }
 
@@ -395,6 +422,36 @@ void LevelEditor::TurnBack() { TurnBy(-1); }
 void LevelEditor::TurnBy(int steps) {
   if (_selected < 0) return SetStatus("SELECT A PIECE TO TURN");
   if (!_doc.Turn(_selected, steps)) SetStatus(NoRoomToTurn);
+  Rebuild();
+}
+
+void LevelEditor::Rope() { StartTying(PieceJoint::Kind::Rope); }
+void LevelEditor::Hinge() { StartTying(PieceJoint::Kind::Hinge); }
+
+void LevelEditor::StartTying(PieceJoint::Kind kind) {
+  if (_tying) {
+    _tying.reset();
+    return SetStatus("NOTHING TIED");
+  }
+  if (_selected < 0) return SetStatus("SELECT A PIECE TO TIE");
+  if (!_doc.Pieces()[static_cast<size_t>(_selected)].Joints.empty()) {
+    _doc.Disconnect(_selected);
+    Rebuild();
+    return SetStatus("UNTIED");
+  }
+  _tying = kind;
+  SetStatus(kind == PieceJoint::Kind::Rope ? "CLICK WHAT TO HANG IT FROM: A PIECE, OR THE SKY"
+                                           : "CLICK WHAT TO PIN IT TO: A PIECE, OR THE SKY");
+}
+
+void LevelEditor::Tie(Vec2 world) {
+  const PieceJoint::Kind kind = *_tying;
+  _tying.reset();
+  if (_selected < 0) return;
+  const int other = _doc.PieceAt(world);
+  if (!_doc.Connect(_selected, kind, other, world))
+    return SetStatus(other == _selected ? "A PIECE CANNOT BE TIED TO ITSELF" : "ONLY PIECES THAT MOVE CAN BE TIED");
+  SetStatus(kind == PieceJoint::Kind::Rope ? "ROPE TIED" : "HINGE PINNED");
   Rebuild();
 }
 
@@ -683,6 +740,9 @@ void LevelEditor::HandlePointer() {
       }
     } else if (Input::IsPointerOverUI()) {
       _drag = Drag::None;  // a button: it answers the click itself
+    } else if (_tying) {
+      _drag = Drag::None;  // the click says what the selection is tied to
+      Tie(world);
     } else if (int index = _doc.PieceAt(world); index >= 0) {
       const Piece& piece = _doc.Pieces()[index];
       const bool turn = (Input::ModifiersHeld() & ModCtrl) && index == _selected;

@@ -69,6 +69,11 @@ class LevelEditor : public Behaviour {
   void Turn();      // the selection, 15 degrees counter-clockwise
   void TurnBack();  // clockwise
   void Delete();
+  // Ties the selection by its next click: to the piece clicked, or to the world at the point
+  // clicked in the sky. On a piece that holds joints it takes them off; pressed again before
+  // the click, it gives up.
+  void Rope();
+  void Hinge();
   void AddBird(int kind);  // an EditorDocument::Bird, at the end of the row
   void RemoveBird();       // the last one
   void SwitchBackground();
@@ -97,6 +102,9 @@ class LevelEditor : public Behaviour {
   enum class Drag { None, NewPiece, MovePiece, TurnPiece, Pan };
   void ShowEditor();
   void TurnBy(int steps);
+  void StartTying(PieceJoint::Kind kind);
+  // The tie asked for by ROPE or HINGE, made at this world point.
+  void Tie(Vec2 world);
   // The level's test has ended (won, lost or left): the editor comes back as it was.
   void ReturnFromTest();
   // The scenery the game gives the level (GameController::SceneryEpisode).
@@ -137,6 +145,8 @@ class LevelEditor : public Behaviour {
   Vec2 _grabOffset;   // piece centre minus the pointer, for a move
   float _turnStart = 0;  // the pointer's angle around the piece when a free turn began
   bool _dragMoved = false;
+  // ROPE or HINGE is waiting for the click that says what to tie the selection to.
+  std::optional<PieceJoint::Kind> _tying;
 
   Ref<SceneObject> _world;  // the pieces' pictures
   Ref<SceneObject> _ghost;
