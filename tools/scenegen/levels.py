@@ -15,6 +15,7 @@ editor offers is made by the same brick, pig and ground code as the levels' piec
 piece placed in the editor is exactly one the generator would have placed.
 
 Run from the repository root:  python3 tools/scenegen/levels.py [FOLDER]
+(or --showcase FILE: a level of the newer pieces and joints, for docs/screens/pieces)
 (FOLDER, content/levels by default, lets a copy of the content be tried out first; the
 palette goes to FOLDER/../editor/palette.json.)
 """
@@ -563,7 +564,7 @@ def palette_designs():
              lambda l, k=kind: l.brick(k, 0, 0, 1.0, 0.8, form="triangle")),
             ("%s-wedge" % kind, "%s WEDGE" % name, "WEDGE", lambda l, k=kind: l.brick(k, 0, 0, 0.8, 0.8, form="wedge")),
             ("%s-round" % kind, "%s %s" % (name, {"wood": "BARREL", "stone": "BOULDER", "glass": "BALL"}[kind]),
-             {"wood": "BARREL", "stone": "ROCK", "glass": "BALL"}[kind],
+             {"wood": "CASK", "stone": "ROCK", "glass": "BALL"}[kind],
              lambda l, k=kind: l.brick(k, 0, 0, 0.8, 0.8, form="round")),
         ]
     P += [
@@ -623,7 +624,38 @@ def write_palette(path):
         f.write("\n")
 
 
+def showcase():
+    """A level of the pieces that are no box: shaped bricks, a plank at an angle, pigs of each
+    size and the boss, a hinged bridge and stones on ropes (docs/screens/pieces/make.sh)."""
+    l = Level(1001, (1, 1, 0, 0))
+    l.hinged_bridge(13.0, 2.6, 3.6, 4, "wood", pigs=0)
+    l.sized_pig(12.2, 2.75, "small")
+    l.sized_pig(13.8, 2.75, "medium")
+    # A stone on a rope from the sky over the large pig, a glass block on one from a beam.
+    l.sized_pig(16.4, 0, "large")
+    l.hung_stone(16.4, 4.4, 1.2)
+    top = l.frame(19.6, 0, "wood", width=2.2, pig=False, post_h=3.0)
+    beam = l._last()
+    l.hung_stone(19.6, top - BEAM_H - 0.3, 0.6, kind="glass", size=0.6, hook=beam)
+    # Shaped bricks: a triangle on a block between two wedges, a barrel, a boulder, a ball.
+    l.brick("stone", 22.7, 0, 0.8, 0.8)
+    l.brick("wood", 22.7, 0.8, 1.0, 0.8, form="triangle")
+    l.brick("stone", 21.8, 0, 0.8, 0.8, form="wedge", rotation=-90)
+    l.brick("glass", 23.6, 0, 0.8, 0.8, form="wedge")
+    l.brick("wood", 24.8, 0, 0.8, 0.8, form="round")
+    l.brick("stone", 25.8, 0, 0.8, 0.8, form="round")
+    l.brick("glass", 26.7, 0, 0.7, 0.7, form="round")
+    # A plank leaning at 60 degrees against the boss's tower.
+    l.brick("wood", 27.7, 0.6, 1.6, 0.3, rotation=60)
+    l.tower(29.8, 1, ["stone"], width=2.2, top_pig=False, pigs=set())
+    l.sized_pig(29.8, 1.73, "boss")
+    return l
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--showcase":
+        write_level(showcase(), sys.argv[2])
+        return
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content", "levels")
     os.makedirs(out_dir, exist_ok=True)
     write_palette(os.path.join(out_dir, "..", "editor", "palette.json"))

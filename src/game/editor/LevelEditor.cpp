@@ -53,8 +53,11 @@ void DestroyChildren(SceneObject& parent) {
 
 // The right bound the editor gives the camera: room for a wide level.
 constexpr float EditorRightBound = 60;
-// The view is lowered by this much while editing, so the ground shows above the palette.
+// The view is lowered by this much while editing, so the ground shows above the palette; by
+// a row's height more for each further row of the palette.
 constexpr float EditorViewDrop = 1.6f;
+// The canvas's height in its units, which the palette's rows are measured in.
+constexpr float CanvasHeight = 720;
 // Pointer travel, in world units, below which a press and release on a piece is a click.
 constexpr float ClickSlop = 0.05f;
 // A turn that would push the piece into its neighbour is refused with this line.
@@ -151,15 +154,28 @@ void LevelEditor::BuildPalette() {
   // Each kind is a cell: its button with the piece's picture, and its short name under it
   // (the cell is what takes the press, name included).
   const float cellWidth = PaletteButtonSize + 4, cellHeight = PaletteButtonSize + PaletteLabelSize + 2;
-  const float step = cellWidth + 2;
-  const float first = -0.5f * step * static_cast<float>(kinds.size() - 1);
+  const float step = cellWidth + 2, rowStep = cellHeight + 4;
+  // As many rows of at most PaletteRow cells as the pieces need, as even as they go; the
+  // strip grows upwards by a row for each one past the first.
+  const size_t rows = kinds.empty() ? 1 : (kinds.size() + PaletteRow - 1) / PaletteRow;
+  const size_t perRow = (kinds.size() + rows - 1) / rows;
+  if (UIElement* panel = strip->Parent() ? strip->Parent()->GetComponent<UIElement>() : nullptr) {
+    if (_stripHeight <= 0) _stripHeight = panel->Size.y, _stripY = panel->Position.y;
+    const float extra = rowStep * static_cast<float>(rows - 1);
+    _paletteExtra = extra;
+    panel->Size.y = _stripHeight + extra;
+    panel->Position.y = _stripY - extra / 2;
+  }
   const float buttonY = -0.5f * (cellHeight - PaletteButtonSize);  // canvas y grows downwards
   for (size_t i = 0; i < kinds.size(); ++i) {
     const PieceKind& kind = kinds[i];
+    const size_t row = i / perRow, column = i % perRow;
+    const size_t inRow = std::min(perRow, kinds.size() - row * perRow);
     SceneObject* b = host.CreateObject(kind.Id, strip);
     Image* cell = b->AddComponent<Image>();
     cell->Color = {1, 1, 1, 0};
-    cell->Position = {first + step * static_cast<float>(i), 0};
+    cell->Position = {step * (static_cast<float>(column) - 0.5f * static_cast<float>(inRow - 1)),
+                      rowStep * (static_cast<float>(row) - 0.5f * static_cast<float>(rows - 1))};
     cell->Size = {cellWidth, cellHeight};
     Image* back = host.CreateObject("Button", b)->AddComponent<Image>();
     back->Sprite.File = "sprites/ui_button_small.png";
@@ -276,7 +292,8 @@ void LevelEditor::ShowEditor() {
     _savedView = view.Position();
     _savedSize = camera->OrthographicSize;
     _viewSaved = true;
-    view.SetPosition(_savedView - Vec3{0, EditorViewDrop, 0});
+    const float rowDrop = _paletteExtra * 2 * camera->OrthographicSize / CanvasHeight;
+    view.SetPosition(_savedView - Vec3{0, EditorViewDrop + rowDrop, 0});
   }
   if (CameraController* camera = CameraController::Instance()) {
     if (SceneObject* marker = camera->BottomRightBounds.Get()) {

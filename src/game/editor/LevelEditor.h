@@ -38,6 +38,9 @@ class LevelEditor : public Behaviour {
   // Pictures of the four kinds of bird, in EditorDocument::Bird order.
   std::vector<::Sprite> BirdPictures;
   float PaletteButtonSize = 76;  // canvas units, square
+  // Palette cells a row: 20 fit the narrowest canvas the game lays out (1,280 units) with room
+  // for the strip's ends.
+  static constexpr size_t PaletteRow = 20;
   float PaletteLabelSize = 12;   // the font of the short name under each button, canvas units
   float BirdIconSize = 44;
 
@@ -151,6 +154,8 @@ class LevelEditor : public Behaviour {
   Ref<SceneObject> _world;  // the pieces' pictures
   Ref<SceneObject> _ghost;
   std::vector<std::pair<std::string, Ref<SceneObject>>> _paletteButtons;
+  float _stripHeight = 0, _stripY = 0;  // the palette strip's as the scene has it
+  float _paletteExtra = 0;  // canvas units the strip grew by for its rows past the first
   // The camera as the game had it, given back when the editor closes or a test starts.
   void RestoreView();
   Vec3 _savedView;

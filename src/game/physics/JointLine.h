@@ -16,7 +16,7 @@ class JointLine : public Behaviour {
 
   // A hemp rope: brown, thin beside the pieces, behind them where it meets them.
   ::Color Color{0.36f, 0.23f, 0.11f, 1};
-  float Width = 0.06f;  // world units
+  float Width = 0.08f;  // world units
   // A line wider than a brick is long is a slip of the keyboard.
   static constexpr float MaxWidth = 1;
   int32_t SortingOrder = -1;
