@@ -5,7 +5,9 @@
 
 #include "game/editor/EditorDocument.h"
 #include "game/state/ScoreKeeper.h"
+#include "platform/physics2d/DistanceJoint2D.h"
 #include "platform/physics2d/PolygonCollider2D.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/TextRenderer.h"
 #include "tests/game/DamageScene.h"
 
@@ -132,4 +134,33 @@ TEST_F(PiecesTest, APolygonBrickRestsOnItsFlatSideWhereverItIsTurnedTo) {
   SceneObject* post = Piece("wood-long-beam", {5, 1.7f}, 90);
   Steps(100);
   EXPECT_NEAR(post->Position().y, 1.6f, 0.02f) << "half its 3.2 m length above the ground";
+}
+
+TEST_F(PiecesTest, AStoneOnARopeFallsWhenTheBeamItHangsFromIsDestroyedAndItsLineGoes) {
+  world->SetGravity({0, -9.81f});
+  const std::string text = R"({"name": "1", "children": [
+    {"name": "Beam", "tag": "Brick", "position": [0, 4], "components": [
+      {"type": "Rigidbody2D", "IsKinematic": true}, {"type": "BoxCollider2D", "Size": [2, 0.3]},
+      {"type": "Health", "StartHealth": 20, "ChangeHealth": 10}]},
+    {"name": "Stone", "tag": "Brick", "position": [0, 2.5], "components": [
+      {"type": "BoxCollider2D", "Size": [0.6, 0.6]}, {"type": "Health", "StartHealth": 170, "ChangeHealth": 85},
+      {"type": "DistanceJoint2D", "ConnectedBody": "../Beam", "Rope": true, "Anchor": [0, 0.3]},
+      {"type": "JointLine"}]}]})";
+  SceneObject* rope = host->LoadObjectText(text, "rope.json", *level, false);
+  ASSERT_NE(rope, nullptr) << log.AllErrors();
+  SceneObject* stone = rope->FindChild("Stone");
+  const LineRenderer* line = stone->GetComponent<LineRenderer>();
+  ASSERT_NE(line, nullptr) << "the line comes with the JointLine";
+  Steps(30);
+  EXPECT_NEAR(stone->Position().y, 2.5f, 0.03f) << "it hangs";
+  ASSERT_EQ(line->PositionCount(), 2) << "the rope is drawn";
+  EXPECT_NEAR(line->GetPosition(0).y, 2.8f, 0.03f) << "from the stone's top";
+  EXPECT_NEAR(line->GetPosition(1).y, 4.0f, 0.03f) << "to the beam";
+
+  Destroy(rope->FindChild("Beam"));
+  EXPECT_TRUE(stone->GetComponent<DistanceJoint2D>()->Broken());
+  EXPECT_EQ(line->PositionCount(), 0) << "a broken rope is no longer drawn";
+  const float before = stone->Position().y;
+  Steps(20);
+  EXPECT_LT(stone->Position().y, before - 0.5f) << "it falls";
 }
