@@ -210,10 +210,10 @@ void AddTargets(SpriteList& out) {
   out.push_back({"pig.png", "1.0 x 1.0 m (body 0.8 m across: a collider of radius 0.4)", pig(true, false)});
   out.push_back({"pig_damaged.png", "1.0 x 1.0 m", pig(true, true)});
   out.push_back({"fake_pig.png", "1.0 x 1.0 m (fake picture of pig.png)", pig(false, false)});
+  out.push_back({"fake_pig_damaged.png", "1.0 x 1.0 m (fake picture of pig_damaged.png)", pig(false, true)});
   const char* boss = "1.25 x 1.25 m (body 0.8 m across, the crown above it: a collider of radius 0.4)";
   out.push_back({"pig_boss.png", boss, [] { return BossPig(false); }});
   out.push_back({"pig_boss_damaged.png", boss, [] { return BossPig(true); }});
-  out.push_back({"fake_pig_damaged.png", "1.0 x 1.0 m (fake picture of pig_damaged.png)", pig(false, true)});
   const char* brick = "1.0 x 0.5 m (any box: stretched to the collider, turned by the object)";
   out.push_back({"brick_wood.png", brick, [] { return Wood(false); }});
   out.push_back({"brick_wood_damaged.png", brick, [] { return Wood(true); }});
