@@ -2,7 +2,8 @@
 // pointer input on the game scene (a pig and three bricks dragged from the palette, two
 // birds), saved, proved in the background by the program's worker (the script waits for the
 // proof), and then played to a win by a second run of the program with the validator's
-// winning throws. The saved file, the proof's result and the win are checked.
+// winning throws. The saved file, the proof's result and the win are checked. A proof made
+// after the program's file was replaced under the running game is still the game's own.
 #include <sys/wait.h>
 
 #include <fstream>
