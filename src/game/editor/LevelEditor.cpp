@@ -676,11 +676,22 @@ void LevelEditor::UpdateProof() {
   char figure[48] = "";
   if (result->Error.empty() && result->Won) std::snprintf(figure, sizeof figure, " (difficulty %.2f)", result->Difficulty);
   Log::Info("EDITOR: proof of " + _savePath + ": " + line + figure);
-  Trace::Event("editor", {{"proved", result->Won ? "won" : "not won"},
-                          {"difficulty", result->Difficulty},
-                          {"birds", result->BirdsNeeded},
-                          {"twoStars", result->TwoStarScore},
-                          {"threeStars", result->ThreeStarScore}});
+  TraceProof(*result);
+}
+
+void LevelEditor::TraceProof(const LevelProver::Result& result) {
+  // Proved or not is a yes or no; why not is a field of its own, for a tool to read.
+  if (result.Error.empty() && result.Won)
+    Trace::Event("editor", {{"proved", true},
+                            {"difficulty", result.Difficulty},
+                            {"birds", result.BirdsNeeded},
+                            {"twoStars", result.TwoStarScore},
+                            {"threeStars", result.ThreeStarScore}});
+  else
+    Trace::Event("editor", {{"proved", false},
+                            {"reason", result.Error.empty() ? "not won" : result.Error},
+                            {"difficulty", result.Difficulty},
+                            {"given", result.BirdsGiven}});
 }
 
 void LevelEditor::ShowProof(bool running, bool won) {

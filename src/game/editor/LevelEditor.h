@@ -14,6 +14,7 @@
 
 #include "game/editor/EditorDocument.h"
 #include "platform/core/Component.h"
+#include "platform/core/LevelProver.h"
 #include "platform/core/RunStatic.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Sprite.h"
@@ -49,6 +50,8 @@ class LevelEditor : public Behaviour {
   // Where SAVE writes levels (the data folder's levels/); empty: the level cannot be saved.
   static void SetLevelsFolder(std::string folder);
   static const std::string& LevelsFolder();
+  // The trace's event for a proof's result.
+  static void TraceProof(const LevelProver::Result& result);
 
   // ---- opening
   // From the start screen: an empty new level.
