@@ -19,6 +19,7 @@
 #include "app/StarScores.h"
 #include "app/ValidatorWorkers.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
 #include "platform/input/ReplayRecorder.h"
 
 namespace {
@@ -297,14 +298,11 @@ int RunDemo(const AppOptions& options) {
     std::string replay;
     const auto keep = [&](GameApp& app, const LevelValidator::Outcome& outcome) {
       ReplayRecorder* recorder = app.GetHost().GetSystem<ReplayRecorder>();
-      if (!outcome.Won || !recorder) return;
-      const std::string saved = recorder->SaveLast();
-      const std::filesystem::path kept = std::filesystem::path(show.screenshotDir) / "replay.json";
-      std::error_code ec;
-      if (!saved.empty() && std::filesystem::copy_file(saved, kept, std::filesystem::copy_options::overwrite_existing, ec))
-        replay = std::filesystem::absolute(kept).string();
-      else if (!saved.empty())
-        std::fprintf(stderr, "slingshot: demo: cannot keep the replay in %s: %s\n", kept.string().c_str(), ec.message().c_str());
+      if (!outcome.Won || !recorder || !recorder->Last()) return;
+      const std::string kept = (std::filesystem::path(show.screenshotDir) / "replay.json").string();
+      std::string why;
+      if (TextFile::Write(kept, recorder->Last()->Text(), why)) replay = std::filesystem::absolute(kept).string();
+      else std::fprintf(stderr, "slingshot: demo: the replay %s %s\n", kept.c_str(), why.c_str());
     };
     const LevelValidator::Outcome o = player.Play(level, r.Plan, nullptr, &show, keep);
     failed += !o.Won;

@@ -1,11 +1,15 @@
 // The player's data apart from the game's content: a data folder that holds the content is
 // refused when given and set aside when it is the default (an install into ~/.local), and
-// levels of one's own kept in the old levels/ move to my-levels/ once, nothing overwritten.
+// levels of one's own kept in the old levels/ move to my-levels/ once, nothing overwritten;
+// a folder the player cannot write in says why in errno's words.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 
 #include "app/DataFolder.h"
+#include "tests/common/ChildProcess.h"
 #include "tests/common/TestHost.h"
 #include "tests/common/TextFiles.h"
 
@@ -176,5 +180,45 @@ TEST(DataFolderTest, LevelsThatCannotMoveStayWhereTheyWere) {
   LogCapture log;
   EXPECT_EQ(DataFolder::MoveOldLevels(data), 1);
   EXPECT_EQ(ReadAll(dir.Path() / "data/my-levels/alpha.json"), "A");
+}
+}  // namespace
+
+namespace {
+// A data folder the player may not write in, or not make, through the real program as a
+// player who is not root (root writes anywhere: the run then drops to nobody's account).
+TEST(DataFolderTest, AFolderThePlayerCannotWriteInIsOneLineWithTheRealCause) {
+  TempDir dir;
+  fs::permissions(dir.Path(), fs::perms::all, fs::perm_options::replace);  // reachable by nobody
+  fs::create_directories(dir.Path() / "kept");
+  fs::create_directories(dir.Path() / "shut");
+  struct Case {
+    const char* folder;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"kept", "] cannot write in the data folder: Permission denied; progress of this run is kept in memory only"},
+      {"shut/data", "] cannot create the data folder: Permission denied; progress of this run is kept in memory only"},
+  };
+  for (const Case& c : cases) {
+    fs::permissions(dir.Path() / fs::path(c.folder).begin()->string(), fs::perms::owner_read | fs::perms::owner_exec |
+                    fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::replace);
+    ChildProcess p;
+    const std::vector<std::string> game = {"--headless", "--frames", "3", "--data-dir", (dir.Path() / c.folder).string()};
+    if (::geteuid() == 0) {
+      p.program = "/usr/bin/setpriv";
+      p.args = {"--reuid=65534", "--regid=65534", "--clear-groups", SLINGSHOT_PROGRAM};
+    } else {
+      p.program = SLINGSHOT_PROGRAM;
+    }
+    p.args.insert(p.args.end(), game.begin(), game.end());
+    p.outputFile = (dir.Path() / "out.log").string();
+    p.workingDirectory = "/";
+    EXPECT_EQ(p.Run(), 1) << c.folder;
+    const std::string log = ReadAll(dir.Path() / "out.log");
+    EXPECT_EQ(Count(log, "[ERROR]"), 1u) << log;
+    EXPECT_EQ(Count(log, "[ERROR] DATA: [" + (dir.Path() / c.folder).string() + c.line), 1u) << log;
+    EXPECT_EQ(Count(log, "No such file"), 0u) << log;
+  }
 }
 }  // namespace
