@@ -78,7 +78,8 @@ std::string DataFolder::LevelsOf(const std::string& dataDir) { return (fs::path(
 int DataFolder::MoveOldLevels(const std::string& dataDir) {
   const fs::path old = fs::path(dataDir) / OldLevelsName;
   std::error_code ec;
-  if (!fs::is_directory(old, ec)) return 0;
+  // The levels/ of a content folder are the game's own: never the player's to move.
+  if (!fs::is_directory(old, ec) || HoldsContent(dataDir, {})) return 0;
   const fs::path mine = LevelsOf(dataDir);
   fs::create_directories(mine, ec);
   if (ec) {

@@ -140,6 +140,8 @@ TEST(DataFolderTest, LevelsOfOnesOwnMoveFromTheOldFolderOnceWithNothingOverwritt
       // Nothing to move.
       {{{"my-levels/gamma.json", "G"}}, 0, {{"my-levels/gamma.json", "G"}}, false},
       {{{"settings.db", ""}}, 0, {{"my-levels/gamma.json", ""}}, false},
+      // A content folder's levels are the game's.
+      {{{"scenes/game.json", "{}"}, {"levels/001.json", "1"}}, 0, {{"levels/001.json", "1"}, {"my-levels/001.json", ""}}, true},
   };
   for (const OldLevels& c : cases) {
     TempDir dir;
