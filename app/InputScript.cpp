@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/JsonDepth.h"
+#include "platform/core/PhysicalLimits.h"
 #include "platform/core/TextFile.h"
 #include "platform/render/Screen.h"
 
@@ -18,20 +20,42 @@ bool IsFloat(const Json& j) {
   return j.is_number() && std::fabs(j.get<double>()) <= std::numeric_limits<float>::max();
 }
 
-// Reads [x, y] (or x and y keys) from a line; `what` names it in errors.
+// Screen pixels either way: far off any window, yet a point the camera turns into a finite
+// world point at any zoom.
+constexpr double MaxScreenCoordinate = 1e6;
+
+bool IsScreen(const Json& j) { return j.is_number() && std::fabs(j.get<double>()) <= MaxScreenCoordinate; }
+
+// Reads [x, y] of world metres ("world", "pull"), each within the bounds of positions in
+// content. `shape` is the line's error when it is no such pair; past the bounds it is
+// followed by the value found.
+bool ReadWorld(const Json& value, Vec2& out, const std::string& shape, std::string& why) {
+  if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
+    why = shape;
+    return false;
+  }
+  for (const Json& n : value) {
+    if (std::fabs(n.get<double>()) <= PhysicalLimits::MaxCoordinate) continue;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.10g", n.get<double>());
+    why = shape + ", each within " + std::to_string(static_cast<int>(PhysicalLimits::MaxCoordinate)) +
+          " m either way: found " + text;
+    return false;
+  }
+  out = {value[0].get<float>(), value[1].get<float>()};
+  return true;
+}
+
+// Reads [x, y] (or x and y keys) from a line.
 bool ReadPoint(const Json& line, Vec2& out, bool& world, std::string& why) {
   if (auto w = line.find("world"); w != line.end()) {
-    if (!w->is_array() || w->size() != 2 || !IsFloat((*w)[0]) || !IsFloat((*w)[1])) {
-      why = "\"world\" must be [x, y]";
-      return false;
-    }
-    out = {(*w)[0].get<float>(), (*w)[1].get<float>()};
     world = true;
-    return true;
+    return ReadWorld(*w, out, "\"world\" must be [x, y]", why);
   }
   auto x = line.find("x"), y = line.find("y");
-  if (x == line.end() || y == line.end() || !IsFloat(*x) || !IsFloat(*y)) {
-    why = "a pointer action needs numbers \"x\" and \"y\" or \"world\":[x, y]";
+  if (x == line.end() || y == line.end() || !IsScreen(*x) || !IsScreen(*y)) {
+    why = "a pointer action needs numbers \"x\" and \"y\" (pixels, each within 1000000 either way) or "
+          "\"world\":[x, y]";
     return false;
   }
   out = {x->get<float>(), y->get<float>()};
@@ -148,7 +172,7 @@ bool ReadTouches(const Json& list, std::vector<Touch>& out, std::string& why) {
     auto num = [&](const char* key, float& v, bool required) {
       auto it = t.find(key);
       if (it == t.end()) return !required;
-      if (!IsFloat(*it)) return false;
+      if (!IsScreen(*it)) return false;
       v = it->get<float>();
       return true;
     };
@@ -158,7 +182,8 @@ bool ReadTouches(const Json& list, std::vector<Touch>& out, std::string& why) {
                         id->get<int64_t>() <= std::numeric_limits<int>::max();
     if (!idFits || !num("x", touch.Position.x, true) || !num("y", touch.Position.y, true) ||
         !num("dx", touch.DeltaPosition.x, false) || !num("dy", touch.DeltaPosition.y, false)) {
-      why = "a touch needs a whole number \"id\" and numbers \"x\", \"y\" and may have \"dx\", \"dy\"";
+      why = "a touch needs a whole number \"id\" and numbers \"x\", \"y\" and may have \"dx\", \"dy\" (pixels, each "
+            "within 1000000 either way)";
       return false;
     }
     touch.FingerId = static_cast<int>(id->get<int64_t>());
@@ -245,10 +270,8 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
         a.kind = key == "click" ? Kind::Click : key == "press" ? Kind::Press : Kind::Until;
         a.path = value.get<std::string>();
       } else if (key == "pull") {
-        if (!value.is_array() || value.size() != 2 || !IsFloat(value[0]) || !IsFloat(value[1]))
-          return fail("\"pull\" is a world offset [dx, dy]");
+        if (!ReadWorld(value, a.point, "\"pull\" is a world offset [dx, dy]", why)) return fail(why);
         a.kind = Kind::Pull;
-        a.point = {value[0].get<float>(), value[1].get<float>()};
       } else if (key == "release" || key == "tap" || key == "quit") {
         if (value != true) return fail("\"" + key + "\" must be true");
         a.kind = key == "release" ? Kind::Release : key == "tap" ? Kind::Tap : Kind::Quit;

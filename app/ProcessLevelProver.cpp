@@ -16,10 +16,15 @@
 #include <filesystem>
 
 #include "app/ProofLines.h"
+#include "platform/core/Log.h"
 
 namespace {
 // A proof prints short lines; one longer than this is not one.
 constexpr size_t LongestLine = 4096;
+// What is kept of a worker's line that no proof prints, and of its last line on stderr.
+constexpr size_t ShownGarbage = 80, ShownErrLine = 200;
+// The link's target names a file that is gone once the program's file is replaced or removed.
+constexpr std::string_view DeletedMark = " (deleted)";
 // A proof's data folder in the system's temporary folder: slingshot-proof-PID-XXXXXX.
 constexpr const char* FolderPrefix = "slingshot-proof-";
 
@@ -51,8 +56,21 @@ int ProcessLevelProver::RemoveLeftovers(const std::string& tempFolder) {
 
 std::string ProcessLevelProver::ThisProgram() {
   std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : self.string();
+  std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  if (ec) return {};
+  if (self.ends_with(DeletedMark)) self.resize(self.size() - DeletedMark.size());
+  return self;
+}
+
+bool ProcessLevelProver::ThisProgramReplaced() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).string().ends_with(DeletedMark);
+}
+
+std::string ProcessLevelProver::ExecFailure(const std::string& program, bool self, int error) {
+  if (self && (ThisProgramReplaced() || error == ENOENT))
+    return "the game's program was replaced or removed since it started; restart the game to prove levels";
+  return "cannot run the proof's worker " + Log::Printable(program, 300) + ": " + std::strerror(error);
 }
 
 bool ProcessLevelProver::Start(const std::string& levelFile, std::string& error) {
@@ -70,7 +88,8 @@ bool ProcessLevelProver::Start(const std::string& levelFile, std::string& error)
     error = "no level file " + levelFile;
     return false;
   }
-  const std::string program = _settings.Program.empty() ? ThisProgram() : _settings.Program;
+  const bool self = _settings.Program.empty();
+  const std::string program = self ? ThisProgram() : _settings.Program;
   if (program.empty()) {
     error = "cannot find this program to prove the level with";
     return false;
@@ -92,24 +111,35 @@ bool ProcessLevelProver::Start(const std::string& levelFile, std::string& error)
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+#ifdef __linux__
+  // The running program's own image, even once a package upgrade has replaced or removed the
+  // file at its path: the worker is the same program as the game, whatever is there now.
+  const char* image = self ? "/proc/self/exe" : argv[0];
+#else
+  const char* image = argv[0];
+#endif
   errno = 0;
   const int priority = getpriority(PRIO_PROCESS, 0) + _settings.Niceness;
   const pid_t parent = getpid();
   const int openMax = static_cast<int>(std::clamp(sysconf(_SC_OPEN_MAX), 256L, 65536L));
 
-  int out[2], err[2];
-  if (pipe2(out, O_CLOEXEC) != 0) {
+  // stdout, stderr, and the child's word on why it could not run the worker: that pipe closes
+  // unread when the worker runs, as it is closed on exec.
+  int out[2] = {-1, -1}, err[2] = {-1, -1}, said[2] = {-1, -1};
+  const auto closeAll = [&] {
+    for (int* p : {out, err, said}) {
+      CloseFd(p[0]);
+      CloseFd(p[1]);
+    }
+  };
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0 || pipe2(said, O_CLOEXEC) != 0) {
     error = std::string("cannot make a pipe for the proof: ") + std::strerror(errno);
-    Stop(false);
-    return false;
-  }
-  if (pipe2(err, O_CLOEXEC) != 0) {
-    error = std::string("cannot make a pipe for the proof: ") + std::strerror(errno);
-    close(out[0]), close(out[1]);
+    closeAll();
     Stop(false);
     return false;
   }
   const pid_t pid = fork();
+  const int forkError = errno;
   if (pid == 0) {
 #ifdef __linux__
     // A game that ends without cancelling (a crash) takes its proof with it.
@@ -119,21 +149,45 @@ bool ProcessLevelProver::Start(const std::string& levelFile, std::string& error)
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    const int word = said[1];
+    const auto fail = [word](int code) {
+      const int why = errno;
+      (void)!write(word, &why, sizeof why);
+      _exit(code);
+    };
     const int in = open("/dev/null", O_RDONLY);
     if (in < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out[1], STDOUT_FILENO) < 0 || dup2(err[1], STDERR_FILENO) < 0)
-      _exit(126);
-    // The game's own files and sockets that lack close-on-exec are not the worker's to hold.
-    if (close_range(3, ~0u, 0) != 0)
-      for (int fd = 3; fd < openMax; ++fd) close(fd);
+      fail(126);
+    // The game's own files and sockets that lack close-on-exec are not the worker's to hold;
+    // the pipe for the word stays until the exec closes it.
+    if ((word > 3 && close_range(3, static_cast<unsigned>(word) - 1, 0) != 0) ||
+        close_range(static_cast<unsigned>(word) + 1, ~0u, 0) != 0)
+      for (int fd = 3; fd < openMax; ++fd)
+        if (fd != word) close(fd);
     setpriority(PRIO_PROCESS, 0, std::min(priority, 19));
-    execv(argv[0], argv.data());
-    _exit(127);
+    execv(image, argv.data());
+    fail(127);
   }
-  close(out[1]);
-  close(err[1]);
+  CloseFd(out[1]);
+  CloseFd(err[1]);
+  CloseFd(said[1]);
   if (pid < 0) {
-    error = std::string("cannot start the proof: ") + std::strerror(errno);
-    close(out[0]), close(err[0]);
+    error = std::string("cannot start the proof: ") + std::strerror(forkError);
+    closeAll();
+    Stop(false);
+    return false;
+  }
+  // Waits only until the child has run the worker or failed to, as a spawn does.
+  int why = 0;
+  ssize_t got;
+  while ((got = read(said[0], &why, sizeof why)) < 0 && errno == EINTR) {
+  }
+  CloseFd(said[0]);
+  if (got > 0) {
+    error = ExecFailure(program, self, why);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    closeAll();
     Stop(false);
     return false;
   }
@@ -192,13 +246,13 @@ bool ProcessLevelProver::TakeLines(std::string& buffer) {
         _haveResult = true;
         break;
       case ProofLines::Line::Kind::Garbage:
-        buffer = buffer.substr(start, std::min(end - start, size_t{80}));
+        buffer = Log::Printable(std::string_view(buffer).substr(start, end - start), ShownGarbage);
         return false;
     }
   }
   buffer.erase(0, start);
   if (buffer.size() > LongestLine) {
-    buffer.resize(80);
+    buffer = Log::Printable(buffer, ShownGarbage);
     return false;
   }
   return true;
@@ -214,17 +268,14 @@ void ProcessLevelProver::Poll() {
     End(r);
     return;
   }
-  // Its stderr is only read for the last line, the reason when it dies without a word.
-  Drain(_err, _errText);
-  for (size_t nl; (nl = _errText.find('\n')) != std::string::npos; _errText.erase(0, nl + 1))
-    if (nl > 0) _lastErrLine = _errText.substr(0, std::min(nl, size_t{200}));
-  if (_errText.size() > LongestLine) _errText.clear();
+  ReadErr(false);
   if (outOpen) return;
   int status = 0;
   const pid_t done = waitpid(_pid, &status, WNOHANG);
   // Its output has ended and the process is on its way out: reaped on a later frame.
   if (done == 0 || (done < 0 && errno == EINTR)) return;
   _pid = -1;
+  ReadErr(true);
   CloseFd(_out);
   CloseFd(_err);
   RemoveFolder();
@@ -245,6 +296,18 @@ void ProcessLevelProver::Poll() {
   r.Error += " without a result";
   if (!_lastErrLine.empty()) r.Error += ": " + _lastErrLine;
   End(r);
+}
+
+void ProcessLevelProver::ReadErr(bool ended) {
+  // Its stderr is only read for the last line, the reason when it dies without a word.
+  Drain(_err, _errText);
+  for (size_t nl; (nl = _errText.find('\n')) != std::string::npos; _errText.erase(0, nl + 1))
+    if (nl > 0) _lastErrLine = Log::Printable(std::string_view(_errText).substr(0, nl), ShownErrLine);
+  // Its last words may lack their line break (a crash report cut short).
+  if (ended && !_errText.empty()) _lastErrLine = Log::Printable(_errText, ShownErrLine);
+  // A line too long to hold keeps its start, which is what is shown of it; the rest of it
+  // is read and dropped up to its end.
+  if (_errText.size() > LongestLine) _errText.resize(LongestLine);
 }
 
 void ProcessLevelProver::Stop(bool killIt) {

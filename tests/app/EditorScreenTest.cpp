@@ -506,3 +506,55 @@ TEST_F(EditorScreenTest, TestPlaysTheLevelAndEveryWayOutLeadsBackToTheEditor) {
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 }  // namespace
+
+TEST_F(EditorScreenTest, RopeAndHingeTieTheSelectionToWhatIsClickedNextAndTakeItOffAgain) {
+  OpenFromStart();
+  DragFromPalette("stone-block", {10, 1});
+  DragFromPalette("wood-beam", {14, 1});
+  ASSERT_EQ(Pieces().size(), 2u);
+  auto select = [&](Vec2 at) {
+    In().QueuePointerAtWorld(PointerAction::Down, at);
+    Frames(1);
+    In().QueuePointerAtWorld(PointerAction::Up, at);
+    Frames(1);
+  };
+  const Vec2 block = Pieces()[0].Position, beam = Pieces()[1].Position;
+
+  // Nothing selected: nothing to tie, and the next click is no tie.
+  select({20, 8});
+  ASSERT_EQ(editor->Selected(), -1);
+  Click("Canvas/EditorView/Rope");
+  select(block);
+  EXPECT_TRUE(Pieces()[0].Joints.empty());
+  EXPECT_TRUE(Pieces()[1].Joints.empty());
+  // Pressed twice, it gives up: the click after it only selects.
+  select(beam);
+  Click("Canvas/EditorView/Rope");
+  Click("Canvas/EditorView/Rope");
+  select(block);
+  EXPECT_TRUE(Pieces()[1].Joints.empty());
+  EXPECT_EQ(editor->Selected(), 0);
+  // The block hung from the sky: a click in the empty air above it is where the rope holds.
+  Click("Canvas/EditorView/Rope");
+  select({10, 6});
+  ASSERT_EQ(Pieces()[0].Joints.size(), 1u);
+  EXPECT_EQ(Pieces()[0].Joints[0].JointKind, PieceJoint::Kind::Rope);
+  EXPECT_EQ(Pieces()[0].Joints[0].Other, -1);
+  EXPECT_NEAR(Pieces()[0].Joints[0].WorldPoint.y, 6, 0.05f);
+  EXPECT_EQ(Pieces()[0].Position, block) << "tying moves nothing";
+
+  // The beam pinned to the block: a click on the block after HINGE.
+  select(beam);
+  Click("Canvas/EditorView/Hinge");
+  select(block);
+  ASSERT_EQ(Pieces()[1].Joints.size(), 1u);
+  EXPECT_EQ(Pieces()[1].Joints[0].JointKind, PieceJoint::Kind::Hinge);
+  EXPECT_EQ(Pieces()[1].Joints[0].Other, 0);
+  // On a piece that holds joints, HINGE takes them off.
+  select(beam);
+  Click("Canvas/EditorView/Hinge");
+  EXPECT_TRUE(Pieces()[1].Joints.empty());
+  Key(EditKey::Z, ModCtrl);
+  EXPECT_EQ(Pieces()[1].Joints.size(), 1u) << "undone like any edit";
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}

@@ -28,6 +28,14 @@ TEST(InputScriptTest, BadLinesNameTheirLine) {
       {"{\"frame\":1,\"pointer\":\"press\",\"x\":1,\"y\":2}", "\"pointer\" is \"down\", \"move\" or \"up\""},
       {"{\"frame\":1,\"pointer\":\"down\",\"x\":1}", "needs numbers \"x\" and \"y\""},
       {"{\"frame\":1,\"pull\":[1]}", "\"pull\" is a world offset"},
+      {"{\"frame\":1,\"pull\":[3e38,-3e38]}",
+       ":1] \"pull\" is a world offset [dx, dy], each within 10000 m either way: found 3e+38"},
+      {"{\"frame\":1,\"pull\":[0,-10000.5]}", "either way: found -10000.5"},
+      {"{\"frame\":1,\"pointer\":\"down\",\"world\":[20000,0]}",
+       "\"world\" must be [x, y], each within 10000 m either way: found 20000"},
+      {"{\"frame\":1,\"pointer\":\"move\",\"x\":3e38,\"y\":2}", "\"x\" and \"y\" (pixels, each within 1000000 either way)"},
+      {"{\"frame\":1,\"touches\":[{\"id\":0,\"phase\":\"moved\",\"x\":1,\"y\":1,\"dx\":-2e6}]}",
+       "may have \"dx\", \"dy\" (pixels, each within 1000000 either way)"},
       {"{\"frame\":1,\"click\":\"\"}", "\"click\" names an interface element"},
       {"{\"frame\":1,\"tap\":false}", "\"tap\" must be true"},
       {"{\"frame\":1,\"touches\":[{\"id\":0,\"phase\":\"wiggle\",\"x\":1,\"y\":1}]}", "\"phase\" is one of"},
@@ -60,6 +68,17 @@ TEST(InputScriptTest, BadLinesNameTheirLine) {
     EXPECT_NE(error.find(c.expect), std::string::npos) << c.text << "\n" << error;
     EXPECT_EQ(error.rfind("INPUT: [s.jsonl:", 0), 0u) << error;
   }
+}
+
+TEST(InputScriptTest, PointsAtTheirBoundsAreRead) {
+  InputScript script;
+  std::string error;
+  EXPECT_TRUE(script.Parse("{\"frame\":1,\"pull\":[10000,-10000]}\n"
+                           "{\"frame\":2,\"pointer\":\"down\",\"world\":[-10000,10000]}\n"
+                           "{\"frame\":3,\"pointer\":\"up\",\"x\":1000000,\"y\":-1000000}\n"
+                           "{\"frame\":4,\"touches\":[{\"id\":0,\"phase\":\"moved\",\"x\":-1e6,\"y\":1,\"dx\":1e6}]}\n",
+                           "s.jsonl", error))
+      << error;
 }
 
 class InputScriptRunTest : public HostTest {

@@ -3,6 +3,7 @@
 // empty file read as fine.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/common/ChildProcess.h"
@@ -95,6 +96,52 @@ TEST(OutsideFilesTest, AFileNestedPastTheLimitIsOneLineNamingItsDepth) {
     if (c.inDataFolder) {
       EXPECT_NE(output.find("ran 5 frames"), std::string::npos) << "the game goes on: " << output;
     }
+  }
+}
+// A replay is outside input as well: a file that is not one, one too large to be a recording, a
+// header past its bound or a few hundred bytes asking for ten million frames is one line naming
+// the file and what is wrong, and --replay ends with 1, before a frame is run.
+TEST(OutsideFilesTest, AReplayThatCannotBeARecordingIsOneLineSayingWhy) {
+  TempDir files;
+  const std::string pipe = (files.Path() / "pipe.json").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // Holes, not bytes: two gigabytes on no disk space.
+  const std::string sparse = files.Write("sparse.json", "");
+  std::filesystem::resize_file(sparse, 2ull << 30);
+  auto replay = [](const std::string& dt, const std::string& scene) {
+    return "{\"digest\":\"6347a79a6a220791\",\"dt\":" + dt +
+           ",\"file\":\"../levels/001.json\",\"first\":0.016666666666666666,\"input\":[],\"level\":1,"
+           "\"random\":[\"9e95c4590c11209c\",\"0000000000000003\"],\"replay\":2,\"result\":\"won\",\"scene\":\"" +
+           scene + "\",\"screen\":[1280,720],\"seed\":1,\"throw\":262}\n";
+  };
+  const std::string header = files.Write("header.json", replay("[[759,0.016666666666666666]]", std::string(100000, 's')));
+  const std::string frames = files.Write("frames.json", replay("[[10000000,0.016666666666666666]]", "game.json"));
+  ASSERT_LT(std::filesystem::file_size(frames), 320u);
+  const struct {
+    const char* name;
+    std::string file, expect;
+  } cases[] = {
+      {"a folder", Source + "/content", "REPLAY: [" + Source + "/content] the replay is a folder, not a file"},
+      {"a pipe", pipe, "REPLAY: [" + pipe + "] the replay is not a regular file (a pipe, a device or a socket)"},
+      {"an endless device", "/dev/zero", "REPLAY: [/dev/zero] the replay is not a regular file"},
+      {"a sparse file of 2 GB", sparse, "REPLAY: [" + sparse + "] the replay is larger than the limit of 67108864 bytes"},
+      {"a header of 100 KB", header,
+       "REPLAY: [" + header + "] the replay's header (all but \"dt\" and \"input\") is 100"},
+      {"ten million frames", frames,
+       "REPLAY: [" + frames + "] \"dt\" asks for 10000000 frames, more than the 216000 of the longest attempt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir data;
+    ChildProcess p;
+    p.program = SLINGSHOT_PROGRAM;
+    p.args = {"--headless", "--data-dir", data.Path().string(), "--scene", Source + "/content/scenes/game.json",
+              "--replay", c.file};
+    std::string output;
+    EXPECT_EQ(p.Run(&output), 1) << output.substr(0, 2000);
+    EXPECT_EQ(Count(output, "[ERROR]"), 1u) << output.substr(0, 2000);
+    EXPECT_NE(output.find("[ERROR] " + c.expect), std::string::npos) << output.substr(0, 2000);
+    EXPECT_EQ(output.find("ran "), std::string::npos) << "no frame is run: " << output.substr(0, 2000);
   }
 }
 }  // namespace

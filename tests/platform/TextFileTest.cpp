@@ -1,5 +1,6 @@
-// A whole-file write replaces a file whole or leaves it be, also with two writers at once; a
+// A read takes a regular file up to its limit, and nothing else; a whole-file write replaces a file whole or leaves it be, also with two writers at once; a
 // new file takes the first free name even when another copy of the game takes names too.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,41 @@ std::vector<std::string> Names(const fs::path& folder) {
   for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+TEST(TextFileTest, AReadTakesARegularFileUpToItsLimitAndNothingElse) {
+  TempDir dir;
+  const std::string pipe = (dir.Path() / "pipe").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string sparse = dir.Write("sparse", "");
+  fs::resize_file(sparse, 1ull << 30);
+  constexpr size_t Limit = 2 * 65536;  // two of the pieces it reads in
+  const struct {
+    const char* name;
+    std::string path, why;  // empty: read whole
+  } cases[] = {
+      {"at the limit", dir.Write("at", std::string(Limit, 'a')), ""},
+      {"a byte under", dir.Write("under", std::string(Limit - 1, 'b')), ""},
+      {"empty", dir.Write("empty", ""), ""},
+      {"a byte over", dir.Write("over", std::string(Limit + 1, 'c')), "is larger than the limit of 131072 bytes"},
+      {"a sparse gigabyte", sparse, "is larger than the limit of 131072 bytes"},
+      {"a folder", dir.Path().string(), "is a folder, not a file"},
+      {"a pipe", pipe, "is not a regular file (a pipe, a device or a socket)"},
+      {"a device", "/dev/zero", "is not a regular file (a pipe, a device or a socket)"},
+      {"missing", (dir.Path() / "missing").string(), "cannot be read: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = "left over", why;
+    const bool read = TextFile::Read(c.path, Limit, text, why);
+    EXPECT_EQ(read, c.why.empty()) << why;
+    if (read) {
+      EXPECT_EQ(text, ReadAll(c.path));
+    } else {
+      EXPECT_EQ(why, c.why);
+      EXPECT_TRUE(text.empty());
+    }
+  }
 }
 
 TEST(TextFileTest, AWholeFileWriteReplacesTheFileWholeOrLeavesItAsItWas) {

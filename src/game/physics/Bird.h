@@ -3,6 +3,7 @@
 // may use its kind's ability on the first tap in flight, and gives itself back to the pool
 // (by deactivating) a few seconds after it has come to rest.
 #include "platform/core/Component.h"
+#include "platform/core/PhysicalLimits.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/render/TrailRenderer.h"
@@ -53,9 +54,9 @@ class Bird : public Behaviour {
 
   static void Describe(ClassBuilder<Bird>& c) {
     c.Requires<Rigidbody2D>()
-        .Field("BirdColliderRadiusBig", &Bird::BirdColliderRadiusBig)
+        .Field("BirdColliderRadiusBig", &Bird::BirdColliderRadiusBig, {0, PhysicalLimits::MaxSize})
         .Field("Type", &Bird::Type)
-        .Field("Torque", &Bird::Torque);
+        .Field("Torque", &Bird::Torque, {-PhysicalLimits::MaxForce, PhysicalLimits::MaxForce});
   }
 
  private:

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/PhysicalLimits.h"
 #include "platform/core/RunStatic.h"
 #include "platform/core/SceneObject.h"
 
@@ -54,8 +55,8 @@ class BirdManager : public Behaviour {
 
   static void Describe(ClassBuilder<BirdManager>& c) {
     c.Field("BirdSpawn", &BirdManager::BirdSpawn)
-        .Field("SpeedMultiplier", &BirdManager::SpeedMultiplier)
-        .Field("ReplicaOffset", &BirdManager::ReplicaOffset)
+        .Field("SpeedMultiplier", &BirdManager::SpeedMultiplier, {0, PhysicalLimits::MaxSpeedFactor})
+        .Field("ReplicaOffset", &BirdManager::ReplicaOffset, {-PhysicalLimits::MaxSpeed, PhysicalLimits::MaxSpeed})
         .Field("ClusterAmount", &BirdManager::ClusterAmount, {INT32_MIN, MaxClusterAmount})
         .Field("SplitSound", &BirdManager::SplitSound);
   }

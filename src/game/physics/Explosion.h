@@ -8,6 +8,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
+#include "platform/core/PhysicalLimits.h"
 #include "platform/core/RunStatic.h"
 
 class Rigidbody2D;
@@ -33,9 +34,10 @@ class Explosion : public Behaviour {
   void OnCreate() override;
 
   static void Describe(ClassBuilder<Explosion>& c) {
-    c.Field("Radius", &Explosion::Radius)
-        .Field("Power", &Explosion::Power)
-        .Field("UpForce", &Explosion::UpForce)
+    using L = PhysicalLimits;
+    c.Field("Radius", &Explosion::Radius, {0, L::MaxSize})
+        .Field("Power", &Explosion::Power, {-L::MaxForce, L::MaxForce})
+        .Field("UpForce", &Explosion::UpForce, {-L::MaxForce, L::MaxForce})
         .Field("Sound", &Explosion::Sound);
   }
 

@@ -1,6 +1,7 @@
 #include "game/physics/SlingShot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/meme/MlgManager.h"
 #include "game/physics/Bird.h"
@@ -108,7 +109,19 @@ void SlingShot::Pull() {
   const Vec3 p{world.x, world.y, 0};
   const Vec3 m = _slingshotMiddleVector;
   const float reach = (p - m).Magnitude();
-  BirdToThrow->SetPosition(reach <= MaxPull ? p : m + (p - m) * (MaxPull / reach));
+  Vec3 held = p;
+  if (!(reach <= MaxPull)) {
+    if (std::isfinite(reach)) {
+      held = m + (p - m) * (MaxPull / reach);
+    } else if (std::isfinite(p.x) && std::isfinite(p.y)) {
+      // So far off that the distance overflows a float: the direction, taken in doubles.
+      const double dx = static_cast<double>(p.x) - m.x, dy = static_cast<double>(p.y) - m.y, d = std::hypot(dx, dy);
+      held = m + Vec3{static_cast<float>(dx / d * MaxPull), static_cast<float>(dy / d * MaxPull), 0};
+    } else {
+      return;  // a pointer at no place (a driver's NaN) pulls nowhere: the bird stays as it was
+    }
+  }
+  BirdToThrow->SetPosition(held);
   DisplayTrajectoryLineRenderer2((m - BirdToThrow->Position()).Magnitude());
 }
 

@@ -8,6 +8,7 @@
 #include "game/physics/PadAim.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/PhysicalLimits.h"
 #include "platform/core/RunStatic.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -86,8 +87,8 @@ class SlingShot : public Behaviour {
         .Field("SlingshotLineRenderer2", &SlingShot::SlingshotLineRenderer2)
         .Field("TrajectoryLineRenderer", &SlingShot::TrajectoryLineRenderer)
         .Field("BirdWaitPosition", &SlingShot::BirdWaitPosition)
-        .Field("ThrowSpeed", &SlingShot::ThrowSpeed)
-        .Field("MaxPull", &SlingShot::MaxPull)
+        .Field("ThrowSpeed", &SlingShot::ThrowSpeed, {0, PhysicalLimits::MaxSpeedFactor})
+        .Field("MaxPull", &SlingShot::MaxPull, {0, PhysicalLimits::MaxSize})
         .Method("OnBirdMoved", &SlingShot::OnBirdMoved)
         .Method("InitializeBird", &SlingShot::InitializeBird)
         .Method("SetTrajectoryLineRenderesActive", &SlingShot::SetTrajectoryLineRenderesActive);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 #include "platform/core/Component.h"
@@ -74,19 +75,41 @@ bool LoadInt(const ContentValue& v, int64_t& out, int64_t min, int64_t max, Load
   return true;
 }
 
-bool FailOutsideLimit(double value, double min, double max, LoadContext& ctx) {
-  char text[96];
-  if (value > max) std::snprintf(text, sizeof text, "value %.10g is over the limit of %.10g", value, max);
-  else if (value < min) std::snprintf(text, sizeof text, "value %.10g is under the least of %.10g", value, min);
-  else std::snprintf(text, sizeof text, "value %.10g is outside [%.10g, %.10g]", value, min, max);
+bool FailOutsideLimit(double value, double min, double max, LoadContext& ctx, bool single) {
+  char text[128];
+  const int digits = single ? 7 : 10;
+  if (value > max) std::snprintf(text, sizeof text, "value %.10g is over the limit of %.*g", value, digits, max);
+  else if (value < min) std::snprintf(text, sizeof text, "value %.10g is under the least of %.*g", value, digits, min);
+  else std::snprintf(text, sizeof text, "value %.10g is outside [%.*g, %.*g]", value, digits, min, digits, max);
   ctx.Fail(text);
   return false;
+}
+
+bool WithinLimit(const ContentValue& v, double min, double max, bool single, LoadContext& ctx) {
+  if (v.IsArray()) {
+    for (size_t i = 0; i < v.Size(); ++i)
+      if (!WithinLimit(v.At(i), min, max, single, ctx)) return false;
+    return true;
+  }
+  if (!v.IsNumber()) return true;
+  const double x = v.AsDouble();
+  bool inside = x >= min && x <= max;
+  if (single && std::fabs(x) <= std::numeric_limits<float>::max()) {
+    const float f = static_cast<float>(x);
+    inside = f >= static_cast<float>(min) && f <= static_cast<float>(max);
+  }
+  return inside || FailOutsideLimit(x, min, max, ctx, single);
 }
 
 bool LoadFloat(const ContentValue& v, double& out, LoadContext& ctx) {
   if (!v.IsNumber()) return WrongType(v, "a number", ctx);
   out = v.AsDouble();
   return true;
+}
+
+bool FitsFloat(double value, LoadContext& ctx) {
+  constexpr double most = std::numeric_limits<float>::max();
+  return std::fabs(value) <= most || FailOutsideLimit(value, -most, most, ctx);
 }
 
 bool LoadString(const ContentValue& v, std::string& out, LoadContext& ctx) {
@@ -106,6 +129,7 @@ bool LoadFloats(const ContentValue& v, float* out, size_t minCount, size_t count
   for (size_t i = 0; i < v.Size(); ++i) {
     ContentValue e = v.At(i);
     if (!e.IsNumber()) return WrongType(e, "a number in the array", ctx);
+    if (!FitsFloat(e.AsDouble(), ctx)) return false;
     out[i] = static_cast<float>(e.AsDouble());
   }
   return true;
@@ -166,8 +190,10 @@ bool FieldTraits<MethodArg>::Load(const ContentValue& v, MethodArg& out, LoadCon
   if (v.IsNull()) out = std::monostate{};
   else if (v.IsBool()) out = v.AsBool();
   else if (v.IsNumber() && v.IsInteger() && v.AsInt() >= INT32_MIN && v.AsInt() <= INT32_MAX) out = static_cast<int>(v.AsInt());
-  else if (v.IsNumber()) out = static_cast<float>(v.AsDouble());
-  else if (v.IsString()) out = std::string(v.AsString());
+  else if (v.IsNumber()) {
+    if (!reflection_detail::FitsFloat(v.AsDouble(), ctx)) return false;
+    out = static_cast<float>(v.AsDouble());
+  } else if (v.IsString()) out = std::string(v.AsString());
   else {
     ctx.Fail(std::string("wrong type: expected null, a boolean, a number or a string, found ") + v.KindName());
     return false;

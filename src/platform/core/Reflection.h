@@ -50,6 +50,9 @@ class LoadContext {
     void* field;
     Assign assign;
     std::string where;  // the field path, for the error message
+    // The object whose component holds the reference, for paths relative to it ("../Stone3");
+    // set by the scene loader.
+    const SceneObject* from = nullptr;
   };
 
   void Fail(std::string what);
@@ -99,6 +102,8 @@ namespace reflection_detail {
 bool LoadBool(const ContentValue& v, bool& out, LoadContext& ctx);
 bool LoadInt(const ContentValue& v, int64_t& out, int64_t min, int64_t max, LoadContext& ctx);
 bool LoadFloat(const ContentValue& v, double& out, LoadContext& ctx);
+// Whether `value` can be narrowed to a float: past its range the conversion is undefined.
+bool FitsFloat(double value, LoadContext& ctx);
 bool LoadString(const ContentValue& v, std::string& out, LoadContext& ctx);
 bool LoadFloats(const ContentValue& v, float* out, size_t minCount, size_t count, LoadContext& ctx);
 bool LoadEnum(const ContentValue& v, int& out, const char* const* names, size_t count, const char* typeName,
@@ -137,6 +142,9 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static bool Load(const ContentValue& v, T& out, LoadContext& ctx) {
     double x;
     if (!reflection_detail::LoadFloat(v, x, ctx)) return false;
+    if constexpr (sizeof(T) < sizeof(double)) {
+      if (!reflection_detail::FitsFloat(x, ctx)) return false;
+    }
     out = static_cast<T>(x);
     return true;
   }
@@ -275,30 +283,65 @@ class MemberField final : public FieldInfo {
 };
 
 // The range a number from content may take where it sizes something (copies made, birds
-// given, pixels of a picture): past it, loading fails naming the value, instead of the game
-// trying to make two billion of a thing.
+// given, pixels of a picture) or reaches the physics engine (a position, a mass, a friction):
+// past it, loading fails naming the value, instead of the game trying to make two billion of
+// a thing or the engine being handed a body a thousand light years wide.
 template <class T>
 struct Limit {
   T Min;
   T Max;
 };
 
+// The number type a setting's limit is written in: its own for a number, its coordinates'
+// for a point or a list, each number of which is held to the limit.
+template <class T>
+struct LimitOf {
+  using Type = T;
+};
+template <class T>
+struct LimitOf<Tracked<T>> : LimitOf<T> {};
+template <>
+struct LimitOf<Vec2> {
+  using Type = float;
+};
+template <>
+struct LimitOf<Vec3> {
+  using Type = float;
+};
+template <class T>
+struct LimitOf<std::vector<T>> : LimitOf<T> {};
+
 namespace reflection_detail {
-bool FailOutsideLimit(double value, double min, double max, LoadContext& ctx);
+// `single`: the limits are floats, shown to a float's digits ("0.001", not "0.001000000047").
+bool FailOutsideLimit(double value, double min, double max, LoadContext& ctx, bool single = false);
+// Holds every number of `v` (a number, or arrays of them at any depth; anything else is left
+// to the field's own loader) to [min, max], compared as floats when `single` so that a limit
+// of 0.001f takes a written 0.001. The first outside fails naming its value as written.
+bool WithinLimit(const ContentValue& v, double min, double max, bool single, LoadContext& ctx);
+template <class N>
+bool WithinLimit(const ContentValue& v, const Limit<N>& limit, LoadContext& ctx) {
+  return WithinLimit(v, static_cast<double>(limit.Min), static_cast<double>(limit.Max), std::is_same_v<N, float>, ctx);
 }
+}  // namespace reflection_detail
 
 template <class C, class T>
 class LimitedField final : public FieldInfo {
  public:
-  LimitedField(std::string name, T C::*member, std::type_identity_t<Limit<T>> limit)
-      : FieldInfo(std::move(name)), _member(member), _limit(limit) {}
+  using Bound = Limit<typename LimitOf<T>::Type>;
+  LimitedField(std::string name, T C::*member, Bound limit) : FieldInfo(std::move(name)), _member(member), _limit(limit) {}
   const char* TypeName() const override { return FieldTraits<T>::Name(); }
   bool Load(void* owner, const ContentValue& value, LoadContext& ctx) const override {
+    using N = typename LimitOf<T>::Type;
     T loaded{};
-    if (!FieldTraits<T>::Load(value, loaded, ctx)) return false;
-    if (!(loaded >= _limit.Min && loaded <= _limit.Max))  // NaN is outside too
-      return reflection_detail::FailOutsideLimit(static_cast<double>(loaded), static_cast<double>(_limit.Min),
-                                                 static_cast<double>(_limit.Max), ctx);
+    if constexpr (std::is_floating_point_v<N>) {
+      // The written numbers first, before any is narrowed: 1e39 does not fit a float.
+      if (!reflection_detail::WithinLimit(value, _limit, ctx) || !FieldTraits<T>::Load(value, loaded, ctx)) return false;
+    } else {
+      if (!FieldTraits<T>::Load(value, loaded, ctx)) return false;
+      if (!(loaded >= _limit.Min && loaded <= _limit.Max))
+        return reflection_detail::FailOutsideLimit(static_cast<double>(loaded), static_cast<double>(_limit.Min),
+                                                   static_cast<double>(_limit.Max), ctx);
+    }
     static_cast<C*>(owner)->*_member = loaded;
     return true;
   }
@@ -308,7 +351,7 @@ class LimitedField final : public FieldInfo {
 
  private:
   T C::*_member;
-  Limit<T> _limit;
+  Bound _limit;
 };
 
 // An argument of a call by name: from content (button bindings), from messages, or none.
@@ -485,7 +528,7 @@ class ClassBuilder {
     return *this;
   }
   template <class T>
-  ClassBuilder& Field(std::string name, T C::*member, std::type_identity_t<Limit<T>> limit) {
+  ClassBuilder& Field(std::string name, T C::*member, typename LimitedField<C, T>::Bound limit) {
     _info._fields.push_back(std::make_unique<LimitedField<C, T>>(std::move(name), member, limit));
     return *this;
   }
@@ -513,7 +556,7 @@ class RecordBuilder {
     return *this;
   }
   template <class T>
-  RecordBuilder& Field(std::string name, T R::*member, std::type_identity_t<Limit<T>> limit) {
+  RecordBuilder& Field(std::string name, T R::*member, typename LimitedField<R, T>::Bound limit) {
     _fields.push_back(std::make_unique<LimitedField<R, T>>(std::move(name), member, limit));
     return *this;
   }

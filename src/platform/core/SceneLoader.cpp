@@ -8,6 +8,7 @@
 #include "platform/core/ContentPath.h"
 #include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
+#include "platform/core/PhysicalLimits.h"
 #include "platform/core/TextFile.h"
 
 namespace {
@@ -17,6 +18,11 @@ namespace fs = std::filesystem;
 constexpr int MaxDepth = 64;         // nesting of objects, a guard against runaway files
 constexpr int MaxIncludeDepth = 16;  // files including files
 constexpr const char* TemplatePrefix = "template:";
+// An object's place in its parent, held as the physical settings of components are.
+constexpr Limit<float> PositionLimit{-PhysicalLimits::MaxCoordinate, PhysicalLimits::MaxCoordinate};
+constexpr Limit<float> RotationLimit{-PhysicalLimits::MaxRotation, PhysicalLimits::MaxRotation};
+constexpr Limit<float> ScaleLimit{-PhysicalLimits::MaxScale, PhysicalLimits::MaxScale};
+using reflection_detail::WithinLimit;
 
 // `why`: what is wrong with the text, "not valid JSON: ..." or how deep it nests.
 bool Parse(const std::string& text, Json& out, std::string& why) {
@@ -189,11 +195,14 @@ class SceneLoader::Builder {
         obj->_persistent = value.get<bool>();
       } else if (key == "position") {
         Vec3 p;
-        if (!FieldTraits<Vec3>::Load(v, p, ctx)) return FailAt(path, "\"position\": " + ctx.Error()), nullptr;
+        if (!WithinLimit(v, PositionLimit, ctx) || !FieldTraits<Vec3>::Load(v, p, ctx))
+          return FailAt(path, "\"position\": " + ctx.Error()), nullptr;
         obj->_localPosition = p;
       } else if (key == "rotation") {
         Vec3 e;
-        if (value.is_number()) {
+        if (!WithinLimit(v, RotationLimit, ctx)) {
+          return FailAt(path, "\"rotation\": " + ctx.Error()), nullptr;
+        } else if (value.is_number()) {
           e.z = value.get<float>();
         } else if (!FieldTraits<Vec3>::Load(v, e, ctx)) {
           return FailAt(path, "\"rotation\" (degrees, a number for z or [x, y, z]): " + ctx.Error()), nullptr;
@@ -201,7 +210,9 @@ class SceneLoader::Builder {
         obj->_localRotation = Quat::Euler(e);
       } else if (key == "scale") {
         Vec3 s{1, 1, 1};
-        if (value.is_number()) {
+        if (!WithinLimit(v, ScaleLimit, ctx)) {
+          return FailAt(path, "\"scale\": " + ctx.Error()), nullptr;
+        } else if (value.is_number()) {
           s = {value.get<float>(), value.get<float>(), 1};
         } else if (value.is_array() && value.size() == 2) {
           Vec2 xy;
@@ -323,6 +334,7 @@ class SceneLoader::Builder {
       if (!ok) return FailAt(path, type + ": " + ctx.Error());
     }
     for (auto& p : ctx.PendingRefs()) {
+      p.from = &obj;
       p.where = "[" + _files.back() + "] object '" + Shown(path) + "' field '" + type + "." + p.where + "'";
       _refs.push_back(std::move(p));
     }
@@ -330,7 +342,8 @@ class SceneLoader::Builder {
     return true;
   }
 
-  SceneObject* Lookup(std::string_view path) const {
+  SceneObject* Lookup(std::string_view path, const SceneObject* from) const {
+    if (path.starts_with(UpPrefix)) return LookupFrom(path, from);
     if (_object) {
       // An object read on its own: itself and what is inside it by their full paths, else
       // whatever the scene has.
@@ -349,10 +362,24 @@ class SceneLoader::Builder {
     return o && o->IsPersistent() ? o : nullptr;
   }
 
+  // "../Name" is Name beside the object holding the reference, "../../Name" beside its
+  // parent: a level's pieces name each other so, wherever the level is put. Never past the
+  // object read on its own, nor past a root.
+  static constexpr std::string_view UpPrefix = "../";
+  SceneObject* LookupFrom(std::string_view path, const SceneObject* from) const {
+    const SceneObject* at = from;
+    while (at && path.starts_with(UpPrefix)) {
+      at = at == _object ? nullptr : at->_parent;
+      path.remove_prefix(UpPrefix.size());
+    }
+    if (!at || path.empty()) return nullptr;
+    return SceneObject::FindPath(at->_children, path, false);
+  }
+
   bool ResolveRefs() {
     if (!_host) return true;  // where a reference leads only a scene can tell
     for (const auto& r : _refs) {
-      SceneObject* target = Lookup(r.path);
+      SceneObject* target = Lookup(r.path, r.from);
       std::string place = "SCENE: " + r.where + ": ";
       if (!target) {
         _error = place + "dangling reference: no object at '" + r.path + "'";

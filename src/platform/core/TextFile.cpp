@@ -28,6 +28,13 @@ bool TextFile::Read(const std::string& path, size_t maxBytes, std::string& text,
     ::close(fd);
     return false;
   }
+  auto tooLarge = [maxBytes] { return "is larger than the limit of " + std::to_string(maxBytes) + " bytes"; };
+  // A file already too large (a sparse one of gigabytes) is refused unread.
+  if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
+    why = tooLarge();
+    ::close(fd);
+    return false;
+  }
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(fd, "rb"), &std::fclose);
   if (!file) {
     why = std::string("cannot be read: ") + std::strerror(errno);
@@ -39,7 +46,7 @@ bool TextFile::Read(const std::string& path, size_t maxBytes, std::string& text,
   for (;;) {
     const size_t n = std::fread(piece, 1, sizeof piece, file.get());
     if (text.size() + n > maxBytes) {
-      why = "is larger than the limit of " + std::to_string(maxBytes) + " bytes";
+      why = tooLarge();
       text.clear();
       return false;
     }

@@ -14,6 +14,10 @@ class TextFile {
   // configurations are written by hand or by a short tool.
   static constexpr size_t SceneLimit = 64u << 20;   // 64 MiB; the game's scene is about 110 KiB
   static constexpr size_t ScriptLimit = 16u << 20;  // 16 MiB; a soak's hour of input is about 2 MiB
+  // 64 MiB; the longest attempt a replay keeps (Replay::MaxFrames), every frame with a time of
+  // its own, a pointer move, a touch and a stick's two axes, is about 52 MiB; one of a level won
+  // in a minute is a few KiB.
+  static constexpr size_t ReplayLimit = 64u << 20;
   static constexpr size_t ConfigLimit = 1u << 20;   // 1 MiB; ours are under 1 KiB
 
   // False with `why` set ("is a folder, not a file", "is not a regular file (...)", "is larger

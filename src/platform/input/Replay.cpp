@@ -1,10 +1,8 @@
 #include "platform/input/Replay.h"
 
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/JsonDepth.h"
 #include "platform/core/TextFile.h"
@@ -42,6 +40,15 @@ int IndexOf(const Json& j, const char* const (&names)[N]) {
   for (size_t i = 0; i < N; ++i)
     if (j == names[i]) return static_cast<int>(i);
   return -1;
+}
+
+// Text from the file quoted in a line (what the parser last read, an unknown kind) may be a
+// 100 KB number or name: the line keeps its start, enough to say what is wrong.
+std::string Shortened(const std::string& text) {
+  size_t keep = 200;
+  if (text.size() <= keep) return text;
+  while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xc0) == 0x80) --keep;  // not inside a UTF-8 letter
+  return text.substr(0, keep) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 // Reads one input entry into its frame; `why` says what is wrong.
@@ -87,10 +94,18 @@ bool ReadEntry(const Json& e, std::vector<Replay::Frame>& frames, std::string& w
   } else if (kind == "mute") {
     in.muteKey = true;
   } else {
-    why = "unknown input kind '" + kind + "'";
+    why = "unknown input kind '" + Shortened(kind) + "'";
     return false;
   }
   return true;
+}
+
+// The keys and values of all but the frames' times and input, in bytes as written compactly.
+size_t HeaderBytes(const Json& doc) {
+  size_t bytes = 0;
+  for (const auto& [key, value] : doc.items())
+    if (key != "dt" && key != "input") bytes += key.size() + value.dump().size();
+  return bytes;
 }
 }  // namespace
 
@@ -160,20 +175,21 @@ bool Replay::Load(const std::string& path, std::string& error) {
     error = "REPLAY: [" + path + "] " + why;
     return false;
   };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot read the replay");
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string text, why;
+  if (!TextFile::Read(path, TextFile::ReplayLimit, text, why)) return fail("the replay " + why);
   Json doc;
-  std::string deep;
-  if (!JsonDepthAllowed(text.str(), deep)) return fail(deep);
+  if (!JsonDepthAllowed(text, why)) return fail(why);
   try {
-    doc = Json::parse(text.str());
+    doc = Json::parse(text);
   } catch (const Json::exception& e) {
-    return fail(std::string("not valid JSON: ") + e.what());
+    return fail("not valid JSON: " + Shortened(e.what()));
   }
   if (!doc.is_object() || !doc.contains("replay")) return fail("not a replay (no \"replay\" key)");
-  if (doc["replay"] != FormatVersion) return fail("replay format " + doc["replay"].dump() + " is not one this game reads");
+  if (doc["replay"] != FormatVersion)
+    return fail("replay format " + Shortened(doc["replay"].dump()) + " is not one this game reads");
+  if (const size_t header = HeaderBytes(doc); header > HeaderLimit)
+    return fail("the replay's header (all but \"dt\" and \"input\") is " + std::to_string(header) +
+                " bytes, more than the " + std::to_string(HeaderLimit) + " a replay's header holds");
   Replay r;
   auto get = [&](const char* key) -> const Json& {
     static const Json none;
@@ -209,19 +225,26 @@ bool Replay::Load(const std::string& path, std::string& error) {
   r.ScreenHeight = screen[1].get<int>();
   const Json& dt = get("dt");
   if (!dt.is_array()) return fail("\"dt\" must be a list of [count, seconds]");
-  constexpr uint64_t MaxFrames = 10'000'000;  // some 46 hours at 60 a second: a guard, not a limit
+  // Counted before a frame is made: the count is what a file could ask too much of.
+  uint64_t frames = 0;
   for (const Json& run : dt) {
     if (!run.is_array() || run.size() != 2 || !run[0].is_number_unsigned() || !run[1].is_number() ||
-        !(run[1].get<double>() > 0) || run[1].get<double>() > 10 || run[0].get<uint64_t>() > MaxFrames - r.Frames.size())
+        !(run[1].get<double>() > 0) || run[1].get<double>() > 10)
       return fail("\"dt\" must be a list of [count, seconds], seconds above 0 and at most 10");
-    r.Frames.resize(r.Frames.size() + run[0].get<size_t>(), Frame{run[1].get<double>(), {}});
+    const uint64_t count = run[0].get<uint64_t>();
+    constexpr uint64_t Most = std::numeric_limits<uint64_t>::max();
+    frames = count > Most - frames ? Most : frames + count;
   }
+  if (frames > MaxFrames)
+    return fail("\"dt\" asks for " + std::to_string(frames) + " frames, more than the " + std::to_string(MaxFrames) +
+                " of the longest attempt a replay keeps (30 minutes at 120 frames a second)");
+  r.Frames.reserve(frames);
+  for (const Json& run : dt) r.Frames.resize(r.Frames.size() + run[0].get<size_t>(), Frame{run[1].get<double>(), {}});
   const Json& thrown = get("throw");
   if (!thrown.is_number_unsigned() || thrown.get<uint64_t>() > r.Frames.size()) return fail("\"throw\" must be a frame index");
   r.LastThrow = thrown.get<size_t>();
   const Json& input = get("input");
   if (!input.is_array()) return fail("\"input\" must be a list");
-  std::string why;
   for (size_t i = 0; i < input.size(); ++i)
     if (!ReadEntry(input[i], r.Frames, why)) return fail("input entry " + std::to_string(i + 1) + ": " + why);
   *this = std::move(r);

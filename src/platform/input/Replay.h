@@ -4,6 +4,7 @@
 // Played again from a fresh start of the same scene it gives the same run, frame for frame.
 //
 // The file is JSON (docs/replays.md): small, since only frames with input list any.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,14 @@ struct Replay {
   // 2: each level opens in a view framed for it and the screen's shape, so the screen points
   // of a format-1 replay would press elsewhere; those are refused with a line, never misplayed.
   static constexpr int FormatVersion = 2;
+  // The longest attempt kept: 30 minutes at the game's 120 frames a second. The recorder stops
+  // keeping an attempt there, and a file asking for more is refused before a frame is made: a
+  // few hundred bytes could otherwise ask for ten million frames (a gigabyte, and days of play
+  // in a window).
+  static constexpr size_t MaxFrames = 30 * 60 * 120;
+  // All but "dt" and "input": two file names (a level's path from its scene's folder is at most
+  // a path's 4096 bytes) and a few numbers, about 300 bytes in a replay of ours.
+  static constexpr size_t HeaderLimit = 8u << 10;
 
   uint64_t Seed = 1;             // the run's seed: the draws before the level began
   Random::State LevelRandom;     // the generator when the level began
@@ -40,7 +49,8 @@ struct Replay {
   bool Save(const std::string& path, std::string& error) const;
   // The file's text, as Save writes it.
   std::string Text() const;
-  // Reads a file; on failure `error` is one line naming the file and what is wrong.
+  // Reads a file (at most TextFile::ReplayLimit bytes, a regular file); on failure `error` is
+  // one line naming the file and what is wrong.
   bool Load(const std::string& path, std::string& error);
 
   static std::string DigestText(uint64_t digest);

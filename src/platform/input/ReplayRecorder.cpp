@@ -8,7 +8,7 @@
 
 namespace {
 // Room kept for an attempt: ten minutes at 60 frames a second, and its input. Longer ones
-// still record; the buffers grow.
+// still record, the buffers growing, up to the longest a replay keeps (Replay::MaxFrames).
 constexpr size_t ReservedFrames = 36000;
 constexpr size_t ReservedEvents = 4096;
 }  // namespace
@@ -158,6 +158,14 @@ void ReplayRecorder::OnInput() {
   const Clock& clock = Host::Current().GetClock();
   if (clock.FrameCount() == 1) _firstSeconds = clock.RealDeltaSeconds();
   if (!_recording) return;
+  if (_current.seconds.size() >= Replay::MaxFrames) {
+    // A replay this long would be refused when read back: the attempt is let go, and the last
+    // one kept stays the last.
+    _recording = false;
+    Log::Info("REPLAY: level " + std::to_string(_current.head.Level) + " has gone on for " +
+              std::to_string(Replay::MaxFrames) + " frames, the longest attempt a replay keeps: the rest of it is not recorded");
+    return;
+  }
   const auto frame = static_cast<uint32_t>(_current.seconds.size());
   _current.seconds.push_back(clock.RealDeltaSeconds());
   const Input* input = Host::Current().GetSystem<Input>();

@@ -1,6 +1,7 @@
 #pragma once
 // A circle of Radius around the object's position plus Offset; the radius grows with the
 // larger of the object's x and y scale.
+#include "platform/core/PhysicalLimits.h"
 #include "platform/physics2d/Collider2D.h"
 
 class CircleCollider2D : public Collider2D {
@@ -13,5 +14,7 @@ class CircleCollider2D : public Collider2D {
   void GetShape(Shape2D& out) const override;
   bool HasShape(const Shape2D& shape, Shape2D& scratch) const override;
 
-  static void Describe(ClassBuilder<CircleCollider2D>& c) { c.Field("Radius", &CircleCollider2D::Radius); }
+  static void Describe(ClassBuilder<CircleCollider2D>& c) {
+    c.Field("Radius", &CircleCollider2D::Radius, {0, PhysicalLimits::MaxSize});
+  }
 };

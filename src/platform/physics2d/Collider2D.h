@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/PhysicalLimits.h"
 
 class Physics2D;
 class Rigidbody2D;
@@ -50,10 +51,11 @@ class Collider2D : public Behaviour {
   void OnDisable() override;
 
   static void Describe(ClassBuilder<Collider2D>& c) {
+    using L = PhysicalLimits;
     c.Field("IsTrigger", &Collider2D::IsTrigger)
-        .Field("Offset", &Collider2D::Offset)
-        .Field("Friction", &Collider2D::Friction)
-        .Field("Bounciness", &Collider2D::Bounciness);
+        .Field("Offset", &Collider2D::Offset, {-L::MaxCoordinate, L::MaxCoordinate})
+        .Field("Friction", &Collider2D::Friction, {0, L::MaxFriction})
+        .Field("Bounciness", &Collider2D::Bounciness, {0, L::MaxBounciness});
   }
 
  private:

@@ -4,6 +4,7 @@
 // points is logged and left out.
 #include <vector>
 
+#include "platform/core/PhysicalLimits.h"
 #include "platform/physics2d/Collider2D.h"
 
 class EdgeCollider2D : public Collider2D {
@@ -16,5 +17,7 @@ class EdgeCollider2D : public Collider2D {
 
   void GetShape(Shape2D& out) const override;
 
-  static void Describe(ClassBuilder<EdgeCollider2D>& c) { c.Field("Points", &EdgeCollider2D::Points); }
+  static void Describe(ClassBuilder<EdgeCollider2D>& c) {
+    c.Field("Points", &EdgeCollider2D::Points, {-PhysicalLimits::MaxCoordinate, PhysicalLimits::MaxCoordinate});
+  }
 };

@@ -5,6 +5,7 @@
 // crosses itself, is logged and left out.
 #include <vector>
 
+#include "platform/core/PhysicalLimits.h"
 #include "platform/physics2d/Collider2D.h"
 
 class PolygonCollider2D : public Collider2D {
@@ -18,5 +19,7 @@ class PolygonCollider2D : public Collider2D {
 
   void GetShape(Shape2D& out) const override;
 
-  static void Describe(ClassBuilder<PolygonCollider2D>& c) { c.Field("Points", &PolygonCollider2D::Points); }
+  static void Describe(ClassBuilder<PolygonCollider2D>& c) {
+    c.Field("Points", &PolygonCollider2D::Points, {-PhysicalLimits::MaxCoordinate, PhysicalLimits::MaxCoordinate});
+  }
 };

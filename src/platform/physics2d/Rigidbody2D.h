@@ -8,6 +8,7 @@
 // for its return, so a pooled copy can be aimed before it is activated.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/PhysicalLimits.h"
 
 class Physics2D;
 struct Body2DProxy;
@@ -18,7 +19,8 @@ class Rigidbody2D : public Component {
   using Base = Component;
   ~Rigidbody2D() override;
 
-  // Kilograms, spread over the colliders by their area. Values under MinMass are MinMass.
+  // Kilograms, spread over the colliders by their area. Content gives at least MinMass;
+  // less set by game code is taken as MinMass.
   // Settings are tracked: the world compares them with what it built only after a write.
   Tracked<float> Mass = 1.0f;
   static constexpr float MinMass = 1e-3f;
@@ -55,13 +57,14 @@ class Rigidbody2D : public Component {
   void OnDisable() override;
 
   static void Describe(ClassBuilder<Rigidbody2D>& c) {
-    c.Field("Mass", &Rigidbody2D::Mass)
-        .Field("GravityScale", &Rigidbody2D::GravityScale)
+    using L = PhysicalLimits;
+    c.Field("Mass", &Rigidbody2D::Mass, {MinMass, L::MaxMass})
+        .Field("GravityScale", &Rigidbody2D::GravityScale, {-L::MaxGravityScale, L::MaxGravityScale})
         .Field("IsKinematic", &Rigidbody2D::IsKinematic)
         .Field("IsBullet", &Rigidbody2D::IsBullet)
         .Field("FreezeRotation", &Rigidbody2D::FreezeRotation)
-        .Field("Drag", &Rigidbody2D::Drag)
-        .Field("AngularDrag", &Rigidbody2D::AngularDrag);
+        .Field("Drag", &Rigidbody2D::Drag, {0, L::MaxDrag})
+        .Field("AngularDrag", &Rigidbody2D::AngularDrag, {0, L::MaxDrag});
   }
 
  private:

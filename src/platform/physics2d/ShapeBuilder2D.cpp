@@ -12,6 +12,13 @@ namespace {
 // pieces than these would be welded away.
 constexpr float MinEdge = 0.006f;
 constexpr float MinArea = 1e-5f;
+// Metres from its body a shape may reach. Box2D's world ends 100 km from the origin (its
+// B2_HUGE) and asserts on a shape past it; content keeps each size and position well inside,
+// but a scale times a size, or scales nested, can still multiply past. This leaves room for
+// the body to stand anywhere content may put it.
+constexpr float MaxReach = 40000;
+
+bool WithinReach(Vec2 p) { return std::fabs(p.x) <= MaxReach && std::fabs(p.y) <= MaxReach; }  // false for NaN
 
 float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 
@@ -106,7 +113,15 @@ struct ShapeMaker {
     Log::Error("PHYSICS2D: [" + proxy.collider->LogName() + "] " + what + "; the collider is left out");
   }
 
+  // False, with the line, when a point of the shape lies past MaxReach (or is no number).
+  bool InReach(const std::vector<Vec2>& p) {
+    if (std::all_of(p.begin(), p.end(), WithinReach)) return true;
+    Fail("the shape reaches past the world's edge (a scale or size too large)");
+    return false;
+  }
+
   void AddOutline(std::vector<Vec2> p) {
+    if (!InReach(p)) return;
     DropRepeats(p, true);
     const float area = p.size() >= 3 ? SignedArea(p) : 0;
     if (std::fabs(area) < MinArea) return Fail("the outline has no area (fewer than 3 distinct points)");
@@ -118,6 +133,7 @@ struct ShapeMaker {
   }
 
   void AddLine(std::vector<Vec2> p) {
+    if (!InReach(p)) return;
     DropRepeats(p, false);
     if (p.size() < 2) return Fail("the line has fewer than 2 distinct points");
     // Separate two-sided segments: a chain would collide from one side only.
@@ -162,7 +178,9 @@ void BuildShapes2D(Collider2DProxy& proxy, b2BodyId target) {
       const float sy = std::fabs(frameScale.y) * std::hypot(rel.m[2], rel.m[3]);
       const float radius = s.Radius * std::max(sx, sy);
       if (!(radius > 0)) return maker.Fail("the circle has no radius");
-      const b2Circle circle{ToB2(place(s.Offset)), radius};
+      const Vec2 centre = place(s.Offset);
+      if (!maker.InReach({centre + Vec2{radius, radius}, centre - Vec2{radius, radius}})) return;
+      const b2Circle circle{ToB2(centre), radius};
       const b2ShapeDef def = maker.Def();
       proxy.shapes.push_back(b2CreateCircleShape(target, &def, &circle));
       return;

@@ -1,5 +1,6 @@
 #pragma once
 // A box collider: Size is the full size along the object's local axes, before scale.
+#include "platform/core/PhysicalLimits.h"
 #include "platform/physics3d/Collider3D.h"
 
 class BoxCollider3D : public Collider3D {
@@ -11,5 +12,7 @@ class BoxCollider3D : public Collider3D {
 
   Shape3D WorldShape() const override;
 
-  static void Describe(ClassBuilder<BoxCollider3D>& c) { c.Field("Size", &BoxCollider3D::Size); }
+  static void Describe(ClassBuilder<BoxCollider3D>& c) {
+    c.Field("Size", &BoxCollider3D::Size, {0, PhysicalLimits::MaxSize});
+  }
 };

@@ -3,6 +3,7 @@
 // one without a body is fixed where its object is (and follows the object when game code
 // moves it). A trigger takes part in ray casts but nothing collides with it.
 #include "platform/core/Component.h"
+#include "platform/core/PhysicalLimits.h"
 #include "platform/physics3d/Bounds3D.h"
 
 class Physics3D;
@@ -35,7 +36,8 @@ class Collider3D : public Behaviour {
   void OnDisable() override;
 
   static void Describe(ClassBuilder<Collider3D>& c) {
-    c.Field("IsTrigger", &Collider3D::IsTrigger).Field("Center", &Collider3D::Center);
+    c.Field("IsTrigger", &Collider3D::IsTrigger).Field("Center", &Collider3D::Center,
+                                                   {-PhysicalLimits::MaxCoordinate, PhysicalLimits::MaxCoordinate});
   }
 
  protected:

@@ -4,6 +4,7 @@
 // the body is out of the world: it neither moves nor collides.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/PhysicalLimits.h"
 
 class Physics3D;
 struct Physics3DProxy;
@@ -31,7 +32,7 @@ class Rigidbody3D : public Component {
   void OnDisable() override;
 
   static void Describe(ClassBuilder<Rigidbody3D>& c) {
-    c.Field("Mass", &Rigidbody3D::Mass).Field("UseGravity", &Rigidbody3D::UseGravity);
+    c.Field("Mass", &Rigidbody3D::Mass, {MinMass, PhysicalLimits::MaxMass}).Field("UseGravity", &Rigidbody3D::UseGravity);
   }
 
  private:

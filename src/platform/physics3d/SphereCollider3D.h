@@ -1,6 +1,7 @@
 #pragma once
 // A sphere collider. A sphere stays round under uneven scale: its radius grows with the
 // largest scale factor.
+#include "platform/core/PhysicalLimits.h"
 #include "platform/physics3d/Collider3D.h"
 
 class SphereCollider3D : public Collider3D {
@@ -12,5 +13,7 @@ class SphereCollider3D : public Collider3D {
 
   Shape3D WorldShape() const override;
 
-  static void Describe(ClassBuilder<SphereCollider3D>& c) { c.Field("Radius", &SphereCollider3D::Radius); }
+  static void Describe(ClassBuilder<SphereCollider3D>& c) {
+    c.Field("Radius", &SphereCollider3D::Radius, {0, PhysicalLimits::MaxSize});
+  }
 };

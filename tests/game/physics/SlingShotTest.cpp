@@ -2,6 +2,9 @@
 // back after a short pull, the throw law, the event, the preview, and the pause.
 #include "game/physics/SlingShot.h"
 
+#include <cmath>
+#include <limits>
+
 #include "tests/game/physics/ThrowTest.h"
 
 namespace {
@@ -85,6 +88,43 @@ TEST_F(SlingShotTest, TheBirdFollowsThePointerWithinMaxPull) {
   Frames(1);
   EXPECT_EQ(scene.slingshot->SlingshotLineRenderer1->GetPosition(1), bird->Position());
   EXPECT_EQ(scene.slingshot->SlingshotLineRenderer2->GetPosition(1), bird->Position());
+}
+
+TEST_F(SlingShotTest, APointerAtNoPlaceOrPastAnyWorldNeverTakesTheBirdOutOfReach) {
+  // Screen points a driver could give: so far off that the distance to the bird overflows a
+  // float, or no number at all. The first is held at MaxPull on its ray; the second leaves
+  // the bird where the last good point put it.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    Vec2 screen;
+    bool moves;  // to MaxPull, on the ray towards the point
+  } cases[] = {
+      {{-3e38f, 360}, true},
+      {{3e38f, -3e38f}, true},
+      {{nan, 360}, false},
+      {{nan, nan}, false},
+  };
+  const Vec3 m = ThrowScene::Middle;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen.x << "," << c.screen.y);
+    Press(m.XY());
+    Drag({-0.6f, 0.2f});
+    const Vec3 before = bird->Position();
+    scene.input->QueuePointer(PointerAction::Move, c.screen);
+    Frames(1);
+    const Vec3 at = bird->Position();
+    ASSERT_TRUE(std::isfinite(at.x) && std::isfinite(at.y));
+    if (c.moves) {
+      EXPECT_NEAR((at - m).Magnitude(), scene.slingshot->MaxPull, 1e-3f);
+      EXPECT_GT((at.x - m.x) * c.screen.x, 0) << "on the side the point is";
+    } else {
+      EXPECT_EQ(at, before);
+    }
+    Lift(at.XY());
+    ASSERT_TRUE(std::isfinite(body->Velocity().x) && std::isfinite(body->Velocity().y));
+    bird = ReadyBird("MtnDew");  // a fresh bird on the slingshot for the next case
+    body = bird->GetComponent<Rigidbody2D>();
+  }
 }
 
 TEST_F(SlingShotTest, AShortPullSlidesTheBirdBackAndDoesNotThrow) {

@@ -2,10 +2,20 @@
 // hand-edited file is refused with one line naming the file and what is wrong.
 #include "platform/input/Replay.h"
 
+#include <filesystem>
+
+#include "platform/core/TextFile.h"
+
 #include "tests/common/TestHost.h"
 #include "tests/common/TextFiles.h"
 
 namespace {
+
+std::string Repeated(const std::string& piece, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
 
 Replay Sample() {
   Replay r;
@@ -35,6 +45,22 @@ Replay Sample() {
   r.LastThrow = 2;
   r.Ended = r.Won = true;
   return r;
+}
+
+// The sample's file, as Save writes it.
+std::string SampleText() {
+  TempDir dir;
+  std::string error;
+  const std::string path = (dir.Path() / "sample.json").string();
+  EXPECT_TRUE(Sample().Save(path, error)) << error;
+  return ReadAll(path);
+}
+
+// `text` with the first `from` in it replaced by `to`.
+std::string Edited(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
 TEST(ReplayFileTest, ARecordingComesBackFromItsFileExactly) {
@@ -91,15 +117,8 @@ TEST(ReplayFileTest, ARecordingComesBackFromItsFileExactly) {
 TEST(ReplayFileTest, BadFilesAreRefusedWithOneLineNamingTheFileAndTheFault) {
   TempDir dir;
   std::string error;
-  const std::string good = (dir.Path() / "good.json").string();
-  ASSERT_TRUE(Sample().Save(good, error));
-  const std::string text = ReadAll(good);
-  auto edit = [&](const std::string& from, const std::string& to) {
-    std::string t = text;
-    const size_t at = t.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    return at == std::string::npos ? t : t.replace(at, from.size(), to);
-  };
+  const std::string text = SampleText();
+  auto edit = [&](const std::string& from, const std::string& to) { return Edited(text, from, to); };
   const struct {
     std::string text, fault;
   } cases[] = {
@@ -132,7 +151,112 @@ TEST(ReplayFileTest, BadFilesAreRefusedWithOneLineNamingTheFileAndTheFault) {
   }
   Replay r;
   EXPECT_FALSE(r.Load((dir.Path() / "missing.json").string(), error));
-  EXPECT_NE(error.find("cannot read"), std::string::npos);
+  EXPECT_NE(error.find("the replay cannot be read: No such file"), std::string::npos) << error;
+}
+
+// The frame count is checked before a frame is made: the frames of a file are what it could ask
+// too much of, a few hundred bytes for gigabytes.
+TEST(ReplayFileTest, AFileAskingForMoreFramesThanTheLongestAttemptIsRefused) {
+  TempDir dir;
+  std::string error;
+  const std::string text = SampleText();
+  const size_t from = text.find("\"dt\":"), to = text.find(",\"file\"");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  const std::string most = std::to_string(Replay::MaxFrames);
+  const std::string oneMore = std::to_string(Replay::MaxFrames + 1);
+  const struct {
+    std::string dt;
+    size_t frames;     // loaded, or 0: refused
+    std::string asks;  // the count the line names
+  } cases[] = {
+      {"[[" + most + ",0.008]]", Replay::MaxFrames, ""},
+      {"[[" + std::to_string(Replay::MaxFrames - 1) + ",0.008],[1,0.02]]", Replay::MaxFrames, ""},
+      {"[[" + oneMore + ",0.008]]", 0, oneMore},
+      // Runs each within the bound, together past it.
+      {"[[200000,0.008],[16000,0.01],[1,0.02]]", 0, oneMore},
+      {"[[10000000,0.016666666666666666]]", 0, "10000000"},
+      // Counts whose sum does not fit in 64 bits.
+      {"[[18446744073709551615,0.01],[18446744073709551615,0.01]]", 0, "18446744073709551615"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dt);
+    const std::string path = dir.Write("frames.json", text.substr(0, from) + "\"dt\":" + c.dt + text.substr(to));
+    Replay r;
+    if (c.frames > 0) {
+      ASSERT_TRUE(r.Load(path, error)) << error;
+      EXPECT_EQ(r.Frames.size(), c.frames);
+      EXPECT_EQ(r.Frames[4].Input.wheel, -1.5f);  // the input still in its frame
+    } else {
+      r.Level = 99;
+      EXPECT_FALSE(r.Load(path, error));
+      EXPECT_EQ(error, "REPLAY: [" + path + "] \"dt\" asks for " + c.asks + " frames, more than the " + most +
+                           " of the longest attempt a replay keeps (30 minutes at 120 frames a second)");
+      EXPECT_EQ(r.Level, 99);
+    }
+  }
+}
+
+// Everything but the frames is a few names and numbers: a header grown past its bound is
+// refused saying so, and a parser's message about a huge token stays a short line.
+TEST(ReplayFileTest, AHeaderPastItsBoundIsRefusedAndLongTokensAreCutInTheLine) {
+  TempDir dir;
+  std::string error;
+  const std::string text = SampleText();
+  auto edit = [&](const std::string& from, const std::string& to) { return Edited(text, from, to); };
+  // The longest honest header: a level's path as long as a path can be.
+  const std::string longest = edit("\"file\":\"../levels/007.json\"", "\"file\":\"" + std::string(4096, 'a') + "\"");
+  Replay r;
+  ASSERT_TRUE(r.Load(dir.Write("long-path.json", longest), error)) << error;
+  EXPECT_EQ(r.LevelFile.size(), 4096u);
+  const struct {
+    std::string name, text, fault;
+  } cases[] = {
+      {"a scene name of 100 KB", edit("\"scene\":\"game.json\"", "\"scene\":\"" + std::string(100000, 's') + "\""),
+       "the replay's header (all but \"dt\" and \"input\") is 100"},
+      {"a key of its own holding 100 KB", edit("{", "{\"note\":[" + Repeated("1,", 50000) + "1],"),
+       "the replay's header (all but \"dt\" and \"input\") is 100"},
+      {"a number of 100 KB", edit("\"seed\":42", "\"seed\":" + std::string(100000, '9')), "number overflow"},
+      {"a format of 100 KB", edit("\"replay\":2", "\"replay\":\"" + std::string(100000, 'v') + "\""),
+       "is not one this game reads"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write("bad.json", c.text);
+    EXPECT_FALSE(r.Load(path, error));
+    EXPECT_EQ(error.rfind("REPLAY: [" + path + "] ", 0), 0u) << error.substr(0, 300);
+    EXPECT_NE(error.find(c.fault), std::string::npos) << error.substr(0, 300);
+    EXPECT_LT(error.size(), 400u) << error.substr(0, 300);
+  }
+}
+
+// The largest replay a player could honestly make: the longest attempt kept, every frame with a
+// time of its own (a window's), a pointer move, a touch and a stick's two axes. It fits under
+// the file's bound and plays.
+TEST(ReplayFileTest, TheLongestAttemptWithInputInEveryFrameIsReadBack) {
+  Replay a = Sample();
+  a.Frames.resize(Replay::MaxFrames);
+  for (size_t i = 0; i < a.Frames.size(); ++i) {
+    Replay::Frame& f = a.Frames[i];
+    f.Seconds = 1.0 / 120.0 + static_cast<double>(i % 977) * 1e-7;
+    const float x = 1279.3f - static_cast<float>(i % 1280), y = 719.3f - static_cast<float>(i % 720);
+    f.Input = {};
+    f.Input.pointer = {{PointerAction::Move, {x, y}}};
+    f.Input.touches = {{TouchAction::Move, 0, {x, y}}};
+    f.Input.devices = {{DeviceEvent::Kind::PadAxis, static_cast<uint8_t>(PadAxis::LeftX), false, 0, 0.40000001f},
+                       {DeviceEvent::Kind::PadAxis, static_cast<uint8_t>(PadAxis::LeftY), false, 0, -0.70000001f}};
+  }
+  a.LastThrow = a.Frames.size() - 1;
+  TempDir dir;
+  std::string error;
+  const std::string path = (dir.Path() / "longest.json").string();
+  ASSERT_TRUE(a.Save(path, error)) << error;
+  EXPECT_LE(std::filesystem::file_size(path), TextFile::ReplayLimit);
+  Replay b;
+  ASSERT_TRUE(b.Load(path, error)) << error;
+  ASSERT_EQ(b.Frames.size(), Replay::MaxFrames);
+  EXPECT_EQ(b.Frames.back().Seconds, a.Frames.back().Seconds);
+  EXPECT_EQ(b.Frames.back().Input.devices, a.Frames.back().Input.devices);
 }
 
 TEST(ReplayFileTest, TheLastThrowIsShownFromALittleBeforeItsRelease) {

@@ -233,6 +233,45 @@ TEST_F(BodiesTest, BadOutlinesAreLoggedAndLeftOut) {
   EXPECT_EQ(world->OverlapPoint({0.5f, 0}), nullptr);
 }
 
+TEST_F(BodiesTest, ShapesReachingPastTheWorldsEdgeAreLoggedAndLeftOut) {
+  // Each size and scale within what content may give, their products not: on a body and as
+  // scenery, nested or not, each shape is one line and stays out of the world.
+  struct Case {
+    const char* name;
+    Vec3 scale;
+    Vec3 parentScale;
+    bool body;
+  } cases[] = {
+      {"Box", {1000, 1000, 1}, {1, 1, 1}, true},
+      {"Ball", {1000, 1, 1}, {1, 1, 1}, false},
+      {"Poly", {1, 1, 1}, {1000, 1000, 1}, true},
+      {"Edge", {-1000, 1, 1}, {1, 1, 1}, false},
+  };
+  for (const Case& c : cases) {
+    SceneObject* parent = host->CreateObject(std::string(c.name) + "Parent");
+    parent->SetLocalScale(c.parentScale);
+    SceneObject* o = host->CreateObject(c.name);
+    o->SetParent(parent, false);
+    o->SetLocalScale(c.scale);
+    if (c.body) o->AddComponent<Rigidbody2D>();
+    const std::string kind = c.name;
+    if (kind == "Box") o->AddComponent<BoxCollider2D>()->Size = {1000, 1000};
+    if (kind == "Ball") o->AddComponent<CircleCollider2D>()->Radius = 1000;
+    if (kind == "Poly") o->AddComponent<PolygonCollider2D>()->Points = {{0, 0}, {1000, 0}, {0, 1000}};
+    if (kind == "Edge") o->AddComponent<EdgeCollider2D>()->Points = {{-1000, 0}, {1000, 0}};
+  }
+  Steps(2);
+  for (const Case& c : cases) {
+    const std::string kind = c.name;
+    const std::string type = kind == "Box" ? "BoxCollider2D" : kind == "Ball" ? "CircleCollider2D"
+                           : kind == "Poly" ? "PolygonCollider2D" : "EdgeCollider2D";
+    EXPECT_TRUE(log.HasError("PHYSICS2D: [" + type + " on '" + kind + "Parent/" + kind +
+                             "'] the shape reaches past the world's edge"))
+        << log.AllErrors();
+  }
+  EXPECT_EQ(world->OverlapPoint({1, 1}), nullptr);
+}
+
 TEST_F(BodiesTest, ConcaveOutlineIsCutIntoPiecesThatKeepItsHollow) {
   // A U-shaped cup: a ball dropped into it rests on its floor, not on a filled-in top.
   SceneObject* cup = host->CreateObject("Cup");

@@ -312,4 +312,30 @@ TEST_F(Physics3DTest, ComponentsLoadFromContent) {
   EXPECT_EQ(rock->Position(), Vec3(0, 5, 0));  // no gravity, no velocity
 }
 
+TEST_F(Physics3DTest, PhysicalValuesOutsideWhatTheWorldTakesAreOneErrorNamingTheField) {
+  RegisterPhysics3DClasses();
+  TempDir dir;
+  const struct {
+    const char* component;
+    const char* expect;  // the end of the line
+  } cases[] = {
+      {R"({"type": "Rigidbody3D", "Mass": 1e39})", "Rigidbody3D: field 'Mass': value 1e+39 is over the limit of 1000000"},
+      {R"({"type": "Rigidbody3D", "Mass": 0})", "Rigidbody3D: field 'Mass': value 0 is under the least of 0.001"},
+      {R"({"type": "SphereCollider3D", "Radius": -1})", "SphereCollider3D: field 'Radius': value -1 is under the least of 0"},
+      {R"({"type": "SphereCollider3D", "Center": [0, 2e4, 0]})",
+       "SphereCollider3D: field 'Center': value 20000 is over the limit of 10000"},
+      {R"({"type": "BoxCollider3D", "Size": [1, 1, 1e30]})", "BoxCollider3D: field 'Size': value 1e+30 is over the limit of 10000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.component);
+    log.Clear();
+    const std::string file = dir.Write("bad.json", std::string(R"({"objects": [{"name": "Rock", "components": [)") +
+                                                       c.component + "]}]}");
+    EXPECT_FALSE(host->LoadScene(file));
+    ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
+    EXPECT_EQ(log.errors[0].rfind("SCENE: [" + file + "] object 'Rock': ", 0), 0u) << log.errors[0];
+    EXPECT_TRUE(log.errors[0].ends_with(c.expect)) << log.errors[0];
+  }
+}
+
 }  // namespace

@@ -1,0 +1,64 @@
+// The replay recorder: what it keeps of an attempt is what a replay file can hold, so an
+// attempt that runs past the longest a replay keeps is let go instead of saved into a file the
+// game would refuse to read.
+#include "platform/input/ReplayRecorder.h"
+
+#include "platform/input/Input.h"
+#include "tests/common/TestHost.h"
+
+namespace {
+
+class ReplayRecorderTest : public HostTest {
+ protected:
+  ReplayRecorderTest()
+      : input(host->AddSystem<Input>()), recorder(host->AddSystem<ReplayRecorder>(data.Path().string())) {}
+
+  // One attempt at `level` of `frames` frames, a press in its first and the bird thrown in its
+  // second, ended won.
+  void Attempt(int level, uint64_t frames) {
+    recorder.BeginLevel(level, nullptr);
+    for (uint64_t i = 0; i < frames; ++i) {
+      if (i == 0) input.QueuePointer(PointerAction::Down, {100, 200});
+      Frames(1);
+      if (i == 1) recorder.MarkThrow();
+    }
+    recorder.EndLevel(true, true);
+  }
+
+  TempDir data;
+  Input& input;
+  ReplayRecorder& recorder;
+};
+
+TEST_F(ReplayRecorderTest, AnAttemptUpToTheLongestIsKeptAndOneBeyondItIsLetGo) {
+  Attempt(1, Replay::MaxFrames);
+  const Replay* kept = recorder.Last();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->Level, 1);
+  EXPECT_EQ(kept->Frames.size(), Replay::MaxFrames);
+  // The longest kept is a file the game reads back.
+  const std::string file = recorder.SaveLast();
+  ASSERT_FALSE(file.empty()) << log.AllErrors();
+  Replay back;
+  std::string error;
+  EXPECT_TRUE(back.Load(file, error)) << error;
+  EXPECT_EQ(back.Frames.size(), Replay::MaxFrames);
+
+  log.Clear();
+  Attempt(2, Replay::MaxFrames + 1);
+  ASSERT_NE(recorder.Last(), nullptr);
+  EXPECT_EQ(recorder.Last()->Level, 1) << "the attempt before stays the last";
+  EXPECT_FALSE(recorder.Recording());
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+  ASSERT_EQ(log.infos.size(), 1u);
+  EXPECT_EQ(log.infos[0], "REPLAY: level 2 has gone on for " + std::to_string(Replay::MaxFrames) +
+                              " frames, the longest attempt a replay keeps: the rest of it is not recorded");
+
+  // The next attempt records again from its start.
+  Attempt(3, 10);
+  ASSERT_NE(recorder.Last(), nullptr);
+  EXPECT_EQ(recorder.Last()->Level, 3);
+  EXPECT_EQ(recorder.Last()->Frames.size(), 10u);
+}
+
+}  // namespace
