@@ -212,7 +212,7 @@ TEST_F(JointsTest, LevelFilesNameTheOtherBodyBesideTheirOwnAndKeepFieldsInRange)
     const char* error;
   } bad[] = {
       {R"({"type": "DistanceJoint2D", "Length": -1})", "DistanceJoint2D: field 'Length': value -1 is under the least of 0"},
-      {R"({"type": "DistanceJoint2D", "Length": 1e39})", "DistanceJoint2D: field 'Length': value inf is over the limit of 1000"},
+      {R"({"type": "DistanceJoint2D", "Length": 1e39})", "DistanceJoint2D: field 'Length': value 1e+39 is over the limit of 1000"},
       {R"({"type": "DistanceJoint2D", "Anchor": [0, 20000]})", "DistanceJoint2D: field 'Anchor': value 20000 is over the limit of 10000"},
       {R"({"type": "DistanceJoint2D", "ConnectedAnchor": [-1e5, 0]})", "DistanceJoint2D: field 'ConnectedAnchor': value -100000 is under the least of -10000"},
       {R"({"type": "DistanceJoint2D", "Rope": 1})", "DistanceJoint2D: field 'Rope': wrong type"},
