@@ -7,6 +7,7 @@
 
 #include "app/AppServices.h"
 #include "app/ContentFolder.h"
+#include "app/DataFolder.h"
 #include "app/ProcessLevelProver.h"
 #include "game/GameClasses.h"
 #include "game/editor/LevelEditor.h"
@@ -128,12 +129,17 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
   // Order matters: input first, then the recording of what it took, then the interface
   // reading it; physics steps in fixed steps.
   _host->AddSystem<Input>();
-  std::string dataDir = DataDirectory::Resolve(_options.dataDir);
+  std::string refused;
+  std::string dataDir = DataFolder::Choose(_options.dataDir, _options.contentDir, refused);
+  if (!refused.empty()) return fail(refused);
   const bool haveData = !watching && DataDirectory::Ensure(dataDir);
-  if (haveData) RemoveLeftovers(dataDir);
+  if (haveData) {
+    RemoveLeftovers(dataDir);
+    DataFolder::MoveOldLevels(dataDir);
+  }
   auto& recorder = _host->AddSystem<ReplayRecorder>(haveData ? dataDir : std::string());
   // The editor saves the player's levels beside their progress; without a data folder it cannot.
-  LevelEditor::SetLevelsFolder(haveData ? (std::filesystem::path(dataDir) / "levels").string() : std::string());
+  LevelEditor::SetLevelsFolder(haveData ? DataFolder::LevelsOf(dataDir) : std::string());
   if (_replay) recorder.SetPlayback(&*_replay, watching ? std::string("the last throw") : _options.replay);
   _host->AddSystem<UISystem>();
   _host->AddSystem<UIFocus>();
@@ -207,7 +213,7 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
 void GameApp::RemoveLeftovers(const std::string& dataDir) {
   // Half-written files of saves that a killed game never finished: never read, never removed.
   // The data folder's own are the analytics upload's records.
-  for (const char* folder : {".", "levels", "replays"})
+  for (const char* folder : {".", DataFolder::OldLevelsName, DataFolder::LevelsName, "replays"})
     TextFile::RemoveStaleTemporaries((std::filesystem::path(dataDir) / folder).string());
 #ifndef __EMSCRIPTEN__
   ProcessLevelProver::RemoveLeftovers();
@@ -224,7 +230,7 @@ void GameApp::LoadMyLevels(const std::string& dataDir) {
     return;
   }
   // Read even for a replay watched in place: a replay of one of them needs it there.
-  if (!dataDir.empty()) mine->LoadFolder((std::filesystem::path(dataDir) / "levels").string());
+  if (!dataDir.empty()) mine->LoadFolder(DataFolder::LevelsOf(dataDir));
   if (!_options.levelFile.empty()) _levelFileNumber = mine->AddFile(_options.levelFile);
 }
 
@@ -454,8 +460,8 @@ int GameApp::RunWindowed() {
     ctx.show = false;
     if (!ShowReplayInPlace()) break;
   }
-  PrintSummary(ran);
-  // As headless: a run that wrote error lines says so in its status.
+  // The counts and the digest are for tools and tests, which run headless: a player closing
+  // the window gets no figures. A run that wrote error lines still says so in its status.
   return ctx.failed || _errors > 0 ? 1 : 0;
 #endif
 }

@@ -71,7 +71,7 @@ TEST_F(EditorPlayTest, ALevelBuiltInTheEditorIsSavedProvedAndPlayedToAWin) {
                         dir.Write("edit.jsonl", script), "--trace", trace, "--frames", "200000"},
                        "edit");
   ASSERT_EQ(code, 0) << Log("edit");
-  EXPECT_NE(Log("edit").find("EDITOR: proof of " + (data / "levels" / "my-level-1.json").string() + ": WON WITH"), std::string::npos)
+  EXPECT_NE(Log("edit").find("EDITOR: proof of " + (data / "my-levels" / "my-level-1.json").string() + ": WON WITH"), std::string::npos)
       << Log("edit");
   // How hard it is, in words for the player; the figure only for developers, at the line's end.
   int worded = 0;
@@ -83,7 +83,7 @@ TEST_F(EditorPlayTest, ALevelBuiltInTheEditorIsSavedProvedAndPlayedToAWin) {
 
   // The saved file: the game's level format, the pieces where they landed, the birds in
   // order, and the proof's star scores written in.
-  const fs::path file = data / "levels" / "my-level-1.json";
+  const fs::path file = data / "my-levels" / "my-level-1.json";
   ASSERT_TRUE(fs::exists(file)) << Log("edit");
   const Json level = Json::parse(ReadAll(file.string()));
   EXPECT_EQ(level["name"], "my-level-1");

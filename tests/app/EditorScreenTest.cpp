@@ -152,7 +152,7 @@ TEST_F(EditorScreenTest, PiecesArePlacedByDraggingAndNotWhenLetGoOverTheScreensC
   In().QueuePointer(PointerAction::Up, Center("Canvas/EditorView/Save"));
   Frames(1);
   EXPECT_EQ(Pieces().size(), 1u);
-  EXPECT_FALSE(fs::exists(Data() / "levels")) << "the drop on SAVE must not have clicked it";
+  EXPECT_FALSE(fs::exists(Data() / "my-levels")) << "the drop on SAVE must not have clicked it";
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 
@@ -320,7 +320,7 @@ TEST_F(EditorScreenTest, SaveWritesTheDataFolderUnderAFreeNameAndAnOpenedFileBac
   DragFromPalette("pig", {12, 1});
   Click("Canvas/EditorView/Add1");
   Click("Canvas/EditorView/Save");
-  const fs::path first = Data() / "levels" / "my-level-1.json";
+  const fs::path first = Data() / "my-levels" / "my-level-1.json";
   ASSERT_TRUE(fs::exists(first)) << log.AllErrors();
   EXPECT_EQ(editor->SavePath(), first.string());
   const std::string once = ReadFile(first);
@@ -328,7 +328,7 @@ TEST_F(EditorScreenTest, SaveWritesTheDataFolderUnderAFreeNameAndAnOpenedFileBac
   // A second save of the same level goes to the same file; a new level takes the next name.
   DragFromPalette("wood-post", {14, 1});
   Click("Canvas/EditorView/Save");
-  EXPECT_FALSE(fs::exists(Data() / "levels" / "my-level-2.json"));
+  EXPECT_FALSE(fs::exists(Data() / "my-levels" / "my-level-2.json"));
   EXPECT_NE(ReadFile(first), once);
   Click("Canvas/EditorView/Home");
   EXPECT_FALSE(editor->IsOpen());
@@ -336,7 +336,7 @@ TEST_F(EditorScreenTest, SaveWritesTheDataFolderUnderAFreeNameAndAnOpenedFileBac
   EXPECT_TRUE(Pieces().empty());
   DragFromPalette("pig", {10, 1});
   Click("Canvas/EditorView/Save");
-  EXPECT_TRUE(fs::exists(Data() / "levels" / "my-level-2.json"));
+  EXPECT_TRUE(fs::exists(Data() / "my-levels" / "my-level-2.json"));
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 
@@ -366,7 +366,7 @@ TEST_F(EditorScreenTest, ASavedLevelIsOnMyLevelsAtOnceAndLockedUntilItHasABirdAn
   EXPECT_TRUE(Pieces().empty());
   // OPEN, from a new level: the first of one's own.
   Click("Canvas/EditorView/Open");
-  EXPECT_EQ(editor->SavePath(), (Data() / "levels" / "my-level-1.json").string());
+  EXPECT_EQ(editor->SavePath(), (Data() / "my-levels" / "my-level-1.json").string());
   ASSERT_EQ(Pieces().size(), 1u);
   Click("Canvas/EditorView/Add1");
   Click("Canvas/EditorView/Save");
@@ -393,8 +393,8 @@ TEST_F(EditorScreenTest, OpenGoesThroughOnesOwnLevelsAndDropsUnsavedEditsOnlyWhe
   DragFromPalette("wood-post", {14, 1});
   DragFromPalette("wood-post", {16, 1});
   Click("Canvas/EditorView/Save");
-  const std::string first = (Data() / "levels" / "my-level-1.json").string();
-  const std::string second = (Data() / "levels" / "my-level-2.json").string();
+  const std::string first = (Data() / "my-levels" / "my-level-1.json").string();
+  const std::string second = (Data() / "my-levels" / "my-level-2.json").string();
   ASSERT_EQ(editor->SavePath(), second);
   // From the second, the next is the first again.
   Click("Canvas/EditorView/Open");
@@ -422,7 +422,7 @@ TEST_F(EditorScreenTest, AGameLevelIsSavedAsANewLevelOfThePlayersNeverIntoConten
   DragFromPalette("pig", {30, 3});
   Click("Canvas/EditorView/Save");
   EXPECT_EQ(ReadFile("content/levels/012.json"), before);
-  EXPECT_TRUE(fs::exists(Data() / "levels" / "my-level-1.json")) << log.AllErrors();
+  EXPECT_TRUE(fs::exists(Data() / "my-levels" / "my-level-1.json")) << log.AllErrors();
 }
 
 TEST_F(EditorScreenTest, AFileOpensToSaveBackAndABadOneOpensEmptyWithOneErrorLine) {
@@ -437,7 +437,7 @@ TEST_F(EditorScreenTest, AFileOpensToSaveBackAndABadOneOpensEmptyWithOneErrorLin
   DragFromPalette("pig", {12, 1});
   Click("Canvas/EditorView/Save");
   EXPECT_EQ(ReadFile(bad), "{\"name\": \"x\", \"children\": [");
-  const fs::path mine = Data() / "levels" / "my-level-1.json";
+  const fs::path mine = Data() / "my-levels" / "my-level-1.json";
   ASSERT_TRUE(fs::exists(mine));
 
   app.reset();
@@ -447,7 +447,7 @@ TEST_F(EditorScreenTest, AFileOpensToSaveBackAndABadOneOpensEmptyWithOneErrorLin
   DragFromPalette("wood-post", {14, 1});
   Click("Canvas/EditorView/Save");
   EXPECT_EQ(editor->SavePath(), mine.string());
-  EXPECT_FALSE(fs::exists(Data() / "levels" / "my-level-2.json"));
+  EXPECT_FALSE(fs::exists(Data() / "my-levels" / "my-level-2.json"));
   EXPECT_NE(ReadFile(mine).find("Wood"), std::string::npos);
   // Escape goes back to the start screen.
   In().QueuePauseKey();
@@ -478,7 +478,7 @@ TEST_F(EditorScreenTest, TestPlaysTheLevelAndEveryWayOutLeadsBackToTheEditor) {
   EXPECT_EQ(levels->CurrentLevel(), 1001);
   EXPECT_NE(app->GetHost().Find("Canvas/GameView"), nullptr);
   EXPECT_EQ(app->GetHost().Find("Canvas/EditorView"), nullptr);
-  EXPECT_TRUE(fs::exists(Data() / "levels" / "my-level-1.json"));
+  EXPECT_TRUE(fs::exists(Data() / "my-levels" / "my-level-1.json"));
   Frames(30);
   Click("Canvas/GameView/PauseBtn");
   Frames(30);

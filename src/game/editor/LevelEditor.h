@@ -6,7 +6,7 @@
 // the selection 15 degrees (Shift+R the other way), and Ctrl held while dragging the selection
 // turns it freely by the pointer; Delete or Backspace removes it; Ctrl+Z undoes, Ctrl+Y or
 // Ctrl+Shift+Z redoes. Dragging the empty world pans the view, the wheel zooms. The buttons
-// of the screen call the methods below. SAVE writes the level into the data folder's levels/,
+// of the screen call the methods below. SAVE writes the level into the data folder's my-levels/,
 // TEST plays it, PROVE has the program's prover play it in the background.
 #include <optional>
 #include <string>
@@ -47,7 +47,7 @@ class LevelEditor : public Behaviour {
 
   static LevelEditor* Instance() { return _instance->Get(); }
 
-  // Where SAVE writes levels (the data folder's levels/); empty: the level cannot be saved.
+  // Where SAVE writes levels (the data folder's my-levels/); empty: the level cannot be saved.
   static void SetLevelsFolder(std::string folder);
   static const std::string& LevelsFolder();
   // The trace's event for a proof's result.

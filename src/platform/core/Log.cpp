@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@ struct LogState {
   std::FILE* file = nullptr;
   int nextId = 1;
   std::vector<std::pair<int, Log::Sink>> sinks;
+  std::set<std::string, std::less<>> printedOnce;
 };
 
 LogState& State() {
@@ -97,21 +99,30 @@ std::string Log::Printable(std::string_view text, size_t most) {
   return out;
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
+namespace {
+void WriteLine(LogLevel level, std::string_view text, bool print) {
   std::string escaped;
   if (NeedsEscapes(text)) {
-    escaped = Escaped(text);
+    escaped = Log::Escaped(text);
     text = escaped;
   }
   LogState& s = State();
   const char* tag = level == LogLevel::Info ? "info" : "ERROR";
-  if (s.toStderr) std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
-  if (s.file) {
+  if (s.toStderr && print) std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
+  if (s.file && print) {
     std::fprintf(s.file, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
     std::fflush(s.file);
   }
   // Index loop: a sink may add or remove sinks while it runs.
   for (size_t i = 0; i < s.sinks.size(); ++i) s.sinks[i].second(level, text);
+}
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view text) { WriteLine(level, text, true); }
+
+void Log::InfoOnce(std::string_view text) {
+  const bool first = State().printedOnce.emplace(text).second;
+  WriteLine(LogLevel::Info, text, first);
 }
 
 int Log::AddSink(Sink sink) {

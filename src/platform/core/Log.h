@@ -14,6 +14,10 @@ class Log {
   static void Info(std::string_view text);
   static void Error(std::string_view text);
   static void Write(LogLevel level, std::string_view text);
+  // An info line about how the program was started (no services configured, say): sinks and
+  // the trace see it every time, as they see any line, but stderr and the log file once a
+  // process, so a tool that runs the game a hundred times in one process says it once.
+  static void InfoOnce(std::string_view text);
 
   // Adds a sink; returns its id for RemoveSink. Sinks see every line after it is formatted.
   static int AddSink(Sink sink);
