@@ -23,7 +23,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 const [url, outDir, winFrames, level2Frames, servicesUrl, screensDir] = process.argv.slice(2);
-const deadline = Date.now() + 240_000;  // the whole test, however slow the machine
+const deadline = Date.now() + 360_000;  // the whole test, however slow the machine
 const fail = (why) => {
   console.error('web test: FAIL: ' + why);
   if (typeof console_ !== 'undefined') console.error('web test: the page\'s last lines:\n  ' + console_.slice(-15).join('\n  '));
@@ -174,7 +174,9 @@ const centerOf = async (path) => JSON.parse(await evaluate(`(() => { const p = s
 async function tapOn(path) {
   let at = null;
   await waitFor(path + ' on screen', async () => (at = await centerOf(path)) !== null);
-  await tap(at);
+  // A panel comes in with a short animation: pressed once it has come to rest.
+  await sleep(700);
+  await tap(await centerOf(path) ?? at);
 }
 async function phone(width, height) {
   await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 3, mobile: true });
@@ -255,10 +257,13 @@ await tapOn('Canvas/GameOver/Win/Replay');
 await waitFor('the replay shown in the page', async () => console_.some((l) => l.includes('REPLAY: showing the last throw')));
 await sleep(1000);
 await screenshot('web-phone-landscape.png');
+// The watched run ends on a win screen of its own, which takes no input: the game's comes
+// with the host that starts again at frame 0 after it.
 await waitFor('the win screen back after the replay', async () => {
   const lines = traceLines();
   const shown = lines.findIndex((l) => l.includes('REPLAY: showing the last throw'));
-  return lines.slice(shown).some((l) => l.includes('"type":"state"') && l.includes('"machine":"game"'));
+  const back = lines.findIndex((l, i) => i > shown && l.startsWith('{"frame":0,'));
+  return back > shown && lines.slice(back).some((l) => l.includes('"path":"Canvas/GameOver/Win","active":true'));
 });
 await tapOn('Canvas/GameOver/Win/SaveReplay');
 await waitFor('the saved replay offered as a file', async () => (await evaluate('window.slingshotReplay')) !== undefined);

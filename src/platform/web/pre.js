@@ -30,18 +30,16 @@ Module.preRun.push(function () {
 })();
 
 // Browsers let sound start only inside a handler of what they count as a gesture: a tap's end,
-// a click or a key, not a touch's start. Every such gesture tries again until the game's audio
-// context runs (one tap may come before SDL made the context, or be refused).
+// a click or a key, not a touch's start. Every such gesture tries again while the game's audio
+// context is not running (one tap may come before SDL made the context, or be refused).
 (function () {
   var gestures = ['touchend', 'pointerup', 'click', 'keydown'];
   function context() { return Module.SDL2 && Module.SDL2.audioContext; }
   function resume() {
     var audio = context();
     if (!audio) return;
-    if (audio.state === 'running') {
-      gestures.forEach(function (g) { document.removeEventListener(g, resume, true); });
-      return;
-    }
+    // Kept listening once running: a browser may suspend the context again (a phone's call).
+    if (audio.state === 'running') return;
     audio.resume().catch(function () { /* refused: the next gesture tries again */ });
   }
   gestures.forEach(function (g) { document.addEventListener(g, resume, true); });
