@@ -37,6 +37,14 @@ const char* const AppUsage =
     "                      piece moves more than 0.1 m or breaks; prints a table\n"
     "  --write-thresholds  validate the levels (as --validate-levels) and write the star\n"
     "                      scores proposed from the plays into the level files\n"
+    "  --players N         with --validate-levels: after the search, N people play each level, on\n"
+    "                      bird orders of their own, with a person's hand (and 2N random first\n"
+    "                      throws), for the star scores and the difficulty (default 10 with\n"
+    "                      --write-thresholds, else 0)\n"
+    "  --strict            with --validate-levels: fail also when a level's stars are not 10 %\n"
+    "                      apart or not all earned by plays of one bird count, or a level is\n"
+    "                      easier than the one five before it\n"
+    "  --results FILE      with --validate-levels: every level's figures as JSON\n"
     "  --progress          with --validate-levels and one level (--level-file or --levels N):\n"
     "                      prove it in this process, printing PROGRESS and RESULT lines\n"
     "                      for a program to read (the editor's Prove)\n"
@@ -123,6 +131,19 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       o.headless = true;
     } else if (a == "--progress") {
       o.progress = true;
+    } else if (a == "--players") {
+      const char* v = value("a number of players");
+      if (!v) return 2;
+      uint64_t n = 0;
+      if (!WholeNumber(v, 1000, n)) return bad(v, "a number of players from 0 to 1000");
+      o.players = static_cast<int>(n);
+    } else if (a == "--strict") {
+      o.strict = true;
+    } else if (a == "--results") {
+      const char* v = value("a file");
+      if (!v) return 2;
+      if (*v == '\0') return bad(v, "a non-empty file name");
+      o.results = v;
     } else if (a == "--demo") {
       o.demo = true;
       o.headless = true;
@@ -241,6 +262,10 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   }
   if (o.progress && (!o.validateLevels || o.writeThresholds || (o.levelFile.empty() && o.levels.size() != 1))) {
     std::fprintf(stderr, "slingshot: --progress proves one level: it needs --validate-levels and --level-file FILE or --levels N\n");
+    return 2;
+  }
+  if ((o.players >= 0 || o.strict || !o.results.empty()) && (!o.validateLevels || o.progress)) {
+    std::fprintf(stderr, "slingshot: --players, --strict and --results need --validate-levels (or --write-thresholds), whose tables they add to\n");
     return 2;
   }
   if (!o.walkPictures.empty() && !o.walkButtons) {

@@ -180,6 +180,7 @@ TEST_F(LevelValidatorTest, WriteThresholdsSetsOnlyTheStarScoresOfEachLevelFile) 
   o.writeThresholds = o.validateLevels = true;
   o.levels = {1};
   o.jobs = 1;
+  o.players = 6;  // a few of a person's plays, as the thresholds are set from them
   testing::internal::CaptureStdout();
   const int code = RunLevelValidation(o);
   const std::string table = testing::internal::GetCapturedStdout();
