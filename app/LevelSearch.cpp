@@ -30,15 +30,12 @@ std::vector<LevelValidator::Throw> LevelValidator::Candidates(const std::string&
   return out;
 }
 
-namespace {
-// Better result first: a win, then fewer pigs, then less health left in them.
-bool Better(const LevelValidator::Outcome& a, const LevelValidator::Outcome& b) {
+bool LevelValidator::Better(const Outcome& a, const Outcome& b) {
   if (a.Stuck != b.Stuck) return !a.Stuck;
   if (a.Won != b.Won) return a.Won;
   if (a.PigsLeft != b.PigsLeft) return a.PigsLeft < b.PigsLeft;
   return a.PigHealthLeft < b.PigHealthLeft - 0.01f;
 }
-}  // namespace
 
 bool LevelValidator::SearchFrom(int level, std::vector<Throw> prefix, const std::vector<std::string>& types,
                                 std::vector<Throw>& plan, int& birdsNeeded, Report& wins) {

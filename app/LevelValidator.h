@@ -102,6 +102,8 @@ class LevelValidator {
   // The grid of throws searched for a bird of the given kind, for a slingshot whose full
   // pull is `maxPull`: launch speeds from half the fastest to nearly the fastest.
   static std::vector<Throw> Candidates(const std::string& birdType, float maxPull = 1.5f);
+  // The better of two plays first: a win, then fewer pigs, then less health left in them.
+  static bool Better(const Outcome& a, const Outcome& b);
   // Opens `level` and leaves it alone for `seconds` of game time.
   Settling Settle(int level, double seconds = SettleSeconds);
   // The number of levels in the scene, or -1 when it cannot be loaded.

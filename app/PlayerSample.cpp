@@ -65,16 +65,6 @@ std::vector<LevelValidator::Throw> PlayerSample::Extended(const std::vector<Leve
   return out;
 }
 
-namespace {
-// Better result first: a win, then fewer pigs, then less health left in them.
-bool Better(const LevelValidator::Outcome& a, const LevelValidator::Outcome& b) {
-  if (a.Stuck != b.Stuck) return !a.Stuck;
-  if (a.Won != b.Won) return a.Won;
-  if (a.PigsLeft != b.PigsLeft) return a.PigsLeft < b.PigsLeft;
-  return a.PigHealthLeft < b.PigHealthLeft - 0.01f;
-}
-}  // namespace
-
 PlayerSample::Result PlayerSample::Play(LevelValidator& validator, const AppOptions& base, int level,
                                         const std::vector<std::vector<LevelValidator::Throw>>& lines, int birds,
                                         int sessions, int firstThrows) {
@@ -110,7 +100,7 @@ PlayerSample::Result PlayerSample::Play(LevelValidator& validator, const AppOpti
           r.SessionsWon += !won;
           won = true;
         }
-        if (Better(out, best)) best = out, bestThrow = plan.back();
+        if (LevelValidator::Better(out, best)) best = out, bestThrow = plan.back();
       }
       if (best.Stuck || best.Ended) break;
       kept.push_back(bestThrow);

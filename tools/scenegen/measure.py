@@ -39,10 +39,16 @@ def merge(old_path, new):
     return new
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+def parser(doc):
+    """The command line of this tool and of tune.py: the program, and its processes."""
+    ap = argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--slingshot", default=os.path.join(ROOT, "build", "release", "app", "slingshot"))
     ap.add_argument("--jobs", type=int, default=6)
+    return ap
+
+
+def main():
+    ap = parser(__doc__)
     ap.add_argument("--players", type=int, default=10)
     ap.add_argument("--levels", help="only these levels, like 1,5,26-28")
     a = ap.parse_args()

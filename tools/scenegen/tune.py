@@ -19,7 +19,6 @@ The validator's results do not depend on a level's place (the same seed shuffles
 birds), so the table of step 1 holds in the new order. Run it again after a change to the
 physics or to the designs. PROGRAM defaults to build/release/app/slingshot.
 """
-import argparse
 import json
 import os
 import subprocess
@@ -62,9 +61,7 @@ def validate(program, jobs, only=None):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--slingshot", default=os.path.join(ROOT, "build", "release", "app", "slingshot"))
-    ap.add_argument("--jobs", type=int, default=6)
+    ap = measure.parser(__doc__)
     ap.add_argument("--rounds", type=int, default=3)
     a = ap.parse_args()
     program = os.path.abspath(a.slingshot)
