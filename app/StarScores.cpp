@@ -94,15 +94,15 @@ bool SplitApart(const std::vector<int64_t>& sorted, StarScores& out) {
   double best = -1;
   for (size_t i = 1; i + 1 < n; ++i) {
     if (sorted[i] == sorted[i - 1]) continue;  // a threshold between equal scores splits nothing
-    const double least = StarScores::Apart * static_cast<double>(sorted[i]);
+    const int64_t least = StarScores::LeastThree(sorted[i]);
     for (size_t j = i + 1; j < n; ++j) {
-      if (sorted[j] == sorted[j - 1] || static_cast<double>(sorted[j]) < least) continue;
+      if (sorted[j] == sorted[j - 1] || sorted[j] < least) continue;
       const double cost = std::abs(static_cast<double>(i) - twoAt) + std::abs(static_cast<double>(j) - threeAt);
       if (best >= 0 && cost >= best) continue;
       best = cost;
       // As round as the gap below each allows; the third no nearer the second than Apart.
       const int64_t two = RoundBetween(sorted[i - 1], sorted[i]);
-      const int64_t floor3 = std::max(sorted[j - 1], static_cast<int64_t>(std::ceil(StarScores::Apart * static_cast<double>(two))) - 1);
+      const int64_t floor3 = std::max(sorted[j - 1], StarScores::LeastThree(two) - 1);
       out.Two = static_cast<int32_t>(std::clamp<int64_t>(two, 1, INT32_MAX));
       out.Three = static_cast<int32_t>(std::clamp<int64_t>(RoundBetween(floor3, sorted[j]), 1, INT32_MAX));
     }
@@ -141,8 +141,7 @@ StarScores StarScores::FromWins(const std::vector<Win>& wins) {
   // more than that, beyond what these plays reached if need be.
   const int64_t two = std::max<int64_t>(1, all[all.size() / 2]);
   stars.Two = static_cast<int32_t>(std::min<int64_t>(two, INT32_MAX));
-  stars.Three = static_cast<int32_t>(std::min<int64_t>(
-      static_cast<int64_t>(std::ceil(Apart * static_cast<double>(stars.Two))), INT32_MAX));
+  stars.Three = static_cast<int32_t>(std::min<int64_t>(LeastThree(stars.Two), INT32_MAX));
   return stars;
 }
 
@@ -157,4 +156,10 @@ int StarScores::SharedGroup(const std::vector<Win>& wins) const {
       found = birds, size = scores.size();
   }
   return found;
+}
+
+StarScores StarScores::SetApart() const {
+  if (Two <= 0 || StandApart()) return *this;
+  const int64_t least = LeastThree(Two);
+  return {Two, static_cast<int32_t>(std::min<int64_t>((least + 9) / 10 * 10, INT32_MAX))};
 }

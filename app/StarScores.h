@@ -24,6 +24,9 @@ struct StarScores {
   // The third star asks for at least this much more than the second, so the two stars are
   // different goals and not a few points of rubble apart.
   static constexpr double Apart = 1.10;
+  // The least third star Apart above `two`, in whole points (1.10 = 11/10, kept out of floating
+  // point: 1.1 * 106000 is a hair above 116600).
+  static constexpr int64_t LeastThree(int64_t two) { return (two * 11 + 9) / 10; }
   // Groups smaller than this are too few plays to set stars by.
   static constexpr size_t GroupPlays = 5;
   // Thresholds from wins made over many bird orders and hands, set within the wins that threw
@@ -38,7 +41,11 @@ struct StarScores {
   // two and three stars under these thresholds; 0 when there is none, or the thresholds are
   // not Apart.
   int SharedGroup(const std::vector<Win>& wins) const;
-  bool StandApart() const { return Two > 0 && static_cast<double>(Three) >= Apart * static_cast<double>(Two); }
+  // These thresholds with the third raised, when it must be, to Apart above the second (to
+  // a multiple of 10): for a level whose stars cannot be set from wins, the search having won
+  // none, so that its stars are still two different goals.
+  StarScores SetApart() const;
+  bool StandApart() const { return Two > 0 && Three >= LeastThree(Two); }
 
   // How many of `scores` earn one, two and three stars under these thresholds.
   std::array<int, 3> Counts(const std::vector<int64_t>& scores) const;

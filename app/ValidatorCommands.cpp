@@ -112,7 +112,7 @@ int PrintResults(const std::vector<ValidatorWorkers::Measured>& levels) {
 }
 
 struct StarTally {
-  int failing = 0, written = 0, unwritten = 0;
+  int passing = 0, written = 0, unwritten = 0;
 };
 
 // One level's row of the stars table; with --write-thresholds, the thresholds proposed go
@@ -121,14 +121,17 @@ StarScores PrintStarRow(const AppOptions& options, const ValidatorWorkers::Measu
                         const std::map<int, std::string>& files, StarTally& tally) {
   const LevelValidator::Report& r = m.Search;
   const std::vector<StarScores::Win> wins = LevelMeasures::StarWins(m);
-  if (!r.Won() || wins.empty()) {
+  const bool won = r.Won() && !wins.empty();
+  if (!won && !(options.writeThresholds && options.levelFile.empty() && r.BirdsGiven > 0)) {
     std::printf("%6d %6s %9s %9s %6s %6s %6s %6s %6s  %s\n", r.Level, "-", "-", "-", "-", "-", "-", "-", "-", "not won");
     return r.Stars;
   }
-  // A level of the player's own keeps the rule of its proof, from the search's plays alone.
-  const StarScores stars = !options.levelFile.empty() ? StarScores::Propose(r.WinScores)
-                           : options.writeThresholds  ? StarScores::FromWins(wins)
-                                                      : r.Stars;
+  // A level of the player's own keeps the rule of its proof, from the search's plays alone; a
+  // level not won keeps its thresholds, set apart.
+  const StarScores stars = !won                       ? r.Stars.SetApart()
+                           : !options.levelFile.empty() ? StarScores::Propose(r.WinScores)
+                           : options.writeThresholds    ? StarScores::FromWins(wins)
+                                                        : r.Stars;
   const LevelMeasures::StarCheck check = LevelMeasures::Check(stars, wins);
   const int group = stars.SharedGroup(wins);
   // The counts of stars among the plays of the bird count that shows them all, else of all.
@@ -136,12 +139,12 @@ StarScores PrintStarRow(const AppOptions& options, const ValidatorWorkers::Measu
   for (const StarScores::Win& w : wins)
     if (group == 0 || w.Birds == group) counted.push_back(w.Score);
   const std::array<int, 3> counts = stars.Counts(counted);
-  tally.failing += check != LevelMeasures::StarCheck::Shared;
+  tally.passing += won && check == LevelMeasures::StarCheck::Shared;
   char birds[16] = "-";
   if (group) std::snprintf(birds, sizeof birds, "%d", group);
   const double apart = stars.Two > 0 ? 100.0 * (static_cast<double>(stars.Three) / stars.Two - 1) : 0;
   std::printf("%6d %6zu %9d %9d %5.1f%% %6s %6d %6d %6d  %s\n", r.Level, wins.size(), stars.Two, stars.Three, apart, birds,
-              counts[0], counts[1], counts[2], LevelMeasures::StarCheckText(check));
+              counts[0], counts[1], counts[2], won ? LevelMeasures::StarCheckText(check) : "not won; set apart");
   if (!options.levelFile.empty())
     std::printf("proposed star scores for %s: %d %d\n", options.levelFile.c_str(), stars.Two, stars.Three);
   if (!options.writeThresholds || !options.levelFile.empty()) return stars;
@@ -175,7 +178,7 @@ bool PrintStars(const AppOptions& options, const std::vector<ValidatorWorkers::M
               "2*", "3*", "stars");
   for (const auto& m : levels) stars.push_back(PrintStarRow(options, m, files, tally));
   std::printf("%d levels whose stars stand 10%% apart and are all earned by plays of one bird count, %d not\n",
-              static_cast<int>(levels.size()) - tally.failing, tally.failing);
+              tally.passing, static_cast<int>(levels.size()) - tally.passing);
   if (options.writeThresholds && options.levelFile.empty())
     std::printf("star scores written to %d level files\n", tally.written);
   return true;
@@ -241,7 +244,7 @@ int RunLevelValidation(const AppOptions& options) {
       return 1;
     }
   }
-  const bool checked = !options.strict || (tally.failing == 0 && easier == 0);
+  const bool checked = !options.strict || (tally.passing == static_cast<int>(levels.size()) && easier == 0);
   return failed == 0 && tally.unwritten == 0 && levels.size() == run.levels.size() && checked ? 0 : 1;
 }
 

@@ -250,6 +250,15 @@ TEST_F(LevelValidatorTest, WriteThresholdsSetsOnlyTheStarScoresOfEachLevelFile) 
   const std::string again = testing::internal::GetCapturedStdout();
   EXPECT_NE(again.find(std::to_string(two)), std::string::npos) << again;
   EXPECT_EQ(again.find("NO THRESHOLDS"), std::string::npos) << again;
+
+  // Strict, the run fails exactly when the stars' verdict on its level does.
+  o.strict = true;
+  testing::internal::CaptureStdout();
+  const int strict = RunLevelValidation(o);
+  const std::string judged = testing::internal::GetCapturedStdout();
+  const bool shared = judged.find("1-3 in one bird count") != std::string::npos;
+  EXPECT_EQ(strict, shared ? 0 : 1) << judged;
+  EXPECT_NE(judged.find(shared ? "1 levels whose stars" : "0 levels whose stars"), std::string::npos) << judged;
 }
 
 TEST(LevelValidatorCandidatesTest, TapBirdsGetTapsAndEveryPullThrows) {

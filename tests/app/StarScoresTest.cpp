@@ -76,7 +76,7 @@ TEST(StarScoresTest, WinsOfOneBirdCountEarnEveryCountOfStarsTenPercentApart) {
   for (const Case& c : cases) {
     const StarScores stars = StarScores::FromWins(c.wins);
     EXPECT_TRUE(stars.StandApart()) << c.name << ": " << stars.Two << " " << stars.Three;
-    EXPECT_GE(static_cast<double>(stars.Three), StarScores::Apart * stars.Two) << c.name;
+    EXPECT_GE(stars.Three, StarScores::LeastThree(stars.Two)) << c.name;
     EXPECT_EQ(stars.SharedGroup(c.wins), c.group) << c.name << ": " << stars.Two << " " << stars.Three;
   }
   EXPECT_EQ(StarScores::FromWins({}), StarScores{});
@@ -107,5 +107,22 @@ TEST(StarScoresTest, TheSharedGroupChecksThresholdsGivenFromOutside) {
   for (const Case& c : cases) EXPECT_EQ(c.stars.SharedGroup(wins), c.group) << c.stars.Two << " " << c.stars.Three;
   // Fewer than GroupPlays plays are not a group to show the stars by.
   EXPECT_EQ((StarScores{54000, 62000}.SharedGroup(Wins(2, {50000, 56000, 63000}))), 0);
+}
+}  // namespace
+
+namespace {
+TEST(StarScoresTest, ThresholdsSetApartRaiseOnlyAThirdStarTooNearTheSecond) {
+  struct Case {
+    StarScores given, apart;
+  } cases[] = {
+      {{106000, 108000}, {106000, 116600}},
+      {{67500, 70000}, {67500, 74250}},
+      {{56334, 56334}, {56334, 61970}},   // to a multiple of 10 above a tenth more
+      {{50000, 60000}, {50000, 60000}},   // apart already
+      {{0, 0}, {0, 0}},                   // no thresholds: none made up
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.given.SetApart(), c.apart) << c.given.Two << " " << c.given.Three;
+  }
 }
 }  // namespace
