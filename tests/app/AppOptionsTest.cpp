@@ -63,11 +63,20 @@ TEST(AppOptionsTest, BadOptionsStopWithTwo) {
   const std::vector<std::vector<const char*>> bad = {
       {"--frames"}, {"--frames", "2.5"}, {"--frames", "-1"}, {"--seed", "x"}, {"--dt", "0"}, {"--dt", "abc"},
       {"--level", "0"}, {"--scene", ""}, {"--fly"}, {"--physics-threads", "0"}, {"--physics-threads", "9"}, {"--frames", "99999999999999999999999"},
-      {"--pictures", "shots"}, {"--walk-buttons", "--pictures", ""}};
+      {"--pictures", "shots"}, {"--walk-buttons", "--pictures", ""},
+      // The people's plays and the strict checks belong to the validator's tables.
+      {"--players", "10"}, {"--strict"}, {"--results", "r.json"}, {"--validate-levels", "--players", "x"},
+      {"--validate-levels", "--players", "1001"}, {"--validate-levels", "--results", ""},
+      {"--validate-levels", "--progress", "--levels", "3", "--strict"}};
   for (const auto& args : bad) {
     AppOptions o;
     EXPECT_EQ(Parse(args, o), 2) << args[0] << (args.size() > 1 ? std::string(" ") + args[1] : "");
   }
+  AppOptions measured;
+  EXPECT_EQ(Parse({"--write-thresholds", "--players", "0", "--strict", "--results", "r.json"}, measured), -1);
+  EXPECT_EQ(measured.players, 0);
+  EXPECT_TRUE(measured.strict);
+  EXPECT_EQ(measured.results, "r.json");
   AppOptions o;
   EXPECT_EQ(Parse({"--help"}, o), 0);
   EXPECT_EQ(Parse({"--version"}, o), 0);
