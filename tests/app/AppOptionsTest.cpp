@@ -153,7 +153,7 @@ TEST(AppOptionsTest, ReadsTheCommandLineAsGnuProgramsDo) {
       {{"-hV"}, 2, "slingshot: unrecognized option '-hV'"},
       {{"--headless=yes"}, 2, "slingshot: option '--headless' doesn't allow an argument"},
       {{"--lev=4"}, 2, "slingshot: option '--lev' is ambiguous; possibilities: '--level' '--level-file' '--levels'"},
-      {{"--s", "1"}, 2, "slingshot: option '--s' is ambiguous; possibilities: '--seed' '--scene' '--screenshot' '--screenshot-every' '--settle-levels'"},
+      {{"--s", "1"}, 2, "slingshot: option '--s' is ambiguous; possibilities: '--seed' '--scene' '--screenshot' '--screenshot-every' '--settle-levels' '--strict'"},
       {{"level.json"}, 2, "slingshot: unexpected argument 'level.json'"},
       {{"-"}, 2, "slingshot: unexpected argument '-'"},
       {{"--headless", "--", "--frames"}, 2, "slingshot: unexpected argument '--frames'"},
