@@ -5,18 +5,15 @@
 # of them changes arithmetic, so they reach third_party/box2d too. Off with the sanitizers
 # and the fuzzers, which bring their own checks (the address sanitizer and _FORTIFY_SOURCE
 # get in each other's way).
-set(hardening_default ON)
-if(SLINGSHOT_SANITIZE OR SLINGSHOT_TSAN OR SLINGSHOT_FUZZ OR EMSCRIPTEN)
-  set(hardening_default OFF)
-endif()
-option(SLINGSHOT_HARDENING "Build with Debian's hardening and reproducible-build flags" ${hardening_default})
-if(NOT SLINGSHOT_HARDENING)
+option(SLINGSHOT_HARDENING "Build with Debian's hardening and reproducible-build flags (not with the sanitizers)" ON)
+if(NOT SLINGSHOT_HARDENING OR SLINGSHOT_SANITIZE OR SLINGSHOT_TSAN OR SLINGSHOT_FUZZ OR EMSCRIPTEN)
   return()
 endif()
 
 add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
-# Where the machine has them (x86-64): stack pages probed as it grows, and indirect jumps
-# only to marked places; hardening-check asks for the second.
+# Where the compiler has them (x86-64): stack pages probed as the stack grows, and indirect
+# jumps only to marked places. The program is marked as a whole only where the C library's
+# start files are too, which Debian 12's are not.
 include(CheckCXXCompilerFlag)
 foreach(flag -fstack-clash-protection -fcf-protection)
   string(MAKE_C_IDENTIFIER "slingshot_has${flag}" has_flag)
