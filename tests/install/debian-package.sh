@@ -2,7 +2,8 @@
 # Makes the Debian packages twice and checks that both runs give the same bytes; checks them
 # with lintian (no error, no warning, no hardening tag) and hardening-check, reads their
 # copyright file strictly, checks the split between the program and its data, installs them
-# with apt-get, plays level 1 from / and removes them again, leaving the machine as it was.
+# with apt-get over the first release's single package, afresh and over themselves, plays
+# level 1 from / and removes them again, leaving the machine as it was.
 # Needs root; skips (77) without it, or when the machine has a slingshot package or files of
 # its own in the way.
 # Usage: debian-package.sh BUILD_DIR VERSION
@@ -121,10 +122,30 @@ lintian -I --pedantic "$deb" "$data" "$dbg" 2>&1 | grep -v "running with root pr
 if grep -qE '^(E|W):' "$work/lintian.log"; then cat "$work/lintian.log"; fail "lintian found errors or warnings"; fi
 if grep -q 'hardening' "$work/lintian.log"; then cat "$work/lintian.log"; fail "lintian found the program not hardened"; fi
 
+# The first release shipped one package, the program and its content together: the same
+# files as these two make, built here from them. The split packages install over it.
+first="$work/first"
+dpkg-deb -R "$deb" "$first"
+dpkg-deb -x "$data" "$first"
+rm -r "$first/usr/share/doc/slingshot-data"
+sed -i "s/^Depends: slingshot-data (= $version), /Depends: fonts-dejavu-core, /" "$first/DEBIAN/control"
+(cd "$first" && find usr -type f -exec md5sum {} + >DEBIAN/md5sums)
+dpkg-deb -b "$first" "$work/first.deb" >/dev/null
+
+apt_install() {
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=300 "$@" \
+    >>"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "apt-get install $* failed"; }
+}
 installed=1
 touch "$marker"
-DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=300 "$deb" "$data" "$dbg" \
-  >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "apt-get install failed"; }
+apt_install "$work/first.deb"
+apt_install "$deb" "$data" "$dbg"
+[ "$(dpkg-query -S /usr/share/slingshot/scenes/game.json)" = "slingshot-data: /usr/share/slingshot/scenes/game.json" ] ||
+  fail "the content did not pass to slingshot-data: $(dpkg-query -S /usr/share/slingshot/scenes/game.json)"
+# Installed afresh and then once more over itself.
+apt-get purge -y -o DPkg::Lock::Timeout=300 "${packages[@]}" >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; fail "apt-get purge failed"; }
+apt_install "$deb" "$data" "$dbg"
+apt_install --reinstall "$deb" "$data" "$dbg"
 [ -x /usr/games/slingshot ] || fail "no /usr/games/slingshot"
 printf '%s\n' '{"frame":30,"tap":true}' '{"frame":180,"pull":[-3.4,-1.4]}' '{"frame":190,"release":true}' >"$work/throw.jsonl"
 (cd / && env -u SLINGSHOT_CONTENT /usr/games/slingshot --headless --level 1 --frames 600 --data-dir "$work/data" \
@@ -143,4 +164,4 @@ for path in /usr/games/slingshot /usr/share/slingshot /usr/share/applications/sl
             /usr/share/icons/hicolor/48x48/apps/slingshot.png; do
   [ ! -e "$path" ] || fail "$path is left after removing the packages"
 done
-echo "package test: $(basename "$deb"), $(basename "$data") and $(basename "$dbg") made twice alike, checked, installed, played level 1 from / and removed"
+echo "package test: $(basename "$deb"), $(basename "$data") and $(basename "$dbg") made twice alike, checked, installed over the first release's package, afresh and again, played level 1 from / and removed"
