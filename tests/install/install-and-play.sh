@@ -81,15 +81,21 @@ status=0
 SLINGSHOT_CONTENT="$work/moved" "$program" --headless --frames 1 --data-dir "$work/data" >/dev/null 2>"$work/err" ||
   { cat "$work/err"; fail "SLINGSHOT_CONTENT was not used"; }
 
-# The manifest lists what was installed, so that the README's command removes all of it,
-# leaving only folders.
+# The manifest lists what was installed (without DESTDIR), so that the README's command
+# removes all of it, leaving only folders.
+# unlisted ROOT PREFIX: what the last install put in ROOT but did not list.
+unlisted() {
+  (cd "$1" && find . ! -type d | sed "s|^\.|$2|" | sort) >"$work/installed"
+  sort "$build/install_manifest.txt" | comm -23 "$work/installed" - | head -5
+}
 mv "$work/moved" "$prefix/share/slingshot"
-manifest="$build/install_manifest.txt"
-(cd "$prefix" && find . ! -type d | sed "s|^\.|$prefix|" | sort) >"$work/installed"
-sort "$manifest" >"$work/listed"
-comm -23 "$work/installed" "$work/listed" >"$work/unlisted"
-[ ! -s "$work/unlisted" ] || fail "installed but not in install_manifest.txt: $(head -5 "$work/unlisted")"
-xargs -d '\n' rm -f <"$manifest"
+left="$(unlisted "$prefix" "$prefix")"
+[ -z "$left" ] || fail "installed but not in install_manifest.txt: $left"
+xargs -d '\n' rm -f <"$build/install_manifest.txt"
 left="$(find "$prefix" ! -type d)"
 [ -z "$left" ] || fail "left after removing what install_manifest.txt lists: $left"
+# Staged under /usr as a packager does, where the font becomes a link to the system's.
+DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >"$work/install.log" || { cat "$work/install.log"; fail "the staged install failed"; }
+left="$(unlisted "$work/stage" "")"
+[ -z "$left" ] || fail "staged under /usr but not in install_manifest.txt: $left"
 echo "install test: installed, validated, played from / and removed again in $prefix"
