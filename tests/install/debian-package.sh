@@ -79,11 +79,12 @@ for f in "$deb" "$data" "$dbg"; do
   [ "$(cat "$work/times")" = "$(date -u -d "@$epoch" '+%F %T')" ] || fail "$(basename "$f") has files of other times: $(head -3 "$work/times")"
 done
 
-# The program in one package, its content in the other, which is the same on every machine.
-for f in "$deb" "$data" "$dbg"; do dpkg-deb -c "$f" | awk '{print $6}' >"$f.files"; done
 for f in "$deb" "$data" "$dbg"; do
   [ "$(dpkg-deb -f "$f" Maintainer)" = "$DEBFULLNAME <$DEBEMAIL>" ] || fail "$(basename "$f") is not made by the packager: $(dpkg-deb -f "$f" Maintainer)"
+  dpkg-deb -c "$f" | awk '{print $6}' >"$f.files"
 done
+
+# The program in one package, its content in the other, which is the same on every machine.
 [ "$(dpkg-deb -f "$data" Architecture)" = all ] || fail "slingshot-data is for $(dpkg-deb -f "$data" Architecture), not all"
 dpkg-deb -f "$deb" Depends | grep -q "slingshot-data (= $version)" || fail "slingshot does not depend on its data: $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -f "$deb" Depends | grep -q "libsdl2-2.0-0" || fail "the dependencies were not found from the libraries: $(dpkg-deb -f "$deb" Depends)"
