@@ -125,6 +125,13 @@ class LateClipTest : public AudioSourceTest {
     std::fill(w.begin() + 44, w.end(), '\x20');
     return w;
   }
+  // A looped music whose file is not there yet, started through `mix`.
+  void PlayLateMusic(AudioMix& mix) {
+    AudioSource::SetOutput(&mix);
+    source->Clip = {"music/late.wav", 0.5f};
+    source->Loop = true;
+    source->Play();
+  }
   static bool Heard(AudioMix& mix) {
     std::vector<int16_t> out(256);
     mix.Render(out.data(), 128, 2);
@@ -150,10 +157,7 @@ TEST_F(LateClipTest, AMissingFileIsAnErrorOnceNothingIsOnItsWay) {
 
 TEST_F(LateClipTest, AMusicStartedBeforeItsFileArrivesIsHeardFromTheFrameItDoes) {
   AudioMix mix(8000, dir.Path().string());
-  AudioSource::SetOutput(&mix);
-  source->Clip = {"music/late.wav", 0.5f};
-  source->Loop = true;
-  source->Play();
+  PlayLateMusic(mix);
   mix.Sweep();
   EXPECT_FALSE(Heard(mix));
   dir.Write("music/late.wav", Loud());
@@ -164,10 +168,7 @@ TEST_F(LateClipTest, AMusicStartedBeforeItsFileArrivesIsHeardFromTheFrameItDoes)
 
 TEST_F(LateClipTest, ASourceStoppedWhileItsClipWasOnItsWayStaysSilent) {
   AudioMix mix(8000, dir.Path().string());
-  AudioSource::SetOutput(&mix);
-  source->Clip = {"music/late.wav", 0.5f};
-  source->Loop = true;
-  source->Play();
+  PlayLateMusic(mix);
   source->Stop();
   dir.Write("music/late.wav", Loud());
   mix.Sweep();
