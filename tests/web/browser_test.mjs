@@ -1,5 +1,8 @@
 // The web build in headless Chromium, driven through the DevTools protocol (node 20 with
 // --experimental-websocket; no browser download, no npm package):
+//   0. loads the site as a first visitor: a missing module said on the loading page, the bytes
+//      before the first frame at 20 Mbit/s (at most 3 MB), no error answers, and a reload with
+//      the network off that plays from what the service worker kept;
 //   1. opens the page with an input script that turns the captions off in the settings and
 //      plays level 1 to a win, the trace on the console;
 //   2. checks that trace against the native build's, byte for byte, and takes a screenshot;
@@ -64,6 +67,7 @@ let nextId = 1;
 const pending = new Map();
 const console_ = [];  // every console line of the page, in order
 let errors = [];
+const listeners = new Map();  // a protocol event's name -> what the test does with it
 const problems = [];  // the page's console errors and warnings, and the browser's errors (a 404), in order
 socket.onmessage = (event) => {
   const msg = JSON.parse(event.data);
@@ -80,6 +84,8 @@ socket.onmessage = (event) => {
     // node of SDL's, a test machine's software WebGL, sound waiting for a gesture).
     if (msg.params.entry.level === 'error')
       problems.push(msg.params.entry.level + ': ' + msg.params.entry.text + ' ' + (msg.params.entry.url ?? ''));
+  } else if (msg.method && listeners.has(msg.method)) {
+    listeners.get(msg.method)(msg.params);
   } else if (msg.method === 'Runtime.exceptionThrown') {
     errors.push(msg.params.exceptionDetails.exception?.description ?? msg.params.exceptionDetails.text);
   }
@@ -130,6 +136,53 @@ async function play(query, name, what) {
     fail(`${what}: the scenes differ at the end: native '${nativeDigest}', web '${digest(console_)}'`);
   console.log(`web test: ${what}: ${web.length} trace lines and the ${nativeDigest.slice(11)}, as in the native build`);
 }
+
+// 0. Loading, on a browser that has never seen the site. A missing module is said on the
+// loading page; then, at 20 Mbit/s with 40 ms of latency, the first frame comes after at most
+// 3 MB over the wire (what the network events count: compressed bytes, headers and all), the
+// rest follows, and once the service worker keeps the site a reload with no network plays.
+const responses = [];  // every answer's URL and status
+let wire = 0;  // bytes over the wire so far
+listeners.set('Network.responseReceived', (p) => responses.push({ url: p.response.url, status: p.response.status }));
+listeners.set('Network.loadingFinished', (p) => { wire += p.encodedDataLength; });
+listeners.set('Fetch.requestPaused', (p) => send('Fetch.fulfillRequest', { requestId: p.requestId, responseCode: 404,
+  responseHeaders: [{ name: 'Content-Type', value: 'text/plain' }], body: Buffer.from('gone').toString('base64') }));
+await send('Network.enable');
+await send('Network.setCacheDisabled', { cacheDisabled: true });
+await send('Fetch.enable', { patterns: [{ urlPattern: '*slingshot.wasm*' }] });
+await send('Page.navigate', { url });
+await waitFor('the loading page to say the module is missing', async () => (await evaluate('window.slingshotLoadError')) !== undefined);
+const said = await evaluate('document.getElementById("message").textContent');
+if (!/could not load.*slingshot\.wasm.*404/.test(said)) fail('a missing module is not said on the loading page: ' + said);
+console.log('web test: a missing module: "' + said + '"');
+await send('Fetch.disable');
+responses.length = 0;
+await send('Page.navigate', { url: 'about:blank' });
+await send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 20e6 / 8, uploadThroughput: 20e6 / 8 });
+wire = 0;
+const started = Date.now();
+await send('Page.navigate', { url: url + '?arg=--seed&arg=1' });
+await waitFor('the first frame at 20 Mbit/s', async () => (await evaluate('window.slingshotFirstFrame')) !== undefined);
+const firstFrame = { bytes: wire, seconds: (Date.now() - started) / 1000 };
+console.log(`web test: the first frame after ${(firstFrame.bytes / 1e6).toFixed(2)} MB over the wire, ${firstFrame.seconds.toFixed(2)} s at 20 Mbit/s and 40 ms`);
+if (firstFrame.bytes > 3e6) fail(`${firstFrame.bytes} bytes came before the first frame, more than 3 MB`);
+await waitFor('the later content', async () => (await evaluate('window.slingshotLateContent')) !== undefined);
+if ((await evaluate('window.slingshotLateContent')) !== 'loaded') fail('the later content did not load');
+console.log(`web test: everything in after ${(wire / 1e6).toFixed(2)} MB, ${((Date.now() - started) / 1000).toFixed(2)} s`);
+await send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+await waitFor('the service worker to keep the site',
+  async () => await evaluate('navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active && r.active.state === "activated"))'));
+const missing = responses.filter((r) => r.status >= 400);
+if (missing.length) fail('the site answered with errors: ' + missing.map((r) => r.status + ' ' + r.url).join(', '));
+await send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+await evaluate('window.slingshotBefore = true');  // gone once the reload's page is up
+await send('Page.reload');
+await waitFor('the game to start offline', async () => !(await evaluate('window.slingshotBefore')) &&
+  (await evaluate('window.slingshotFirstFrame')) !== undefined && (await evaluate('window.slingshotLateContent')) === 'loaded');
+if (await evaluate('window.slingshotLoadError')) fail('offline: ' + (await evaluate('window.slingshotLoadError')));
+console.log('web test: reloaded with the network off, the game started from the kept site');
+await send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+await send('Network.setCacheDisabled', { cacheDisabled: false });
 
 const fixed = '&trace=1&arg=--dt&arg=0.016666666666666666&arg=--seed&arg=1&arg=--frames&arg=';
 await play(`?input=test/level1-win.jsonl${fixed}${winFrames}`, 'win', 'level 1 played to a win');
@@ -272,7 +325,7 @@ await waitFor('the win screen back after the replay', async () => {
   const back = lines.findIndex((l, i) => i > shown && l.startsWith('{"frame":0,'));
   return back > shown && lines.slice(back).some((l) => l.includes('"path":"Canvas/GameOver/Win","active":true'));
 });
-const bad = problems.filter((p) => !p.includes('favicon.ico'));
+const bad = problems.slice();
 if (bad.length) fail('the console has errors or warnings:\n  ' + bad.join('\n  '));
 console.log(`web test: level 1 won by touch, ${offered[1]} offered as a download, REPLAY shown in the page and the win screen back; a clean console`);
 

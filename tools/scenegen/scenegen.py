@@ -39,7 +39,8 @@ def sprite(name, size=None):
 
 
 def clip(folder, name):
-    return {"File": "%s/%s.wav" % (folder, name)}
+    # Music is Ogg Vorbis (a tenth of the bytes), sound effects plain WAV.
+    return {"File": "%s/%s.%s" % (folder, name, "ogg" if folder == "music" else "wav")}
 
 
 def obj(name, components=None, children=None, **keys):

@@ -180,9 +180,9 @@ Samples Ep2B() {
 }  // namespace
 
 void AddMusic(ClipList& out) {
-  out.push_back({"music/map.wav", "the start screen and the episode maps", true, Map});
-  out.push_back({"music/ep1_a.wav", "episode 1 levels", true, Ep1A});
-  out.push_back({"music/ep1_b.wav", "episode 1 levels", true, Ep1B});
-  out.push_back({"music/ep2_a.wav", "episode 2 levels", true, Ep2A});
-  out.push_back({"music/ep2_b.wav", "episode 2 levels", true, Ep2B});
+  out.push_back({"music/map.ogg", "the start screen and the episode maps", true, Map});
+  out.push_back({"music/ep1_a.ogg", "episode 1 levels", true, Ep1A});
+  out.push_back({"music/ep1_b.ogg", "episode 1 levels", true, Ep1B});
+  out.push_back({"music/ep2_a.ogg", "episode 2 levels", true, Ep2A});
+  out.push_back({"music/ep2_b.ogg", "episode 2 levels", true, Ep2B});
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/soundgen/Clips.h"
+#include "tools/soundgen/Ogg.h"
 #include "tools/soundgen/Wav.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(root / "sounds");
   std::ofstream manifest(root / "sounds" / "MANIFEST.md", std::ios::binary);
   manifest << "# Sounds and music\n\nSynthesised by `tools/soundgen` (regenerate with `cmake --build BUILD --target "
-              "content-assets`).\nAll are 16-bit PCM mono WAV at 22,050 Hz. Paths are relative to `content/`, as scene "
+              "content-assets`).\nSounds are 16-bit PCM mono WAV at 22,050 Hz, music mono Ogg Vorbis at 22,050 Hz. Paths are relative to `content/`, as scene "
               "files name them.\nMusic loops repeat without a seam: play them with the loop flag on.\n\n"
               "| file | seconds | samples | for |\n|---|---|---|---|\n";
   int failures = 0;
@@ -31,7 +32,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path path = root / c.File;
     std::filesystem::create_directories(path.parent_path());
     std::string error;
-    if (!WriteWav(path.string(), s, error)) {
+    const bool ogg = path.extension() == ".ogg";
+    if (!(ogg ? WriteOgg(path.string(), s, error) : WriteWav(path.string(), s, error))) {
       std::fprintf(stderr, "SOUNDGEN: [%s] cannot write: %s\n", path.string().c_str(), error.c_str());
       ++failures;
       continue;

@@ -10,6 +10,7 @@ cross-origin permissions.
 import argparse
 import http.client
 import http.server
+import io
 import os
 import sys
 
@@ -29,7 +30,10 @@ HOP_BY_HOP = {"connection", "keep-alive", "proxy-authenticate", "proxy-authoriza
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
-                      ".data": "application/octet-stream", ".js": "text/javascript"}
+                      ".data": "application/octet-stream", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json"}
+    # The precompressed forms beside a file (tools/web/site.py), the browser's favourite first.
+    ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
 
     def __init__(self, *args, **kwargs):
         super().__init__(*args, directory=options.site, **kwargs)
@@ -41,6 +45,25 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         # A rebuilt game is picked up by the next reload.
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
+
+    def send_head(self):
+        # A file with a compressed form the browser takes is sent in that form, under the file's
+        # own type: the bytes over the wire are what a static host with the same files sends.
+        path = self.translate_path(self.path)
+        accepted = {e.split(";")[0].strip() for e in self.headers.get("Accept-Encoding", "").split(",")}
+        if os.path.isfile(path):
+            for encoding, suffix in self.ENCODINGS:
+                if encoding in accepted and os.path.isfile(path + suffix):
+                    with open(path + suffix, "rb") as f:
+                        body = f.read()
+                    self.send_response(200)
+                    self.send_header("Content-Type", self.guess_type(path))
+                    self.send_header("Content-Encoding", encoding)
+                    self.send_header("Vary", "Accept-Encoding")
+                    self.send_header("Content-Length", str(len(body)))
+                    self.end_headers()
+                    return io.BytesIO(body)
+        return super().send_head()
 
     def is_site_file(self):
         path = self.translate_path(self.path)

@@ -11,6 +11,7 @@
 
 #include "platform/core/ContentPath.h"
 #include "platform/core/Host.h"
+#include "platform/core/LateContent.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunStatic.h"
 
@@ -93,6 +94,8 @@ float AudioClip::GetLength() const {
   std::string error = "it is outside the content folder";
   const bool ok = ContentPath::Resolve(host ? host->Options().contentRoot : std::string("content"), File, p) &&
                   ReadClipLength(p, seconds, error);
+  // Not yet arrived: 0 for now, and read again when asked next.
+  if (!ok && LateContent::Pending(p)) return 0;
   if (!ok) Log::Error("AUDIO: [" + p + "] cannot tell the clip's length: " + error + "; it counts as 0 seconds");
   known.emplace(File, Known{seconds, ok});
   return seconds;

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/core/ContentPath.h"
+#include "platform/core/LateContent.h"
 #include "platform/core/Log.h"
 
 AudioMix::AudioMix(int rate, std::string contentRoot) : _contentRoot(std::move(contentRoot)), _bus(rate) {}
@@ -18,8 +19,9 @@ std::shared_ptr<const PcmClip> AudioMix::Load(const AudioClip& clip) {
     std::ifstream in(p, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     pcm = std::make_shared<PcmClip>();
+    if (!in && bytes.empty() && LateContent::Pending(p)) return nullptr;  // not cached: asked again
     if (!in && bytes.empty()) error = "cannot read the file";
-    else if (DecodeWav(bytes, *pcm, error)) error.clear();
+    else if (DecodeClip(bytes, *pcm, error)) error.clear();
     if (!error.empty()) pcm.reset();
   }
   if (!pcm) Log::Error("AUDIO: [" + p + "] cannot mix the clip: " + error + "; it is not heard");
@@ -30,6 +32,12 @@ std::shared_ptr<const PcmClip> AudioMix::Load(const AudioClip& clip) {
 void AudioMix::Started(AudioSource& source) {
   std::shared_ptr<const PcmClip> pcm = Load(source.Clip);
   std::lock_guard lock(_lock);
+  if (!pcm && !_clips.contains(source.Clip.File)) {
+    // Still on its way: heard from the frame it arrives, if the source still plays then.
+    if (std::find(_waiting.begin(), _waiting.end(), &source) == _waiting.end()) _waiting.push_back(&source);
+    return;
+  }
+  std::erase(_waiting, &source);
   if (_bus.Start(&source, std::move(pcm), source.Loop, source.Volume() * AudioListener::Volume()) &&
       std::find(_sources.begin(), _sources.end(), &source) == _sources.end())
     _sources.push_back(&source);
@@ -37,6 +45,7 @@ void AudioMix::Started(AudioSource& source) {
 
 void AudioMix::Stopped(AudioSource& source) {
   std::lock_guard lock(_lock);
+  std::erase(_waiting, &source);
   _bus.Stop(&source);
   std::erase(_sources, &source);
 }
@@ -47,6 +56,14 @@ void AudioMix::VolumeChanged(AudioSource& source) {
 }
 
 void AudioMix::Sweep() {
+  // Sources whose clip was on its way start once it is there (Started takes the lock itself).
+  std::vector<AudioSource*> waiting;
+  {
+    std::lock_guard lock(_lock);
+    waiting.swap(_waiting);
+  }
+  for (AudioSource* s : waiting)
+    if (s->IsPlaying()) Started(*s);
   std::lock_guard lock(_lock);
   std::erase_if(_sources, [this](AudioSource* s) {
     if (s->IsPlaying() && _bus.Playing(s)) return false;

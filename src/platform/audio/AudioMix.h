@@ -20,7 +20,8 @@ class AudioMix final : public AudioOutput {
   void Started(AudioSource& source) override;
   void Stopped(AudioSource& source) override;
   void VolumeChanged(AudioSource& source) override;
-  // Main thread, once a frame: sources that ended on the clock leave the mix.
+  // Main thread, once a frame: sources that ended on the clock leave the mix, and those that
+  // waited for their clip to arrive join it.
   void Sweep();
   // Any thread.
   void Render(int16_t* out, int frames, int channels);
@@ -33,6 +34,7 @@ class AudioMix final : public AudioOutput {
   std::string _contentRoot;
   std::unordered_map<std::string, std::shared_ptr<const PcmClip>> _clips;  // null: unreadable
   std::vector<AudioSource*> _sources;                                     // in the mix
+  std::vector<AudioSource*> _waiting;  // started while their clip was still on its way
   std::mutex _lock;  // the bus, between the main thread and the device's
   MixBus _bus;
 };

@@ -19,6 +19,11 @@ struct PcmClip {
 // Decodes a PCM WAV file (8, 16, 24 or 32-bit integers, any channels, mixed down to mono).
 // False, with the reason in `error`, for anything else.
 bool DecodeWav(const std::vector<uint8_t>& bytes, PcmClip& out, std::string& error);
+// Decodes an Ogg Vorbis stream (any channels, mixed down to mono); false for anything else or a
+// stream that breaks off before its first sample.
+bool DecodeOgg(const std::vector<uint8_t>& bytes, PcmClip& out, std::string& error);
+// Either, told by the file's first bytes.
+bool DecodeClip(const std::vector<uint8_t>& bytes, PcmClip& out, std::string& error);
 
 class MixBus {
  public:

@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "platform/core/ContentPath.h"
+#include "platform/core/LateContent.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextFile.h"
 #include "platform/net/ImageDecoder.h"
@@ -72,6 +73,8 @@ SDL_Texture* TextureCache::Get(const std::string& file, const std::string& conte
   bool opaque = false;
   std::string bytes, why;
   TexturePixels pixels;
+  // A picture still on its way is drawn as nothing, and looked for again at the next draw.
+  if (inside && LateContent::Pending(p)) return nullptr;
   if (!inside) {
     Log::Error("RENDER: [" + p + "] is outside the content folder; a placeholder is drawn");
   } else if (!TextFile::Read(p, MaxImageFileBytes, bytes, why) ||

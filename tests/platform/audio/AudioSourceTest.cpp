@@ -1,8 +1,12 @@
-// Audio sources on the host clock.
+// Audio sources on the host clock, and the mix they are heard through.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioMix.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/LateContent.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Trace.h"
 #include "tests/common/TestHost.h"
@@ -103,4 +107,71 @@ TEST_F(AudioSourceTest, VolumesStayBetweenZeroAndOne) {
   }
 }
 
+}  // namespace
+
+namespace {
+// Content still on its way (a browser's later file package): a clip not there yet is no error,
+// is not remembered as missing, and is heard once it arrives.
+class LateClipTest : public AudioSourceTest {
+ protected:
+  LateClipTest() { LateContent::SetArriving(true); }
+  ~LateClipTest() override {
+    LateContent::SetArriving(false);
+    AudioSource::SetOutput(nullptr);
+  }
+  // Half a second at a steady non-zero level, so the mix's output shows whether it is heard.
+  static std::string Loud() {
+    std::string w = Wav(8000, 0.5);
+    std::fill(w.begin() + 44, w.end(), '\x20');
+    return w;
+  }
+  // A looped music whose file is not there yet, started through `mix`.
+  void PlayLateMusic(AudioMix& mix) {
+    AudioSource::SetOutput(&mix);
+    source->Clip = {"music/late.wav", 0.5f};
+    source->Loop = true;
+    source->Play();
+  }
+  static bool Heard(AudioMix& mix) {
+    std::vector<int16_t> out(256);
+    mix.Render(out.data(), 128, 2);
+    return std::any_of(out.begin(), out.end(), [](int16_t s) { return s != 0; });
+  }
+};
+
+TEST_F(LateClipTest, ALengthAskedBeforeTheFileArrivesIsReadWhenItHas) {
+  AudioClip late{"music/late.wav"};
+  EXPECT_EQ(late.GetLength(), 0.0f);
+  dir.Write("music/late.wav", Wav(8000, 0.5));
+  LateContent::SetArriving(false);
+  EXPECT_FLOAT_EQ(late.GetLength(), 0.5f);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(LateClipTest, AMissingFileIsAnErrorOnceNothingIsOnItsWay) {
+  LateContent::SetArriving(false);
+  AudioClip missing{"music/never.wav"};
+  EXPECT_EQ(missing.GetLength(), 0.0f);
+  EXPECT_TRUE(log.HasError("never.wav] cannot tell the clip's length")) << log.AllErrors();
+}
+
+TEST_F(LateClipTest, AMusicStartedBeforeItsFileArrivesIsHeardFromTheFrameItDoes) {
+  AudioMix mix(8000, dir.Path().string());
+  PlayLateMusic(mix);
+  mix.Sweep();
+  EXPECT_FALSE(Heard(mix));
+  dir.Write("music/late.wav", Loud());
+  mix.Sweep();
+  EXPECT_TRUE(Heard(mix));
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(LateClipTest, ASourceStoppedWhileItsClipWasOnItsWayStaysSilent) {
+  AudioMix mix(8000, dir.Path().string());
+  PlayLateMusic(mix);
+  source->Stop();
+  dir.Write("music/late.wav", Loud());
+  mix.Sweep();
+  EXPECT_FALSE(Heard(mix));
+}
 }  // namespace
