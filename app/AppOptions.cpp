@@ -54,6 +54,8 @@ const char* const AppUsage =
     "  --replay FILE       play a saved replay: its level, from its start, with its input\n"
     "  --export OUT.gif    with --replay: write the replay's last throw as an animated GIF\n"
     "                      (30 frames a second, the size of --window; headless)\n"
+    "  --verdict FILE      with --replay, headless: write how the replayed run ended (its level,\n"
+    "                      digest, result, score, stars and the game's version) as JSON\n"
     "  --edit N|FILE       open the level editor on level N of the scene (saved as a new level\n"
     "                      of the player's) or on a level file (saved back to it)\n"
     "  -h, --help          this text\n"
@@ -200,6 +202,11 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       if (!v) return 2;
       if (*v == '\0') return bad(v, "a non-empty name");
       o.levelFile = v;
+    } else if (a == "--verdict") {
+      const char* v = value("a file name");
+      if (!v) return 2;
+      if (*v == '\0') return bad(v, "a non-empty name");
+      o.verdict = v;
     } else if (a == "--replay" || a == "--export") {
       const char* v = value("a file name");
       if (!v) return 2;
@@ -250,6 +257,10 @@ int ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   // A replay brings its own level and input.
   if (!o.exportGif.empty() && o.replay.empty()) {
     std::fprintf(stderr, "slingshot: --export needs --replay FILE, the replay to export\n");
+    return 2;
+  }
+  if (!o.verdict.empty() && (o.replay.empty() || !o.headless || !o.exportGif.empty())) {
+    std::fprintf(stderr, "slingshot: --verdict needs --headless --replay FILE, the replay to judge\n");
     return 2;
   }
   if ((o.editLevel > 0 || !o.editFile.empty()) && (o.level > 0 || !o.replay.empty())) {

@@ -2,12 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +12,7 @@
 #include <filesystem>
 
 #include "app/ProofLines.h"
+#include "app/WorkerProcess.h"
 
 namespace {
 // A proof prints short lines; one longer than this is not one.
@@ -75,8 +72,6 @@ bool ProcessLevelProver::Start(const std::string& levelFile, std::string& error)
     error = "cannot find this program to prove the level with";
     return false;
   }
-  // Everything the child needs is made before the fork: after it, in a process with threads,
-  // the child may only make plain system calls until it runs the worker.
   std::vector<std::string> args = {program};
   args.insert(args.end(), _settings.Args.begin(), _settings.Args.end());
   // Its data folder is made here, so that a worker killed in the middle leaves nothing behind.
@@ -89,59 +84,18 @@ bool ProcessLevelProver::Start(const std::string& levelFile, std::string& error)
   _folder = folder;
   for (const char* a : {"--data-dir", folder.c_str(), "--validate-levels", "--progress", "--level-file"}) args.emplace_back(a);
   args.push_back(std::filesystem::absolute(levelFile, ec).string());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  errno = 0;
-  const int priority = getpriority(PRIO_PROCESS, 0) + _settings.Niceness;
-  const pid_t parent = getpid();
-  const int openMax = static_cast<int>(std::clamp(sysconf(_SC_OPEN_MAX), 256L, 65536L));
-
-  int out[2], err[2];
-  if (pipe2(out, O_CLOEXEC) != 0) {
-    error = std::string("cannot make a pipe for the proof: ") + std::strerror(errno);
-    Stop(false);
-    return false;
-  }
-  if (pipe2(err, O_CLOEXEC) != 0) {
-    error = std::string("cannot make a pipe for the proof: ") + std::strerror(errno);
-    close(out[0]), close(out[1]);
-    Stop(false);
-    return false;
-  }
-  const pid_t pid = fork();
-  if (pid == 0) {
-#ifdef __linux__
-    // A game that ends without cancelling (a crash) takes its proof with it.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(126);
-#endif
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    const int in = open("/dev/null", O_RDONLY);
-    if (in < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out[1], STDOUT_FILENO) < 0 || dup2(err[1], STDERR_FILENO) < 0)
-      _exit(126);
-    // The game's own files and sockets that lack close-on-exec are not the worker's to hold.
-    if (close_range(3, ~0u, 0) != 0)
-      for (int fd = 3; fd < openMax; ++fd) close(fd);
-    setpriority(PRIO_PROCESS, 0, std::min(priority, 19));
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
+  int out = -1, err = -1;
+  const pid_t pid = WorkerProcess::Start(std::move(args), _settings.Limits, out, err, error);
   if (pid < 0) {
-    error = std::string("cannot start the proof: ") + std::strerror(errno);
-    close(out[0]), close(err[0]);
+    error = "the proof: " + error;
     Stop(false);
     return false;
   }
-  fcntl(out[0], F_SETFL, fcntl(out[0], F_GETFL) | O_NONBLOCK);
-  fcntl(err[0], F_SETFL, fcntl(err[0], F_GETFL) | O_NONBLOCK);
+  fcntl(out, F_SETFL, fcntl(out, F_GETFL) | O_NONBLOCK);
+  fcntl(err, F_SETFL, fcntl(err, F_GETFL) | O_NONBLOCK);
   _pid = pid;
-  _out = out[0];
-  _err = err[0];
+  _out = out;
+  _err = err;
   return true;
 }
 

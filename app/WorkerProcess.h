@@ -1,0 +1,29 @@
+#pragma once
+// Starts this game (or another program) as a worker process: stdin from /dev/null, stdout and
+// stderr into pipes, none of the parent's other files, and the limits a worker runs under set
+// in the child before it runs. The level prover and the server's verifiers start theirs so.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct WorkerLimits {
+  int Niceness = 0;             // added to the parent's
+  uint64_t CpuSeconds = 0;      // RLIMIT_CPU; 0: none. Past it the kernel ends the worker.
+  uint64_t MemoryBytes = 0;     // RLIMIT_AS; 0: none. Past it allocations fail.
+  // Tries to give the worker an empty network namespace of its own (a new user namespace, so
+  // no privilege is needed); where the kernel refuses, the worker runs as it is: it is never
+  // given a services configuration, so it opens no connection of its own.
+  bool NoNetwork = false;
+};
+
+class WorkerProcess {
+ public:
+  // `args[0]` is the program. On success the worker's pid, and the read ends of its stdout and
+  // stderr (close-on-exec, blocking); -1 with the reason in `error` otherwise. A worker dies
+  // with the process that started it.
+  static pid_t Start(std::vector<std::string> args, const WorkerLimits& limits, int& out, int& err, std::string& error);
+  // Whether the last Start managed to cut its worker off the network (for logs and tests).
+  static bool LastIsolated();
+};
