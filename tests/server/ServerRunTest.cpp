@@ -1,0 +1,236 @@
+// The real server on a temporary SQLite file and a loopback port, with the real game as its
+// worker, reached over HTTP as a client would: a player is made, a level-1 win recorded by the
+// game headless and scripted is submitted and appears on the board as verified; replays
+// edited (the score, the input, the level, the version, the result, the whole file) are
+// refused with their reasons; a level file is uploaded, proven, listed, rated and downloaded.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "tests/common/ChildProcess.h"
+#include "tests/common/TestHost.h"
+#include "tests/common/TextFiles.h"
+
+namespace {
+using Json = nlohmann::json;
+
+// Level 1 of the game won with one throw, then SAVE REPLAY on the win screen.
+const char* const WinLevelOne =
+    "{\"frame\":30,\"tap\":true}\n{\"frame\":170,\"pull\":[-4.001,-1.072]}\n{\"frame\":176,\"release\":true}\n"
+    "{\"frame\":180,\"until\":\"Canvas/GameOver/Win\"}\n{\"frame\":200,\"click\":\"Canvas/GameOver/Win/SaveReplay\"}\n"
+    "{\"frame\":210,\"quit\":true}\n";
+
+class ServerRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ChildProcess p;
+    p.program = SLINGSHOT_SERVER;
+    p.args = {"--db", (dir.Path() / "server.db").string(), "--listen", "127.0.0.1:0", "--game", SLINGSHOT_PROGRAM,
+              "--content", std::string(SLINGSHOT_SOURCE_DIR) + "/content", "--workers", "2"};
+    int out = -1;
+    _pid = p.Start(&out);
+    ASSERT_GT(_pid, 0);
+    // Its first line names the port it took.
+    std::string line;
+    for (char c; line.find('\n') == std::string::npos && read(out, &c, 1) == 1;) line += c;
+    close(out);
+    const size_t at = line.find("127.0.0.1:");
+    ASSERT_NE(at, std::string::npos) << line;
+    _port = std::stoi(line.substr(at + 10));
+  }
+  void TearDown() override {
+    if (_pid > 0) {
+      kill(_pid, SIGTERM);
+      EXPECT_EQ(ChildProcess::Wait(_pid), 0) << "the server ends cleanly when asked";
+    }
+  }
+
+  struct Answer {
+    int status = 0;
+    Json body;
+    std::string text;
+  };
+  Answer Call(const std::string& method, const std::string& path, const std::string& body = "{}",
+              const std::string& token = "", const std::string& key = "") {
+    httplib::Client client("127.0.0.1", _port);
+    client.set_read_timeout(30, 0);
+    httplib::Headers headers;
+    if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+    if (!key.empty()) headers.emplace("Idempotency-Key", key);
+    httplib::Result r = method == "GET"   ? client.Get(path.c_str(), headers)
+                        : method == "PUT" ? client.Put(path.c_str(), headers, body, "application/json")
+                                          : client.Post(path.c_str(), headers, body, "application/json");
+    Answer a;
+    if (!r) return a;
+    a.status = r->status;
+    a.text = r->body;
+    a.body = Json::parse(r->body, nullptr, false);
+    return a;
+  }
+  // A new player's token.
+  std::string NewPlayer(const std::string& name) {
+    const Answer made = Call("POST", "/v1/players");
+    EXPECT_EQ(made.status, 201) << made.text;
+    const std::string token = made.body.value("token", "");
+    EXPECT_EQ(Call("PUT", "/v1/players/me/name", Json{{"name", name}}.dump(), token).status, 200);
+    return token;
+  }
+  // GETs `path` until `done` holds for its answer; a bound on a failure, not a measure.
+  Answer Await(const std::string& path, const std::function<bool(const Json&)>& done, int seconds = 240) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    Answer a;
+    do {
+      a = Call("GET", path);
+      if (a.status == 200 && done(a.body)) return a;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < until);
+    ADD_FAILURE() << path << " never got there: " << a.text;
+    return a;
+  }
+  std::string RecordWin() {
+    const std::string script = dir.Write("win.jsonl", WinLevelOne);
+    ChildProcess game;
+    game.program = SLINGSHOT_PROGRAM;
+    game.args = {"--headless", "--level", "1", "--input", script, "--data-dir", (dir.Path() / "data").string(),
+                 "--frames", "3000"};
+    game.outputFile = (dir.Path() / "game.log").string();
+    game.workingDirectory = SLINGSHOT_SOURCE_DIR;
+    EXPECT_EQ(game.Run(), 0) << ReadAll(dir.Path() / "game.log");
+    return ReadAll(dir.Path() / "data/replays/level-001-1.json");
+  }
+
+  TempDir dir;
+  pid_t _pid = -1;
+  int _port = 0;
+};
+
+TEST_F(ServerRunTest, AWinIsVerifiedByPlayingItAgainAndEditedOnesAreRefused) {
+  const std::string replay = RecordWin();
+  const Json original = Json::parse(replay);
+  ASSERT_EQ(original["result"], "won");
+  const std::string token = NewPlayer("Ana");
+  EXPECT_EQ(Call("POST", "/v1/scores", replay, "", "k").status, 401) << "a score is a player's write";
+
+  const Answer sent = Call("POST", "/v1/scores", replay, token, "win-1");
+  ASSERT_EQ(sent.status, 202) << sent.text;
+  const std::string id = sent.body["id"];
+  const Answer again = Call("POST", "/v1/scores", replay, token, "win-1");
+  EXPECT_EQ(again.status, 200) << "a retry is the same submission";
+  EXPECT_EQ(again.body["id"], id);
+  const Answer verified = Await("/v1/scores/" + id, [](const Json& s) { return s["state"] != "queued"; });
+  EXPECT_EQ(verified.body["state"], "verified") << verified.text;
+
+  const Answer board = Call("GET", "/v1/boards/game-1");
+  ASSERT_EQ(board.status, 200);
+  ASSERT_EQ(board.body["entries"].size(), 1u) << board.text << " (the retry made no second entry)";
+  const Json& top = board.body["entries"][0];
+  EXPECT_EQ(top["rank"], 1);
+  EXPECT_EQ(top["name"], "Ana");
+  EXPECT_EQ(top["score"], original["score"]);
+  EXPECT_EQ(top["stars"], original["stars"]);
+  EXPECT_EQ(top["submission"], id);
+  const Answer mine = Call("GET", "/v1/boards/game-1/me?x=1", "", token);
+  EXPECT_EQ(Call("GET", "/v1/boards/game-1/me").status, 401);
+  const Answer watched = Call("GET", "/v1/scores/" + id + "/replay");
+  EXPECT_EQ(watched.text, replay) << "anyone may watch the entry's replay as it was sent";
+
+  // Edited copies of the win. Those the server can tell from the file alone are refused at
+  // once; the others when played again.
+  const struct {
+    const char* name;
+    std::function<void(Json&)> edit;
+    bool atOnce;
+    const char* reason;
+  } cases[] = {
+      {"its score raised", [](Json& r) { r["score"] = r["score"].get<int64_t>() + 1000; }, false, "another-score"},
+      {"its stars changed", [](Json& r) { r["stars"] = 2; }, false, "another-score"},
+      {"its pull aimed elsewhere",
+       [](Json& r) {
+         for (Json& e : r["input"])
+           if (e[1] == "move") e[2] = e[2].get<double>() + 150;
+       },
+       false, "not-a-win"},
+      {"made on other content", [](Json& r) { r["digest"] = "0123456789abcdef"; }, true, "another-level"},
+      {"made by another version", [](Json& r) { r["version"] = "0.0.9 rules 0"; }, true, "another-version"},
+      {"a loss", [](Json& r) { r["result"] = "lost"; }, true, "not-a-win"},
+      {"not a replay", [](Json& r) { r = Json{{"hello", 1}}; }, true, "unreadable"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json edited = original;
+    c.edit(edited);
+    const Answer a = Call("POST", "/v1/scores", edited.dump(), token, "edited-" + std::to_string(n++));
+    if (c.atOnce) {
+      EXPECT_EQ(a.status, 422) << a.text;
+      EXPECT_EQ(a.body["error"], c.reason) << a.text;
+      EXPECT_FALSE(a.body.value("message", "").empty());
+      continue;
+    }
+    ASSERT_EQ(a.status, 202) << a.text;
+    const Answer done = Await("/v1/scores/" + a.body["id"].get<std::string>(),
+                              [](const Json& s) { return s["state"] != "queued"; });
+    EXPECT_EQ(done.body["state"], "refused") << done.text;
+    EXPECT_EQ(done.body["reason"], c.reason) << done.text;
+    EXPECT_FALSE(done.body.value("detail", "").empty()) << done.text;
+  }
+  const Answer after = Call("GET", "/v1/boards/game-1");
+  ASSERT_EQ(after.body["entries"].size(), 1u) << after.text;
+  EXPECT_EQ(after.body["entries"][0]["score"], original["score"]) << "no refused replay reached the board";
+  ASSERT_EQ(mine.status, 200) << mine.text;
+  EXPECT_EQ(mine.body["entry"]["rank"], 1);
+}
+
+TEST_F(ServerRunTest, ALevelFileIsProvenThenListedRatedAndDownloaded) {
+  const std::string author = NewPlayer("Builder");
+  const std::string fan = NewPlayer("Fan");
+  const Json level = Json::parse(ReadAll(std::string(SLINGSHOT_SOURCE_DIR) + "/content/levels/001.json"));
+  EXPECT_EQ(Call("POST", "/v1/levels?title=Two%20Planks", "{\"name\":\"x\"}", author).status, 400)
+      << "a file without a Level component is no level";
+
+  const Answer up = Call("POST", "/v1/levels?title=Two%20Planks", level.dump(4), author);
+  ASSERT_EQ(up.status, 202) << up.text;
+  const std::string id = up.body["id"];
+  EXPECT_EQ(id.size(), 64u);
+  EXPECT_EQ(up.body["state"], "proving");
+  // Spacing is no other level: the same content is the same level.
+  const Answer twice = Call("POST", "/v1/levels?title=Again", level.dump(), fan);
+  EXPECT_EQ(twice.status, 200) << twice.text;
+  EXPECT_EQ(twice.body["id"], id);
+  EXPECT_TRUE(Call("GET", "/v1/levels").body["levels"].empty()) << "nothing is listed before its proof";
+
+  const Answer proven = Await("/v1/levels/" + id, [](const Json& l) { return l["state"] != "proving"; });
+  ASSERT_EQ(proven.body["state"], "published") << proven.text;
+  EXPECT_EQ(proven.body["title"], "Two Planks");
+  EXPECT_GE(proven.body["birdsNeeded"].get<int>(), 1);
+  EXPECT_GT(proven.body["threeStarScore"].get<int64_t>(), proven.body["twoStarScore"].get<int64_t>());
+  EXPECT_GT(proven.body["difficulty"].get<double>(), 0);
+
+  for (const char* path : {"/v1/levels", "/v1/levels?order=rated&size=5", "/v1/levels?order=played"}) {
+    const Answer list = Call("GET", path);
+    ASSERT_EQ(list.body["levels"].size(), 1u) << path << ": " << list.text;
+    EXPECT_EQ(list.body["levels"][0]["id"], id);
+  }
+  const Json& me = Call("GET", "/v1/players/me", "", author).body;
+  EXPECT_EQ(Call("GET", "/v1/levels?author=" + me["playerId"].get<std::string>()).body["levels"].size(), 1u);
+  EXPECT_TRUE(Call("GET", "/v1/levels?page=1").body["levels"].empty());
+  EXPECT_EQ(Call("GET", "/v1/levels?size=51").status, 400);
+
+  const Answer file = Call("GET", "/v1/levels/" + id + "/file");
+  ASSERT_EQ(file.status, 200);
+  EXPECT_EQ(file.body, level) << "the download is the level uploaded";
+
+  EXPECT_EQ(Call("POST", "/v1/levels/" + id + "/rating", "{\"stars\":6}", fan).status, 400);
+  const Answer rated = Call("POST", "/v1/levels/" + id + "/rating", "{\"stars\":4}", fan);
+  EXPECT_EQ(rated.status, 200) << rated.text;
+  EXPECT_EQ(rated.body["rating"], 4.0);
+  EXPECT_EQ(Call("POST", "/v1/levels/" + id + "/rating", "{\"stars\":1}", fan).status, 409) << "once per player";
+  EXPECT_EQ(Call("POST", "/v1/levels/" + id + "/reports", "{\"reason\":\"copied\"}", fan).status, 202);
+  EXPECT_EQ(Call("POST", "/v1/levels/" + id + "/reports", "{\"reason\":\"copied\"}", fan).status, 409);
+}
+
+}  // namespace
