@@ -31,6 +31,7 @@ class ServerRunTest : public ::testing::Test {
     p.program = SLINGSHOT_SERVER;
     p.args = {"--db", (dir.Path() / "server.db").string(), "--listen", "127.0.0.1:0", "--game", SLINGSHOT_PROGRAM,
               "--content", std::string(SLINGSHOT_SOURCE_DIR) + "/content", "--workers", "2"};
+    for (const std::string& a : ExtraArgs()) p.args.push_back(a);
     int out = -1;
     _pid = p.Start(&out);
     ASSERT_GT(_pid, 0);
@@ -42,6 +43,7 @@ class ServerRunTest : public ::testing::Test {
     ASSERT_NE(at, std::string::npos) << line;
     _port = std::stoi(line.substr(at + 10));
   }
+  virtual std::vector<std::string> ExtraArgs() const { return {}; }
   void TearDown() override {
     if (_pid > 0) {
       kill(_pid, SIGTERM);
@@ -231,6 +233,36 @@ TEST_F(ServerRunTest, ALevelFileIsProvenThenListedRatedAndDownloaded) {
   EXPECT_EQ(Call("POST", "/v1/levels/" + id + "/rating", "{\"stars\":1}", fan).status, 409) << "once per player";
   EXPECT_EQ(Call("POST", "/v1/levels/" + id + "/reports", "{\"reason\":\"copied\"}", fan).status, 202);
   EXPECT_EQ(Call("POST", "/v1/levels/" + id + "/reports", "{\"reason\":\"copied\"}", fan).status, 409);
+}
+
+// A server with a low write limit: a player past it is told to wait, another player is not,
+// and what was refused was not stored.
+class ServerLimitsTest : public ServerRunTest {
+ protected:
+  std::vector<std::string> ExtraArgs() const override { return {"--player-writes", "3"}; }
+};
+
+TEST_F(ServerLimitsTest, APlayerPastTheWriteLimitIsToldToWaitAndOthersAreNot) {
+  const std::string busy = NewPlayer("Busy");  // one write: the name
+  const std::string calm = NewPlayer("Calm");
+  // Seven writes in a row: three a minute pass, so whichever minutes they fall in, some are
+  // refused, and a refused one changes nothing.
+  std::string stored = "Busy";
+  int refused = 0;
+  for (int i = 2; i <= 8; ++i) {
+    const std::string name = "Busy" + std::to_string(i);
+    const Answer a = Call("PUT", "/v1/players/me/name", Json{{"name", name}}.dump(), busy);
+    if (a.status == 200) {
+      stored = name;
+      continue;
+    }
+    EXPECT_EQ(a.status, 429) << a.text;
+    EXPECT_EQ(a.body["error"], "rate-limited");
+    ++refused;
+  }
+  EXPECT_GE(refused, 1);
+  EXPECT_EQ(Call("GET", "/v1/players/me", "", busy).body["name"], stored) << "refused writes changed nothing";
+  EXPECT_EQ(Call("PUT", "/v1/players/me/name", "{\"name\":\"Calm2\"}", calm).status, 200) << "another player's count is theirs";
 }
 
 }  // namespace
