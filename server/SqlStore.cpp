@@ -1,5 +1,7 @@
 #include "server/SqlStore.h"
 
+#include <chrono>
+
 #include "server/Migrations.h"
 #include "server/Sha256.h"
 
@@ -81,7 +83,11 @@ bool SqlStore::Migrate() {
     if (at >= m.Version) continue;
     for (const char* statement : m.Statements)
       if (!Run(statement, {})) return _error = "migration " + std::to_string(m.Version) + " fails: " + _error, false;
-    if (!Run("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, 0)", {int64_t{m.Version}}) || !t.Commit(_error))
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    if (!Run("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)", {int64_t{m.Version}, now}) ||
+        !t.Commit(_error))
       return false;
   }
   return true;

@@ -30,7 +30,9 @@ class ServerRunTest : public ::testing::Test {
     ChildProcess p;
     p.program = SLINGSHOT_SERVER;
     p.args = {"--db", (dir.Path() / "server.db").string(), "--listen", "127.0.0.1:0", "--game", SLINGSHOT_PROGRAM,
-              "--content", std::string(SLINGSHOT_SOURCE_DIR) + "/content", "--workers", "2"};
+              "--content", std::string(SLINGSHOT_SOURCE_DIR) + "/content", "--workers", "2",
+              // The test polls for results: its one address asks far more than a player's game.
+              "--address-requests", "100000"};
     for (const std::string& a : ExtraArgs()) p.args.push_back(a);
     int out = -1;
     _pid = p.Start(&out);
@@ -88,21 +90,25 @@ class ServerRunTest : public ::testing::Test {
     do {
       a = Call("GET", path);
       if (a.status == 200 && done(a.body)) return a;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
     } while (std::chrono::steady_clock::now() < until);
     ADD_FAILURE() << path << " never got there: " << a.text;
     return a;
   }
-  std::string RecordWin() {
+  // The game's level 1 won (or, with `levelFile`, that level of the player's own), saved as
+  // the replay file `saved` of the data folder's replays/.
+  std::string RecordWin(const std::string& levelFile = "", const std::string& saved = "level-001-1.json") {
     const std::string script = dir.Write("win.jsonl", WinLevelOne);
     ChildProcess game;
     game.program = SLINGSHOT_PROGRAM;
-    game.args = {"--headless", "--level", "1", "--input", script, "--data-dir", (dir.Path() / "data").string(),
-                 "--frames", "3000"};
+    game.args = {"--headless", "--input", script, "--data-dir", (dir.Path() / "data").string(), "--frames", "3000"};
+    for (const std::string& a : levelFile.empty() ? std::vector<std::string>{"--level", "1"}
+                                                  : std::vector<std::string>{"--level-file", levelFile})
+      game.args.push_back(a);
     game.outputFile = (dir.Path() / "game.log").string();
     game.workingDirectory = SLINGSHOT_SOURCE_DIR;
     EXPECT_EQ(game.Run(), 0) << ReadAll(dir.Path() / "game.log");
-    return ReadAll(dir.Path() / "data/replays/level-001-1.json");
+    return ReadAll(dir.Path() / "data/replays" / saved);
   }
 
   TempDir dir;
@@ -233,6 +239,42 @@ TEST_F(ServerRunTest, ALevelFileIsProvenThenListedRatedAndDownloaded) {
   EXPECT_EQ(Call("POST", "/v1/levels/" + id + "/rating", "{\"stars\":1}", fan).status, 409) << "once per player";
   EXPECT_EQ(Call("POST", "/v1/levels/" + id + "/reports", "{\"reason\":\"copied\"}", fan).status, 202);
   EXPECT_EQ(Call("POST", "/v1/levels/" + id + "/reports", "{\"reason\":\"copied\"}", fan).status, 409);
+}
+
+// A win on a level of the player's own, published on the server: the worker plays it on the
+// server's copy of the level, whatever number the player's game gave it among their levels.
+TEST_F(ServerRunTest, AWinOnAPublishedLevelIsPlayedOnTheServersCopy) {
+  const std::string token = NewPlayer("Maker");
+  // Level 1 with another threshold for two stars: another level, won by the same throw.
+  Json level = Json::parse(ReadAll(std::string(SLINGSHOT_SOURCE_DIR) + "/content/levels/001.json"));
+  for (Json& c : level["components"])
+    if (c["type"] == "Level") c["TwoStarScore"] = c.value("TwoStarScore", 0) + 1;
+  const std::string file = dir.Write("mine.json", level.dump(1));
+  // Two levels of the player's before it: it is their third, number 1003.
+  const std::string other = ReadAll(std::string(SLINGSHOT_SOURCE_DIR) + "/content/levels/002.json");
+  dir.Write("data/levels/a.json", other);
+  dir.Write("data/levels/b.json", other);
+  const std::string replay = RecordWin(file, "level-1003-1.json");
+  ASSERT_FALSE(replay.empty());
+
+  EXPECT_EQ(Call("POST", "/v1/scores", replay, token, "early").body["error"], "another-level")
+      << "a level not yet published has no board";
+  const Answer up = Call("POST", "/v1/levels", ReadAll(file), token);
+  ASSERT_EQ(up.status, 202) << up.text;
+  const std::string id = up.body["id"];
+  ASSERT_EQ(Await("/v1/levels/" + id, [](const Json& l) { return l["state"] != "proving"; }).body["state"], "published");
+
+  const Answer sent = Call("POST", "/v1/scores", replay, token, "mine-1");
+  ASSERT_EQ(sent.status, 202) << sent.text;
+  EXPECT_EQ(sent.body["board"], id);
+  const Answer done = Await("/v1/scores/" + sent.body["id"].get<std::string>(),
+                            [](const Json& s) { return s["state"] != "queued"; });
+  EXPECT_EQ(done.body["state"], "verified") << done.text;
+  const Answer board = Call("GET", "/v1/boards/" + id);
+  ASSERT_EQ(board.body["entries"].size(), 1u) << board.text;
+  EXPECT_EQ(board.body["entries"][0]["name"], "Maker");
+  EXPECT_EQ(Call("GET", "/v1/levels/" + id).body["plays"], 1);
+  EXPECT_TRUE(Call("GET", "/v1/boards/game-1").body["entries"].empty()) << "the game's level 1 has a board of its own";
 }
 
 // A server with a low write limit: a player past it is told to wait, another player is not,

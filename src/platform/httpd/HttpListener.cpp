@@ -24,7 +24,11 @@ bool HttpListener::Bind(const std::string& host, int port) {
 
 bool HttpListener::Start(const std::string& host, int port) {
   if (!Bind(host, port)) return false;
-  _thread = std::thread([server = _server.get()] { server->listen_after_bind(); });
+  _listened = false;
+  _thread = std::thread([this, server = _server.get()] {
+    server->listen_after_bind();
+    _listened = true;
+  });
   return true;
 }
 
@@ -36,8 +40,9 @@ void HttpListener::RequestStop() {
 
 void HttpListener::Stop() {
   if (!_server) return;
-  // A stop that comes before the listener runs would be lost, and the join would hang.
-  while (_thread.joinable() && !_server->is_running()) std::this_thread::yield();
+  // A stop that comes before the listener runs would be lost, and the join would hang; one
+  // that comes after it has ended (RequestStop) has nothing to wait for.
+  while (_thread.joinable() && !_server->is_running() && !_listened) std::this_thread::yield();
   _server->stop();
   if (_thread.joinable()) _thread.join();
   _server.reset();

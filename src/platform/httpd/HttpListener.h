@@ -2,6 +2,7 @@
 // An HTTP server's life: routes installed on a fresh server, bound to a host and port, served
 // in a thread of its own or on the caller's, stopped. The local services server of the tests
 // and the game's server both run on it; the routes are theirs.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,5 +35,6 @@ class HttpListener {
   InstallFn _install;
   std::unique_ptr<httplib::Server> _server;
   std::thread _thread;
+  std::atomic<bool> _listened{false};  // the listening thread has returned
   int _port = 0;
 };
