@@ -63,12 +63,17 @@ TEST(AppOptionsTest, BadOptionsStopWithTwo) {
   const std::vector<std::vector<const char*>> bad = {
       {"--frames"}, {"--frames", "2.5"}, {"--frames", "-1"}, {"--seed", "x"}, {"--dt", "0"}, {"--dt", "abc"},
       {"--level", "0"}, {"--scene", ""}, {"--fly"}, {"--physics-threads", "0"}, {"--physics-threads", "9"}, {"--frames", "99999999999999999999999"},
-      {"--pictures", "shots"}, {"--walk-buttons", "--pictures", ""}};
+      {"--pictures", "shots"}, {"--walk-buttons", "--pictures", ""},
+      // A verdict is of a replay played headless to its end.
+      {"--verdict", "v.json"}, {"--headless", "--verdict", "v.json"}, {"--replay", "r.json", "--verdict", "v.json"},
+      {"--headless", "--replay", "r.json", "--verdict", ""}};
   for (const auto& args : bad) {
     AppOptions o;
     EXPECT_EQ(Parse(args, o), 2) << args[0] << (args.size() > 1 ? std::string(" ") + args[1] : "");
   }
   AppOptions o;
+  EXPECT_EQ(Parse({"--verdict", "v.json", "--replay", "r.json", "--headless"}, o), -1) << "in any order";
+  EXPECT_EQ(o.verdict, "v.json");
   EXPECT_EQ(Parse({"--help"}, o), 0);
   EXPECT_EQ(Parse({"--version"}, o), 0);
 }
