@@ -181,13 +181,17 @@ void ApiServer::Install(httplib::Server& server) {
   });
 
   // Levels.
-  server.Post("/v1/levels", [&store, writer](const Request& req, Response& res) {
+  server.Post("/v1/levels", [&store, &catalog, writer](const Request& req, Response& res) {
     std::optional<Player> p = writer(req, res);
     if (!p) return;
     LevelCatalog::Upload upload;
     std::string why;
     if (!LevelCatalog::ReadUpload(req.body, upload, why))
       return Fail(res, req.body.size() > LevelCatalog::MaxLevelBytes ? 413 : 400, "bad-level", why);
+    // A copy of one of the game's levels would be a board no score reaches: a replay on that
+    // content is the game's level's.
+    if (const LevelCatalog::GameLevel* game = catalog.ByDigest(upload.Digest))
+      return Fail(res, 409, "game-level", "this is the game's level " + std::to_string(game->Number));
     StoredLevel level;
     level.Id = upload.Id;
     level.Digest = upload.Digest;

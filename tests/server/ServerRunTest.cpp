@@ -196,9 +196,19 @@ TEST_F(ServerRunTest, AWinIsVerifiedByPlayingItAgainAndEditedOnesAreRefused) {
 TEST_F(ServerRunTest, ALevelFileIsProvenThenListedRatedAndDownloaded) {
   const std::string author = NewPlayer("Builder");
   const std::string fan = NewPlayer("Fan");
-  const Json level = Json::parse(ReadAll(std::string(SLINGSHOT_SOURCE_DIR) + "/content/levels/001.json"));
+  const Json game = Json::parse(ReadAll(std::string(SLINGSHOT_SOURCE_DIR) + "/content/levels/001.json"));
   EXPECT_EQ(Call("POST", "/v1/levels?title=Two%20Planks", "{\"name\":\"x\"}", author).status, 400)
       << "a file without a Level component is no level";
+  const Answer copy = Call("POST", "/v1/levels", game.dump(2), author);
+  EXPECT_EQ(copy.status, 409) << copy.text;
+  EXPECT_EQ(copy.body["error"], "game-level") << "the game's own level is not published again";
+  // Level 1 with its first pig a little to the right: a level of the player's.
+  Json level = game;
+  for (Json& child : level["children"])
+    if (child.value("tag", "") == "Pig") {
+      child["position"][0] = child["position"][0].get<double>() + 0.25;
+      break;
+    }
 
   const Answer up = Call("POST", "/v1/levels?title=Two%20Planks", level.dump(4), author);
   ASSERT_EQ(up.status, 202) << up.text;
