@@ -287,6 +287,26 @@ TEST_F(ServerRunTest, AWinOnAPublishedLevelIsPlayedOnTheServersCopy) {
   EXPECT_TRUE(Call("GET", "/v1/boards/game-1").body["entries"].empty()) << "the game's level 1 has a board of its own";
 }
 
+// The released game pointed at the server: it signs in, fetches its remote settings, shows the
+// banner with its icon and uploads its analytics, all without an error line.
+TEST_F(ServerRunTest, TheGameItselfIsServedItsRemoteSettingsBannerAndCollector) {
+  const std::string base = "http://127.0.0.1:" + std::to_string(_port);
+  const std::string config =
+      dir.Write("services.json", Json{{"remoteConfigUrl", base + "/remote"}, {"collectorUrl", base + "/collect"}}.dump());
+  ChildProcess game;
+  game.program = SLINGSHOT_PROGRAM;
+  game.args = {"--headless", "--config", config, "--input", dir.Write("win.jsonl", WinLevelOne), "--level", "1",
+               "--data-dir", (dir.Path() / "data").string(), "--trace", (dir.Path() / "trace.jsonl").string(),
+               "--frames", "3000"};
+  game.outputFile = (dir.Path() / "game.log").string();
+  game.workingDirectory = SLINGSHOT_SOURCE_DIR;
+  EXPECT_EQ(game.Run(), 0) << ReadAll(dir.Path() / "game.log");
+  const std::string trace = ReadAll(dir.Path() / "trace.jsonl");
+  EXPECT_EQ(Count(trace, "\"type\":\"remote\",\"status\":\"success\""), 1u) << trace.substr(0, 4000);
+  EXPECT_EQ(Count(trace, "/icon.png\",\"status\":200"), 1u) << "the banner's icon came from the server";
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "data" / "analytics.jsonl.sent")) << "the collector took the events";
+}
+
 // A server with a low write limit: a player past it is told to wait, another player is not,
 // and what was refused was not stored.
 class ServerLimitsTest : public ServerRunTest {
