@@ -1,7 +1,10 @@
 #pragma once
-// The command line of the slingshot program.
+// The command line of the slingshot program. One table (AppOptionTable) lists every option:
+// --help is printed from it, the parser reads by it, and the docs test checks it.
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct AppOptions {
@@ -45,8 +48,37 @@ struct AppOptions {
   std::string editFile;         // open the editor on a level file
 };
 
-extern const char* const AppUsage;
+// One option of the command line.
+struct AppOption {
+  // Why a value was refused: what it should be, and which of the option's values it was.
+  struct Refusal {
+    const char* Need = nullptr;  // null: taken
+    int Value = 0;
+  };
+  using Reader = Refusal (*)(AppOptions& options, const char* const* values);
 
-// Fills `options` from the arguments. Returns -1 to go on, or the exit code to stop with
-// (0 after --help, -h, --version or -V, 2 after a bad option, with the reason on stderr).
+  std::string_view Long;   // "--frames"
+  std::string_view Short;  // "-h", or empty
+  std::string_view Value;  // as --help names it ("N", "N DIR"); empty for a switch
+  int Values;              // how many arguments it takes: 0, 1 or 2
+  std::string_view Wants;  // what is missing when they are not given ("a whole number")
+  std::string_view Help;   // its lines in --help, '\n' between them
+  Reader Read;
+};
+
+std::span<const AppOption> AppOptionTable();
+
+// The text of --help.
+const std::string& AppUsage();
+// The text of --version: the version, the copyright and the licence, as GNU programs say them.
+std::string AppVersion();
+
+// The exit status of a bad command line.
+inline constexpr int BadCommandLine = 2;
+
+// Fills `options` from the arguments, as GNU programs read theirs: `--name=value` or
+// `--name value`, a unique abbreviation of a long name, and `--` ending the options. Returns
+// -1 to go on, or the exit code to stop with: 0 after --help, -h, --version or -V (printed
+// on stdout), BadCommandLine after a bad one, with one line saying why and one pointing to
+// --help on stderr.
 int ParseAppOptions(int argc, const char* const* argv, AppOptions& options);

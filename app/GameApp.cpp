@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <utility>
 
 #include "app/AppServices.h"
 #include "app/ContentFolder.h"
+#include "app/DataFolder.h"
 #include "app/ProcessLevelProver.h"
 #include "game/GameClasses.h"
 #include "game/editor/LevelEditor.h"
@@ -133,12 +135,17 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
   // Order matters: input first, then the recording of what it took, then the interface
   // reading it; physics steps in fixed steps.
   _host->AddSystem<Input>();
-  std::string dataDir = DataDirectory::Resolve(_options.dataDir);
+  std::string refused;
+  std::string dataDir = DataFolder::Choose(_options.dataDir, _options.contentDir, refused);
+  if (!refused.empty()) return fail(refused);
   const bool haveData = !watching && DataDirectory::Ensure(dataDir);
-  if (haveData) RemoveLeftovers(dataDir);
+  if (haveData) {
+    RemoveLeftovers(dataDir);
+    DataFolder::MoveOldLevels(dataDir);
+  }
   auto& recorder = _host->AddSystem<ReplayRecorder>(haveData ? dataDir : std::string());
   // The editor saves the player's levels beside their progress; without a data folder it cannot.
-  LevelEditor::SetLevelsFolder(haveData ? (std::filesystem::path(dataDir) / "levels").string() : std::string());
+  LevelEditor::SetLevelsFolder(haveData ? DataFolder::LevelsOf(dataDir) : std::string());
   if (_replay) recorder.SetPlayback(&*_replay, watching ? std::string("the last throw") : _options.replay);
   _host->AddSystem<UISystem>();
   _host->AddSystem<UIFocus>();
@@ -181,6 +188,8 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
       wo.Icon = (std::filesystem::path(_options.contentDir) / "icons" / "slingshot.png").string();
       if (!_window->Open(wo, error)) return fail(error + "; run it with --headless");
     }
+    // A new host (a replay shown in place, the game brought back) starts on the default screen.
+    _window->SyncScreenSize();
     _host->AddSystem<Renderer2D>(_window.get());
     // Headless runs keep the sources' state on the clock alone; here they are heard too.
     _host->AddSystem<AudioMixer>();
@@ -212,7 +221,7 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
 void GameApp::RemoveLeftovers(const std::string& dataDir) {
   // Half-written files of saves that a killed game never finished: never read, never removed.
   // The data folder's own are the analytics upload's records.
-  for (const char* folder : {".", "levels", "replays"})
+  for (const char* folder : {".", DataFolder::OldLevelsName, DataFolder::LevelsName, "replays"})
     TextFile::RemoveStaleTemporaries((std::filesystem::path(dataDir) / folder).string());
 #ifndef __EMSCRIPTEN__
   ProcessLevelProver::RemoveLeftovers();
@@ -229,7 +238,7 @@ void GameApp::LoadMyLevels(const std::string& dataDir) {
     return;
   }
   // Read even for a replay watched in place: a replay of one of them needs it there.
-  if (!dataDir.empty()) mine->LoadFolder((std::filesystem::path(dataDir) / "levels").string());
+  if (!dataDir.empty()) mine->LoadFolder(DataFolder::LevelsOf(dataDir));
   if (!_options.levelFile.empty()) _levelFileNumber = mine->AddFile(_options.levelFile);
 }
 
@@ -481,19 +490,23 @@ int GameApp::RunWindowed() {
     ctx.show = false;
     if (!ShowReplayInPlace()) break;
   }
-  PrintSummary(ran);
-  // As headless: a run that wrote error lines says so in its status.
+  // The counts and the digest are for tools and tests, which run headless: a player closing
+  // the window gets no figures. A run that wrote error lines still says so in its status.
   return ctx.failed || _errors > 0 ? 1 : 0;
 #endif
 }
 
 #ifdef __EMSCRIPTEN__
-// In a browser the page owns the loop and Run does not return: the driver and its context are
-// members, not locals, and the run's end comes through afterRun. Replays are not shown in place
-// there (the page would need a second loop).
+// In a browser the page owns the loop and Run does not return: the drivers are members, not
+// locals, and each run's end comes through afterRun. REPLAY ends the game's loop; the watched
+// replay's loop is set in its place, and the game's again after it.
 int GameApp::RunInBrowser() {
   _windowLimit = _options.framesGiven ? _options.frames : 0;
-  // A member, not a local: in a browser the loop goes on after this function has left.
+  return RunGameInBrowser();
+}
+
+int GameApp::RunGameInBrowser() {
+  _previousDriver = std::move(_driver);
   _driver = std::make_unique<WindowDriver>(*_host, *_window);
   WindowDriver::Hooks hooks;
   hooks.context = this;
@@ -504,25 +517,77 @@ int GameApp::RunInBrowser() {
       app->_windowFailed = true;
       app->_host->Quit();
     }
+    if (ReplayRecorder* recorder = app->_host->GetSystem<ReplayRecorder>(); recorder && recorder->TakeShowRequest()) {
+      app->_showPending = true;
+      app->_driver->Stop();
+    }
   };
   hooks.afterRun = [](void* c, uint64_t ran) {
     auto* app = static_cast<GameApp*>(c);
-    app->PrintSummary(ran);
+    app->_browserRan += ran;
+    if (std::exchange(app->_showPending, false) && !app->_windowFailed) {
+      uint64_t left = 0;
+      if (!app->StartShowing(left)) return app->RunGameInBrowser();
+      if (left > 0) return app->RunWatchInBrowser(left);
+      if (app->StopShowing(false)) return app->RunGameInBrowser();
+    }
+    app->PrintSummary(app->_browserRan);
     return app->_windowFailed || app->_errors > 0 ? 1 : 0;
   };
   return _driver->Run(_windowLimit, _options.dtGiven ? _options.dt : 0, hooks);
 }
+
+int GameApp::RunWatchInBrowser(uint64_t left) {
+  _previousDriver = std::move(_driver);
+  _driver = std::make_unique<WindowDriver>(*_host, *_window);
+  _watch = Watch{this, _driver.get(), false, 0};
+  _driver->SetFeedInput(false);
+  _driver->SetFrameTime(WatchFrameTime, &_watch);
+  WindowDriver::Hooks hooks;
+  hooks.context = &_watch;
+  hooks.beforeFrame = WatchBeforeFrame;
+  // As in the window, the summary counts the game's frames, not the replay's.
+  hooks.afterRun = [](void* c, uint64_t) {
+    GameApp* app = static_cast<Watch*>(c)->app;
+    if (app->StopShowing(app->_host->QuitRequested())) return app->RunGameInBrowser();
+    app->PrintSummary(app->_browserRan);
+    return app->_windowFailed || app->_errors > 0 ? 1 : 0;
+  };
+  return _driver->Run(left, 0, hooks);
+}
 #endif
 
 bool GameApp::ShowReplayInPlace() {
+  uint64_t left = 0;
+  if (!StartShowing(left)) return true;
+  bool closed = false;
+  if (left > 0) {
+    WindowDriver driver(*_host, *_window);
+    Watch watch{this, &driver, false, 0};
+    driver.SetFeedInput(false);
+    driver.SetFrameTime(WatchFrameTime, &watch);
+    WindowDriver::Hooks hooks;
+    hooks.context = &watch;
+    hooks.beforeFrame = WatchBeforeFrame;
+    driver.Run(left, 0, hooks);
+    closed = _host->QuitRequested();
+  }
+  return StopShowing(closed);
+}
+
+void GameApp::WatchBeforeFrame(void* watch, uint64_t) {
+  auto* x = static_cast<Watch*>(watch);
+  x->app->BeforeFrame(x->app->NextFrame(), false);
+}
+
+bool GameApp::StartShowing(uint64_t& left) {
+  left = 0;
   ReplayRecorder* recorder = _host->GetSystem<ReplayRecorder>();
-  if (!recorder || !recorder->Last()) return true;
-  const Replay replay = *recorder->Last();
-  const AppOptions saved = _options;
-  GameController::Result result;
-  if (const GameController* controller = GameController::Instance()) result = controller->LastResult();
-  result.Won = replay.Won;
-  const bool script = _hasScript;
+  if (!recorder || !recorder->Last()) return false;
+  Shown shown{*recorder->Last(), _options, {}, _hasScript};
+  if (const GameController* controller = GameController::Instance()) shown.result = controller->LastResult();
+  shown.result.Won = shown.replay.Won;
+  const Replay& replay = shown.replay;
   // The script waits while the replay is shown: its next frame is the restored game's first.
   _frameBase += _host->GetClock().FrameCount();
   std::string error;
@@ -537,7 +602,7 @@ bool GameApp::ShowReplayInPlace() {
   _options.screenshotEvery = 0;
   _replay = replay;
   _hasScript = false;
-  bool closed = false;
+  _shown = std::move(shown);
   if (BuildHost(error, true)) {
     Log::Info("REPLAY: showing the last throw of level " + std::to_string(replay.Level));
     Renderer2D* renderer = _host->GetSystem<Renderer2D>();
@@ -547,36 +612,30 @@ bool GameApp::ShowReplayInPlace() {
     while (ok && _host->GetClock().FrameCount() + 1 < showFrom) ok = StepFrame();
     if (renderer) renderer->SetPaused(false);
     if (_window && ok) {
-      WindowDriver driver(*_host, *_window);
-      Watch watch{this, &driver, false, 0};
-      driver.SetFeedInput(false);
-      driver.SetFrameTime(WatchFrameTime, &watch);
-      const uint64_t left = PlaybackFrames() - _host->GetClock().FrameCount();
-      WindowDriver::Hooks hooks;
-      hooks.context = &watch;
-      hooks.beforeFrame = [](void* c, uint64_t) {
-        auto* x = static_cast<Watch*>(c);
-        x->app->BeforeFrame(x->app->NextFrame(), false);
-      };
-      driver.Run(left, 0, hooks);
-      closed = _host->QuitRequested();
+      left = PlaybackFrames() - _host->GetClock().FrameCount();
     } else {
       while (ok && _host->GetClock().FrameCount() < PlaybackFrames()) ok = StepFrame();
     }
   }
+  return true;
+}
 
+bool GameApp::StopShowing(bool closed) {
   // Back to the game, on the level's result screen, with the replay still there to save.
+  Shown shown = std::move(*_shown);
+  _shown.reset();
+  std::string error;
   _host.reset();
-  _options = saved;
+  _options = shown.saved;
   _replay.reset();
-  _hasScript = script;
+  _hasScript = shown.script;
   _options.level = 0;
   if (!BuildHost(error, false)) return false;
   _hooks = ScriptHooks();
   if (!StepFrame()) return false;
-  result.Level = replay.Level;
-  if (GameController* controller = GameController::Instance()) controller->ShowResult(result);
-  if (ReplayRecorder* again = _host->GetSystem<ReplayRecorder>()) again->SetLast(replay);
+  shown.result.Level = shown.replay.Level;
+  if (GameController* controller = GameController::Instance()) controller->ShowResult(shown.result);
+  if (ReplayRecorder* again = _host->GetSystem<ReplayRecorder>()) again->SetLast(shown.replay);
   return !closed;
 }
 

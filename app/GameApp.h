@@ -9,6 +9,7 @@
 
 #include "app/AppOptions.h"
 #include "app/InputScript.h"
+#include "game/flow/GameController.h"
 #include "platform/core/Host.h"
 #include "platform/input/Replay.h"
 #include "platform/render/Window.h"
@@ -69,8 +70,18 @@ class GameApp {
   // The last throw shown again in a run of its own (the REPLAY button), then the game
   // brought back to the level's result screen. False when the window was closed meanwhile.
   bool ShowReplayInPlace();
+  // Its two halves, for a loop that cannot wait in between (the browser's): the watched host
+  // built and run ahead undrawn to the last throw, with `left` frames to show in the window
+  // (false: no replay to show, nothing changed); then the game's host back on the result
+  // screen (false when it cannot be, or `closed`).
+  bool StartShowing(uint64_t& left);
+  bool StopShowing(bool closed);
+  static void WatchBeforeFrame(void* watch, uint64_t frame);
 #ifdef __EMSCRIPTEN__
   int RunInBrowser();
+  // The game's loop, and the watched replay's, each set as the browser's loop in turn.
+  int RunGameInBrowser();
+  int RunWatchInBrowser(uint64_t left);
 #endif
   // A replay shown in the window: its frames run with the recorded times, S slows it down,
   // Escape stops it (WindowDriver's frame time callback).
@@ -101,6 +112,20 @@ class GameApp {
   InputScript _script;
   InputScript::Hooks _hooks;
   std::unique_ptr<WindowDriver> _driver;
+  // The driver whose loop the current one replaced: its last callback may still be on the
+  // stack when the switch is made.
+  std::unique_ptr<WindowDriver> _previousDriver;
+  Watch _watch{this, nullptr, false, 0};
+  uint64_t _browserRan = 0;
+  bool _showPending = false;
+  // What StartShowing keeps for StopShowing.
+  struct Shown {
+    Replay replay;
+    AppOptions saved;
+    GameController::Result result;
+    bool script = false;
+  };
+  std::optional<Shown> _shown;
   uint64_t _windowLimit = 0;
   bool _windowFailed = false;
   bool _hasScript = false;

@@ -144,7 +144,8 @@ bool PlanPlay::Fly(int tapFrames) {
 }  // namespace
 
 LevelValidator::Outcome LevelValidator::Play(int level, const std::vector<Throw>& plan,
-                                             std::vector<std::string>* birdTypes, const AppOptions* options) {
+                                             std::vector<std::string>* birdTypes, const AppOptions* options,
+                                             const AfterPlay& then) {
   ++_attempts;
   if (!_budgets.empty() && _budgets.back() > 0) --_budgets.back();
   AppOptions o = options ? *options : _base;
@@ -159,6 +160,7 @@ LevelValidator::Outcome LevelValidator::Play(int level, const std::vector<Throw>
     if (app.Start(error)) {
       ScriptedPlayer player(app);
       out = PlayIn(player, plan, birdTypes);
+      if (then) then(app, out);
     } else {
       out.Stuck = true;
     }

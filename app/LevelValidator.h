@@ -79,9 +79,11 @@ class LevelValidator {
 
   Report Validate(int level);
   // Plays `plan` in `level` from a fresh start; `birdTypes`, when given, receives the
-  // level's birds (their type names) in throw order.
+  // level's birds (their type names) in throw order. `then`, when given, is called after the
+  // play with its program still running (the demo keeps the replay of a win).
+  using AfterPlay = std::function<void(GameApp& app, const Outcome& outcome)>;
   Outcome Play(int level, const std::vector<Throw>& plan, std::vector<std::string>* birdTypes = nullptr,
-               const AppOptions* options = nullptr);
+               const AppOptions* options = nullptr, const AfterPlay& then = {});
   // Plays `plan` through `player` in the level its program shows now, from its first bird:
   // also on a program that is already running (the button walker's).
   static Outcome PlayIn(ScriptedPlayer& player, const std::vector<Throw>& plan,

@@ -13,10 +13,15 @@
 
 #include "app/ProofLines.h"
 #include "app/WorkerProcess.h"
+#include "platform/core/Log.h"
 
 namespace {
 // A proof prints short lines; one longer than this is not one.
 constexpr size_t LongestLine = 4096;
+// What is kept of a worker's line that no proof prints, and of its last line on stderr.
+constexpr size_t ShownGarbage = 80, ShownErrLine = 200;
+// The link's target names a file that is gone once the program's file is replaced or removed.
+constexpr std::string_view DeletedMark = " (deleted)";
 // A proof's data folder in the system's temporary folder: slingshot-proof-PID-XXXXXX.
 constexpr const char* FolderPrefix = "slingshot-proof-";
 
@@ -48,8 +53,21 @@ int ProcessLevelProver::RemoveLeftovers(const std::string& tempFolder) {
 
 std::string ProcessLevelProver::ThisProgram() {
   std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : self.string();
+  std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  if (ec) return {};
+  if (self.ends_with(DeletedMark)) self.resize(self.size() - DeletedMark.size());
+  return self;
+}
+
+bool ProcessLevelProver::ThisProgramReplaced() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).string().ends_with(DeletedMark);
+}
+
+std::string ProcessLevelProver::ExecFailure(const std::string& program, bool self, int error) {
+  if (self && (ThisProgramReplaced() || error == ENOENT))
+    return "the game's program was replaced or removed since it started; restart the game to prove levels";
+  return "cannot run the proof's worker " + Log::Printable(program, 300) + ": " + std::strerror(error);
 }
 
 bool ProcessLevelProver::Start(const std::string& levelFile, std::string& error) {
@@ -67,7 +85,8 @@ bool ProcessLevelProver::Start(const std::string& levelFile, std::string& error)
     error = "no level file " + levelFile;
     return false;
   }
-  const std::string program = _settings.Program.empty() ? ThisProgram() : _settings.Program;
+  const bool self = _settings.Program.empty();
+  const std::string program = self ? ThisProgram() : _settings.Program;
   if (program.empty()) {
     error = "cannot find this program to prove the level with";
     return false;
@@ -84,18 +103,24 @@ bool ProcessLevelProver::Start(const std::string& levelFile, std::string& error)
   _folder = folder;
   for (const char* a : {"--data-dir", folder.c_str(), "--validate-levels", "--progress", "--level-file"}) args.emplace_back(a);
   args.push_back(std::filesystem::absolute(levelFile, ec).string());
-  int out = -1, err = -1;
-  const pid_t pid = WorkerProcess::Start(std::move(args), _settings.Limits, out, err, error);
-  if (pid < 0) {
-    error = "the proof: " + error;
+#ifdef __linux__
+  // The running program's own image, even once a package upgrade has replaced or removed the
+  // file at its path: the worker is the same program as the game, whatever is there now.
+  const std::string image = self ? "/proc/self/exe" : std::string();
+#else
+  const std::string image;
+#endif
+  WorkerProcess::Started worker = WorkerProcess::Start(std::move(args), _settings.Limits, image);
+  if (worker.Pid < 0) {
+    error = worker.ExecError ? ExecFailure(program, self, worker.ExecError) : "the proof: " + worker.Error;
     Stop(false);
     return false;
   }
-  fcntl(out, F_SETFL, fcntl(out, F_GETFL) | O_NONBLOCK);
-  fcntl(err, F_SETFL, fcntl(err, F_GETFL) | O_NONBLOCK);
-  _pid = pid;
-  _out = out;
-  _err = err;
+  fcntl(worker.Out, F_SETFL, fcntl(worker.Out, F_GETFL) | O_NONBLOCK);
+  fcntl(worker.Err, F_SETFL, fcntl(worker.Err, F_GETFL) | O_NONBLOCK);
+  _pid = worker.Pid;
+  _out = worker.Out;
+  _err = worker.Err;
   return true;
 }
 
@@ -146,13 +171,13 @@ bool ProcessLevelProver::TakeLines(std::string& buffer) {
         _haveResult = true;
         break;
       case ProofLines::Line::Kind::Garbage:
-        buffer = buffer.substr(start, std::min(end - start, size_t{80}));
+        buffer = Log::Printable(std::string_view(buffer).substr(start, end - start), ShownGarbage);
         return false;
     }
   }
   buffer.erase(0, start);
   if (buffer.size() > LongestLine) {
-    buffer.resize(80);
+    buffer = Log::Printable(buffer, ShownGarbage);
     return false;
   }
   return true;
@@ -168,17 +193,14 @@ void ProcessLevelProver::Poll() {
     End(r);
     return;
   }
-  // Its stderr is only read for the last line, the reason when it dies without a word.
-  Drain(_err, _errText);
-  for (size_t nl; (nl = _errText.find('\n')) != std::string::npos; _errText.erase(0, nl + 1))
-    if (nl > 0) _lastErrLine = _errText.substr(0, std::min(nl, size_t{200}));
-  if (_errText.size() > LongestLine) _errText.clear();
+  ReadErr(false);
   if (outOpen) return;
   int status = 0;
   const pid_t done = waitpid(_pid, &status, WNOHANG);
   // Its output has ended and the process is on its way out: reaped on a later frame.
   if (done == 0 || (done < 0 && errno == EINTR)) return;
   _pid = -1;
+  ReadErr(true);
   CloseFd(_out);
   CloseFd(_err);
   RemoveFolder();
@@ -199,6 +221,18 @@ void ProcessLevelProver::Poll() {
   r.Error += " without a result";
   if (!_lastErrLine.empty()) r.Error += ": " + _lastErrLine;
   End(r);
+}
+
+void ProcessLevelProver::ReadErr(bool ended) {
+  // Its stderr is only read for the last line, the reason when it dies without a word.
+  Drain(_err, _errText);
+  for (size_t nl; (nl = _errText.find('\n')) != std::string::npos; _errText.erase(0, nl + 1))
+    if (nl > 0) _lastErrLine = Log::Printable(std::string_view(_errText).substr(0, nl), ShownErrLine);
+  // Its last words may lack their line break (a crash report cut short).
+  if (ended && !_errText.empty()) _lastErrLine = Log::Printable(_errText, ShownErrLine);
+  // A line too long to hold keeps its start, which is what is shown of it; the rest of it
+  // is read and dropped up to its end.
+  if (_errText.size() > LongestLine) _errText.resize(LongestLine);
 }
 
 void ProcessLevelProver::Stop(bool killIt) {

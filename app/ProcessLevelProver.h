@@ -37,6 +37,11 @@ class ProcessLevelProver : public LevelProver {
 
   // This program's own file, for running it again as a worker; empty when unknown.
   static std::string ThisProgram();
+  // True when the file this program was started from has since been replaced or removed.
+  static bool ThisProgramReplaced();
+  // What to say when `program` (this program's own file, when `self`) could not be run as
+  // the worker, for the system's `error`.
+  static std::string ExecFailure(const std::string& program, bool self, int error);
   // Removes the proofs' folders in `tempFolder` (default: the system's) that a game killed
   // during a proof left; a folder names the game that made it, so one of a game still running
   // is kept. The number removed.
@@ -47,6 +52,8 @@ class ProcessLevelProver : public LevelProver {
   bool TakeLines(std::string& buffer);
   // Reads what is there from `fd` into `buffer`; false at its end.
   static bool Drain(int& fd, std::string& buffer);
+  // Reads the worker's stderr for its last line; `ended`: its last words, line break or not.
+  void ReadErr(bool ended);
   // Kills (when asked) and reaps the worker, closes the pipes.
   void Stop(bool kill);
   void End(Result r);

@@ -5,7 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/flow/Level.h"
+#include "platform/core/Log.h"
+
 namespace {
+// The most of a worker's reason that is kept: a few paths and a why, not a dump.
+constexpr size_t LongestReason = 400;
+// The validator's difficulty is at most one more than the birds a level gives: a figure past
+// that is no proof's, and one as long as 1e99 would not even fit its line written again.
+constexpr double MostDifficulty = static_cast<double>(Level::MaxBirds) + 1;
+
 template <class T>
 bool Number(std::string_view text, T& out) {
   if (text.empty()) return false;
@@ -69,7 +78,9 @@ ProofLines::Line ProofLines::Parse(std::string_view text) {
   }
   if (kind == "ERROR") {
     const size_t start = rest.find_first_not_of(' ');
-    line.Outcome.Error = start == std::string_view::npos ? "the proof failed" : std::string(rest.substr(start));
+    // The reason may quote the level file's bytes: it goes on in the log and the trace as text.
+    line.Outcome.Error =
+        start == std::string_view::npos ? "the proof failed" : Log::Printable(rest.substr(start), LongestReason);
     line.Type = Line::Kind::Error;
     return line;
   }
@@ -89,7 +100,9 @@ ProofLines::Line ProofLines::Parse(std::string_view text) {
     const size_t eq = word.find('=');
     if (eq == std::string_view::npos || word.substr(0, eq) != f.key) return line;
     const std::string_view value = word.substr(eq + 1);
-    if (f.whole ? !Number(value, *f.whole) || *f.whole < 0 : !Decimal(value, *f.decimal)) return line;
+    if (f.whole ? !Number(value, *f.whole) || *f.whole < 0
+                : !Decimal(value, *f.decimal) || !(*f.decimal >= 0 && *f.decimal <= MostDifficulty))
+      return line;
   }
   if (!Word(rest).empty() || won > 1) return line;
   r.Won = won == 1;

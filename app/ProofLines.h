@@ -22,6 +22,6 @@ class ProofLines {
   static std::string Result(const LevelProver::Result& r);
   // The reason on one line: line breaks become spaces.
   static std::string Error(std::string_view reason);
-  // One line, without its line break.
+  // One line, without its line break. An error's reason is made printable and bounded.
   static Line Parse(std::string_view line);
 };

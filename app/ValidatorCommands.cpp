@@ -19,6 +19,8 @@
 #include "app/StarScores.h"
 #include "app/ValidatorWorkers.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
+#include "platform/input/ReplayRecorder.h"
 
 namespace {
 // A fresh folder in `inside` (made when missing, as a data folder is) or in the system's
@@ -292,10 +294,21 @@ int RunDemo(const AppOptions& options) {
     char folder[32];
     std::snprintf(folder, sizeof folder, "level-%03d", level);
     show.screenshotDir = (std::filesystem::path(shots) / folder).string();
-    const LevelValidator::Outcome o = player.Play(level, r.Plan, nullptr, &show);
+    // A win is kept as a replay beside its pictures, to be played again with --replay.
+    std::string replay;
+    const auto keep = [&](GameApp& app, const LevelValidator::Outcome& outcome) {
+      ReplayRecorder* recorder = app.GetHost().GetSystem<ReplayRecorder>();
+      if (!outcome.Won || !recorder || !recorder->Last()) return;
+      const std::string kept = (std::filesystem::path(show.screenshotDir) / "replay.json").string();
+      std::string why;
+      if (TextFile::Write(kept, recorder->Last()->Text(), why)) replay = std::filesystem::absolute(kept).string();
+      else std::fprintf(stderr, "slingshot: demo: the replay %s %s\n", kept.c_str(), why.c_str());
+    };
+    const LevelValidator::Outcome o = player.Play(level, r.Plan, nullptr, &show, keep);
     failed += !o.Won;
     std::printf("demo: level %d %s with %d of %d birds; screenshots in %s\n", level, o.Won ? "won" : "lost", o.Thrown,
                 r.BirdsGiven, std::filesystem::absolute(show.screenshotDir).string().c_str());
+    if (!replay.empty()) std::printf("demo: level %d: the replay of the win is %s\n", level, replay.c_str());
   }
   std::error_code ec;
   std::filesystem::remove_all(temp, ec);

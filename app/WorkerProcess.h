@@ -20,10 +20,15 @@ struct WorkerLimits {
 
 class WorkerProcess {
  public:
-  // `args[0]` is the program. On success the worker's pid, and the read ends of its stdout and
-  // stderr (close-on-exec, blocking); -1 with the reason in `error` otherwise. A worker dies
-  // with the process that started it.
-  static pid_t Start(std::vector<std::string> args, const WorkerLimits& limits, int& out, int& err, std::string& error);
-  // Whether the last Start managed to cut its worker off the network (for logs and tests).
-  static bool LastIsolated();
+  struct Started {
+    pid_t Pid = -1;            // -1: not started, `Error` says why
+    int Out = -1, Err = -1;    // the read ends of its stdout and stderr (close-on-exec, blocking)
+    int ExecError = 0;         // the errno of a program that could not be run (the child is reaped)
+    bool Isolated = false;     // it is off the network (NoNetwork, where the kernel allows)
+    std::string Error;
+  };
+  // `args[0]` is the program, run from `image` when given (/proc/self/exe: this program's own
+  // image, even once the file at its path was replaced). Returns once the worker runs or has
+  // failed to; a worker dies with the process that started it.
+  static Started Start(std::vector<std::string> args, const WorkerLimits& limits, const std::string& image = {});
 };

@@ -43,13 +43,13 @@ struct JobFolder {
 // Runs a worker to its end, or kills it at the deadline. Its exit status, minus the signal
 // that ended it, or -1 when it could not be started; `lastError` gets its last line on stderr.
 int RunToEnd(std::vector<std::string> args, const WorkerLimits& limits, int seconds, std::string& lastError) {
-  int out = -1, err = -1;
-  std::string error;
-  const pid_t pid = WorkerProcess::Start(std::move(args), limits, out, err, error);
-  if (pid < 0) {
-    lastError = error;
+  WorkerProcess::Started worker = WorkerProcess::Start(std::move(args), limits);
+  if (worker.Pid < 0) {
+    lastError = worker.Error;
     return -1;
   }
+  const pid_t pid = worker.Pid;
+  int out = worker.Out, err = worker.Err;
   const auto deadline = WallClock::now() + std::chrono::seconds(seconds);
   std::string errText;
   bool killed = false;

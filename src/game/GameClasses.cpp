@@ -33,6 +33,7 @@
 #include "game/physics/Explosion.h"
 #include "game/physics/Health.h"
 #include "game/physics/HitSounds.h"
+#include "game/physics/JointLine.h"
 #include "game/physics/SlingShot.h"
 #include "game/state/ScoreKeeper.h"
 #include "platform/animation/Animation.h"
@@ -56,6 +57,7 @@ void RegisterGameClasses() {
   ClassRegistry::Of<GameManager>();
   ClassRegistry::Of<Health>();
   ClassRegistry::Of<HitSounds>();
+  ClassRegistry::Of<JointLine>();
   ClassRegistry::Of<Level>();
   ClassRegistry::Of<LevelButton>();
   ClassRegistry::Of<LevelEditor>();

@@ -15,6 +15,14 @@
 namespace {
 // The playlist looks whether its source has stopped this often, in seconds of game time.
 constexpr float PlaylistPoll = 0.1f;
+// Sound effects: a hit marker's sound with every target destroyed, knocks, blasts, bites.
+// Over every attempt the level validator makes on the 50 levels (bench_effects
+// --real-levels), at most 42 were playing at once and 23 started in one frame; the caps leave
+// twice as many at once and half as much again per frame. The mix lets no more than three
+// copies of a clip be heard at once anyway (MixBus), so sounds past the cap would only be
+// objects kept busy.
+constexpr int SoundsPerFrame = 32;
+constexpr int SoundsAtOnce = 96;
 
 Vec3 ListenerPosition() {
   if (const Camera* cam = Camera::Main()) return cam->Owner().Position();
@@ -28,6 +36,8 @@ bool CheckList(const std::vector<AudioClip>& clips, const char* what) {
   return false;
 }
 }  // namespace
+
+AudioUtility::AudioUtility() : _sounds("sound", SoundsPerFrame, SoundsAtOnce) {}
 
 void AudioUtility::OnCreate() {
   _music = GetComponent<AudioSource>();
@@ -43,6 +53,7 @@ AudioSource* AudioUtility::TakeSoundObject(Vec3 position, SceneObject*& go) {
     Log::Error("AUDIO: [AudioUtility] the scene has no object pool for \"AudioPool\" sound objects; the sound is skipped");
     return nullptr;
   }
+  if (!_sounds.Admit([pool] { return pool->CountInUse(AudioObjectName); })) return nullptr;
   pool->Instantiate(AudioObjectName, position, go);
   if (!go) return nullptr;  // the pool said why
   auto* source = go->GetComponent<AudioSource>();

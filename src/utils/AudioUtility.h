@@ -2,7 +2,9 @@
 // The one place that plays sound: sound effects on pooled sound objects ("AudioPool", each
 // with an audio source), music on its own source with a cross-fade, random picks that do
 // not repeat the previous one, a random playlist, and muting everything at once. It makes
-// itself on first use under "AutoSingletons", so music carries on across scenes.
+// itself on first use under "AutoSingletons", so music carries on across scenes. Sound
+// effects are capped per frame and playing at once (EffectCap): one over the cap is not
+// played, and a random one then takes no pick.
 #include <vector>
 
 #include "platform/audio/AudioSource.h"
@@ -10,6 +12,7 @@
 #include "platform/core/Routine.h"
 #include "platform/core/RunStatic.h"
 #include "utils/AutoSingleton.h"
+#include "utils/EffectCap.h"
 
 class AudioUtility : public AutoSingleton<AudioUtility> {
  public:
@@ -18,6 +21,8 @@ class AudioUtility : public AutoSingleton<AudioUtility> {
   // Full music volume: where a cross-fade starts and ends, before the player's music volume.
   static constexpr float MusicVolume = 1.0f;
   static constexpr const char* AudioObjectName = "AudioPool";
+
+  AudioUtility();
 
   // At the main camera's position, for the clip's length.
   void PlayClip(const AudioClip& clip, bool loop);
@@ -62,13 +67,14 @@ class AudioUtility : public AutoSingleton<AudioUtility> {
   static void SetEffectsVolume(float level, bool keep = true);
 
   AudioSource* Music() const { return _music.Get(); }
+  const EffectCap& SoundCap() const { return _sounds; }
 
   void OnCreate() override;
 
   static void Describe(ClassBuilder<AudioUtility>& c) { c.Requires<AudioSource>(); }
 
  private:
-  // The taken sound object's source, or null (the reason already logged).
+  // The taken sound object's source, or null (the reason already logged, or the cap reached).
   AudioSource* TakeSoundObject(Vec3 position, SceneObject*& go);
   void FreeAfter(SceneObject* go, float seconds);
   // `duration` null: the drawn clip's length.
@@ -82,6 +88,7 @@ class AudioUtility : public AutoSingleton<AudioUtility> {
   // A level being tried, not yet stored; below 0: none.
   static inline RunStatic<float> _musicTried{-1.0f};
   static inline RunStatic<float> _effectsTried{-1.0f};
+  EffectCap _sounds;
   Ref<AudioSource> _music;
   AudioClip _lastPlayedClip;       // by either form of PlayRandomClip
   AudioClip _lastPlayedMusicClip;  // by ChangeMusicRandom

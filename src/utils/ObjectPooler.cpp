@@ -60,6 +60,18 @@ SceneObject* ObjectPooler::GetPooledObject(std::string_view objectName) {
   return nullptr;
 }
 
+int ObjectPooler::CountInUse(std::string_view objectName) const {
+  int n = 0;
+  for (size_t i = 0; i < ObjectTemplates.size() && i < _pooledObjects.size(); ++i) {
+    const SceneObject* templ = ObjectTemplates[i].Template.Get();
+    if (!templ || templ->Name() != objectName) continue;
+    for (const Ref<SceneObject>& ref : _pooledObjects[i])
+      if (const SceneObject* o = ref.Get(); o && o->ActiveInHierarchy()) ++n;
+    break;
+  }
+  return n;
+}
+
 SceneObject* ObjectPooler::Place(std::string_view objectName, const Vec3* position, const Vec3* rotation) {
   SceneObject* obj = GetPooledObject(objectName);
   if (!obj) {

@@ -46,6 +46,9 @@ class ObjectPooler : public Behaviour {
     return index < _pooledObjects.size() ? _pooledObjects[index] : none;
   }
   SceneObject* Container() const { return _containerObject.Get(); }
+  // Copies of the pool named `objectName` handed out and not yet given back (0 for a name no
+  // template bears).
+  int CountInUse(std::string_view objectName) const;
 
   void OnCreate() override;
   void OnStart() override;

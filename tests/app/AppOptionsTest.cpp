@@ -80,41 +80,135 @@ TEST(AppOptionsTest, BadOptionsStopWithTwo) {
 }  // namespace
 
 namespace {
-// The options --help lists: "  --frames N", "  -h, --help" and the like at the start of a line.
-std::vector<std::string> ListedOptions() {
-  std::vector<std::string> out;
-  std::istringstream lines(AppUsage);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.starts_with("  -")) continue;
-    std::istringstream words(line);
-    for (std::string w; words >> w && w.starts_with("-");) {
-      if (w.ends_with(",")) w.pop_back();
-      out.push_back(w);
-    }
-  }
-  return out;
-}
-
-TEST(AppOptionsTest, EveryOptionHelpListsIsDocumentedAndRead) {
-  const std::vector<std::string> options = ListedOptions();
-  ASSERT_GT(options.size(), 20u);
+// Each option of the table is what --help shows, what docs/command-line.md explains and what
+// the parser reads.
+TEST(AppOptionsTest, EveryOptionOfTheTableIsListedDocumentedAndRead) {
   std::ifstream in(std::string(SLINGSHOT_SOURCE_DIR) + "/docs/command-line.md");
   const std::string docs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(docs.empty());
-  for (const std::string& option : options) {
+  for (const AppOption& option : AppOptionTable()) {
+    const std::string name(option.Long);
+    std::string listed = "  " + (option.Short.empty() ? std::string() : std::string(option.Short) + ", ") + name;
+    if (!option.Value.empty()) listed += " " + std::string(option.Value);
+    const bool shown = AppUsage().find("\n" + listed + " ") != std::string::npos || AppUsage().find("\n" + listed + "\n") != std::string::npos;
+    EXPECT_TRUE(shown) << name << " is not in --help as '" << listed << "'";
     // Documented: named in code, as the table of options names them (`--frames N`).
-    const bool named = docs.find("`" + option + " ") != std::string::npos || docs.find("`" + option + "`") != std::string::npos;
-    EXPECT_TRUE(named) << option << " is listed by --help but not explained in docs/command-line.md";
-    // Read: the parser knows it (no "unknown option" for it).
+    const bool named = docs.find("`" + name + " ") != std::string::npos || docs.find("`" + name + "`") != std::string::npos;
+    EXPECT_TRUE(named) << name << " is listed by --help but not explained in docs/command-line.md";
+    // Read: the parser knows it, and asks for as many values as the table says.
     AppOptions o;
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    const char* args[] = {"slingshot", option.c_str()};
-    ParseAppOptions(2, args, o);
+    ParseAppOptions(2, std::vector<const char*>{"slingshot", name.c_str()}.data(), o);
     testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.find("unknown option"), std::string::npos) << option << " is listed by --help but not read";
+    EXPECT_EQ(err.find("unrecognized option"), std::string::npos) << name << " is listed by --help but not read";
+    EXPECT_EQ(err.find(" needs " + std::string(option.Wants) + "\n") != std::string::npos, option.Values > 0) << name << ": " << err;
   }
+}
+
+struct Said {
+  int code;
+  std::string out, err;
+};
+Said Answer(std::vector<const char*> args, AppOptions& o) {
+  args.insert(args.begin(), "slingshot");
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  Said s;
+  s.code = ParseAppOptions(static_cast<int>(args.size()), args.data(), o);
+  s.out = testing::internal::GetCapturedStdout();
+  s.err = testing::internal::GetCapturedStderr();
+  return s;
+}
+
+constexpr const char* TryHelp = "Try 'slingshot --help' for more information.\n";
+
+// What a user of other GNU programs types: values after '=', abbreviations, "--" before the
+// operands; and what such programs answer a mistake with: one line, then the way to --help.
+TEST(AppOptionsTest, ReadsTheCommandLineAsGnuProgramsDo) {
+  struct Case {
+    std::vector<const char*> args;
+    int code;
+    const char* error;  // the first line on stderr; empty: none
+  };
+  const Case cases[] = {
+      {{"--frames=10"}, -1, ""},
+      {{"--frames=60", "--headless", "--"}, -1, ""},
+      {{"--screenshot-every=30", "shots"}, -1, ""},
+      {{"--head", "--fr", "10"}, -1, ""},
+      {{"--data-dir=", "x"}, 2, "slingshot: --data-dir needs a non-empty name, not ''"},
+      {{"--frames="}, 2, "slingshot: --frames needs a whole number, not ''"},
+      {{"--frames=x"}, 2, "slingshot: --frames needs a whole number, not 'x'"},
+      {{"--screenshot-every", "30", ""}, 2, "slingshot: --screenshot-every needs a non-empty folder name, not ''"},
+      {{"--frames"}, 2, "slingshot: --frames needs a whole number"},
+      {{"--screenshot-every", "30"}, 2, "slingshot: --screenshot-every needs a number of frames and a folder"},
+      {{"--fly"}, 2, "slingshot: unrecognized option '--fly'"},
+      {{"--fly=1"}, 2, "slingshot: unrecognized option '--fly'"},
+      {{"-x"}, 2, "slingshot: invalid option -- 'x'"},
+      {{"-hV"}, 2, "slingshot: unrecognized option '-hV'"},
+      {{"--headless=yes"}, 2, "slingshot: option '--headless' doesn't allow an argument"},
+      {{"--lev=4"}, 2, "slingshot: option '--lev' is ambiguous; possibilities: '--level' '--level-file' '--levels'"},
+      {{"--s", "1"}, 2, "slingshot: option '--s' is ambiguous; possibilities: '--seed' '--scene' '--screenshot' '--screenshot-every' '--settle-levels'"},
+      {{"level.json"}, 2, "slingshot: unexpected argument 'level.json'"},
+      {{"-"}, 2, "slingshot: unexpected argument '-'"},
+      {{"--headless", "--", "--frames"}, 2, "slingshot: unexpected argument '--frames'"},
+      {{"--", "--"}, 2, "slingshot: unexpected argument '--'"},
+      {{"--pictures", "p"}, 2, "slingshot: --pictures needs --walk-buttons, whose screens it keeps"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const char* a : c.args) line += std::string(" ") + a;
+    AppOptions o;
+    const Said s = Answer(c.args, o);
+    EXPECT_EQ(s.code, c.code) << line;
+    EXPECT_EQ(s.out, "") << line;
+    if (*c.error) EXPECT_EQ(s.err, std::string(c.error) + "\n" + TryHelp) << line;
+    else EXPECT_EQ(s.err, "") << line;
+  }
+  AppOptions o;
+  ASSERT_EQ(Answer({"--frames=10", "--screenshot-every=30", "shots", "--data-dir=/tmp/a=b", "--level=4"}, o).code, -1);
+  EXPECT_EQ(o.frames, 10u);
+  EXPECT_TRUE(o.framesGiven);
+  EXPECT_EQ(o.screenshotEvery, 30u);
+  EXPECT_EQ(o.screenshotDir, "shots");
+  EXPECT_EQ(o.dataDir, "/tmp/a=b");  // only the first '=' ends the name
+  EXPECT_EQ(o.level, 4) << "a whole name is never an abbreviation of a longer one (--levels, --level-file)";
+}
+
+// Answers on stdout, status 0, and nothing read past them.
+TEST(AppOptionsTest, HelpAndVersionAnswerOnStdout) {
+  for (const char* ask : {"--help", "-h", "--hel", "--version", "-V", "--vers"}) {
+    AppOptions o;
+    const Said s = Answer({ask, "--fly"}, o);
+    EXPECT_EQ(s.code, 0) << ask;
+    EXPECT_EQ(s.err, "") << ask;
+    const bool help = std::string_view(ask).starts_with("-h") || std::string_view(ask).starts_with("--h");
+    EXPECT_EQ(s.out, help ? AppUsage() : AppVersion()) << ask;
+  }
+  AppOptions o;
+  EXPECT_EQ(Answer({"--help=x"}, o).code, 2);
+}
+
+// --version as GNU's standards have it: name and version, then the copyright and licence of
+// LICENSE, then the free-software and warranty lines.
+TEST(AppOptionsTest, VersionSaysTheCopyrightAndLicenceOfTheLicenseFile) {
+  std::ifstream in(std::string(SLINGSHOT_SOURCE_DIR) + "/LICENSE");
+  std::string first, blank, copyright;
+  std::getline(in, first);
+  std::getline(in, blank);
+  std::getline(in, copyright);
+  ASSERT_TRUE(first.ends_with(" License")) << first;
+  ASSERT_TRUE(copyright.starts_with("Copyright (c) ")) << copyright;
+  std::istringstream lines(AppVersion());
+  std::vector<std::string> said;
+  for (std::string line; std::getline(lines, line);) said.push_back(line);
+  ASSERT_EQ(said.size(), 5u) << AppVersion();
+  EXPECT_EQ(said[0], std::string("slingshot ") + SLINGSHOT_TEST_VERSION);
+  EXPECT_EQ(said[1], "Copyright (C) " + copyright.substr(14));
+  EXPECT_TRUE(said[2].starts_with("License " + first.substr(0, first.size() - 8) + ": ")) << said[2];
+  EXPECT_EQ(said[3], "This is free software: you are free to change and redistribute it.");
+  EXPECT_EQ(said[4], "There is NO WARRANTY, to the extent permitted by law.");
 }
 
 TEST(AppOptionsTest, ShortHelpAndVersionAndTheContentFolder) {

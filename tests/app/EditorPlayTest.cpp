@@ -2,7 +2,11 @@
 // pointer input on the game scene (a pig and three bricks dragged from the palette, two
 // birds), saved, proved in the background by the program's worker (the script waits for the
 // proof), and then played to a win by a second run of the program with the validator's
-// winning throws. The saved file, the proof's result and the win are checked.
+// winning throws. The saved file, the proof's result and the win are checked. A proof made
+// after the program's file was replaced under the running game is still the game's own.
+#include <sys/wait.h>
+
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "app/LevelValidator.h"
@@ -67,7 +71,7 @@ TEST_F(EditorPlayTest, ALevelBuiltInTheEditorIsSavedProvedAndPlayedToAWin) {
                         dir.Write("edit.jsonl", script), "--trace", trace, "--frames", "200000"},
                        "edit");
   ASSERT_EQ(code, 0) << Log("edit");
-  EXPECT_NE(Log("edit").find("EDITOR: proof of " + (data / "levels" / "my-level-1.json").string() + ": WON WITH"), std::string::npos)
+  EXPECT_NE(Log("edit").find("EDITOR: proof of " + (data / "my-levels" / "my-level-1.json").string() + ": WON WITH"), std::string::npos)
       << Log("edit");
   // How hard it is, in words for the player; the figure only for developers, at the line's end.
   int worded = 0;
@@ -79,7 +83,7 @@ TEST_F(EditorPlayTest, ALevelBuiltInTheEditorIsSavedProvedAndPlayedToAWin) {
 
   // The saved file: the game's level format, the pieces where they landed, the birds in
   // order, and the proof's star scores written in.
-  const fs::path file = data / "levels" / "my-level-1.json";
+  const fs::path file = data / "my-levels" / "my-level-1.json";
   ASSERT_TRUE(fs::exists(file)) << Log("edit");
   const Json level = Json::parse(ReadAll(file.string()));
   EXPECT_EQ(level["name"], "my-level-1");
@@ -110,7 +114,8 @@ TEST_F(EditorPlayTest, ALevelBuiltInTheEditorIsSavedProvedAndPlayedToAWin) {
     return out;
   }();
   ASSERT_EQ(proved.size(), 1u) << ReadAll(trace);
-  EXPECT_EQ(proved[0]["proved"], "won");
+  EXPECT_EQ(proved[0]["proved"], true);
+  EXPECT_FALSE(proved[0].contains("reason"));
   const int needed = proved[0]["birds"].get<int>();
   EXPECT_GE(needed, 1);
   EXPECT_LE(needed, 2);
@@ -167,5 +172,55 @@ TEST_F(EditorPlayTest, ALevelBuiltInTheEditorIsSavedProvedAndPlayedToAWin) {
   ASSERT_FALSE(ends.empty()) << Log("play") << play;
   EXPECT_EQ(ends.front()["level"], 1001);
   EXPECT_EQ(ends.front()["result"], "won") << play;
+}
+
+// A package upgrade replaces the program's file while the game runs: the proof's worker is
+// still the game's own program, not whatever the path holds now.
+TEST_F(EditorPlayTest, AProofStillRunsTheGamesOwnProgramOnceItsFileIsReplaced) {
+  const fs::path program = dir.Path() / "bin" / "slingshot";
+  fs::create_directories(program.parent_path());
+  fs::copy_file(SLINGSHOT_PROGRAM, program);
+  fs::permissions(program, fs::perms::owner_all);
+  const std::string script =
+      "{\"frame\":5,\"click\":\"Canvas/StartView/Editor\"}\n" + Drag(10, "pig", 14, 0.6f) +
+      "{\"frame\":20,\"click\":\"Canvas/EditorView/Add1\"}\n"
+      "{\"frame\":26,\"click\":\"Canvas/EditorView/Save\"}\n"
+      "{\"frame\":30,\"click\":\"Canvas/EditorView/Prove\"}\n"
+      "{\"frame\":36,\"until\":\"Canvas/EditorView/ProveTrack\",\"shown\":false}\n"
+      "{\"frame\":38,\"quit\":true}\n";
+  const std::string trace = In("trace.jsonl");
+  ChildProcess game;
+  game.program = program.string();
+  // Found by the path given: the copy's own folder has no content beside it.
+  game.args = {"--headless", "--content", std::string(SLINGSHOT_SOURCE_DIR) + "/content", "--scene", GameScene, "--data-dir", In("data"), "--input", dir.Write("prove.jsonl", script),
+               "--trace", trace, "--frames", "200000"};
+  game.outputFile = In("game.log");
+  game.workingDirectory = SLINGSHOT_SOURCE_DIR;
+  const pid_t pid = game.Start();
+  ASSERT_GT(pid, 0);
+  // Once the game runs from the file, a new one takes its path, as an upgrade renames it in:
+  // one that is no worker at all.
+  const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
+  std::error_code ec;
+  for (int status = 0; fs::read_symlink(exe, ec) != program;)
+    ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the game ended before it ran: " << Log("game");
+  const fs::path upgrade = dir.Path() / "bin" / "slingshot.new";
+  {
+    std::ofstream(upgrade) << "#!/bin/sh\necho 'not the game'\nexit 3\n";
+  }
+  fs::permissions(upgrade, fs::perms::owner_all);
+  fs::rename(upgrade, program);
+  ASSERT_EQ(ChildProcess::Wait(pid), 0) << Log("game");
+
+  std::vector<Json> proved;
+  for (const Json& e : Events(trace, "editor"))
+    if (e.contains("proved")) proved.push_back(e);
+  ASSERT_EQ(proved.size(), 1u) << ReadAll(trace) << Log("game");
+  // The real validator's answer: a yes, or a no for want of a win, never the new file's words.
+  ASSERT_TRUE(proved[0]["proved"].is_boolean()) << proved[0].dump();
+  if (!proved[0]["proved"].get<bool>()) {
+    EXPECT_EQ(proved[0]["reason"], "not won") << proved[0].dump();
+  }
+  EXPECT_EQ(Log("game").find("not the game"), std::string::npos) << Log("game");
 }
 }  // namespace

@@ -152,7 +152,7 @@ TEST_F(EditorScreenTest, PiecesArePlacedByDraggingAndNotWhenLetGoOverTheScreensC
   In().QueuePointer(PointerAction::Up, Center("Canvas/EditorView/Save"));
   Frames(1);
   EXPECT_EQ(Pieces().size(), 1u);
-  EXPECT_FALSE(fs::exists(Data() / "levels")) << "the drop on SAVE must not have clicked it";
+  EXPECT_FALSE(fs::exists(Data() / "my-levels")) << "the drop on SAVE must not have clicked it";
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 
@@ -320,7 +320,7 @@ TEST_F(EditorScreenTest, SaveWritesTheDataFolderUnderAFreeNameAndAnOpenedFileBac
   DragFromPalette("pig", {12, 1});
   Click("Canvas/EditorView/Add1");
   Click("Canvas/EditorView/Save");
-  const fs::path first = Data() / "levels" / "my-level-1.json";
+  const fs::path first = Data() / "my-levels" / "my-level-1.json";
   ASSERT_TRUE(fs::exists(first)) << log.AllErrors();
   EXPECT_EQ(editor->SavePath(), first.string());
   const std::string once = ReadFile(first);
@@ -328,7 +328,7 @@ TEST_F(EditorScreenTest, SaveWritesTheDataFolderUnderAFreeNameAndAnOpenedFileBac
   // A second save of the same level goes to the same file; a new level takes the next name.
   DragFromPalette("wood-post", {14, 1});
   Click("Canvas/EditorView/Save");
-  EXPECT_FALSE(fs::exists(Data() / "levels" / "my-level-2.json"));
+  EXPECT_FALSE(fs::exists(Data() / "my-levels" / "my-level-2.json"));
   EXPECT_NE(ReadFile(first), once);
   Click("Canvas/EditorView/Home");
   EXPECT_FALSE(editor->IsOpen());
@@ -336,7 +336,7 @@ TEST_F(EditorScreenTest, SaveWritesTheDataFolderUnderAFreeNameAndAnOpenedFileBac
   EXPECT_TRUE(Pieces().empty());
   DragFromPalette("pig", {10, 1});
   Click("Canvas/EditorView/Save");
-  EXPECT_TRUE(fs::exists(Data() / "levels" / "my-level-2.json"));
+  EXPECT_TRUE(fs::exists(Data() / "my-levels" / "my-level-2.json"));
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 
@@ -366,7 +366,7 @@ TEST_F(EditorScreenTest, ASavedLevelIsOnMyLevelsAtOnceAndLockedUntilItHasABirdAn
   EXPECT_TRUE(Pieces().empty());
   // OPEN, from a new level: the first of one's own.
   Click("Canvas/EditorView/Open");
-  EXPECT_EQ(editor->SavePath(), (Data() / "levels" / "my-level-1.json").string());
+  EXPECT_EQ(editor->SavePath(), (Data() / "my-levels" / "my-level-1.json").string());
   ASSERT_EQ(Pieces().size(), 1u);
   Click("Canvas/EditorView/Add1");
   Click("Canvas/EditorView/Save");
@@ -393,8 +393,8 @@ TEST_F(EditorScreenTest, OpenGoesThroughOnesOwnLevelsAndDropsUnsavedEditsOnlyWhe
   DragFromPalette("wood-post", {14, 1});
   DragFromPalette("wood-post", {16, 1});
   Click("Canvas/EditorView/Save");
-  const std::string first = (Data() / "levels" / "my-level-1.json").string();
-  const std::string second = (Data() / "levels" / "my-level-2.json").string();
+  const std::string first = (Data() / "my-levels" / "my-level-1.json").string();
+  const std::string second = (Data() / "my-levels" / "my-level-2.json").string();
   ASSERT_EQ(editor->SavePath(), second);
   // From the second, the next is the first again.
   Click("Canvas/EditorView/Open");
@@ -422,7 +422,7 @@ TEST_F(EditorScreenTest, AGameLevelIsSavedAsANewLevelOfThePlayersNeverIntoConten
   DragFromPalette("pig", {30, 3});
   Click("Canvas/EditorView/Save");
   EXPECT_EQ(ReadFile("content/levels/012.json"), before);
-  EXPECT_TRUE(fs::exists(Data() / "levels" / "my-level-1.json")) << log.AllErrors();
+  EXPECT_TRUE(fs::exists(Data() / "my-levels" / "my-level-1.json")) << log.AllErrors();
 }
 
 TEST_F(EditorScreenTest, AFileOpensToSaveBackAndABadOneOpensEmptyWithOneErrorLine) {
@@ -437,7 +437,7 @@ TEST_F(EditorScreenTest, AFileOpensToSaveBackAndABadOneOpensEmptyWithOneErrorLin
   DragFromPalette("pig", {12, 1});
   Click("Canvas/EditorView/Save");
   EXPECT_EQ(ReadFile(bad), "{\"name\": \"x\", \"children\": [");
-  const fs::path mine = Data() / "levels" / "my-level-1.json";
+  const fs::path mine = Data() / "my-levels" / "my-level-1.json";
   ASSERT_TRUE(fs::exists(mine));
 
   app.reset();
@@ -447,7 +447,7 @@ TEST_F(EditorScreenTest, AFileOpensToSaveBackAndABadOneOpensEmptyWithOneErrorLin
   DragFromPalette("wood-post", {14, 1});
   Click("Canvas/EditorView/Save");
   EXPECT_EQ(editor->SavePath(), mine.string());
-  EXPECT_FALSE(fs::exists(Data() / "levels" / "my-level-2.json"));
+  EXPECT_FALSE(fs::exists(Data() / "my-levels" / "my-level-2.json"));
   EXPECT_NE(ReadFile(mine).find("Wood"), std::string::npos);
   // Escape goes back to the start screen.
   In().QueuePauseKey();
@@ -478,7 +478,7 @@ TEST_F(EditorScreenTest, TestPlaysTheLevelAndEveryWayOutLeadsBackToTheEditor) {
   EXPECT_EQ(levels->CurrentLevel(), 1001);
   EXPECT_NE(app->GetHost().Find("Canvas/GameView"), nullptr);
   EXPECT_EQ(app->GetHost().Find("Canvas/EditorView"), nullptr);
-  EXPECT_TRUE(fs::exists(Data() / "levels" / "my-level-1.json"));
+  EXPECT_TRUE(fs::exists(Data() / "my-levels" / "my-level-1.json"));
   Frames(30);
   Click("Canvas/GameView/PauseBtn");
   Frames(30);
@@ -506,3 +506,55 @@ TEST_F(EditorScreenTest, TestPlaysTheLevelAndEveryWayOutLeadsBackToTheEditor) {
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 }  // namespace
+
+TEST_F(EditorScreenTest, RopeAndHingeTieTheSelectionToWhatIsClickedNextAndTakeItOffAgain) {
+  OpenFromStart();
+  DragFromPalette("stone-block", {10, 1});
+  DragFromPalette("wood-beam", {14, 1});
+  ASSERT_EQ(Pieces().size(), 2u);
+  auto select = [&](Vec2 at) {
+    In().QueuePointerAtWorld(PointerAction::Down, at);
+    Frames(1);
+    In().QueuePointerAtWorld(PointerAction::Up, at);
+    Frames(1);
+  };
+  const Vec2 block = Pieces()[0].Position, beam = Pieces()[1].Position;
+
+  // Nothing selected: nothing to tie, and the next click is no tie.
+  select({20, 8});
+  ASSERT_EQ(editor->Selected(), -1);
+  Click("Canvas/EditorView/Rope");
+  select(block);
+  EXPECT_TRUE(Pieces()[0].Joints.empty());
+  EXPECT_TRUE(Pieces()[1].Joints.empty());
+  // Pressed twice, it gives up: the click after it only selects.
+  select(beam);
+  Click("Canvas/EditorView/Rope");
+  Click("Canvas/EditorView/Rope");
+  select(block);
+  EXPECT_TRUE(Pieces()[1].Joints.empty());
+  EXPECT_EQ(editor->Selected(), 0);
+  // The block hung from the sky: a click in the empty air above it is where the rope holds.
+  Click("Canvas/EditorView/Rope");
+  select({10, 6});
+  ASSERT_EQ(Pieces()[0].Joints.size(), 1u);
+  EXPECT_EQ(Pieces()[0].Joints[0].JointKind, PieceJoint::Kind::Rope);
+  EXPECT_EQ(Pieces()[0].Joints[0].Other, -1);
+  EXPECT_NEAR(Pieces()[0].Joints[0].WorldPoint.y, 6, 0.05f);
+  EXPECT_EQ(Pieces()[0].Position, block) << "tying moves nothing";
+
+  // The beam pinned to the block: a click on the block after HINGE.
+  select(beam);
+  Click("Canvas/EditorView/Hinge");
+  select(block);
+  ASSERT_EQ(Pieces()[1].Joints.size(), 1u);
+  EXPECT_EQ(Pieces()[1].Joints[0].JointKind, PieceJoint::Kind::Hinge);
+  EXPECT_EQ(Pieces()[1].Joints[0].Other, 0);
+  // On a piece that holds joints, HINGE takes them off.
+  select(beam);
+  Click("Canvas/EditorView/Hinge");
+  EXPECT_TRUE(Pieces()[1].Joints.empty());
+  Key(EditKey::Z, ModCtrl);
+  EXPECT_EQ(Pieces()[1].Joints.size(), 1u) << "undone like any edit";
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}

@@ -35,8 +35,8 @@ class MyLevelsRunTest : public ProgramTest {
 
 TEST_F(MyLevelsRunTest, TheMapShowsTheDataFoldersLevelsAndAWinIsKeptUnderTheFilesName) {
   // The game's first two levels, saved by a player under names of their own.
-  dir.Write("data/levels/alpha.json", ReadAll(fs::path(SLINGSHOT_SOURCE_DIR) / "content/levels/001.json"));
-  dir.Write("data/levels/beta.json", ReadAll(fs::path(SLINGSHOT_SOURCE_DIR) / "content/levels/002.json"));
+  dir.Write("data/my-levels/alpha.json", ReadAll(fs::path(SLINGSHOT_SOURCE_DIR) / "content/levels/001.json"));
+  dir.Write("data/my-levels/beta.json", ReadAll(fs::path(SLINGSHOT_SOURCE_DIR) / "content/levels/002.json"));
 
   // No third button: a click on it is an error line of the script.
   const std::string look = Script("look", "{\"frame\":30,\"click\":\"Canvas/StartView/MyLevels\"}\n"
@@ -65,6 +65,28 @@ TEST_F(MyLevelsRunTest, TheMapShowsTheDataFoldersLevelsAndAWinIsKeptUnderTheFile
   EXPECT_EQ(Stored("MyLevel.beta.StarsCount"), -1);
   for (const char* key : {"Level.1001.StarsCount", "Level.001.StarsCount"}) EXPECT_EQ(Stored(key), -1) << key;
   EXPECT_EQ(Count(ReadAll(In("data/analytics.jsonl")), "\"level\":1001"), 1u);
+}
+
+// A data folder from before my-levels/: its levels move there at the first start, with one
+// line, and show on the map with the stars they had; later starts find nothing to move.
+TEST_F(MyLevelsRunTest, LevelsSavedInTheOldFolderMoveOnceAndKeepTheirStars) {
+  dir.Write("data/levels/alpha.json", ReadAll(fs::path(SLINGSHOT_SOURCE_DIR) / "content/levels/001.json"));
+  {
+    LogCapture quiet;
+    SettingsStore(In("data/settings.db")).SetInt("MyLevel.alpha.StarsCount", 2);
+  }
+  const std::string look = Script("look", "{\"frame\":30,\"click\":\"Canvas/StartView/MyLevels\"}\n"
+                                          "{\"frame\":50,\"click\":\"Canvas/Map3/1001\"}\n");
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    const std::string name = "start" + std::to_string(start);
+    ASSERT_EQ(Run({"--headless", "--scene", GameScene, "--data-dir", In("data"), "--input", look, "--frames", "60"}, name), 0)
+        << Log(name);
+    EXPECT_EQ(Count(Log(name), "levels of your own moved to " + In("data/my-levels")), start == 1 ? 1u : 0u) << Log(name);
+    EXPECT_EQ(ReadAll(In("data/my-levels/alpha.json")), ReadAll(fs::path(SLINGSHOT_SOURCE_DIR) / "content/levels/001.json"));
+    EXPECT_FALSE(fs::exists(In("data/levels")));
+    EXPECT_EQ(Stored("MyLevel.alpha.StarsCount"), 2);
+  }
 }
 
 TEST_F(MyLevelsRunTest, ALevelFileOpensAsALevelOfOnesOwnAndABadOneIsOneLine) {

@@ -71,7 +71,7 @@ TEST(OutsideFilesTest, AFileNestedPastTheLimitIsOneLineNamingItsDepth) {
     int status;
     std::string expect;
   } cases[] = {
-      {"one of the player's levels", {}, true, 1, "SCENE: [%DATA%/levels/my-level-1.json] nested 70001 deep"},
+      {"one of the player's levels", {}, true, 1, "SCENE: [%DATA%/my-levels/my-level-1.json] nested 70001 deep"},
       {"a level file to validate", {"--validate-levels", "--level-file", levelFile}, false, 1,
        "SCENE: [" + levelFile + "] nested 70001 deep, past the limit of 512"},
       {"a level file to edit", {"--edit", levelFile}, false, 1, "EDITOR: [" + levelFile + "] nested 70001 deep"},
@@ -82,7 +82,7 @@ TEST(OutsideFilesTest, AFileNestedPastTheLimitIsOneLineNamingItsDepth) {
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir data;
-    if (c.inDataFolder) data.Write("levels/my-level-1.json", level);
+    if (c.inDataFolder) data.Write("my-levels/my-level-1.json", level);
     const size_t mark = c.expect.find("%DATA%");
     if (mark != std::string::npos) c.expect.replace(mark, 6, data.Path().string());
     ChildProcess p;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,8 @@
 #include "app/ProcessLevelProver.h"
 #include "app/ProofLines.h"
 #include "app/StarScores.h"
+#include "game/editor/LevelEditor.h"
+#include "platform/core/Trace.h"
 #include "tests/common/ChildProcess.h"
 #include "tests/common/TestHost.h"
 #include "tests/common/TextFiles.h"
@@ -78,6 +81,9 @@ TEST(ProofLinesTest, ResultsAndProgressReadBackAndAnythingElseIsGarbage) {
       "RESULT won=1 given=3 needed=2 difficulty=abc two=21000 three=27500 attempts=4",
       "RESULT won=1 given=3 needed=2 difficulty=nan two=21000 three=27500 attempts=4",
       "RESULT won=1 given=3 needed=2 difficulty=inf two=21000 three=27500 attempts=4",
+      // No level is that hard, and the figure would not fit its line written again.
+      "RESULT won=1 given=3 needed=2 difficulty=1e99 two=21000 three=27500 attempts=4",
+      "RESULT won=1 given=3 needed=2 difficulty=-1 two=21000 three=27500 attempts=4",
       "RESULT won=1 given=3 needed=-2 difficulty=1.8 two=21000 three=27500 attempts=4",
       "RESULT won=1 given=3 needed=2 difficulty=1.8 two=21000 three=27500 attempts=4 more=1",
       "progress 3 10",
@@ -237,16 +243,118 @@ TEST_F(ProcessLevelProverTest, AStartThatCannotRunSaysWhy) {
   EXPECT_NE(error.find("missing.json"), std::string::npos) << error;
   EXPECT_FALSE(prover.Start(dir.Path().string(), error)) << "a folder is not a level file";
   EXPECT_FALSE(prover.Running());
+}
 
-  ProcessLevelProver::Settings nowhere;
-  nowhere.Program = (dir.Path() / "no-such-program").string();
-  LogCapture log;
-  ProcessLevelProver lost(nowhere);
-  ASSERT_TRUE(lost.Start(level, error)) << error;
-  ASSERT_TRUE(PollUntilDone(lost));
-  const std::optional<LevelProver::Result> r = lost.TakeResult();
-  ASSERT_TRUE(r);
-  EXPECT_NE(r->Error.find("exit status 127"), std::string::npos) << r->Error;
+// A worker that cannot be run at all is known at the start, from the child's own word on
+// why its exec failed, not guessed later from an exit status.
+TEST_F(ProcessLevelProverTest, AWorkerThatCannotBeRunIsRefusedAtTheStartWithTheSystemsReason) {
+  const std::string noExec = dir.Write("not-executable.sh", "#!/bin/sh\nexit 0\n");
+  const std::string badShell = dir.Write("bad-shell.sh", "#!/no/such/shell\nexit 0\n");
+  chmod(badShell.c_str(), 0755);
+  const struct {
+    const char* name;
+    std::string program;
+    const char* why;
+  } cases[] = {
+      {"missing", (dir.Path() / "no-such-program").string(), "No such file or directory"},
+      {"not executable", noExec, "Permission denied"},
+      {"no interpreter", badShell, "No such file or directory"},
+      {"a folder", dir.Path().string(), "Permission denied"},
+  };
+  const std::string mine = "slingshot-proof-" + std::to_string(getpid()) + "-";
+  const auto leftFolders = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+      n += e.path().filename().string().starts_with(mine);
+    return n;
+  };
+  const int before = leftFolders();
+  for (const auto& c : cases) {
+    LogCapture log;
+    ProcessLevelProver::Settings s;
+    s.Program = c.program;
+    ProcessLevelProver prover(s);
+    std::string error;
+    EXPECT_FALSE(prover.Start(level, error)) << c.name;
+    EXPECT_FALSE(prover.Running()) << c.name;
+    EXPECT_EQ(error, "cannot run the proof's worker " + c.program + ": " + c.why) << c.name;
+    EXPECT_EQ(error.find("exit status"), std::string::npos) << c.name << ": " << error;
+    int status = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << c.name << ": the child that failed is reaped";
+    EXPECT_EQ(leftFolders(), before) << c.name << ": its data folder is removed";
+    EXPECT_TRUE(log.errors.empty()) << c.name << ": the caller writes the line: " << log.AllErrors();
+  }
+}
+
+TEST(ProofExecFailureTest, ThisProgramGoneSaysRestartAndAnotherProgramSaysTheSystemsReason) {
+  const struct {
+    const char* name;
+    bool self;
+    int error;
+    const char* said;
+  } cases[] = {
+      {"this program gone", true, ENOENT,
+       "the game's program was replaced or removed since it started; restart the game to prove levels"},
+      {"this program refused", true, EACCES, "cannot run the proof's worker /opt/game/slingshot: Permission denied"},
+      {"a worker gone", false, ENOENT, "cannot run the proof's worker /opt/game/slingshot: No such file or directory"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProcessLevelProver::ExecFailure("/opt/game/slingshot", c.self, c.error), c.said) << c.name;
+  EXPECT_EQ(ProcessLevelProver::ExecFailure("/tmp/a\nb\xff", false, ENOENT), "cannot run the proof's worker /tmp/a\\nb\\xff: No such file or directory");
+}
+
+// What a misbehaving worker says reaches the result as one line of valid UTF-8 of bounded
+// length, and the editor's trace event for it says proved or not as a yes or no with the
+// reason beside it, a line any JSON reader takes.
+TEST_F(ProcessLevelProverTest, WhatAWorkerSaysIsShownAsTextAndTracedAsAYesOrNo) {
+  const struct Case {
+    const char* name;
+    std::string body;
+    bool proved;
+    const char* reason;  // a part of the trace's reason; empty: none
+  } cases[] = {
+      {"won", "echo 'RESULT won=1 given=2 needed=1 difficulty=0.750 two=9000 three=12000 attempts=4'", true, ""},
+      {"not won", "echo 'RESULT won=0 given=2 needed=0 difficulty=3.000 two=0 three=0 attempts=4'; exit 1", false, "not won"},
+      {"a reason in bad bytes", R"(printf 'ERROR SCENE: [l.json] unknown field \377\376\033[2J\n'; exit 1)", false,
+       R"(SCENE: [l.json] unknown field \xff\xfe\x1b[2J)"},
+      {"garbage in bad bytes", R"(printf 'PROGRESS 1 4\n\300\257\200 core dumped\n'; exec sleep 1000)", false,
+       R"(a line no proof prints: '\xc0\xaf\x80 core dumped')"},
+      {"garbage cut in a character", R"(printf 'x%.0s' $(seq 79); printf '\342\202\254 and on\n'; exec sleep 1000)", false,
+       "xxx...'"},
+      {"stderr in bad bytes", R"(printf '\377oops\033]0;title\007\n' >&2; exit 2)", false,
+       R"(exit status 2 without a result: \xffoops\x1b]0;title\x07)"},
+      {"a long reason", "printf 'ERROR '; head -c 100000 /dev/zero | tr '\\0' 'r'; echo; exit 1", false, "rrr..."},
+      // Written in pieces, as a long line may come: its start is what is shown.
+      {"a long stderr line", "{ printf 'start'; head -c 5000 /dev/zero | tr '\\0' 'e'; sleep 0.2; echo; } >&2; exit 2", false, "without a result: starteee"},
+      {"last words without a line break", "printf 'first\\n' >&2; printf 'Aborted' >&2; exit 134", false,
+       "exit status 134 without a result: Aborted"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    ProcessLevelProver prover(Worker(c.body));
+    std::string error;
+    ASSERT_TRUE(prover.Start(level, error)) << c.name << ": " << error;
+    ASSERT_TRUE(PollUntilDone(prover)) << c.name;
+    const std::optional<LevelProver::Result> r = prover.TakeResult();
+    ASSERT_TRUE(r) << c.name;
+    EXPECT_LE(r->Error.size(), 600u) << c.name;
+    for (unsigned char ch : r->Error) EXPECT_TRUE(ch >= 0x20 && ch != 0x7f) << c.name << ": " << r->Error;
+
+    std::vector<std::string> lines;
+    Trace::OpenSink([&lines](std::string_view line) { lines.emplace_back(line); });
+    LevelEditor::TraceProof(*r);
+    Trace::Close();
+    ASSERT_EQ(lines.size(), 1u) << c.name;
+    nlohmann::json event;
+    ASSERT_NO_THROW(event = nlohmann::json::parse(lines[0])) << c.name << ": " << lines[0];
+    ASSERT_TRUE(event["proved"].is_boolean()) << c.name << ": " << lines[0];
+    EXPECT_EQ(event["proved"], c.proved) << c.name;
+    if (!*c.reason) {
+      EXPECT_FALSE(event.contains("reason")) << c.name << ": " << lines[0];
+      continue;
+    }
+    ASSERT_TRUE(event["reason"].is_string()) << c.name << ": " << lines[0];
+    EXPECT_NE(event["reason"].get<std::string>().find(c.reason), std::string::npos) << c.name << ": " << lines[0];
+  }
 }
 
 // The test scene with a place for the player's own levels, and its first level (a bird or

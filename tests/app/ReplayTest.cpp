@@ -227,3 +227,31 @@ TEST_F(ReplayTest, ExportWritesTheLastThrowAsALoopingGifAtThirtyFramesASecond) {
 }
 
 }  // namespace
+
+namespace {
+// The replays the docs show (docs/replay-level-001.json and any added beside it) play to the
+// result they recorded with the game as it is: a level changed under one fails here, and
+// scripts/sample-replay records it again.
+using DocsReplaysTest = ProgramTest;
+
+TEST_F(DocsReplaysTest, EveryReplayUnderDocsPlaysToTheResultItRecorded) {
+  std::vector<fs::path> replays;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(SLINGSHOT_SOURCE_DIR) / "docs")) {
+    if (entry.path().extension() != ".json") continue;
+    const Json file = Json::parse(ReadAll(entry.path()), nullptr, false);
+    if (file.is_object() && file.contains("replay") && file.contains("input")) replays.push_back(entry.path());
+  }
+  ASSERT_FALSE(replays.empty()) << "docs/replays.md shows docs/replay-level-001.json";
+  for (const fs::path& replay : replays) {
+    SCOPED_TRACE(replay.string());
+    const Json recorded = Json::parse(ReadAll(replay));
+    const std::string name = replay.stem().string();
+    EXPECT_EQ(Run({"--headless", "--replay", replay.string(), "--trace", In(name + ".jsonl"), "--data-dir", In("data")}, name), 0)
+        << Log(name);
+    EXPECT_EQ(Count(Log(name), "[ERROR]"), 0u) << Log(name);
+    const std::string ended = "\"type\":\"level\",\"level\":" + std::to_string(recorded["level"].get<int>()) +
+                              ",\"result\":\"" + recorded["result"].get<std::string>() + "\"";
+    EXPECT_EQ(Count(ReadAll(In(name + ".jsonl")), ended), 1u) << Log(name);
+  }
+}
+}  // namespace

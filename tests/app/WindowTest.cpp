@@ -260,7 +260,10 @@ TEST_F(WindowTest, TheWindowHasTheGamesIconAndItsStatusCountsErrorLines) {
   kill(_game, SIGTERM);
   EXPECT_EQ(ChildProcess::Wait(_game), 1) << ReadAll(dir.Path() / "game.log");
   _game = -1;
-  EXPECT_NE(ReadAll(dir.Path() / "game.log").find("1 error lines"), std::string::npos) << ReadAll(dir.Path() / "game.log");
+  // The error line itself, and none of a headless run's summary for the player closing it.
+  const std::string log = ReadAll(dir.Path() / "game.log");
+  EXPECT_NE(log.find("[ERROR] SERVICES: "), std::string::npos) << log;
+  EXPECT_EQ(log.find("slingshot: "), std::string::npos) << log;
 
   game.args = {"--scene", Scene, "--data-dir", (dir.Path() / "data").string(), "--frames", "30"};
   _game = StartFrom("/", game);

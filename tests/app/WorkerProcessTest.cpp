@@ -7,24 +7,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 namespace {
 
-// Runs `script` in a shell as a worker; what it printed on stdout.
-std::string RunShell(const std::string& script, const WorkerLimits& limits) {
-  int out = -1, err = -1;
-  std::string error;
-  const pid_t pid = WorkerProcess::Start({"/bin/sh", "-c", script}, limits, out, err, error);
-  EXPECT_GT(pid, 0) << error;
-  if (pid <= 0) return {};
+// Runs `script` in a shell as a worker; what it printed on stdout. `isolated`: whether the
+// worker was off the network.
+std::string RunShell(const std::string& script, const WorkerLimits& limits, bool* isolated = nullptr) {
+  const WorkerProcess::Started w = WorkerProcess::Start({"/bin/sh", "-c", script}, limits);
+  EXPECT_GT(w.Pid, 0) << w.Error;
+  if (w.Pid <= 0) return {};
+  if (isolated) *isolated = w.Isolated;
   std::string text;
   char chunk[4096];
-  for (ssize_t n; (n = read(out, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<size_t>(n));
-  close(out);
-  close(err);
+  for (ssize_t n; (n = read(w.Out, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<size_t>(n));
+  close(w.Out);
+  close(w.Err);
   int status = 0;
-  waitpid(pid, &status, 0);
+  waitpid(w.Pid, &status, 0);
   return text;
 }
 
@@ -51,11 +52,19 @@ TEST(WorkerProcessTest, TheLimitsAskedForAreTheWorkers) {
 TEST(WorkerProcessTest, AnIsolatedWorkerHasOnlyALoopbackOfItsOwn) {
   // Interfaces as the worker's namespace has them: a name before a colon, a line each.
   const char* const Interfaces = "tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' '";
-  const std::string isolated = RunShell(Interfaces, {.NoNetwork = true});
-  if (!WorkerProcess::LastIsolated()) GTEST_SKIP() << "this kernel gives unprivileged processes no namespaces";
-  EXPECT_EQ(isolated, "lo\n");
-  RunShell(Interfaces, {});
-  EXPECT_FALSE(WorkerProcess::LastIsolated()) << "a worker not asked to be cut off is not";
+  bool cut = false;
+  const std::string interfaces = RunShell(Interfaces, {.NoNetwork = true}, &cut);
+  if (!cut) GTEST_SKIP() << "this kernel gives unprivileged processes no namespaces";
+  EXPECT_EQ(interfaces, "lo\n");
+  RunShell(Interfaces, {}, &cut);
+  EXPECT_FALSE(cut) << "a worker not asked to be cut off is not";
+}
+
+TEST(WorkerProcessTest, AProgramThatCannotRunIsSaidSoAtOnce) {
+  const WorkerProcess::Started w = WorkerProcess::Start({"/no/such/program"}, {});
+  EXPECT_EQ(w.Pid, -1);
+  EXPECT_EQ(w.ExecError, ENOENT);
+  EXPECT_EQ(w.Error, "cannot run the worker /no/such/program: No such file or directory");
 }
 
 TEST(WorkerProcessTest, NoFileOfTheParentsButItsPipesReachesTheWorker) {

@@ -32,6 +32,11 @@ MANWIDTH=200 man -l "$prefix/share/man/man6/slingshot.6.gz" 2>/dev/null | col -b
 while read -r option; do
   grep -qE -- "(^|[ ,])$option( |,|$)" "$work/man.txt" || fail "the manual page does not show $option"
 done <"$work/options"
+# Its header names the section plainly, centred; what its SEE ALSO names is installed.
+zcat "$prefix/share/man/man6/slingshot.6.gz" | grep -qE '^\.TH SLINGSHOT "6" "[A-Za-z]+ [0-9]{4}" "slingshot [0-9.]+" "Games"$' ||
+  fail "the manual page's header is $(zcat "$prefix/share/man/man6/slingshot.6.gz" | grep '^\.TH')"
+see=$(sed -n '/^SEE ALSO/,$p' "$work/man.txt" | grep -oE 'share/doc/slingshot/[a-z.-]+' | head -1)
+[ -n "$see" ] && [ -f "$prefix/$see" ] || fail "the manual page's SEE ALSO names '$see', which is not installed"
 
 # From / with no content in the current folder and no help from the environment, the game
 # is found beside the program; a tap brings the first bird up and it is thrown.

@@ -8,17 +8,22 @@
 //      was kept in IndexedDB across the reload, and it shows no caption only if the setting
 //      was.
 //   4. opens the page served with the local services, and waits for the remote settings and the
-//      banner to come through the browser's fetch.
-// Usage: node --experimental-websocket browser_test.mjs URL OUT_DIR WIN_FRAMES LEVEL2_FRAMES SERVICES_URL
+//      banner to come through the browser's fetch;
+//   5. plays as on a phone (390x844 and 844x390 at 3x, touch only, the browser's own autoplay
+//      rule): the canvas covers the screen, upright asks to turn the phone, the smallest text
+//      is readable, the first tap starts the sound, level 1 is won by touch, REPLAY shows the
+//      throw and SAVE REPLAY offers its file; then a 1920x1080 window is filled.
+// Usage: node --experimental-websocket browser_test.mjs URL OUT_DIR WIN_FRAMES LEVEL2_FRAMES SERVICES_URL [SCREENS_DIR]
 // OUT_DIR holds the native runs' traces and printouts (native-win.trace, native-win.out,
-// native-level2.*); the page's traces and the screenshot are written beside them.
+// native-level2.*); the page's traces and the screenshots are written beside them (the phone's
+// and the large window's also to SCREENS_DIR when given).
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-const [url, outDir, winFrames, level2Frames, servicesUrl] = process.argv.slice(2);
-const deadline = Date.now() + 240_000;  // the whole test, however slow the machine
+const [url, outDir, winFrames, level2Frames, servicesUrl, screensDir] = process.argv.slice(2);
+const deadline = Date.now() + 360_000;  // the whole test, however slow the machine
 const fail = (why) => {
   console.error('web test: FAIL: ' + why);
   if (typeof console_ !== 'undefined') console.error('web test: the page\'s last lines:\n  ' + console_.slice(-15).join('\n  '));
@@ -29,7 +34,7 @@ const fail = (why) => {
 // --- the browser -------------------------------------------------------------------------------
 const profile = mkdtempSync(join(tmpdir(), 'slingshot-chromium-'));
 const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--mute-audio', '--autoplay-policy=no-user-gesture-required',
+  '--disable-component-update', '--disable-sync', '--mute-audio',
   '--window-size=1280,720', `--user-data-dir=${profile}`, '--remote-debugging-port=0', 'about:blank'];
 // Chromium's sandbox cannot start as root; anyone else keeps it.
 if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');
@@ -59,6 +64,7 @@ let nextId = 1;
 const pending = new Map();
 const console_ = [];  // every console line of the page, in order
 let errors = [];
+const problems = [];  // the page's console errors and warnings, and the browser's errors (a 404), in order
 socket.onmessage = (event) => {
   const msg = JSON.parse(event.data);
   if (msg.id && pending.has(msg.id)) {
@@ -68,6 +74,12 @@ socket.onmessage = (event) => {
   } else if (msg.method === 'Runtime.consoleAPICalled') {
     const text = msg.params.args.map((a) => a.value ?? a.description ?? '').join(' ');
     console_.push(text);
+    if (msg.params.type === 'error' || msg.params.type === 'warning') problems.push(msg.params.type + ': ' + text);
+  } else if (msg.method === 'Log.entryAdded') {
+    // The browser's own errors (a 404); its warnings are about itself (a deprecated audio
+    // node of SDL's, a test machine's software WebGL, sound waiting for a gesture).
+    if (msg.params.entry.level === 'error')
+      problems.push(msg.params.entry.level + ': ' + msg.params.entry.text + ' ' + (msg.params.entry.url ?? ''));
   } else if (msg.method === 'Runtime.exceptionThrown') {
     errors.push(msg.params.exceptionDetails.exception?.description ?? msg.params.exceptionDetails.text);
   }
@@ -82,6 +94,7 @@ const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
 ({ sessionId: session } = await send('Target.attachToTarget', { targetId, flatten: true }));
 await send('Runtime.enable');
 await send('Page.enable');
+await send('Log.enable');
 await send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 720, deviceScaleFactor: 1, mobile: false });
 
 const evaluate = async (expression) => (await send('Runtime.evaluate', { expression, returnByValue: true })).result.value;
@@ -141,6 +154,141 @@ await waitFor('the remote settings, the banner and its icon', () =>
 const failed = events().filter((e) => (e.type === 'http' && e.status !== 200) || (e.type === 'remote' && e.status === 'failed'));
 if (failed.length) fail('requests through the page failed: ' + failed.map((e) => JSON.stringify(e)).join('; '));
 console.log(`web test: the remote settings, the banner and its icon came through fetch: ${events().filter((e) => e.type === 'http').map((e) => e.url.replace(/^http:\/\/[^/]+/, '')).join(', ')}`);
-console.log('web test: 3 passed, 0 failed');
+// 5. As a phone player: touch only, at 3x, with the browser's own rule that sound waits for a
+// gesture. The progress of the runs above is in IndexedDB; no script drives this run.
+const shotTo = (name, data) => {
+  writeFileSync(join(outDir, name), Buffer.from(data, 'base64'));
+  if (screensDir) writeFileSync(join(screensDir, name), Buffer.from(data, 'base64'));
+};
+const screenshot = async (name) => shotTo(name, (await send('Page.captureScreenshot', { format: 'png' })).data);
+const query = async (call) => JSON.parse(await evaluate(`UTF8ToString(${call})`));
+const touch = (type, x, y) => send('Input.dispatchTouchEvent',
+  { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }] });
+async function tap([x, y]) {
+  await touch('touchStart', x, y);
+  await sleep(80);
+  await touch('touchEnd', x, y);
+  await sleep(80);
+}
+// The centre of an interface element in CSS pixels, or null when it is not on screen.
+const centerOf = async (path) => JSON.parse(await evaluate(`(() => { const p = stringToNewUTF8(${JSON.stringify(path)});
+  const r = UTF8ToString(_slingshot_element_center(p)); _free(p); return r; })()`));
+async function tapOn(path) {
+  let at = null;
+  await waitFor(path + ' on screen', async () => (at = await centerOf(path)) !== null);
+  // A panel comes in with a short animation: pressed once it has come to rest.
+  await sleep(700);
+  await tap(await centerOf(path) ?? at);
+}
+async function phone(width, height) {
+  await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 3, mobile: true });
+  await waitFor(`the canvas at ${width}x${height}`, async () => {
+    const i = await evaluate('window.slingshotInterface');
+    return i && i.width === Math.round(width * i.ratio) && i.height === Math.round(height * i.ratio);
+  });
+  // The canvas is the whole viewport, not a letterboxed part of it.
+  const box = await evaluate(`(() => { const r = document.getElementById('canvas').getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height, innerWidth, innerHeight]; })()`);
+  if (box[0] !== 0 || box[1] !== 0 || box[2] !== box[4] || box[3] !== box[5])
+    fail(`at ${width}x${height} the canvas covers ${box.slice(0, 4).join(',')} of ${box[4]}x${box[5]}`);
+  const i = await evaluate('window.slingshotInterface');
+  const turn = await evaluate(`getComputedStyle(document.getElementById('turn')).display !== 'none'`);
+  if (turn !== (height > width)) fail(`at ${width}x${height} the card to turn the phone is ${turn ? 'shown' : 'hidden'}`);
+  return i;
+}
+
+problems.length = 0;
+console_.length = 0;
+await send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+await send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+await send('Page.navigate', { url: url + '?trace=1&arg=--seed&arg=1&arg=--dt&arg=0.016666666666666666' });
+await waitFor('the game to start', async () => (await evaluate('window.slingshotInterface')) !== undefined);
+const upright = await phone(390, 844);
+await sleep(500);
+await screenshot('web-phone-upright.png');
+const before = await evaluate('Module.audioState()');
+await tap([195, 600]);
+await waitFor('the sound to start after the first tap (it was ' + before + ')', async () => (await evaluate('Module.audioState()')) === 'running');
+console.log(`web test: the phone upright: canvas ${upright.width}x${upright.height} pixels at ${upright.ratio}, the card to turn it shown; sound ${before}, then running after a tap`);
+
+const landscape = await phone(844, 390);
+// The first start shows its notice (no script drives this run): closed as a player would.
+await sleep(1000);
+const notice = await centerOf('Canvas/Notice/Panel/Ok');
+if (notice) {
+  await tap(notice);
+  await waitFor('the notice closed', async () => (await centerOf('Canvas/Notice/Panel/Ok')) === null);
+}
+const smallest = await query('_slingshot_smallest_text()');
+if (!(smallest.points >= 12)) fail(`the smallest text on the start screen is ${smallest.points} CSS pixels (${smallest.path})`);
+console.log(`web test: the phone sideways: canvas ${landscape.width}x${landscape.height} pixels at ${landscape.ratio}, ` +
+  `${landscape.scale.toFixed(2)} pixels a unit; the smallest text ${smallest.points} CSS pixels (${smallest.path})`);
+
+// Level 1 by touch: the map, the level, its confirmation, the opening, then the bird pulled
+// where the scripted win pulls it and let go.
+await tapOn('Canvas/StartView/Episode1');
+await tapOn('Canvas/Map1/1');
+await tapOn('Canvas/Confirm/Panel/Play');
+await sleep(1500);
+await tap([422, 195]);
+const pullAt = `UTF8ToString(_slingshot_pull_points(-3.665, -1.334))`;
+let pull = null, last = '';
+// The view settles before the throw: the same points twice running.
+await waitFor('the bird waiting, the view still', async () => {
+  const now = await evaluate(pullAt);
+  const still = now !== 'null' && now === last;
+  last = now;
+  if (still) pull = JSON.parse(now);
+  await sleep(200);
+  return still;
+});
+await touch('touchStart', ...pull.bird);
+for (let k = 1; k <= 8; ++k) {
+  await sleep(30);
+  await touch('touchMove', pull.bird[0] + (pull.to[0] - pull.bird[0]) * k / 8, pull.bird[1] + (pull.to[1] - pull.bird[1]) * k / 8);
+}
+await sleep(200);
+await touch('touchEnd', ...pull.to);
+await waitFor('level 1 won by touch', async () => traceLines().some((l) => l.includes('"type":"level"') && l.includes('"result":"won"')));
+await waitFor('the win screen', async () => (await centerOf('Canvas/GameOver/Win/Replay')) !== null);
+// The advert a second after the win screen comes over it: closed as a player would.
+await sleep(2000);
+const advert = await centerOf('HouseAdvert/Panel/Card/Close');
+if (advert) await tap(advert);
+await tapOn('Canvas/GameOver/Win/SaveReplay');
+await waitFor('the saved replay offered as a file', async () => (await evaluate('window.slingshotReplay')) !== undefined);
+const offered = await evaluate(`[document.getElementById('saved').classList.contains('shown'),
+  document.getElementById('saved-link').download, document.getElementById('saved-link').href.startsWith('blob:')]`);
+if (!offered[0] || !offered[2]) fail('SAVE REPLAY: the page does not offer the file: ' + JSON.stringify(offered));
+await tapOn('Canvas/GameOver/Win/Replay');
+await waitFor('the replay shown in the page', async () => console_.some((l) => l.includes('REPLAY: showing the last throw')));
+await sleep(2500);
+await screenshot('web-phone-landscape.png');
+// The watched run ends on a win screen of its own, which takes no input: the game's comes
+// with the host that starts again at frame 0 after it.
+await waitFor('the win screen back after the replay', async () => {
+  const lines = traceLines();
+  const shown = lines.findIndex((l) => l.includes('REPLAY: showing the last throw'));
+  const back = lines.findIndex((l, i) => i > shown && l.startsWith('{"frame":0,'));
+  return back > shown && lines.slice(back).some((l) => l.includes('"path":"Canvas/GameOver/Win","active":true'));
+});
+const bad = problems.filter((p) => !p.includes('favicon.ico'));
+if (bad.length) fail('the console has errors or warnings:\n  ' + bad.join('\n  '));
+console.log(`web test: level 1 won by touch, ${offered[1]} offered as a download, REPLAY shown in the page and the win screen back; a clean console`);
+
+// 6. A large desktop window is filled, with the interface at its size.
+await send('Emulation.setTouchEmulationEnabled', { enabled: false });
+await send('Emulation.setDeviceMetricsOverride', { width: 1920, height: 1080, deviceScaleFactor: 1, mobile: false });
+await send('Page.navigate', { url: url + '?arg=--seed&arg=1' });
+await waitFor('the game in a 1920x1080 window', async () => {
+  const i = await evaluate('window.slingshotInterface');
+  return i && i.width === 1920 && i.height === 1080;
+});
+await sleep(1500);
+await screenshot('web-1920.png');
+const wide = await evaluate('window.slingshotInterface');
+if (Math.abs(wide.scale - 1.5) > 1e-3) fail(`at 1920x1080 the interface is at ${wide.scale} pixels a unit`);
+console.log('web test: a 1920x1080 window filled, the interface at 1.5 pixels a unit');
+console.log('web test: all passed');
 cleanup();
 process.exit(0);

@@ -4,6 +4,7 @@ SpriteList AllSprites() {
   SpriteList all;
   AddBirds(all);
   AddTargets(all);
+  AddPieces(all);
   AddScenery(all);
   AddEffects(all);
   AddInterface(all);

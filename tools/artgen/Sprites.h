@@ -17,6 +17,7 @@ using SpriteList = std::vector<SpriteEntry>;
 
 void AddBirds(SpriteList& out);
 void AddTargets(SpriteList& out);
+void AddPieces(SpriteList& out);
 void AddScenery(SpriteList& out);
 void AddEffects(SpriteList& out);
 void AddInterface(SpriteList& out);

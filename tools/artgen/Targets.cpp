@@ -175,6 +175,30 @@ void DrawPig(Canvas& c, V2 centre, float s, bool shades, bool damaged) {
   }
 }
 
+namespace {
+// The episode's last pig: a pig in a golden crown with a scar across its brow, on a larger
+// canvas so the crown fits above its ears.
+Canvas BossPig(bool damaged) {
+  Canvas c(160, 160);
+  const V2 centre = c.Centre();
+  DrawPig(c, centre, 1.0f, true, damaged);
+  const V2 base = centre + V2{0, -44};
+  Shape crown = Polygon({base + V2{-22, 4}, base + V2{-26, -30}, base + V2{-12, -14}, base + V2{0, -38},
+                         base + V2{12, -14}, base + V2{26, -30}, base + V2{22, 4}});
+  if (damaged) crown = Subtract(crown, Circle(base + V2{24, -28}, 8));
+  c.Draw(crown, Linear(base + V2{0, -38}, Hex(0xffe66a), base + V2{0, 4}, Hex(0xd08a10)), Ink(), 4);
+  for (float x : {-12.0f, 0.0f, 12.0f}) c.Draw(Circle(base + V2{x, -6}, 3.5f), Solid(Hex(x == 0 ? 0xe0203a : 0x2a8cff)), Ink(), 1.5f);
+  // The scar: a pale stitched line over the right brow.
+  const V2 a = centre + V2{8, -34}, b = centre + V2{36, -6};
+  c.Fill(Capsule(a, b, 3.0f), Solid(Hex(0x2f6a12)));
+  for (float t : {0.2f, 0.5f, 0.8f}) {
+    const V2 m = a + (b - a) * t;
+    c.Fill(Capsule(m + V2{-5, 4}, m + V2{5, -4}, 1.3f), Solid(Hex(0xe8ffd0)));
+  }
+  return c;
+}
+}  // namespace
+
 void AddTargets(SpriteList& out) {
   auto pig = [](bool shades, bool damaged) {
     return [=] {
@@ -187,6 +211,9 @@ void AddTargets(SpriteList& out) {
   out.push_back({"pig_damaged.png", "1.0 x 1.0 m", pig(true, true)});
   out.push_back({"fake_pig.png", "1.0 x 1.0 m (fake picture of pig.png)", pig(false, false)});
   out.push_back({"fake_pig_damaged.png", "1.0 x 1.0 m (fake picture of pig_damaged.png)", pig(false, true)});
+  const char* boss = "1.25 x 1.25 m (body 0.8 m across, the crown above it: a collider of radius 0.4)";
+  out.push_back({"pig_boss.png", boss, [] { return BossPig(false); }});
+  out.push_back({"pig_boss_damaged.png", boss, [] { return BossPig(true); }});
   const char* brick = "1.0 x 0.5 m (any box: stretched to the collider, turned by the object)";
   out.push_back({"brick_wood.png", brick, [] { return Wood(false); }});
   out.push_back({"brick_wood_damaged.png", brick, [] { return Wood(true); }});

@@ -15,10 +15,12 @@ editor offers is made by the same brick, pig and ground code as the levels' piec
 piece placed in the editor is exactly one the generator would have placed.
 
 Run from the repository root:  python3 tools/scenegen/levels.py [FOLDER]
+(or --showcase FILE: a level of the newer pieces and joints, for docs/screens/pieces)
 (FOLDER, content/levels by default, lets a copy of the content be tried out first; the
 palette goes to FOLDER/../editor/palette.json.)
 """
 import hashlib
+import math
 import json
 import os
 import sys
@@ -34,6 +36,19 @@ MATERIALS = {
     "tnt": (40, 39, 1.6),
 }
 PIG_HEALTH = (26, 13)
+# Pigs by size: radius, health, damaged threshold, mass and the points for destroying one
+# (0: the score keeper's for every pig). The medium pig is the one the levels have always had;
+# the boss ends an episode, larger and tougher than any pig before it, in a picture of its own.
+PIG_SIZES = {
+    "small": (0.26, 16, 8, 0.5, 3000),
+    "medium": (0.35, 26, 13, 0.8, 0),
+    "large": (0.5, 48, 24, 1.4, 8000),
+    "boss": (0.7, 140, 70, 2.6, 25000),
+}
+# The boss's picture has its body 0.8 of the width of the plain pig's (the crown is above it).
+BOSS_SHOWN = 3.2
+# Bricks of other shapes, as outlines in the box they fill (the sprites fill the same box).
+FORMS = ("triangle", "wedge", "round")
 POST = (0.3, 1.4)
 BEAM_H = 0.3
 # A sliver between pieces side by side, so that none starts inside another.
@@ -69,25 +84,39 @@ class Level:
         return max(c["position"][0] for c in self.children)
 
     # Pieces ---------------------------------------------------------------------------
-    def brick(self, kind, x, y, w, h, hanging=False):
-        """A brick of `kind` whose bottom centre is (x, y); returns its top."""
+    def brick(self, kind, x, y, w, h, hanging=False, form=None, rotation=0):
+        """A brick of `kind` whose bottom centre is (x, y), unturned; returns its top. A `form`
+        from FORMS fills the w x h box as a triangle, a wedge or (w across) a round piece;
+        `rotation` turns it, in degrees, about its centre."""
         health, change, density = MATERIALS[kind]
+        picture = "brick_%s_%s" % (kind, form) if form else "brick_%s" % kind
         h_comp = {"type": "Health", "StartHealth": health, "ChangeHealth": change,
-                  "DamagedSprite": {"File": "sprites/brick_%s_damaged.png" % kind, "Size": [w, h]}}
+                  "DamagedSprite": {"File": "sprites/%s_damaged.png" % picture, "Size": [w, h]}}
         if kind == "tnt":
             h_comp["Explode"] = True
             h_comp["ExplosionDelay"] = 0.5
         if hanging:
             h_comp["Gravity"] = False
         # Heavier with size, within bounds that keep stacks steady in the solver.
-        mass = round(density * min(max(w * h, 0.15), 1.2), 3)
-        self.children.append({
-            "name": self._name(kind.capitalize()), "tag": "Brick", "position": [round(x, 3), round(y + h / 2, 3)],
-            "components": [
-                {"type": "SpriteRenderer", "Sprite": {"File": "sprites/brick_%s.png" % kind, "Size": [w, h]}},
-                {"type": "Rigidbody2D", "Mass": mass, "AngularDrag": 1},
-                {"type": "BoxCollider2D", "Size": [w, h], "Friction": 0.7},
-                h_comp]})
+        area = {None: w * h, "triangle": w * h / 2, "wedge": w * h / 2, "round": math.pi * w * w / 4}[form]
+        mass = round(density * min(max(area, 0.15), 1.2), 3)
+        hw, hh = w / 2, h / 2
+        collider = {
+            None: {"type": "BoxCollider2D", "Size": [w, h]},
+            "triangle": {"type": "PolygonCollider2D", "Points": [[-hw, -hh], [hw, -hh], [0, hh]]},
+            "wedge": {"type": "PolygonCollider2D", "Points": [[-hw, -hh], [hw, -hh], [-hw, hh]]},
+            "round": {"type": "CircleCollider2D", "Radius": hw},
+        }[form]
+        collider["Friction"] = 0.7
+        child = {"name": self._name(kind.capitalize()), "tag": "Brick", "position": [round(x, 3), round(y + h / 2, 3)]}
+        if rotation:
+            child["rotation"] = rotation
+        child["components"] = [
+            {"type": "SpriteRenderer", "Sprite": {"File": "sprites/%s.png" % picture, "Size": [w, h]}},
+            {"type": "Rigidbody2D", "Mass": mass, "AngularDrag": 1},
+            collider,
+            h_comp]
+        self.children.append(child)
         return y + h + SKIN
 
     def pig(self, x, y, r=0.35, hanging=False):
@@ -107,6 +136,92 @@ class Level:
                 {"type": "Rigidbody2D", "Mass": 0.8, "AngularDrag": 10},
                 {"type": "CircleCollider2D", "Radius": r, "Friction": 0.8},
                 h_comp]})
+
+    def sized_pig(self, x, y, size, hanging=False):
+        """A pig of a size from PIG_SIZES resting on height y."""
+        r, health, change, mass, points = PIG_SIZES[size]
+        picture = "pig_boss" if size == "boss" else "pig"
+        shown = round((BOSS_SHOWN if size == "boss" else 2.5) * r, 3)
+        h_comp = {"type": "Health", "StartHealth": health, "ChangeHealth": change,
+                  "DamagedSprite": {"File": "sprites/%s_damaged.png" % picture, "Size": [shown, shown]}}
+        if points:
+            h_comp["Points"] = points
+        if hanging:
+            h_comp["Gravity"] = False
+        self.children.append({
+            "name": self._name("Boss" if size == "boss" else "Pig"), "tag": "Pig", "position": [round(x, 3), round(y + r, 3)],
+            "components": [
+                {"type": "SpriteRenderer", "Sprite": {"File": "sprites/%s.png" % picture, "Size": [shown, shown]}},
+                {"type": "Rigidbody2D", "Mass": mass, "AngularDrag": 10},
+                {"type": "CircleCollider2D", "Radius": r, "Friction": 0.8},
+                h_comp]})
+
+    # Joints ---------------------------------------------------------------------------
+    def _piece(self, name):
+        for c in self.children:
+            if c["name"] == name:
+                return c
+        raise KeyError("levels: no piece %s to tie" % name)
+
+    def rope(self, name, to=None, point=None, anchor=(0, 0), length=None):
+        """Hangs the piece `name` on a rope from the centre of the piece `to`, or from the world
+        at `point`: as long as the two are apart, unless `length` is given. The rope is drawn;
+        it breaks when `to` is destroyed, and what it held falls."""
+        joint = {"type": "DistanceJoint2D"}
+        if to:
+            joint["ConnectedBody"] = "../" + to
+        if anchor != (0, 0):
+            joint["Anchor"] = list(anchor)
+        if not to:
+            joint["ConnectedAnchor"] = [round(point[0], 3), round(point[1], 3)]
+        if length is not None:
+            joint["AutoLength"] = False
+            joint["Length"] = length
+        joint["Rope"] = True
+        self._piece(name)["components"] += [joint, {"type": "JointLine"}]
+
+    def hinge(self, name, to=None, anchor=(0, 0), limits=None, motor=None):
+        """Pins the piece `name` at `anchor` (in its own space) to the piece `to`, or to the
+        world where the anchor is; `limits` (lower, upper) in degrees from the placed angle,
+        `motor` (degrees per second, newton metres)."""
+        joint = {"type": "HingeJoint2D"}
+        if to:
+            joint["ConnectedBody"] = "../" + to
+        if anchor != (0, 0):
+            joint["Anchor"] = [round(anchor[0], 3), round(anchor[1], 3)]
+        if limits:
+            joint.update({"UseLimits": True, "LowerAngle": limits[0], "UpperAngle": limits[1]})
+        if motor:
+            joint.update({"UseMotor": True, "MotorSpeed": motor[0], "MaxMotorTorque": motor[1]})
+        self._piece(name)["components"].append(joint)
+
+    def _last(self):
+        return self.children[-1]["name"]
+
+    def hung_stone(self, x, y, length, kind="stone", size=0.8, hook=None):
+        """A block hanging on a rope `length` long, its top at height y: from the world above
+        it, or from the piece `hook`. Returns the block's name."""
+        self.mark("hung(%s,%.1f)@%.1f,%.1f" % (kind[0], length, x, y))
+        self.brick(kind, x, y - size, size, size)
+        name = self._last()
+        self.rope(name, to=hook, point=None if hook else (x, y + length), anchor=(0, size / 2))
+        return name
+
+    def hinged_bridge(self, x, y, span, planks, kind="wood", pigs=1):
+        """A bridge of `planks` planks pinned end to end across `span`, its ends pinned to the
+        world at height y, pigs on it; it swings down when a plank breaks."""
+        self.mark("hbridge(%s,%.1f,%d)@%.1f,%.1f" % (kind[0], span, planks, x, y))
+        w = span / planks
+        names = []
+        for i in range(planks):
+            self.brick(kind, x - span / 2 + (i + 0.5) * w, y - BEAM_H / 2, w - GAP, BEAM_H)
+            names.append(self._last())
+        for i, name in enumerate(names):
+            self.hinge(name, to=names[i - 1] if i else None, anchor=(-w / 2, 0))
+        self.hinge(names[-1], anchor=(w / 2, 0))
+        for i in range(pigs):
+            self.pig(x - span / 2 + (i + 1) * span / (pigs + 1), y + BEAM_H / 2)
+        return y + BEAM_H / 2
 
     def ground(self, x, y, w, h):
         """Terrain: a block of ground that does not move, its bottom centre at (x, y)."""
@@ -445,11 +560,20 @@ def palette_designs():
             ("%s-long-beam" % kind, "%s LONG BEAM" % name, "LONG", lambda l, k=kind: l.brick(k, 0, 0, 3.2, BEAM_H)),
             ("%s-block" % kind, "%s BLOCK" % name, "BLOCK", lambda l, k=kind: l.brick(k, 0, 0, 0.8, 0.8)),
             ("%s-wall-block" % kind, "%s WALL BLOCK" % name, "WALL", lambda l, k=kind: l.brick(k, 0, 0, 0.5, 0.7)),
+            ("%s-triangle" % kind, "%s TRIANGLE" % name, "TRI",
+             lambda l, k=kind: l.brick(k, 0, 0, 1.0, 0.8, form="triangle")),
+            ("%s-wedge" % kind, "%s WEDGE" % name, "WEDGE", lambda l, k=kind: l.brick(k, 0, 0, 0.8, 0.8, form="wedge")),
+            ("%s-round" % kind, "%s %s" % (name, {"wood": "BARREL", "stone": "BOULDER", "glass": "BALL"}[kind]),
+             {"wood": "CASK", "stone": "ROCK", "glass": "BALL"}[kind],
+             lambda l, k=kind: l.brick(k, 0, 0, 0.8, 0.8, form="round")),
         ]
     P += [
         ("tnt", "TNT", "TNT", lambda l: l.brick("tnt", 0, 0, 0.8, 0.8)),
         ("pig", "PIG", "PIG", lambda l: l.pig(0, 0, 0.35)),
         ("pig-big", "BIG PIG", "BIG PIG", lambda l: l.pig(0, 0, 0.45)),
+        ("pig-small", "SMALL PIG", "SMALL", lambda l: l.sized_pig(0, 0, "small")),
+        ("pig-large", "LARGE PIG", "LARGE", lambda l: l.sized_pig(0, 0, "large")),
+        ("pig-boss", "BOSS PIG", "BOSS", lambda l: l.sized_pig(0, 0, "boss")),
         ("hanging-stone", "HANGING STONE", "HANG", lambda l: l.brick("stone", 0, 0, 1.4, 0.6, hanging=True)),
         ("hanging-stone-wide", "WIDE HANGING STONE", "WIDE", lambda l: l.brick("stone", 0, 0, 2.0, 0.6, hanging=True)),
         ("ground-2x1", "GROUND 2x1", "2x1", lambda l: l.ground(0, 0, 2, 1)),
@@ -468,8 +592,13 @@ def palette():
         make(scratch)
         (child,) = scratch.children
         comps = {c["type"]: c for c in child["components"]}
+        points = None
         if "CircleCollider2D" in comps:
             shape, size = "circle", [2 * comps["CircleCollider2D"]["Radius"]] * 2
+        elif "PolygonCollider2D" in comps:
+            points = comps["PolygonCollider2D"]["Points"]
+            shape = "polygon"
+            size = [max(p[0] for p in points) - min(p[0] for p in points), max(p[1] for p in points) - min(p[1] for p in points)]
         else:
             shape, size = "box", comps["BoxCollider2D"]["Size"]
         health = comps.get("Health", {})
@@ -477,10 +606,13 @@ def palette():
         if "tag" in child:
             obj["tag"] = child["tag"]
         obj["components"] = child["components"]
-        pieces.append({"id": pid, "label": label, "short": short, "tag": child.get("tag", ""),
-                       "sprite": comps["SpriteRenderer"]["Sprite"]["File"], "shape": shape, "size": size,
-                       "static": "Rigidbody2D" not in comps, "hanging": health.get("Gravity", True) is False,
-                       "object": obj})
+        piece = {"id": pid, "label": label, "short": short, "tag": child.get("tag", ""),
+                 "sprite": comps["SpriteRenderer"]["Sprite"]["File"], "shape": shape, "size": size}
+        if points:
+            piece["points"] = points
+        piece.update({"static": "Rigidbody2D" not in comps, "hanging": health.get("Gravity", True) is False,
+                      "object": obj})
+        pieces.append(piece)
     return {"comment": "The level editor's pieces. Written by tools/scenegen/levels.py from the code that "
                        "makes the levels' pieces; do not edit by hand.", "pieces": pieces}
 
@@ -492,7 +624,38 @@ def write_palette(path):
         f.write("\n")
 
 
+def showcase():
+    """A level of the pieces that are no box: shaped bricks, a plank at an angle, pigs of each
+    size and the boss, a hinged bridge and stones on ropes (docs/screens/pieces/make.sh)."""
+    l = Level(1001, (1, 1, 0, 0))
+    l.hinged_bridge(13.0, 2.6, 3.6, 4, "wood", pigs=0)
+    l.sized_pig(12.2, 2.75, "small")
+    l.sized_pig(13.8, 2.75, "medium")
+    # A stone on a rope from the sky over the large pig, a glass block on one from a beam.
+    l.sized_pig(16.4, 0, "large")
+    l.hung_stone(16.4, 4.4, 1.2)
+    top = l.frame(19.6, 0, "wood", width=2.2, pig=False, post_h=3.0)
+    beam = l._last()
+    l.hung_stone(19.6, top - BEAM_H - 0.3, 0.6, kind="glass", size=0.6, hook=beam)
+    # Shaped bricks: a triangle on a block between two wedges, a barrel, a boulder, a ball.
+    l.brick("stone", 22.7, 0, 0.8, 0.8)
+    l.brick("wood", 22.7, 0.8, 1.0, 0.8, form="triangle")
+    l.brick("stone", 21.8, 0, 0.8, 0.8, form="wedge", rotation=-90)
+    l.brick("glass", 23.6, 0, 0.8, 0.8, form="wedge")
+    l.brick("wood", 24.8, 0, 0.8, 0.8, form="round")
+    l.brick("stone", 25.8, 0, 0.8, 0.8, form="round")
+    l.brick("glass", 26.7, 0, 0.7, 0.7, form="round")
+    # A plank leaning at 60 degrees against the boss's tower.
+    l.brick("wood", 27.7, 0.6, 1.6, 0.3, rotation=60)
+    l.tower(29.8, 1, ["stone"], width=2.2, top_pig=False, pigs=set())
+    l.sized_pig(29.8, 1.73, "boss")
+    return l
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--showcase":
+        write_level(showcase(), sys.argv[2])
+        return
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content", "levels")
     os.makedirs(out_dir, exist_ok=True)
     write_palette(os.path.join(out_dir, "..", "editor", "palette.json"))

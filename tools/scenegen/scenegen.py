@@ -401,6 +401,9 @@ def editor_view():
     birds.append(button("RemoveBird", (272, 110), (52, 52), "Editor", "RemoveBird", "-", picture="ui_button_small", anchor=(0, 0), font=34))
     row = obj("Birds", [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [0, 0], "Position": [310, 110], "Size": [0, 44], "Pivot": [0, 0.5]}])
     scenery = button("Scenery", (1180, 110), (160, 52), "Editor", "SwitchBackground", "SCENERY 1", anchor=(0, 0), font=22)
+    # Joints: the selection is tied by its next click, to a piece or to the sky.
+    ties = [button("Rope", (880, 110), (110, 52), "Editor", "Rope", "ROPE", anchor=(0, 0), font=22),
+            button("Hinge", (1000, 110), (110, 52), "Editor", "Hinge", "HINGE", anchor=(0, 0), font=22)]
     # The proof's progress: a dark track and its fill, which grows from the left.
     prove_bar = obj("ProveTrack", [{"type": "Image", "Color": [0.15, 0.08, 0.03, 0.7], "AnchorMin": [0, 0], "AnchorMax": [0, 0],
                                     "Position": [1095, 80], "Size": [304, 12]}], [
@@ -418,7 +421,7 @@ def editor_view():
                                     "Position": [0, -46], "Size": [0, 88]}], [
         obj("Palette", [{"type": "View", "AnchorMin": [0.5, 0.5], "AnchorMax": [0.5, 0.5], "Size": [0, 0]}])])
     view = obj("EditorView", [{"type": "View", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "Size": [0, 0]}],
-               tools + birds + [row, scenery, prove_bar, proven] + texts + [palette], active=False)
+               tools + birds + [row, scenery] + ties + [prove_bar, proven] + texts + [palette], active=False)
     return view
 
 

@@ -22,6 +22,7 @@ options = parser.parse_args()
 
 # Bodies we pass on are small (settings, a banner, analytics batches); anything larger is refused.
 MAX_BODY = 1 << 20
+SERVICES_META = '<meta name="slingshot-services" content="%s">'
 HOP_BY_HOP = {"connection", "keep-alive", "proxy-authenticate", "proxy-authorization", "te", "trailers",
               "transfer-encoding", "upgrade", "content-length", "accept-encoding"}
 
@@ -46,14 +47,29 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         return self.path.split("?")[0] == "/" or os.path.isfile(path)
 
     def do_GET(self):
-        if self.path.split("?")[0] == "/services.json":
+        path = self.path.split("?")[0]
+        if path == "/services.json":
             return self.send_config()
+        if path in ("/", "/index.html") and options.config and options.services_port:
+            return self.send_page()
         if self.is_site_file():
             return super().do_GET()
         self.forward()
 
     def do_POST(self):
         self.forward()
+
+    def send_page(self):
+        # The page asks for a services configuration only when its meta tag names one: on
+        # plain static hosting it names none and nothing is asked for in vain.
+        with open(os.path.join(options.site, "index.html"), encoding="utf-8") as f:
+            text = f.read()
+        body = text.replace(SERVICES_META % "", SERVICES_META % "services.json").encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
 
     def send_config(self):
         if not options.config or not options.services_port:

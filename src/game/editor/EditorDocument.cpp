@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -25,8 +26,40 @@ constexpr size_t MaxUndoSteps = 1000;
 // The Level's counts of each kind of bird, in the order of EditorDocument::Bird.
 constexpr auto& Counts = Level::CountFields;
 
+// The most corners an outline the editor places may have: the collider's own bound.
+constexpr size_t MaxOutline = 64;
+
+// An outline of [x, y] pairs from a palette or a level file: 3 to MaxOutline points within
+// 100 units of the piece's centre.
+bool ReadOutline(const ContentValue& list, std::vector<Vec2>& out) {
+  if (!list.IsArray() || list.Size() < 3 || list.Size() > MaxOutline) return false;
+  out.clear();
+  for (size_t i = 0; i < list.Size(); ++i) {
+    const ContentValue p = list.At(i);
+    if (!p.IsArray() || p.Size() != 2 || !p.At(0).IsNumber() || !p.At(1).IsNumber() ||
+        std::abs(p.At(0).AsDouble()) > 100 || std::abs(p.At(1).AsDouble()) > 100)
+      return false;
+    out.push_back({static_cast<float>(p.At(0).AsDouble()), static_cast<float>(p.At(1).AsDouble())});
+  }
+  return true;
+}
+
+Vec2 Turned(Vec2 p, float degrees) {
+  const float c = std::cos(degrees * DegToRad), s = std::sin(degrees * DegToRad);
+  return {p.x * c - p.y * s, p.x * s + p.y * c};
+}
+
 Vec2 HalfExtents(const PieceKind& kind, float angle) {
   if (kind.Circle) return {kind.Size.x / 2, kind.Size.x / 2};
+  if (!kind.Points.empty()) {
+    // Around the piece's centre, as far as the farthest turned corner reaches either way.
+    Vec2 h;
+    for (Vec2 p : kind.Points) {
+      const Vec2 t = Turned(p, angle);
+      h = {std::max(h.x, std::abs(t.x)), std::max(h.y, std::abs(t.y))};
+    }
+    return h;
+  }
   const float c = std::abs(std::cos(angle * DegToRad)), s = std::abs(std::sin(angle * DegToRad));
   return {(kind.Size.x * c + kind.Size.y * s) / 2, (kind.Size.x * s + kind.Size.y * c) / 2};
 }
@@ -48,56 +81,91 @@ float NormalAngle(float degrees) {
   return static_cast<float>(std::round(a * 1000) / 1000);
 }
 
-// A piece's shape in the world: a turned box (centre, unit axes, half sizes) or a circle.
+// A piece's shape in the world: a circle, or the corners of a convex outline (a turned box,
+// a triangle) counter-clockwise.
 struct Shape {
   bool circle = false;
-  Vec2 centre, u{1, 0}, v{0, 1}, half;
+  Vec2 centre;
+  float radius = 0;
+  std::vector<Vec2> corners;
 };
 
 Shape ShapeOf(const PieceKind& kind, const Piece& piece) {
   Shape s;
   s.circle = kind.Circle;
   s.centre = piece.Position;
-  const float a = piece.Angle * DegToRad;
-  s.u = {std::cos(a), std::sin(a)};
-  s.v = {-s.u.y, s.u.x};
-  s.half = kind.Circle ? Vec2{kind.Size.x / 2, kind.Size.x / 2} : kind.Size / 2;
+  s.radius = kind.Size.x / 2;
+  if (kind.Circle) return s;
+  const Vec2 h = kind.Size / 2;
+  const std::vector<Vec2> box{{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
+  const std::vector<Vec2>& outline = kind.Points.empty() ? box : kind.Points;
+  for (Vec2 p : outline) s.corners.push_back(piece.Position + Turned(p, piece.Angle));
+  // Counter-clockwise, whichever way the outline was written.
+  float area = 0;
+  for (size_t i = 0; i < s.corners.size(); ++i) {
+    const Vec2 a = s.corners[i], b = s.corners[(i + 1) % s.corners.size()];
+    area += a.x * b.y - b.x * a.y;
+  }
+  if (area < 0) std::reverse(s.corners.begin(), s.corners.end());
   return s;
 }
 
-// The box's point nearest to `p`.
-Vec2 Nearest(const Shape& box, Vec2 p) {
-  const Vec2 d = p - box.centre;
-  const float x = std::clamp(Vec2::Dot(d, box.u), -box.half.x, box.half.x);
-  const float y = std::clamp(Vec2::Dot(d, box.v), -box.half.y, box.half.y);
-  return box.centre + box.u * x + box.v * y;
+// How far `p` is inside each edge's line, the least of them: above 0 inside the outline.
+float Depth(const Shape& s, Vec2 p) {
+  float least = std::numeric_limits<float>::infinity();
+  for (size_t i = 0; i < s.corners.size(); ++i) {
+    const Vec2 a = s.corners[i], b = s.corners[(i + 1) % s.corners.size()];
+    const Vec2 edge = b - a;
+    const float length = edge.Magnitude();
+    if (length <= 0) continue;
+    least = std::min(least, (edge.x * (p.y - a.y) - edge.y * (p.x - a.x)) / length);
+  }
+  return least;
+}
+
+// The outline's point nearest to `p` (on an edge).
+Vec2 Nearest(const Shape& s, Vec2 p) {
+  Vec2 best = s.corners.front();
+  for (size_t i = 0; i < s.corners.size(); ++i) {
+    const Vec2 a = s.corners[i], b = s.corners[(i + 1) % s.corners.size()];
+    const Vec2 edge = b - a;
+    const float t = edge.SqrMagnitude() > 0 ? std::clamp(Vec2::Dot(p - a, edge) / edge.SqrMagnitude(), 0.0f, 1.0f) : 0;
+    const Vec2 q = a + edge * t;
+    if (Vec2::Distance(q, p) < Vec2::Distance(best, p)) best = q;
+  }
+  return best;
 }
 
 bool ShapesOverlap(const Shape& a, const Shape& b) {
-  if (a.circle && b.circle) return Vec2::Distance(a.centre, b.centre) < a.half.x + b.half.x - Hair;
+  if (a.circle && b.circle) return Vec2::Distance(a.centre, b.centre) < a.radius + b.radius - Hair;
   if (a.circle || b.circle) {
     const Shape& circle = a.circle ? a : b;
-    const Shape& box = a.circle ? b : a;
-    const Vec2 d = circle.centre - box.centre;
-    // The centre inside the box, or nearer its edge than the radius.
-    if (std::abs(Vec2::Dot(d, box.u)) < box.half.x && std::abs(Vec2::Dot(d, box.v)) < box.half.y) return true;
-    return Vec2::Distance(Nearest(box, circle.centre), circle.centre) < circle.half.x - Hair;
+    const Shape& outline = a.circle ? b : a;
+    // The centre inside the outline, or nearer its edge than the radius.
+    if (Depth(outline, circle.centre) > 0) return true;
+    return Vec2::Distance(Nearest(outline, circle.centre), circle.centre) < circle.radius - Hair;
   }
-  // Separating axes: the four edge normals of two boxes.
-  for (const Vec2 axis : {a.u, a.v, b.u, b.v}) {
-    auto reach = [&](const Shape& s) {
-      return s.half.x * std::abs(Vec2::Dot(s.u, axis)) + s.half.y * std::abs(Vec2::Dot(s.v, axis));
-    };
-    const float gap = std::abs(Vec2::Dot(b.centre - a.centre, axis)) - reach(a) - reach(b);
-    if (gap > -Hair) return false;
-  }
+  // Separating axes: the edge normals of both outlines.
+  for (const Shape* s : {&a, &b})
+    for (size_t i = 0; i < s->corners.size(); ++i) {
+      const Vec2 edge = s->corners[(i + 1) % s->corners.size()] - s->corners[i];
+      if (edge.SqrMagnitude() <= 0) continue;
+      const Vec2 axis = Vec2{-edge.y, edge.x} / edge.Magnitude();
+      auto spread = [&](const Shape& t, float& lo, float& hi) {
+        lo = std::numeric_limits<float>::infinity(), hi = -lo;
+        for (Vec2 p : t.corners) lo = std::min(lo, Vec2::Dot(p, axis)), hi = std::max(hi, Vec2::Dot(p, axis));
+      };
+      float aLo, aHi, bLo, bHi;
+      spread(a, aLo, aHi);
+      spread(b, bLo, bHi);
+      if (Spread(aLo, aHi, bLo, bHi) < Hair) return false;
+    }
   return true;
 }
 
 bool Contains(const Shape& s, Vec2 p) {
-  const Vec2 d = p - s.centre;
-  if (s.circle) return d.SqrMagnitude() <= s.half.x * s.half.x;
-  return std::abs(Vec2::Dot(d, s.u)) <= s.half.x && std::abs(Vec2::Dot(d, s.v)) <= s.half.y;
+  if (s.circle) return (p - s.centre).SqrMagnitude() <= s.radius * s.radius;
+  return Depth(s, p) >= 0;
 }
 }  // namespace
 
@@ -149,10 +217,13 @@ bool EditorDocument::LoadPalette(const std::string& path, std::string& error) {
     if (!e.Get("short").Exists()) k.Short = k.Label;
     else if (!text("short", k.Short, false)) return fail(named + ": \"short\" must be a string");
     const ContentValue shape = e.Get("shape"), size = e.Get("size");
-    if (!shape.IsString() || (shape.AsString() != "box" && shape.AsString() != "circle"))
-      return fail(named + ": \"shape\" must be \"box\" or \"circle\"");
+    if (!shape.IsString() || (shape.AsString() != "box" && shape.AsString() != "circle" && shape.AsString() != "polygon"))
+      return fail(named + ": \"shape\" must be \"box\", \"circle\" or \"polygon\"");
     k.Circle = shape.AsString() == "circle";
     auto positive = [](const ContentValue& v) { return v.IsNumber() && v.AsDouble() > 0 && v.AsDouble() <= 100; };
+    if (shape.AsString() == "polygon" && !ReadOutline(e.Get("points"), k.Points))
+      return fail(named + ": a polygon's \"points\" must be 3 to " + std::to_string(MaxOutline) +
+                  " [x, y] pairs, each within 100");
     if (!size.IsArray() || size.Size() != 2 || !positive(size.At(0)) || !positive(size.At(1)))
       return fail(named + ": \"size\" must be [width, height], each above 0 and at most 100");
     k.Size = {static_cast<float>(size.At(0).AsDouble()), static_cast<float>(size.At(1).AsDouble())};
@@ -252,7 +323,7 @@ Vec2 EditorDocument::Settle(const std::string& kindId, Vec2 position, float angl
   const PieceKind* kind = FindKind(kindId);
   if (!kind) return position;
   const Vec2 h = HalfExtents(*kind, angle);
-  Piece moved{kindId, position, angle};
+  Piece moved{kindId, position, angle, {}};
   moved.Position.y = std::max(moved.Position.y, h.y);  // never into the ground
   // Each round lifts it onto the highest piece it overlaps, so it ends above all it met.
   for (size_t round = 0; round <= _state.Pieces.size(); ++round) {
@@ -294,7 +365,7 @@ int EditorDocument::Place(const std::string& kindId, Vec2 position, bool free) {
   const PieceKind* kind = FindKind(kindId);
   if (!kind || !std::isfinite(position.x) || !std::isfinite(position.y)) return -1;
   State next = _state;
-  next.Pieces.push_back({kindId, Put(*kind, position, 0, free, -1), 0});
+  next.Pieces.push_back({kindId, Put(*kind, position, 0, free, -1), 0, {}});
   Commit(std::move(next));
   return static_cast<int>(_state.Pieces.size()) - 1;
 }
@@ -347,7 +418,9 @@ bool EditorDocument::TurnTo(int index, float angle) {
   if (resting) at.y = before.Min.y + half;
   at.y = std::max(at.y, half);  // never into the ground
   State next = _state;
-  next.Pieces[static_cast<size_t>(index)] = {piece.Kind, {RoundTo(at.x, PositionStep), RoundTo(at.y, PositionStep)}, angle};
+  Piece& turned = next.Pieces[static_cast<size_t>(index)];
+  turned.Position = {RoundTo(at.x, PositionStep), RoundTo(at.y, PositionStep)};
+  turned.Angle = angle;
 
   // The piece turns where it is; what stood on it (and on those, upwards) is lifted just clear
   // of it, lowest first, so a post under a plank stays under it.
@@ -395,6 +468,49 @@ void EditorDocument::Remove(int index) {
   if (!Valid(index)) return;
   State next = _state;
   next.Pieces.erase(next.Pieces.begin() + index);
+  for (Piece& p : next.Pieces) {
+    std::erase_if(p.Joints, [&](const PieceJoint& j) { return j.Other == index; });
+    for (PieceJoint& j : p.Joints)
+      if (j.Other > index) --j.Other;
+  }
+  Commit(std::move(next));
+}
+
+bool EditorDocument::Connect(int index, PieceJoint::Kind kind, int other, Vec2 worldPoint) {
+  if (!Valid(index) || other == index || (other != -1 && !Valid(other))) return false;
+  auto moves = [&](int i) {
+    const PieceKind* k = FindKind(_state.Pieces[static_cast<size_t>(i)].Kind);
+    return k && !k->Static;
+  };
+  if (!moves(index) || (other >= 0 && !moves(other))) return false;
+  if (!std::isfinite(worldPoint.x) || !std::isfinite(worldPoint.y)) return false;
+  State next = _state;
+  Piece& piece = next.Pieces[static_cast<size_t>(index)];
+  PieceJoint joint;
+  joint.JointKind = kind;
+  joint.Other = other;
+  const Vec2 there = other >= 0 ? _state.Pieces[static_cast<size_t>(other)].Position : worldPoint;
+  if (other < 0) joint.WorldPoint = {RoundTo(worldPoint.x, PositionStep), RoundTo(worldPoint.y, PositionStep)};
+  if (kind == PieceJoint::Kind::Hinge) {
+    const Vec2 pin = other >= 0 ? (piece.Position + there) / 2 : joint.WorldPoint;
+    const Vec2 local = Turned(pin - piece.Position, -piece.Angle);
+    joint.Anchor = {RoundTo(local.x, PositionStep), RoundTo(local.y, PositionStep)};
+  } else {
+    joint.Extra.Set("Rope", true);
+  }
+  // To the world, a joint at the same point is the one replaced.
+  std::erase_if(piece.Joints, [&](const PieceJoint& j) {
+    return j.Other == other && (other >= 0 || j.WorldPoint == joint.WorldPoint || j.Anchor == joint.Anchor);
+  });
+  piece.Joints.push_back(std::move(joint));
+  Commit(std::move(next));
+  return true;
+}
+
+void EditorDocument::Disconnect(int index) {
+  if (!Valid(index) || _state.Pieces[static_cast<size_t>(index)].Joints.empty()) return;
+  State next = _state;
+  next.Pieces[static_cast<size_t>(index)].Joints.clear();
   Commit(std::move(next));
 }
 
@@ -476,18 +592,48 @@ std::string EditorDocument::ToLevelJson(const std::string& name) const {
   }
   level.Set("Background", _state.Background);
   ContentNode children = ContentNode::Array();
+  // Names first, so that a joint can name a piece written after it.
   std::map<std::string, int> numbers;
-  for (const Piece& piece : _state.Pieces) {
+  std::vector<std::string> names(_state.Pieces.size());
+  for (size_t i = 0; i < _state.Pieces.size(); ++i)
+    if (const PieceKind* kind = FindKind(_state.Pieces[i].Kind))
+      names[i] = kind->Name + std::to_string(++numbers[kind->Name]);
+  for (size_t i = 0; i < _state.Pieces.size(); ++i) {
+    const Piece& piece = _state.Pieces[i];
     const PieceKind* kind = FindKind(piece.Kind);
     if (!kind) continue;
     ContentNode child = ContentNode::Object();
-    child.Set("name", kind->Name + std::to_string(++numbers[kind->Name]));
+    child.Set("name", names[i]);
     if (const ContentNode* tag = kind->Object.Find("tag")) child.Set("tag", *tag);
     child.Set("position", ContentNode::Array({piece.Position.x, piece.Position.y}));
     if (piece.Angle != 0) child.Set("rotation", piece.Angle);
     // The rest of the object as its kind has it: components, and anything a hand-made file had.
     for (const auto& [key, value] : kind->Object.ObjectMembers())
       if (key != "tag") child.Set(key, value);
+    if (!piece.Joints.empty()) {
+      ContentNode components = ContentNode::Array();
+      if (const ContentNode* listed = child.Find("components"))
+        for (const ContentNode& c : listed->ArrayItems()) components.Push(c);
+      for (const PieceJoint& j : piece.Joints) {
+        const bool toPiece = j.Other >= 0 && static_cast<size_t>(j.Other) < names.size() && !names[j.Other].empty();
+        ContentNode joint = ContentNode::Object();
+        joint.Set("type", j.JointKind == PieceJoint::Kind::Rope ? "DistanceJoint2D" : "HingeJoint2D");
+        // A path from the piece: its level may be put anywhere, and is named by its file.
+        if (toPiece) joint.Set("ConnectedBody", "../" + names[j.Other]);
+        if (j.Anchor != Vec2{}) joint.Set("Anchor", ContentNode::Array({j.Anchor.x, j.Anchor.y}));
+        if (!toPiece && (j.JointKind == PieceJoint::Kind::Rope || j.WorldPoint != Vec2{}))
+          joint.Set("ConnectedAnchor", ContentNode::Array({j.WorldPoint.x, j.WorldPoint.y}));
+        for (const auto& [key, value] : j.Extra.ObjectMembers()) joint.Set(key, value);
+        components.Push(std::move(joint));
+        // A rope is drawn, so a player sees what holds the piece.
+        if (j.JointKind == PieceJoint::Kind::Rope) {
+          ContentNode line = ContentNode::Object();
+          line.Set("type", "JointLine");
+          components.Push(std::move(line));
+        }
+      }
+      child.Set("components", std::move(components));
+    }
     children.Push(std::move(child));
   }
   ContentNode root = ContentNode::Object();
@@ -521,6 +667,38 @@ ContentValue ComponentOf(const ContentValue& components, std::string_view type) 
 }
 
 bool Finite(const ContentValue& v) { return v.IsNumber() && std::abs(v.AsDouble()) <= MaxCoordinate; }
+
+Vec2 PairOf(const ContentNode* node) {
+  if (!node || !node->IsArray() || node->ArrayItems().size() != 2) return {};
+  auto number = [](const ContentNode& n) { return n.IsNumber() ? static_cast<float>(n.AsDouble()) : 0.0f; };
+  return {number(node->ArrayItems()[0]), number(node->ArrayItems()[1])};
+}
+
+// A joint component of a piece (the loader has checked its fields): the piece it names by
+// "../NAME" into `to` (empty for the world), the rest into `out`. False for a connected body
+// named any other way, which the editor could not write back.
+bool ReadJoint(const ContentNode& c, PieceJoint::Kind kind, PieceJoint& out, std::string& to) {
+  PieceJoint j;
+  j.JointKind = kind;
+  to.clear();
+  for (const auto& [key, value] : c.ObjectMembers()) {
+    if (key == "type") continue;
+    if (key == "ConnectedBody") {
+      if (value.IsNull()) continue;
+      const std::string& path = value.AsString();
+      if (!path.starts_with("../") || path.find('/', 3) != std::string::npos || path.size() == 3) return false;
+      to = path.substr(3);
+    } else if (key == "Anchor") {
+      j.Anchor = PairOf(&value);
+    } else if (key == "ConnectedAnchor") {
+      j.WorldPoint = PairOf(&value);
+    } else {
+      j.Extra.Set(key, value);
+    }
+  }
+  out = std::move(j);
+  return true;
+}
 bool Positive(const ContentValue& v) { return v.IsNumber() && v.AsDouble() > 0 && v.AsDouble() <= 100; }
 
 // A kind's id for a piece kept from a file: what it is and its size ("file-wood-1.645x0.3").
@@ -605,6 +783,13 @@ bool EditorDocument::LoadText(const std::string& text, const std::string& name, 
   // needs of a piece to place it again.
   const ContentValue children = root.Get("children");
   std::vector<PieceKind> fileKinds;
+  struct Tie {
+    size_t piece, joint;
+    std::string name;
+    std::string where;
+  };
+  std::vector<Tie> tiedTo;
+  std::vector<std::string> pieceNames;
   for (size_t i = 0; i < children.Size(); ++i) {
     const ContentValue child = children.At(i);
     if (child.Get("include").Exists())
@@ -625,8 +810,16 @@ bool EditorDocument::LoadText(const std::string& text, const std::string& name, 
     }
     const ContentValue parts = child.Get("components");
     PieceKind kind;
-    const ContentValue box = ComponentOf(parts, "BoxCollider2D"), circle = ComponentOf(parts, "CircleCollider2D");
-    if (box.Exists()) {
+    const ContentValue box = ComponentOf(parts, "BoxCollider2D"), circle = ComponentOf(parts, "CircleCollider2D"),
+                       polygon = ComponentOf(parts, "PolygonCollider2D");
+    if (polygon.Exists()) {
+      if (!ReadOutline(polygon.Get("Points"), kind.Points))
+        return fail(where + ": the PolygonCollider2D's \"Points\" must be 3 to " + std::to_string(MaxOutline) +
+                    " [x, y] pairs, each within 100");
+      Vec2 lo = kind.Points.front(), hi = lo;
+      for (Vec2 p : kind.Points) lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+      kind.Size = hi - lo;
+    } else if (box.Exists()) {
       const ContentValue size = box.Get("Size");
       if (!size.IsArray() || size.Size() != 2 || !Positive(size.At(0)) || !Positive(size.At(1)))
         return fail(where + ": the BoxCollider2D's \"Size\" must be [width, height], each above 0 and at most 100");
@@ -636,15 +829,39 @@ bool EditorDocument::LoadText(const std::string& text, const std::string& name, 
       kind.Circle = true;
       kind.Size = Vec2{1, 1} * static_cast<float>(2 * circle.Get("Radius").AsDouble());
     } else {
-      return fail(where + " has neither a BoxCollider2D nor a CircleCollider2D, so the editor cannot place it");
+      return fail(where + " has no BoxCollider2D, CircleCollider2D or PolygonCollider2D, so the editor cannot place it");
     }
     const ContentValue sprite = ComponentOf(parts, "SpriteRenderer").Get("Sprite");
     if (!sprite.Get("File").IsString()) return fail(where + " has no SpriteRenderer with a Sprite \"File\"");
-    // What the piece is, less where it stands: a palette kind when it is exactly one.
+    // What the piece is, less where it stands and what it is tied to: a palette kind when it
+    // is exactly one.
     ContentNode object = ContentNode::Object();
     const ContentNode asWritten = file.Copy(child);
-    for (const auto& [key, value] : asWritten.ObjectMembers())
-      if (key != "name" && key != "position" && key != "rotation") object.Set(key, value);
+    std::vector<PieceJoint> joints;
+    std::vector<std::string> jointsTo;
+    for (const auto& [key, value] : asWritten.ObjectMembers()) {
+      if (key == "name" || key == "position" || key == "rotation") continue;
+      if (key != "components") {
+        object.Set(key, value);
+        continue;
+      }
+      ContentNode kept = ContentNode::Array();
+      for (const ContentNode& c : value.ArrayItems()) {
+        const ContentNode* type = c.Find("type");
+        const bool rope = type && *type == ContentNode("DistanceJoint2D"), hinge = type && *type == ContentNode("HingeJoint2D");
+        // The line of a rope goes with the rope: the editor writes one for each.
+        if (type && *type == ContentNode("JointLine") && c.ObjectMembers().size() == 1) continue;
+        if (!rope && !hinge) {
+          kept.Push(c);
+          continue;
+        }
+        joints.emplace_back();
+        jointsTo.emplace_back();
+        if (!ReadJoint(c, rope ? PieceJoint::Kind::Rope : PieceJoint::Kind::Hinge, joints.back(), jointsTo.back()))
+          return fail(where + ": its joint's \"ConnectedBody\" must name another piece as \"../NAME\", or be left out");
+      }
+      object.Set(key, std::move(kept));
+    }
     std::string base(childName.AsString());
     while (!base.empty() && std::isdigit(static_cast<unsigned char>(base.back()))) base.pop_back();
     if (base.empty()) base = "Piece";
@@ -681,7 +898,17 @@ bool EditorDocument::LoadText(const std::string& text, const std::string& name, 
     const Vec2 at = position.Exists() ? Vec2{static_cast<float>(position.At(0).AsDouble()),
                                              static_cast<float>(position.At(1).AsDouble())}
                                       : Vec2{};
-    state.Pieces.push_back({id, at, angle});
+    for (size_t j = 0; j < joints.size(); ++j) tiedTo.push_back({state.Pieces.size(), j, jointsTo[j], where});
+    state.Pieces.push_back({id, at, angle, std::move(joints)});
+    pieceNames.push_back(std::string(childName.AsString()));
+  }
+  // The pieces the joints name, now that every piece is read (the loader found them all).
+  for (const Tie& t : tiedTo) {
+    if (t.name.empty()) continue;
+    const auto it = std::find(pieceNames.begin(), pieceNames.end(), t.name);
+    if (it == pieceNames.end() || static_cast<size_t>(it - pieceNames.begin()) == t.piece)
+      return fail(t.where + ": its joint ties it to '" + t.name + "', which is no other piece of the level");
+    state.Pieces[t.piece].Joints[t.joint].Other = static_cast<int>(it - pieceNames.begin());
   }
 
   _fileKinds = std::move(fileKinds);

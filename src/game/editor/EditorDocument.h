@@ -22,7 +22,10 @@ struct PieceKind {
   std::string Tag;      // "Brick", "Pig" or "" (ground)
   std::string Sprite;   // the picture the editor shows it with
   bool Circle = false;  // a circle of radius Size.x / 2, else a box of Size
-  Vec2 Size;            // world units
+  Vec2 Size;            // world units; a polygon's bounding box
+  // A polygon's outline around the piece's centre (a triangle, a wedge); empty for a box or
+  // a circle.
+  std::vector<Vec2> Points;
   bool Static = false;  // ground: never moves
   bool Hanging = false; // hangs in the air (no gravity)
   Vec2 SpriteSize;      // the picture's size in world units (a pig's is larger than its body)
@@ -35,10 +38,24 @@ struct PieceKind {
   bool FromFile = false;
 };
 
+// A joint a piece holds, written as a joint component on its level object: a rope (a
+// DistanceJoint2D) or a hinge (a HingeJoint2D) to another piece, or to a point of the world.
+struct PieceJoint {
+  enum class Kind { Rope, Hinge };
+  Kind JointKind = Kind::Rope;
+  int Other = -1;   // the piece it ties to; -1: the world, at WorldPoint
+  Vec2 Anchor;      // on the piece, in its own unturned space
+  Vec2 WorldPoint;  // where it holds on to the world when there is no other piece
+  // The component's further fields as written (limits, a motor, a length), kept as they are.
+  ContentNode Extra = ContentNode::Object();
+  bool operator==(const PieceJoint&) const = default;
+};
+
 struct Piece {
   std::string Kind;      // a PieceKind's Id
   Vec2 Position;         // the piece's centre, world units
   float Angle = 0;       // degrees, counter-clockwise
+  std::vector<PieceJoint> Joints = {};  // in the order its components list them
   bool operator==(const Piece&) const = default;
 };
 
@@ -94,7 +111,17 @@ class EditorDocument {
   // piece beside it, the turn is refused: false, and nothing changes.
   bool Turn(int index, int steps);
   bool TurnFree(int index, float degrees);
+  // Removes the piece, and the joints of other pieces that tie to it.
   void Remove(int index);
+  // Ties the piece to another (`other`) or, with -1, to the world at `worldPoint`: a rope from
+  // the piece's centre to the other's (or the point), as long as they are apart when the level
+  // starts; a hinge pinned midway between the two centres (or at the point). It replaces a
+  // joint the piece held to the same other piece; a piece may hold several (a bridge's last
+  // plank, pinned to the one before it and to the world). False, and nothing changes, for a
+  // piece that does not move (ground), one tied to itself or to a piece that does not move.
+  bool Connect(int index, PieceJoint::Kind kind, int other, Vec2 worldPoint);
+  // Takes off every joint the piece holds.
+  void Disconnect(int index);
   void SetBirds(std::vector<Bird> birds);
   void SetBackground(int episode);  // 1 or 2; anything else is ignored
   void SetStarScores(int two, int three);

@@ -18,6 +18,7 @@
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace {
@@ -52,8 +53,11 @@ void DestroyChildren(SceneObject& parent) {
 
 // The right bound the editor gives the camera: room for a wide level.
 constexpr float EditorRightBound = 60;
-// The view is lowered by this much while editing, so the ground shows above the palette.
+// The view is lowered by this much while editing, so the ground shows above the palette; by
+// a row's height more for each further row of the palette.
 constexpr float EditorViewDrop = 1.6f;
+// The canvas's height in its units, which the palette's rows are measured in.
+constexpr float CanvasHeight = 720;
 // Pointer travel, in world units, below which a press and release on a piece is a click.
 constexpr float ClickSlop = 0.05f;
 // A turn that would push the piece into its neighbour is refused with this line.
@@ -86,6 +90,8 @@ void LevelEditor::Describe(ClassBuilder<LevelEditor>& c) {
       .Method("Turn", &LevelEditor::Turn)
       .Method("TurnBack", &LevelEditor::TurnBack)
       .Method("Delete", &LevelEditor::Delete)
+      .Method("Rope", &LevelEditor::Rope)
+      .Method("Hinge", &LevelEditor::Hinge)
       .Method("AddBird", &LevelEditor::AddBird)
       .Method("RemoveBird", &LevelEditor::RemoveBird)
       .Method("SwitchBackground", &LevelEditor::SwitchBackground)
@@ -148,15 +154,28 @@ void LevelEditor::BuildPalette() {
   // Each kind is a cell: its button with the piece's picture, and its short name under it
   // (the cell is what takes the press, name included).
   const float cellWidth = PaletteButtonSize + 4, cellHeight = PaletteButtonSize + PaletteLabelSize + 2;
-  const float step = cellWidth + 2;
-  const float first = -0.5f * step * static_cast<float>(kinds.size() - 1);
+  const float step = cellWidth + 2, rowStep = cellHeight + 4;
+  // As many rows of at most PaletteRow cells as the pieces need, as even as they go; the
+  // strip grows upwards by a row for each one past the first.
+  const size_t rows = kinds.empty() ? 1 : (kinds.size() + PaletteRow - 1) / PaletteRow;
+  const size_t perRow = (kinds.size() + rows - 1) / rows;
+  if (UIElement* panel = strip->Parent() ? strip->Parent()->GetComponent<UIElement>() : nullptr) {
+    if (_stripHeight <= 0) _stripHeight = panel->Size.y, _stripY = panel->Position.y;
+    const float extra = rowStep * static_cast<float>(rows - 1);
+    _paletteExtra = extra;
+    panel->Size.y = _stripHeight + extra;
+    panel->Position.y = _stripY - extra / 2;
+  }
   const float buttonY = -0.5f * (cellHeight - PaletteButtonSize);  // canvas y grows downwards
   for (size_t i = 0; i < kinds.size(); ++i) {
     const PieceKind& kind = kinds[i];
+    const size_t row = i / perRow, column = i % perRow;
+    const size_t inRow = std::min(perRow, kinds.size() - row * perRow);
     SceneObject* b = host.CreateObject(kind.Id, strip);
     Image* cell = b->AddComponent<Image>();
     cell->Color = {1, 1, 1, 0};
-    cell->Position = {first + step * static_cast<float>(i), 0};
+    cell->Position = {step * (static_cast<float>(column) - 0.5f * static_cast<float>(inRow - 1)),
+                      rowStep * (static_cast<float>(row) - 0.5f * static_cast<float>(rows - 1))};
     cell->Size = {cellWidth, cellHeight};
     Image* back = host.CreateObject("Button", b)->AddComponent<Image>();
     back->Sprite.File = "sprites/ui_button_small.png";
@@ -273,7 +292,8 @@ void LevelEditor::ShowEditor() {
     _savedView = view.Position();
     _savedSize = camera->OrthographicSize;
     _viewSaved = true;
-    view.SetPosition(_savedView - Vec3{0, EditorViewDrop, 0});
+    const float rowDrop = _paletteExtra * 2 * camera->OrthographicSize / CanvasHeight;
+    view.SetPosition(_savedView - Vec3{0, EditorViewDrop + rowDrop, 0});
   }
   if (CameraController* camera = CameraController::Instance()) {
     if (SceneObject* marker = camera->BottomRightBounds.Get()) {
@@ -341,6 +361,30 @@ void LevelEditor::Rebuild() {
     SceneObject* o = MakePieceView(std::to_string(i), pieces[i], world);
     if (static_cast<int>(i) == _selected) o->GetComponent<SpriteRenderer>()->Color = SelectedColor;
   }
+  // Each joint as a line from the piece to what holds it: brown for a rope, a short dark pin
+  // line to the hinge's point for a hinge.
+  Host& host = Host::Current();
+  for (size_t i = 0; i < pieces.size(); ++i)
+    for (size_t j = 0; j < pieces[i].Joints.size(); ++j) {
+      const PieceJoint& joint = pieces[i].Joints[j];
+      const Piece& piece = pieces[i];
+      const float a = piece.Angle * DegToRad;
+      const Vec2 anchor = piece.Position + Vec2{joint.Anchor.x * std::cos(a) - joint.Anchor.y * std::sin(a),
+                                                joint.Anchor.x * std::sin(a) + joint.Anchor.y * std::cos(a)};
+      const bool toPiece = joint.Other >= 0 && static_cast<size_t>(joint.Other) < pieces.size();
+      Vec2 other = toPiece ? pieces[static_cast<size_t>(joint.Other)].Position : joint.WorldPoint;
+      if (joint.JointKind == PieceJoint::Kind::Hinge) other = anchor;
+      SceneObject* o = host.CreateObject("Joint" + std::to_string(i) + "_" + std::to_string(j), world);
+      LineRenderer* line = o->AddComponent<LineRenderer>();
+      const bool rope = joint.JointKind == PieceJoint::Kind::Rope;
+      line->Color = rope ? Color{0.36f, 0.23f, 0.11f, 1} : Color{0.15f, 0.15f, 0.2f, 1};
+      line->Width = rope ? 0.06f : 0.16f;
+      line->DotSpacing = rope ? 0 : 0.2f;
+      line->OutlineColor = Color{1, 0.85f, 0.35f, 1};
+      line->SortingLayerName = "Foreground";
+      line->SortingOrder = rope ? 0 : 2;
+      line->Positions = {{anchor.x, anchor.y, 0}, {other.x, other.y, 0}};
+    }
   UpdateTexts();
 }
 
@@ -395,6 +439,36 @@ void LevelEditor::TurnBack() { TurnBy(-1); }
 void LevelEditor::TurnBy(int steps) {
   if (_selected < 0) return SetStatus("SELECT A PIECE TO TURN");
   if (!_doc.Turn(_selected, steps)) SetStatus(NoRoomToTurn);
+  Rebuild();
+}
+
+void LevelEditor::Rope() { StartTying(PieceJoint::Kind::Rope); }
+void LevelEditor::Hinge() { StartTying(PieceJoint::Kind::Hinge); }
+
+void LevelEditor::StartTying(PieceJoint::Kind kind) {
+  if (_tying) {
+    _tying.reset();
+    return SetStatus("NOTHING TIED");
+  }
+  if (_selected < 0) return SetStatus("SELECT A PIECE TO TIE");
+  if (!_doc.Pieces()[static_cast<size_t>(_selected)].Joints.empty()) {
+    _doc.Disconnect(_selected);
+    Rebuild();
+    return SetStatus("UNTIED");
+  }
+  _tying = kind;
+  SetStatus(kind == PieceJoint::Kind::Rope ? "CLICK WHAT TO HANG IT FROM: A PIECE, OR THE SKY"
+                                           : "CLICK WHAT TO PIN IT TO: A PIECE, OR THE SKY");
+}
+
+void LevelEditor::Tie(Vec2 world) {
+  const PieceJoint::Kind kind = *_tying;
+  _tying.reset();
+  if (_selected < 0) return;
+  const int other = _doc.PieceAt(world);
+  if (!_doc.Connect(_selected, kind, other, world))
+    return SetStatus(other == _selected ? "A PIECE CANNOT BE TIED TO ITSELF" : "ONLY PIECES THAT MOVE CAN BE TIED");
+  SetStatus(kind == PieceJoint::Kind::Rope ? "ROPE TIED" : "HINGE PINNED");
   Rebuild();
 }
 
@@ -602,11 +676,22 @@ void LevelEditor::UpdateProof() {
   char figure[48] = "";
   if (result->Error.empty() && result->Won) std::snprintf(figure, sizeof figure, " (difficulty %.2f)", result->Difficulty);
   Log::Info("EDITOR: proof of " + _savePath + ": " + line + figure);
-  Trace::Event("editor", {{"proved", result->Won ? "won" : "not won"},
-                          {"difficulty", result->Difficulty},
-                          {"birds", result->BirdsNeeded},
-                          {"twoStars", result->TwoStarScore},
-                          {"threeStars", result->ThreeStarScore}});
+  TraceProof(*result);
+}
+
+void LevelEditor::TraceProof(const LevelProver::Result& result) {
+  // Proved or not is a yes or no; why not is a field of its own, for a tool to read.
+  if (result.Error.empty() && result.Won)
+    Trace::Event("editor", {{"proved", true},
+                            {"difficulty", result.Difficulty},
+                            {"birds", result.BirdsNeeded},
+                            {"twoStars", result.TwoStarScore},
+                            {"threeStars", result.ThreeStarScore}});
+  else
+    Trace::Event("editor", {{"proved", false},
+                            {"reason", result.Error.empty() ? "not won" : result.Error},
+                            {"difficulty", result.Difficulty},
+                            {"given", result.BirdsGiven}});
 }
 
 void LevelEditor::ShowProof(bool running, bool won) {
@@ -683,6 +768,9 @@ void LevelEditor::HandlePointer() {
       }
     } else if (Input::IsPointerOverUI()) {
       _drag = Drag::None;  // a button: it answers the click itself
+    } else if (_tying) {
+      _drag = Drag::None;  // the click says what the selection is tied to
+      Tie(world);
     } else if (int index = _doc.PieceAt(world); index >= 0) {
       const Piece& piece = _doc.Pieces()[index];
       const bool turn = (Input::ModifiersHeld() & ModCtrl) && index == _selected;

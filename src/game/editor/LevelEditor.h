@@ -6,7 +6,7 @@
 // the selection 15 degrees (Shift+R the other way), and Ctrl held while dragging the selection
 // turns it freely by the pointer; Delete or Backspace removes it; Ctrl+Z undoes, Ctrl+Y or
 // Ctrl+Shift+Z redoes. Dragging the empty world pans the view, the wheel zooms. The buttons
-// of the screen call the methods below. SAVE writes the level into the data folder's levels/,
+// of the screen call the methods below. SAVE writes the level into the data folder's my-levels/,
 // TEST plays it, PROVE has the program's prover play it in the background.
 #include <optional>
 #include <string>
@@ -14,6 +14,7 @@
 
 #include "game/editor/EditorDocument.h"
 #include "platform/core/Component.h"
+#include "platform/core/LevelProver.h"
 #include "platform/core/RunStatic.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Sprite.h"
@@ -38,14 +39,19 @@ class LevelEditor : public Behaviour {
   // Pictures of the four kinds of bird, in EditorDocument::Bird order.
   std::vector<::Sprite> BirdPictures;
   float PaletteButtonSize = 76;  // canvas units, square
+  // Palette cells a row: 20 fit the narrowest canvas the game lays out (1,280 units) with room
+  // for the strip's ends.
+  static constexpr size_t PaletteRow = 20;
   float PaletteLabelSize = 12;   // the font of the short name under each button, canvas units
   float BirdIconSize = 44;
 
   static LevelEditor* Instance() { return _instance->Get(); }
 
-  // Where SAVE writes levels (the data folder's levels/); empty: the level cannot be saved.
+  // Where SAVE writes levels (the data folder's my-levels/); empty: the level cannot be saved.
   static void SetLevelsFolder(std::string folder);
   static const std::string& LevelsFolder();
+  // The trace's event for a proof's result.
+  static void TraceProof(const LevelProver::Result& result);
 
   // ---- opening
   // From the start screen: an empty new level.
@@ -69,6 +75,11 @@ class LevelEditor : public Behaviour {
   void Turn();      // the selection, 15 degrees counter-clockwise
   void TurnBack();  // clockwise
   void Delete();
+  // Ties the selection by its next click: to the piece clicked, or to the world at the point
+  // clicked in the sky. On a piece that holds joints it takes them off; pressed again before
+  // the click, it gives up.
+  void Rope();
+  void Hinge();
   void AddBird(int kind);  // an EditorDocument::Bird, at the end of the row
   void RemoveBird();       // the last one
   void SwitchBackground();
@@ -97,6 +108,9 @@ class LevelEditor : public Behaviour {
   enum class Drag { None, NewPiece, MovePiece, TurnPiece, Pan };
   void ShowEditor();
   void TurnBy(int steps);
+  void StartTying(PieceJoint::Kind kind);
+  // The tie asked for by ROPE or HINGE, made at this world point.
+  void Tie(Vec2 world);
   // The level's test has ended (won, lost or left): the editor comes back as it was.
   void ReturnFromTest();
   // The scenery the game gives the level (GameController::SceneryEpisode).
@@ -137,10 +151,14 @@ class LevelEditor : public Behaviour {
   Vec2 _grabOffset;   // piece centre minus the pointer, for a move
   float _turnStart = 0;  // the pointer's angle around the piece when a free turn began
   bool _dragMoved = false;
+  // ROPE or HINGE is waiting for the click that says what to tie the selection to.
+  std::optional<PieceJoint::Kind> _tying;
 
   Ref<SceneObject> _world;  // the pieces' pictures
   Ref<SceneObject> _ghost;
   std::vector<std::pair<std::string, Ref<SceneObject>>> _paletteButtons;
+  float _stripHeight = 0, _stripY = 0;  // the palette strip's as the scene has it
+  float _paletteExtra = 0;  // canvas units the strip grew by for its rows past the first
   // The camera as the game had it, given back when the editor closes or a test starts.
   void RestoreView();
   Vec3 _savedView;

@@ -1,5 +1,5 @@
 #pragma once
-// The player's own levels: the level files of the data folder's levels/ (and any added at run
+// The player's own levels: the level files of the data folder's my-levels/ (and any added at run
 // time, by --level-file or the editor's Test), read into the MyLevels group under the levels'
 // root. They are numbered from FirstNumber in the order they were added (the folder in file
 // name order), so no number can meet the episodes' levels; their progress is kept under the
@@ -43,7 +43,7 @@ class MyLevels : public Behaviour {
   // none. A bad file is one error line and is left out. Returns how many were added. The
   // folder is kept as the one new levels are saved in (Folder).
   int LoadFolder(const std::string& folder);
-  // Where the player's levels are kept (the data folder's levels/, which may not exist yet);
+  // Where the player's levels are kept (the data folder's my-levels/, which may not exist yet);
   // empty when the run keeps no data folder.
   const std::string& Folder() const { return _folder; }
   // Adds the level of `path`, or replaces the one read from a file of the same name (it keeps

@@ -27,10 +27,25 @@ constexpr double CalmEffectSpacing = 3.0;
 // With reduce flashing, a full-screen effect's picture at this share of its own opacity.
 constexpr float CalmEffectOpacity = 0.35f;
 
-void PlacePooled(std::string_view name, Vec3 pos) {
-  if (ObjectPooler* pool = ObjectPooler::Instance()) pool->Instantiate(name, pos);
+// Limits on hit markers (0.4 s each) and smoke puffs (0.7 s). Over every attempt the level
+// validator makes on the 50 levels (bench_effects --real-levels), at most 54 hit markers were
+// on at once and 21 started in one frame (a tnt blast reports every piece it reaches at
+// once), and at most 36 and 20 smoke puffs: the limits leave half as much again per frame
+// and twice as many at once or more, so no real level meets them, while a collapse of
+// thousands of pieces still shows more than the eye can follow.
+constexpr int HitmarksPerFrame = 32;
+constexpr int HitmarksAlive = 128;
+constexpr int SmokePerFrame = 32;
+constexpr int SmokeAlive = 96;
+
+void PlacePooled(EffectCap& cap, std::string_view name, Vec3 pos) {
+  ObjectPooler* pool = ObjectPooler::Instance();
+  if (pool && cap.Admit([&] { return pool->CountInUse(name); })) pool->Instantiate(name, pos);
 }
 }  // namespace
+
+MlgManager::MlgManager()
+    : _hitmarks("hitmark", HitmarksPerFrame, HitmarksAlive), _smoke("smoke", SmokePerFrame, SmokeAlive) {}
 
 void MlgManager::OnCreate() {
   _instance = this;
@@ -55,10 +70,10 @@ void MlgManager::OnTargetDestroyed(std::string_view objectTag, Vec3 pos) {
 
 void MlgManager::HitmarkEffect(Vec3 pos) {
   if (AudioUtility* audio = AudioUtility::Instance()) audio->PlayClip(HitmarkSound, false);
-  PlacePooled("Hitmark", pos);
+  PlacePooled(_hitmarks, "Hitmark", pos);
 }
 
-void MlgManager::SpawnParticles(Vec3 pos) { PlacePooled("Smoke", pos); }
+void MlgManager::SpawnParticles(Vec3 pos) { PlacePooled(_smoke, "Smoke", pos); }
 
 void MlgManager::ShootEffect() {
   if (AudioUtility* audio = AudioUtility::Instance()) audio->PlayClip(ShootSound, false);

@@ -6,7 +6,8 @@
 // ends itself, which gives the copy back to the pool. With the player's reduce-flashing
 // setting (MemeSettings) a full-screen effect is dimmed, never shown over another, and
 // follows the last one only after a quiet spell, so the screen never flashes three times a
-// second.
+// second. Hit markers and smoke are capped per frame and on screen at once (EffectCap): a
+// level of thousands of pieces coming down would otherwise pile up tens of thousands.
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/RunStatic.h"
 #include "platform/core/SceneObject.h"
+#include "utils/EffectCap.h"
 
 class MlgManager : public Behaviour {
  public:
@@ -25,6 +27,8 @@ class MlgManager : public Behaviour {
   std::vector<AudioClip> HitClips;  // sound bites; one plays when a pig triggers an effect
   AudioClip HitmarkSound;           // every destroyed target
   AudioClip ShootSound;             // every throw
+
+  MlgManager();
 
   // The scene's effect manager: the last one created.
   static MlgManager* Instance() { return _instance->Get(); }
@@ -39,6 +43,9 @@ class MlgManager : public Behaviour {
 
   bool CanPlayEffect() const { return _canPlayEffect; }
   SceneObject* LastPlayedEffect() const { return _lastPlayedEffect.Get(); }
+
+  const EffectCap& HitmarkCap() const { return _hitmarks; }
+  const EffectCap& SmokeCap() const { return _smoke; }
 
   void OnCreate() override;
 
@@ -57,6 +64,8 @@ class MlgManager : public Behaviour {
   // The effect's picture at its own strength, or dimmed with the setting on.
   void Dim(SceneObject& effect, bool reduce);
 
+  EffectCap _hitmarks;
+  EffectCap _smoke;
   bool _canPlayEffect = true;
   Ref<SceneObject> _lastPlayedEffect;
   double _lastEffectAt = -1e9;  // game time the last full-screen effect showed

@@ -12,7 +12,16 @@
 
 namespace {
 constexpr const char* CaptionPoolName = "MLGTEXT";
-}
+// Captions stay 1.75 s. Over every attempt the level validator makes on the 50 levels
+// (bench_effects --real-levels), at most 127 were on screen at once (level 12; no other level
+// passed 74) and 21 started in one frame: the caps leave a quarter more at once and half as
+// much again per frame, so no real level meets them. Each caption costs the software
+// renderer about half a millisecond a frame, so more would only slow the frames down.
+constexpr int CaptionsPerFrame = 32;
+constexpr int CaptionsOnScreen = 160;
+}  // namespace
+
+MlgText::MlgText() : _cap("caption", CaptionsPerFrame, CaptionsOnScreen) {}
 
 void MlgText::OnCreate() {
   _instance = this;
@@ -34,13 +43,15 @@ const std::string& MlgText::GetRandomText(const std::vector<std::string>& texts)
   return _lastShownText;
 }
 
-bool MlgText::MayShow() const {
+bool MlgText::MayShow() {
   switch (MemeSettings::Captions()) {
-    case CaptionMode::All: return true;
-    case CaptionMode::Clean: return _onScreen < MemeSettings::CleanCaptionsOnScreen;
+    case CaptionMode::All: break;
+    case CaptionMode::Clean:
+      if (_onScreen >= MemeSettings::CleanCaptionsOnScreen) return false;
+      break;
     case CaptionMode::Off: return false;
   }
-  return true;
+  return _cap.Admit([this] { return _onScreen; });
 }
 
 void MlgText::ShowDestroyTargetText() {
@@ -56,11 +67,14 @@ void MlgText::ShowMlgText(const std::vector<std::string>& texts) {
   if (!MayShow()) return;
   // By reference: a caption shown in play copies no string once the captions are warm.
   const std::string& pick = GetRandomText(texts);
-  if (!texts.empty()) ShowMlgText(pick);  // an empty list was reported and shows nothing
+  if (!texts.empty()) Show(pick);  // an empty list was reported and shows nothing
 }
 
 void MlgText::ShowMlgText(const std::string& sampleText) {
-  if (!MayShow()) return;
+  if (MayShow()) Show(sampleText);
+}
+
+void MlgText::Show(const std::string& sampleText) {
   ObjectPooler* pool = ObjectPooler::Instance();
   SceneObject* caption = pool ? pool->Instantiate(CaptionPoolName) : nullptr;
   if (!caption) {

@@ -4,7 +4,9 @@
 // shared material takes FontColor every frame, so all captions on screen change colour at
 // once. Picks never repeat the text picked just before, whichever list it came from. The
 // player's caption setting (MemeSettings) decides what shows: every caption, the clean
-// lists with at most three on screen, or none at all.
+// lists with at most three on screen, or none at all. However many targets break, captions
+// are capped per frame and on screen at once (EffectCap); one over the cap is skipped whole,
+// taking no pick and no draw.
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/core/RunStatic.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Material.h"
+#include "utils/EffectCap.h"
 
 class MlgText : public Behaviour {
  public:
@@ -26,6 +29,8 @@ class MlgText : public Behaviour {
   float MaxRotation = 30;    // degrees, either way
   float X = 60;              // view units, either way from the canvas's origin
   float Y = 250;
+
+  MlgText();
 
   // The scene's caption display: the last one created.
   static MlgText* Instance() { return _instance->Get(); }
@@ -47,6 +52,7 @@ class MlgText : public Behaviour {
   const std::string& LastShownText() const { return _lastShownText; }
   // Captions shown and not yet taken away.
   int OnScreen() const { return _onScreen; }
+  const EffectCap& Cap() const { return _cap; }
 
   void OnCreate() override;
   void OnUpdate() override;
@@ -63,10 +69,13 @@ class MlgText : public Behaviour {
   }
 
  private:
-  // Whether the caption setting lets one more caption show now.
-  bool MayShow() const;
+  // Whether the caption setting and the cap let one more caption show now; when so, it
+  // counts against the cap.
+  bool MayShow();
+  void Show(const std::string& sampleText);
 
   static inline RunStatic<Ref<MlgText>> _instance{};
+  EffectCap _cap;
   int _onScreen = 0;
   std::string _lastShownText;
   size_t _longestText = 0;  // of all lists: every caption's text is made this roomy once

@@ -117,7 +117,7 @@ void Health::SpawnText() {
   const int tilt = Random::Range(ScoreTiltMin, ScoreTiltEnd);
   ScoreKeeper* score = ScoreKeeper::Instance();
   if (score && !score->Counting()) return;  // the level settling on its own: no points to show
-  const int points = score ? score->Award(Owner().Tag(), _health) : 0;
+  const int points = score ? score->Award(Owner().Tag(), _health, Points) : 0;
   SceneObject* text = nullptr;
   if (ObjectPooler* pool = ObjectPooler::Instance())
     pool->Instantiate("Score", Owner().Position(), Vec3{0, 0, static_cast<float>(tilt)}, text);

@@ -28,6 +28,11 @@ class Health : public Behaviour, public ContactListener2D {
   float ExplosionDelay = 1.0f;  // seconds
   float StartHealth = 70.0f;    // the current health: configured as the start, lowered by contacts
   bool Gravity = true;          // false: hangs as a kinematic trigger until touched
+  // Points for destroying it; 0: what the score keeper gives for its tag and health. Pigs of
+  // other sizes than the common one are worth more or less.
+  int32_t Points = 0;
+  // More than any piece is worth: the bound keeps a slip of the keyboard off the scoreboard.
+  static constexpr int32_t MaxPoints = 1000000;
 
   // Destroyed by a blast: reported now, removed DestroyAfter + 0.5 seconds later.
   void ExplodeObject();
@@ -46,6 +51,7 @@ class Health : public Behaviour, public ContactListener2D {
         .Field("ExplosionDelay", &Health::ExplosionDelay)
         .Field("StartHealth", &Health::StartHealth)
         .Field("Gravity", &Health::Gravity)
+        .Field("Points", &Health::Points, {0, MaxPoints})
         .Method("Destroy", &Health::Destroy);
   }
 

@@ -17,16 +17,17 @@ void ScoreKeeper::ResetScore() {
   ShowScore();
 }
 
-int ScoreKeeper::PointsFor(const std::string& tag, float startHealth) const {
+int ScoreKeeper::PointsFor(const std::string& tag, float startHealth, int32_t own) const {
+  if (own > 0) return own;
   if (tag == "Pig") return PigPoints;
   // Whole tens, so the figures read cleanly over the field.
   const int points = static_cast<int>(std::lround(std::max(0.0f, startHealth) * PointsPerHealth / 10.0f)) * 10;
   return std::max(points, 10);
 }
 
-int ScoreKeeper::Award(const std::string& tag, float startHealth) {
+int ScoreKeeper::Award(const std::string& tag, float startHealth, int32_t own) {
   if (!_counting) return 0;
-  const int points = PointsFor(tag, startHealth);
+  const int points = PointsFor(tag, startHealth, own);
   _score += points;
   return points;
 }

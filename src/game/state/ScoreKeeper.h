@@ -38,10 +38,11 @@ class ScoreKeeper : public Behaviour {
   // The level's first throw: from now on hits and removals score.
   void StartCounting() { _counting = true; }
   bool Counting() const { return _counting; }
-  // Points for destroying an object of this tag that started with `startHealth`.
-  int PointsFor(const std::string& tag, float startHealth) const;
+  // Points for destroying an object of this tag that started with `startHealth`; `own`
+  // above 0 is the object's own worth and is given instead.
+  int PointsFor(const std::string& tag, float startHealth, int32_t own = 0) const;
   // Adds the points and returns them; 0 before the first throw.
-  int Award(const std::string& tag, float startHealth);
+  int Award(const std::string& tag, float startHealth, int32_t own = 0);
   // Scores `health` knocked off an object (never more than it had); nothing before the first throw.
   void AwardDamage(float health);
   int64_t Score() const { return _score + static_cast<int64_t>(_damagePoints); }

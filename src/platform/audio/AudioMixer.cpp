@@ -7,12 +7,24 @@
 
 #include "platform/core/Log.h"
 
+namespace {
+#ifdef __EMSCRIPTEN__
+// In a browser the device stays open from the first mixer on, across the hosts of a replay
+// shown in place: closing it closes the page's audio context, which a new one could only
+// restart at the player's next tap, and SDL may still call the closed device's hook once.
+constexpr bool KeepDeviceOpen = true;
+#else
+constexpr bool KeepDeviceOpen = false;
+#endif
+bool DeviceOpen = false;
+}  // namespace
 
 AudioMixer::AudioMixer() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(48000, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (!DeviceOpen && (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(48000, AUDIO_S16SYS, 2, 1024) != 0)) {
     Log::Info(std::string("AUDIO: [SDL_mixer] no sound device (") + SDL_GetError() + "); the game plays silent");
     return;
   }
+  DeviceOpen = true;
   int rate = 48000;
   Uint16 format = AUDIO_S16SYS;
   Mix_QuerySpec(&rate, &format, &_channels);
@@ -33,8 +45,10 @@ AudioMixer::~AudioMixer() {
   if (!_mix) return;
   if (AudioSource::Output() == _mix.get()) AudioSource::SetOutput(nullptr);
   Mix_HookMusic(nullptr, nullptr);  // returns once the device's thread has left the hook
+  if (KeepDeviceOpen) return;
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  DeviceOpen = false;
 }
 
 void AudioMixer::OnAfterUpdate() {

@@ -29,6 +29,21 @@ class ContentNode {
   static ContentNode Object();
   bool IsObject() const { return std::holds_alternative<Members>(_value); }
   bool IsArray() const { return std::holds_alternative<Items>(_value); }
+  bool IsNull() const { return std::holds_alternative<std::monostate>(_value); }
+  bool IsNumber() const { return std::holds_alternative<int64_t>(_value) || std::holds_alternative<double>(_value); }
+  bool IsString() const { return std::holds_alternative<std::string>(_value); }
+  // The number, or 0 for a value that is none.
+  double AsDouble() const {
+    if (auto* i = std::get_if<int64_t>(&_value)) return static_cast<double>(*i);
+    if (auto* d = std::get_if<double>(&_value)) return *d;
+    return 0;
+  }
+  // The text, or "" for a value that is none.
+  const std::string& AsString() const {
+    static const std::string none;
+    auto* s = std::get_if<std::string>(&_value);
+    return s ? *s : none;
+  }
 
   // On an object: sets `key`, in place when it is there, else last.
   ContentNode& Set(std::string_view key, ContentNode value);

@@ -14,6 +14,10 @@ class Log {
   static void Info(std::string_view text);
   static void Error(std::string_view text);
   static void Write(LogLevel level, std::string_view text);
+  // An info line about how the program was started (no services configured, say): sinks and
+  // the trace see it every time, as they see any line, but stderr and the log file once a
+  // process, so a tool that runs the game a hundred times in one process says it once.
+  static void InfoOnce(std::string_view text);
 
   // Adds a sink; returns its id for RemoveSink. Sinks see every line after it is formatted.
   static int AddSink(Sink sink);
@@ -26,6 +30,12 @@ class Log {
   // The text with its control bytes written as escapes ("\\n", "\\x1b"), so that a text made of
   // outside input (a key name, a file name) stays one line wherever it is shown.
   static std::string Escaped(std::string_view text);
+  // As Escaped, for text from a process or a file that may not be UTF-8 at all (another
+  // program's output): bytes that are not part of a UTF-8 character and the C1 controls are
+  // escapes too, and a result longer than `most` bytes (at least 3) is cut at a character's
+  // end, with "..." to say so, to `most` bytes. Always valid UTF-8, one line, and the same
+  // when made printable again.
+  static std::string Printable(std::string_view text, size_t most);
 
   static const char* LevelName(LogLevel level) { return level == LogLevel::Info ? "info" : "error"; }
 };

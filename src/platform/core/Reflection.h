@@ -50,6 +50,9 @@ class LoadContext {
     void* field;
     Assign assign;
     std::string where;  // the field path, for the error message
+    // The object whose component holds the reference, for paths relative to it ("../Stone3");
+    // set by the scene loader.
+    const SceneObject* from = nullptr;
   };
 
   void Fail(std::string what);

@@ -334,6 +334,7 @@ class SceneLoader::Builder {
       if (!ok) return FailAt(path, type + ": " + ctx.Error());
     }
     for (auto& p : ctx.PendingRefs()) {
+      p.from = &obj;
       p.where = "[" + _files.back() + "] object '" + Shown(path) + "' field '" + type + "." + p.where + "'";
       _refs.push_back(std::move(p));
     }
@@ -341,7 +342,8 @@ class SceneLoader::Builder {
     return true;
   }
 
-  SceneObject* Lookup(std::string_view path) const {
+  SceneObject* Lookup(std::string_view path, const SceneObject* from) const {
+    if (path.starts_with(UpPrefix)) return LookupFrom(path, from);
     if (_object) {
       // An object read on its own: itself and what is inside it by their full paths, else
       // whatever the scene has.
@@ -360,10 +362,24 @@ class SceneLoader::Builder {
     return o && o->IsPersistent() ? o : nullptr;
   }
 
+  // "../Name" is Name beside the object holding the reference, "../../Name" beside its
+  // parent: a level's pieces name each other so, wherever the level is put. Never past the
+  // object read on its own, nor past a root.
+  static constexpr std::string_view UpPrefix = "../";
+  SceneObject* LookupFrom(std::string_view path, const SceneObject* from) const {
+    const SceneObject* at = from;
+    while (at && path.starts_with(UpPrefix)) {
+      at = at == _object ? nullptr : at->_parent;
+      path.remove_prefix(UpPrefix.size());
+    }
+    if (!at || path.empty()) return nullptr;
+    return SceneObject::FindPath(at->_children, path, false);
+  }
+
   bool ResolveRefs() {
     if (!_host) return true;  // where a reference leads only a scene can tell
     for (const auto& r : _refs) {
-      SceneObject* target = Lookup(r.path);
+      SceneObject* target = Lookup(r.path, r.from);
       std::string place = "SCENE: " + r.where + ": ";
       if (!target) {
         _error = place + "dangling reference: no object at '" + r.path + "'";

@@ -163,10 +163,18 @@ std::string TextFile::WriteNew(const std::function<std::string(int)>& pathOf,
       why = std::string("cannot be written: ") + std::strerror(err);
       return {};
     }
+#ifdef __EMSCRIPTEN__
+    // A page's file system has no hard links. Nothing but this page's one thread writes its
+    // folders, and the name was free just above: renaming takes it as surely.
+    const int linked = ::rename(temp.c_str(), path.c_str());
+    const int linkErr = errno;
+    if (linked != 0) ::unlink(temp.c_str());
+#else
     // A link fails where the name exists: taking the name and filling it are one step.
     const int linked = ::link(temp.c_str(), path.c_str());
     const int linkErr = errno;
     ::unlink(temp.c_str());
+#endif
     if (linked == 0) return path;
     if (linkErr != EEXIST) {
       why = std::string("cannot be written: ") + std::strerror(linkErr);

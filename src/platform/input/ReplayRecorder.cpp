@@ -1,5 +1,9 @@
 #include "platform/input/ReplayRecorder.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <filesystem>
 
 #include "platform/core/Log.h"
@@ -153,6 +157,10 @@ std::string ReplayRecorder::SaveLast() {
     return {};
   }
   Log::Info("REPLAY: the last throw of level " + std::to_string(last->Level) + " is saved in " + file);
+#ifdef __EMSCRIPTEN__
+  // A page's files stay in its own storage: the page offers the saved one as a download.
+  EM_ASM({ if (Module.onReplaySaved) Module.onReplaySaved(UTF8ToString($0)); }, file.c_str());
+#endif
   return file;
 }
 

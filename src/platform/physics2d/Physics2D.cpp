@@ -206,11 +206,12 @@ void Physics2D::Impl::SyncPose(Collider2DProxy& proxy) {
 void Physics2D::Impl::DropGone() {
   if (bodiesGone) std::erase_if(bodies, [](const auto& p) { return p->gone; });
   if (collidersGone) std::erase_if(colliders, [](const auto& p) { return p->gone; });
-  bodiesGone = collidersGone = false;
+  if (jointsGone) std::erase_if(joints, [](const auto& p) { return p->gone; });
+  bodiesGone = collidersGone = jointsGone = false;
 }
 
 void Physics2D::Impl::Sync() {
-  if (bodiesGone || collidersGone) DropGone();
+  if (bodiesGone || collidersGone || jointsGone) DropGone();
   if (membershipDirty) {
     membershipDirty = false;
     changed = true;
@@ -245,6 +246,8 @@ void Physics2D::Impl::Sync() {
       }
     }
   });
+  // Last, so that a joint forms between bodies where their objects are now.
+  if (jointsWaiting) FormJoints();
 }
 
 void Physics2D::Impl::MarkMassDirty(Body2DProxy& proxy) {
@@ -340,6 +343,8 @@ Physics2D::~Physics2D() {
     c->collider->Owner().WatchPose(_impl->poses, false);
     c->collider->_world = nullptr, c->collider->_proxy = nullptr;
   }
+  for (auto& j : _impl->joints)
+    if (!j->gone) j->joint->_world = nullptr, j->joint->_proxy = nullptr;
 }
 
 Physics2D* Physics2D::Find() {
@@ -389,6 +394,7 @@ void Physics2D::Join(Rigidbody2D& body) {
 void Physics2D::Leave(Rigidbody2D& body) {
   Body2DProxy* proxy = body._proxy;
   if (!proxy) return;
+  if (!_impl->joints.empty()) _impl->BreakJoints(*proxy);
   // Its colliders lose their shapes with it; the next sync gives them a new home.
   for (Collider2DProxy* c : proxy->colliders) _impl->ForgetShapes(*c);
   proxy->colliders.clear();

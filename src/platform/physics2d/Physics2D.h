@@ -14,6 +14,7 @@
 #include "platform/core/Host.h"
 
 class Collider2D;
+class Joint2D;
 class Rigidbody2D;
 struct Body2DProxy;
 struct Collider2DProxy;
@@ -80,6 +81,13 @@ class Physics2D final : public HostSystem {
   void SetBodyVelocity(Rigidbody2D& body, Vec2 velocity);
   void SetBodyAngularVelocity(Rigidbody2D& body, float degreesPerSecond);
   void ForceAdded() { _forcesPending = true; }
+  void Join(Joint2D& joint);
+  void Leave(Joint2D& joint);
+  // Where a formed joint holds its bodies, in the world; false while it is not formed.
+  bool JointAnchors(const Joint2D& joint, Vec2& anchor, Vec2& connected) const;
+  // A formed distance joint's length, a formed hinge's angle in degrees; 0 unformed.
+  float JointLength(const Joint2D& joint) const;
+  float HingeAngle(const Joint2D& joint) const;
 
   struct Impl;
 

@@ -2,7 +2,9 @@
 
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/CircleCollider2D.h"
+#include "platform/physics2d/DistanceJoint2D.h"
 #include "platform/physics2d/EdgeCollider2D.h"
+#include "platform/physics2d/HingeJoint2D.h"
 #include "platform/physics2d/PolygonCollider2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 
@@ -12,4 +14,6 @@ void RegisterPhysics2DClasses() {
   ClassRegistry::Of<BoxCollider2D>();
   ClassRegistry::Of<PolygonCollider2D>();
   ClassRegistry::Of<EdgeCollider2D>();
+  ClassRegistry::Of<DistanceJoint2D>();
+  ClassRegistry::Of<HingeJoint2D>();
 }

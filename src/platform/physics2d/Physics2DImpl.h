@@ -9,6 +9,7 @@
 #include "platform/core/PoseWatch.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/ContactListener2D.h"
+#include "platform/physics2d/Joint2D.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/physics2d/WorkerPool.h"
@@ -74,6 +75,20 @@ struct Collider2DProxy {
   std::vector<Touch2D> touching;
 };
 
+struct Joint2DProxy {
+  Joint2D* joint = nullptr;
+  uint64_t sequence = 0;
+  b2JointId id = b2_nullJointId;  // while formed
+  bool gone = false;              // left the world; dropped from the list at the next sync
+  // Set at enabling: it was given a connected body, so one destroyed since breaks it rather
+  // than tie it to the world.
+  bool wantsBody = false;
+  // The bodies it holds while formed; `b` is null for the world.
+  Body2DProxy* a = nullptr;
+  Body2DProxy* b = nullptr;
+  float length = 0;  // a distance joint's, as formed
+};
+
 // A contact that began or ended during a step (or while the world was being changed).
 struct ContactEvent2D {
   bool begin = true;
@@ -120,7 +135,11 @@ struct Physics2D::Impl {
   // left are marked gone and dropped at the next sync, so leaving costs the same at any size.
   std::vector<std::unique_ptr<Body2DProxy>> bodies;
   std::vector<std::unique_ptr<Collider2DProxy>> colliders;
-  bool bodiesGone = false, collidersGone = false;
+  std::vector<std::unique_ptr<Joint2DProxy>> joints;
+  bool bodiesGone = false, collidersGone = false, jointsGone = false;
+  // Some joint is neither formed nor broken: each sync tries to form it.
+  bool jointsWaiting = false;
+  b2BodyId ground = b2_nullBodyId;  // what joints without a connected body hold on to
   uint64_t nextSequence = 1;
   uint64_t queryStamp = 0;
   uint64_t stepCount = 0;
@@ -181,4 +200,10 @@ struct Physics2D::Impl {
   void Record(bool begin, bool trigger, Collider2DProxy& a, Collider2DProxy& b, Vec2 va, Vec2 vb, Vec2 point,
               Vec2 normal);
   void Deliver();
+  // Joints whose bodies are both in the world are made, in joining order.
+  void FormJoints();
+  // Whether it could be made now (or never will: then it is marked broken).
+  bool Form(Joint2DProxy& proxy);
+  // The body left the world: every joint holding it breaks, waking what it held.
+  void BreakJoints(const Body2DProxy& body);
 };

@@ -4,9 +4,12 @@
 #include <SDL_image.h>
 
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
 #include <emscripten/html5.h>
 #endif
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -14,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/UISystem.h"
 
 Window::~Window() {
   Display::Detach(this);
@@ -60,10 +64,60 @@ bool Window::Open(const Options& options, std::string& error) {
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// Drawing every pixel of a 3x phone (2532x1170) costs more frame time than it shows: the
+// canvas is drawn at most at this many pixels a CSS pixel unless the page asks otherwise.
+constexpr double DefaultMaxPixelRatio = 2.0;
+}  // namespace
+
+// The page sizes the canvas by CSS (the whole window); its drawing buffer is that size times
+// the device's pixel ratio, capped. SDL's own high-density mode cannot be capped, so the SDL
+// window is sized in drawing pixels, which keeps its mouse and touch coordinates in the same
+// pixels as the screen. The browser's resize puts the buffer back to CSS size: each
+// SIZE_CHANGED comes here and sets it again.
 void Window::SyncScreenSize() {
-  int w = 0, h = 0;
+  auto* window = static_cast<SDL_Window*>(_native);
+  double cssWidth = 0, cssHeight = 0;
+  emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+  const double cap = EM_ASM_DOUBLE({ return Module.maxPixelRatio > 0 ? Module.maxPixelRatio : $0; }, DefaultMaxPixelRatio);
+  const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 0.5, cap);
+  const int w = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+  const int h = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+  if (cssWidth > 0 && cssHeight > 0) {
+    int now = 0, nowH = 0;
+    SDL_GetWindowSize(window, &now, &nowH);
+    if (now != w || nowH != h) SDL_SetWindowSize(window, w, h);
+  }
+  int pw = 0, ph = 0;
+  SDL_GetWindowSizeInPixels(window, &pw, &ph);
+  Screen::SetSize(pw, ph);
+  Screen::SetPixelRatio(static_cast<float>(cssWidth > 0 ? pw / cssWidth : 1.0));
+  FitInterface();
+}
+#else
+void Window::SyncScreenSize() {
+  int w = 0, h = 0, points = 0, pointsH = 0;
   SDL_GetWindowSizeInPixels(static_cast<SDL_Window*>(_native), &w, &h);
+  SDL_GetWindowSize(static_cast<SDL_Window*>(_native), &points, &pointsH);
   Screen::SetSize(w, h);
+  Screen::SetPixelRatio(points > 0 ? static_cast<float>(w) / points : 1.0f);
+  FitInterface();
+}
+#endif
+
+void Window::FitInterface() {
+  UISystem* ui = UISystem::Find();
+  if (!ui) return;
+  const float scale = Canvas::WindowScale(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()),
+                                          Screen::PixelRatio(), Screen::DefaultWidth, Screen::DefaultHeight);
+  ui->SetScaleFactor(scale);
+#ifdef __EMSCRIPTEN__
+  // The page (and its test) reads what a text's unit is in CSS pixels; no log line, as the
+  // trace of a page must stay that of the same run headless.
+  EM_ASM({ if (Module.onInterfaceScale) Module.onInterfaceScale($0, $1, $2, $3); }, scale, Screen::PixelRatio(),
+         Screen::Width(), Screen::Height());
+#endif
 }
 
 #ifdef __EMSCRIPTEN__

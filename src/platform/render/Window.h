@@ -41,13 +41,17 @@ class Window : public Display::Backend {
   // Whether the last PumpEvents saw this key go down: a lower-case letter, a digit, ' ' or
   // '\x1b' (Escape). Drivers with keys of their own (the replay's slow motion) read it.
   bool KeyPressed(char key) const { return _keysPressed.find(key) != std::string::npos; }
+  // Takes the window's size (in a browser: sets the canvas's drawing size from its CSS size and
+  // the pixel ratio) into Screen, and the interface's scale from it (Canvas::WindowScale). A
+  // new host starts with the default screen: it is called again once its interface is there.
+  void SyncScreenSize();
   // In a browser through its fullscreen interface, which the page grants only while a
   // player's press is being handled: the request waits for the next one.
   void SetFullscreen(bool on) override;
   bool Fullscreen() const override;
 
  private:
-  void SyncScreenSize();
+  void FitInterface();
 
   void* _native = nullptr;
   bool _fullscreen = false;

@@ -6,6 +6,8 @@
 #include <emscripten.h>
 #endif
 
+#include <utility>
+
 #include "platform/core/Host.h"
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
@@ -59,10 +61,11 @@ int WindowDriver::Run(uint64_t maxFrames, double fixedFrameSeconds, Hooks hooks)
         }
         if (d->Frame()) return;
         emscripten_cancel_main_loop();
-        emscripten_force_exit(d->Finish());
+        const int status = d->Finish();
+        if (status != Continued) emscripten_force_exit(status);
       },
-      this, 0, 1);
-  return 0;  // not reached: the loop above never returns
+      this, 0, std::exchange(_loopSet, true) ? 0 : 1);
+  return Continued;  // reached only from inside an earlier loop: the first never returns
 }
 #else
 int WindowDriver::Run(uint64_t maxFrames, double fixedFrameSeconds, Hooks hooks) {

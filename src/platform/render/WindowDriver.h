@@ -21,8 +21,10 @@ class WindowDriver {
 
   // Each frame first calls `beforeFrame` if given (scripted input, captures).
   using BeforeFrame = void (*)(void* context, uint64_t frame);
-  // Called once the run is over with the frames it ran; returns the exit status.
+  // Called once the run is over with the frames it ran; returns the exit status, or in a
+  // browser Continued when it has set another driver's loop going in its place.
   using AfterRun = int (*)(void* context, uint64_t ran);
+  static constexpr int Continued = -1;
   struct Hooks {
     BeforeFrame beforeFrame = nullptr;
     AfterRun afterRun = nullptr;
@@ -68,4 +70,7 @@ class WindowDriver {
   void* _frameTimeContext = nullptr;
   bool _stop = false;
   bool _feedInput = true;
+  // The browser's first loop replaces main (it never returns); a later one is set from
+  // inside the loop it follows, where nothing must be unwound.
+  static inline bool _loopSet = false;
 };

@@ -169,7 +169,7 @@ void RemoteConfig::FetchConfigs(const AttributeRecord& user, const AttributeReco
   RemoteConfigStatus::Set(RemoteRequestStatus::Pending);
   if (_endpoint.empty()) {
     // Playing without services is a normal way to play, not an error.
-    Log::Info("REMOTE: [fetch] no services endpoint is configured; remote settings keep their defaults");
+    Log::InfoOnce("REMOTE: [fetch] no services endpoint is configured; remote settings keep their defaults");
     RemoteConfigStatus::Set(RemoteRequestStatus::Failed);
     return;
   }

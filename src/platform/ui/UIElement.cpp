@@ -25,6 +25,12 @@ float Canvas::FitScale(float screenWidth, float screenHeight, float referenceWid
   return std::min(byWidth, byHeight);
 }
 
+float Canvas::WindowScale(float widthPixels, float heightPixels, float pixelRatio, float referenceWidth,
+                          float referenceHeight) {
+  const float fit = FitScale(widthPixels, heightPixels, referenceWidth, referenceHeight);
+  return std::max(fit, MinPointsPerUnit * (pixelRatio > 0 ? pixelRatio : 1.0f));
+}
+
 float Canvas::ScaleFactor() const {
   if (const UISystem* ui = UISystem::Find(); ui && ui->ScaleFactor() > 0) return ui->ScaleFactor();
   return FitScale(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()), ReferenceWidth, ReferenceHeight);

@@ -56,6 +56,14 @@ class Canvas : public Behaviour {
   float ScaleFactor() const;
   // The scale a screen of that size gives a reference of that size.
   static float FitScale(float screenWidth, float screenHeight, float referenceWidth, float referenceHeight);
+  // A window's scale: FitScale, but never under MinPointsPerUnit of the system's points
+  // (`pixelRatio` pixels each), so that a small window or a phone keeps its texts readable;
+  // the layout then gets fewer units than the reference, which its anchors absorb.
+  static float WindowScale(float widthPixels, float heightPixels, float pixelRatio, float referenceWidth,
+                           float referenceHeight);
+  // The game's smallest texts are 20 units: at 0.6 they are 12 points high, which is what
+  // reads on a phone held sideways (390 points high, where fitting alone gives 0.54).
+  static constexpr float MinPointsPerUnit = 0.6f;
   UIRect CanvasRect() const;
 
   static void Describe(ClassBuilder<Canvas>& c) {

@@ -30,9 +30,9 @@ class UISystem final : public HostSystem {
   void OnInput() override;
 
   // Screen pixels per canvas unit for every canvas; 0 (the default) lets each canvas take it
-  // from the screen's size (Canvas::ScaleFactor). A host that knows better sets it: the
-  // browser build, from its canvas's size and the device's pixel ratio, so that the interface
-  // keeps its physical size on a dense screen.
+  // from the screen's size (Canvas::ScaleFactor). A host that knows better sets it: a window
+  // (the desktop's or the browser's canvas), from its size and pixel ratio through
+  // Canvas::WindowScale, so that texts stay readable in a small window or on a phone.
   float ScaleFactor() const { return _scaleFactor; }
   void SetScaleFactor(float pixelsPerUnit) { _scaleFactor = pixelsPerUnit > 0 ? pixelsPerUnit : 0.0f; }
 

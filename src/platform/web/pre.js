@@ -28,3 +28,31 @@ Module.preRun.push(function () {
     });
   };
 })();
+
+// Browsers let sound start only inside a handler of what they count as a gesture: a tap's end,
+// a click or a key, not a touch's start. Every such gesture tries again while the game's audio
+// context is not running (one tap may come before SDL made the context, or be refused).
+(function () {
+  var gestures = ['touchend', 'pointerup', 'click', 'keydown'];
+  function context() { return Module.SDL2 && Module.SDL2.audioContext; }
+  function resume() {
+    var audio = context();
+    if (!audio) return;
+    // Kept listening once running: a browser may suspend the context again (a phone's call).
+    if (audio.state === 'running') return;
+    audio.resume().catch(function () { /* refused: the next gesture tries again */ });
+  }
+  gestures.forEach(function (g) { document.addEventListener(g, resume, true); });
+  Module.audioState = function () { var audio = context(); return audio ? audio.state : 'none'; };
+})();
+
+// A lost WebGL context takes every texture with it. The page is told, so that it can say to
+// reload; the browser's restoring it is not enough, as the textures are not made again.
+Module.preRun.push(function () {
+  var canvas = Module.canvas;
+  if (!canvas) return;
+  canvas.addEventListener('webglcontextlost', function (e) {
+    e.preventDefault();
+    if (Module.onContextLost) Module.onContextLost();
+  });
+});

@@ -616,7 +616,7 @@ TEST_F(LevelFileTest, AFileTheGameTakesButTheEditorCannotKeepIsTheEditorsOwnLine
       {PieceWith(R"("position": [1, 0.5])", R"("position": [1, 0.5], "rotation": [10, 0, 0])"),
        "piece 1 ('Wood1'): \"rotation\" must be degrees about z"},
       {PieceWith(R"({"type": "BoxCollider2D", "Size": [1, 1]})", R"({"type": "Rigidbody2D"})"),
-       "piece 1 ('Wood1') has neither a BoxCollider2D nor a CircleCollider2D, so the editor cannot place it"},
+       "piece 1 ('Wood1') has no BoxCollider2D, CircleCollider2D or PolygonCollider2D, so the editor cannot place it"},
       {PieceWith(R"("Size": [1, 1])", R"("Size": [1, 0])"),
        "piece 1 ('Wood1'): the BoxCollider2D's \"Size\" must be [width, height], each above 0 and at most 100"},
       {PieceWith(R"("Sprite": {"File": "sprites/brick_wood.png"})", R"("Sprite": {})"),

@@ -1,6 +1,8 @@
 // Several worker threads step the world exactly as one does.
 #include <cstring>
 
+#include "platform/physics2d/DistanceJoint2D.h"
+#include "platform/physics2d/HingeJoint2D.h"
 #include "tests/platform/physics2d/Physics2DFixture.h"
 
 namespace {
@@ -58,6 +60,50 @@ TEST_F(WorkersTest, OneTwoAndFourWorkersGiveTheSameWorldBitForBit) {
     std::vector<std::string> contacts;
     EXPECT_EQ(Run(workers, 40, contacts), one) << workers << " workers";
     EXPECT_EQ(contacts, contacts1) << workers << " workers";
+  }
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(WorkersTest, ASceneOfJointsStepsTheSameWithOneTwoAndFourWorkers) {
+  // The joints' scene over a heap large enough to be handed to the workers; a hook goes
+  // during the run, so a rope breaks while they step.
+  auto run = [&](int workers, std::vector<std::string>& broken) {
+    host.reset();
+    host = std::make_unique<Host>();
+    world = &host->AddSystem<Physics2D>(workers);
+    EXPECT_TRUE(host->LoadScene(std::string(SLINGSHOT_SOURCE_DIR) + "/tests/platform/physics2d/scenes/joints.json"))
+        << log.AllErrors();
+    Ground(0);
+    for (int column = 0; column < 60; ++column)
+      for (int row = 0; row < 18; ++row)
+        Box("B" + std::to_string(column) + "_" + std::to_string(row),
+            {static_cast<float>(column) * 0.55f + (row % 2) * 0.1f, 0.25f + static_cast<float>(row) * 0.5f}, {0.5f, 0.5f});
+    Steps(40);
+    host->FindAny("Joints/Hook2")->SetActive(false);
+    Steps(60);
+    std::vector<uint32_t> bits;
+    std::vector<Rigidbody2D*> all;
+    host->FindObjectsOfType(all);
+    EXPECT_GT(all.size(), 1000u);
+    for (Rigidbody2D* b : all)
+      for (const SceneObject* o = &b->Owner(); float v : {o->Position().x, o->Position().y, o->Rotation().z, o->Rotation().w}) {
+        uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        bits.push_back(u);
+      }
+    std::vector<Joint2D*> joints;
+    host->FindObjectsOfType(joints);
+    for (Joint2D* j : joints)
+      if (j->Broken()) broken.push_back(j->Owner().Name());
+    return bits;
+  };
+  std::vector<std::string> broken1;
+  const std::vector<uint32_t> one = run(1, broken1);
+  EXPECT_EQ(broken1, std::vector<std::string>{"Stone2"}) << "only the rope whose hook went broke";
+  for (int workers : {2, 4}) {
+    std::vector<std::string> broken;
+    EXPECT_EQ(run(workers, broken), one) << workers << " workers";
+    EXPECT_EQ(broken, broken1) << workers << " workers";
   }
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }

@@ -112,6 +112,33 @@ TEST_F(UITest, TheReferenceRectangleFitsEveryWindowShape) {
   EXPECT_FLOAT_EQ(host->Find("Canvas")->GetComponent<Canvas>()->ScaleFactor(), 2.0f);
 }
 
+// A window's scale fits the reference while that keeps texts readable, and stops shrinking at
+// MinPointsPerUnit points a unit: a phone held sideways (844x390 points) at its pixel ratio,
+// a small desktop window, a dense screen that fits anyway.
+TEST(CanvasWindowScale, FitsUntilTextsWouldBeTooSmall) {
+  struct Case {
+    float width, height, ratio;
+    float scale;
+  };
+  const Case cases[] = {
+      {1280, 720, 1, 1},             // the reference
+      {1920, 1080, 1, 1.5f},         // a large window: fitting decides
+      {2532, 1170, 3, 1.8f},         // a phone sideways at 3x: 390 points high, floored at 0.6 a unit
+      {1688, 780, 2, 1.2f},          // the same phone drawn at 2x
+      {640, 360, 1, 0.6f},           // a small window: the floor, not half
+      {960, 720, 1, 0.75f},          // 4:3 above the floor
+      {2560, 1440, 2, 2},            // a dense desktop screen at 1280x720 points: fitting decides
+      {1170, 2532, 3, 1.8f},         // upright: fitting alone would be 0.3 points a unit
+      {800, 450, 0, 0.625f},         // an unknown ratio counts as 1
+  };
+  for (const Case& c : cases) {
+    const float s = Canvas::WindowScale(c.width, c.height, c.ratio, 1280, 720);
+    EXPECT_FLOAT_EQ(s, c.scale) << c.width << "x" << c.height << " at " << c.ratio;
+    // The smallest text the game draws, in points.
+    EXPECT_GE(20 * s / (c.ratio > 0 ? c.ratio : 1), 12 - 1e-4f) << c.width << "x" << c.height;
+  }
+}
+
 TEST_F(UITest, ClicksCallTheBoundOperation) {
   ASSERT_TRUE(Load(MenuScene)) << log.AllErrors();
   auto* menu = host->Find("Menu")->GetComponent<Menu>();
