@@ -89,6 +89,13 @@ Refusal WriteThresholds(AppOptions& o, const char* const*) {
   return Taken;
 }
 
+Refusal Players(AppOptions& o, const char* const* v) {
+  uint64_t n = 0;
+  if (!WholeNumber(v[0], 1000, n)) return {"a number of players from 0 to 1000"};
+  o.players = static_cast<int>(n);
+  return Taken;
+}
+
 Refusal Levels(AppOptions& o, const char* const* v) {
   return LevelList(v[0], o.levels) ? Taken : Refusal{"a list of levels like 1,5,26-28"};
 }
@@ -188,6 +195,19 @@ constexpr auto Table = std::to_array<AppOption>({
      "validate the levels (as --validate-levels) and write the star\n"
      "scores proposed from the plays into the level files",
      WriteThresholds},
+    {"--players", "", "N", 1, "a number of players",
+     "with --validate-levels: after the search, N people play each level, on\n"
+     "bird orders of their own, with a person's hand (and 2N random first\n"
+     "throws), for the star scores and the difficulty (default 10 with\n"
+     "--write-thresholds, else 0)",
+     Players},
+    {"--strict", "", "", 0, "",
+     "with --validate-levels: fail also when a level's stars are not 10 %\n"
+     "apart or not all earned by plays of one bird count, or a level is\n"
+     "easier than the one five before it",
+     Switch<&AppOptions::strict>},
+    {"--results", "", "FILE", 1, "a file name", "with --validate-levels: every level's figures as JSON",
+     Name<&AppOptions::results>},
     {"--progress", "", "", 0, "",
      "with --validate-levels and one level (--level-file or --levels N):\n"
      "prove it in this process, printing PROGRESS and RESULT lines\n"
@@ -292,6 +312,8 @@ const AppOption* Lookup(std::string_view name, int& code) {
 std::string Conflict(const AppOptions& o) {
   if (o.progress && (!o.validateLevels || o.writeThresholds || (o.levelFile.empty() && o.levels.size() != 1)))
     return "--progress proves one level: it needs --validate-levels and --level-file FILE or --levels N";
+  if ((o.players >= 0 || o.strict || !o.results.empty()) && (!o.validateLevels || o.progress))
+    return "--players, --strict and --results need --validate-levels (or --write-thresholds), whose tables they add to";
   if (!o.walkPictures.empty() && !o.walkButtons) return "--pictures needs --walk-buttons, whose screens it keeps";
   // A replay brings its own level and input.
   if (!o.exportGif.empty() && o.replay.empty()) return "--export needs --replay FILE, the replay to export";

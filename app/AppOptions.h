@@ -36,6 +36,9 @@ struct AppOptions {
   bool settleLevels = false;    // leave every level alone for a minute: does it stand?
   bool writeThresholds = false;  // validate, then write each won level's star scores to its file
   bool progress = false;        // validate one level in this process, printing the proof's lines
+  int players = -1;             // people who play each level after the search; -1: 10 with writeThresholds, else 0
+  bool strict = false;          // validation fails also on a level whose stars or difficulty fail their checks
+  std::string results;          // the validation's figures of every level, as JSON
   bool walkButtons = false;     // walk the scene's screens clicking every button, then stop
   std::string walkPictures;     // with walkButtons: a folder for a picture of each kind of screen
   int jobs = 0;                 // worker processes of the validation; 0: one per core

@@ -30,18 +30,15 @@ std::vector<LevelValidator::Throw> LevelValidator::Candidates(const std::string&
   return out;
 }
 
-namespace {
-// Better result first: a win, then fewer pigs, then less health left in them.
-bool Better(const LevelValidator::Outcome& a, const LevelValidator::Outcome& b) {
+bool LevelValidator::Better(const Outcome& a, const Outcome& b) {
   if (a.Stuck != b.Stuck) return !a.Stuck;
   if (a.Won != b.Won) return a.Won;
   if (a.PigsLeft != b.PigsLeft) return a.PigsLeft < b.PigsLeft;
   return a.PigHealthLeft < b.PigHealthLeft - 0.01f;
 }
-}  // namespace
 
 bool LevelValidator::SearchFrom(int level, std::vector<Throw> prefix, const std::vector<std::string>& types,
-                                std::vector<Throw>& plan, int& birdsNeeded, std::vector<int64_t>& winScores) {
+                                std::vector<Throw>& plan, int& birdsNeeded, Report& wins) {
   plan = prefix;
   while (prefix.size() < types.size()) {
     Outcome best;
@@ -54,8 +51,8 @@ bool LevelValidator::SearchFrom(int level, std::vector<Throw> prefix, const std:
       const Outcome o = Play(level, prefix);
       prefix.pop_back();
       if (o.Won) {
-        winScores.push_back(o.Score);
         prefix.push_back(c);
+        wins.AddWin(prefix, o.Score);
         plan = prefix;
         birdsNeeded = static_cast<int>(prefix.size());
         return true;
@@ -98,7 +95,7 @@ LevelValidator::Report LevelValidator::Validate(int level) {
     firsts.push_back({c, Play(level, {c})});
     if (firsts.back().outcome.Won) {
       ++r.FirstThrowWins;
-      r.WinScores.push_back(firsts.back().outcome.Score);
+      r.AddWin({c}, firsts.back().outcome.Score);
       if (r.BirdsNeeded == 0) {
         r.BirdsNeeded = 1;
         r.Plan = {c};
@@ -126,7 +123,7 @@ LevelValidator::Report LevelValidator::Validate(int level) {
       std::vector<Throw> plan;
       int needed = 0;
       Budget one(*this, follow, Part::FollowUp);
-      if (SearchFrom(level, {firsts[i].throw_}, types, plan, needed, r.WinScores)) {
+      if (SearchFrom(level, {firsts[i].throw_}, types, plan, needed, r)) {
         if (r.BirdsNeeded == 0 || needed < r.BirdsNeeded) {
           r.BirdsNeeded = needed;
           r.Plan = plan;
@@ -156,25 +153,28 @@ void LevelValidator::CountLastThrows(int level, const std::vector<std::string>& 
   // Every throw of the last bird after the plan's earlier ones: the search stopped at the
   // first that won, so how narrow that last shot is remains to be counted.
   r.LastThrows = static_cast<int>(Candidates(types[r.Plan.size() - 1], _maxPull).size());
-  r.LastThrowWins = CountWinningLastThrows(level, types, r.Plan, r.WinScores);
+  r.LastThrowWins = CountWinningLastThrows(level, types, r.Plan, r);
 }
 
 int LevelValidator::CountWinningLastThrows(int level, const std::vector<std::string>& types,
-                                           const std::vector<Throw>& plan, std::vector<int64_t>& winScores) {
+                                           const std::vector<Throw>& plan, Report& r) {
   std::vector<Throw> prefix(plan.begin(), plan.end() - 1);
   const Throw& planned = plan.back();
-  int wins = 0;
+  int won = 0;
   for (const Throw& c : Candidates(types[prefix.size()], _maxPull)) {
     prefix.push_back(c);
     const Outcome o = Play(level, prefix);
-    prefix.pop_back();
-    if (!o.Won) continue;
-    ++wins;
+    if (!o.Won) {
+      prefix.pop_back();
+      continue;
+    }
+    ++won;
     // The plan's own last throw was counted when the search found it.
     const bool same = c.Pull.x == planned.Pull.x && c.Pull.y == planned.Pull.y && c.TapFrames == planned.TapFrames;
-    if (!same) winScores.push_back(o.Score);
+    if (!same) r.AddWin(prefix, o.Score);
+    prefix.pop_back();
   }
-  return wins;
+  return won;
 }
 
 bool LevelValidator::EnoughWins(const std::vector<int64_t>& scores) {
@@ -211,12 +211,12 @@ void LevelValidator::SampleMoreWins(int level, const std::vector<std::string>& t
     bool won = false;
     {
       Budget one(*this, follow, Part::FollowUp);
-      won = SearchFrom(level, {f.throw_}, types, plan, needed, r.WinScores);
+      won = SearchFrom(level, {f.throw_}, types, plan, needed, r);
     }
     // The last bird's throws after a win: as many as that bird has.
     Budget count(*this, won ? static_cast<int>(Candidates(types[plan.size() - 1], _maxPull).size()) : 0,
                  Part::LastThrows);
-    if (won) CountWinningLastThrows(level, types, plan, r.WinScores);
+    if (won) CountWinningLastThrows(level, types, plan, r);
   }
 }
 

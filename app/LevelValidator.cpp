@@ -71,7 +71,8 @@ LevelValidator::Outcome PlanPlay::Run() {
   // The bird after a throw is pulled a frame after it is seen waiting, the first at once.
   bool played = Open() && _player.WaitForBird(_birdFrames, RetapFrames);
   for (size_t i = 0; played && i < _plan.size(); ++i)
-    played = (i == 0 || _player.WaitForBird(_birdFrames, RetapFrames)) && Throw(_plan[i]) && Fly(_plan[i].TapFrames);
+    played = (i == 0 || _player.WaitForBird(_birdFrames, RetapFrames)) && _player.Step(_plan[i].WaitFrames) &&
+             Throw(_plan[i]) && Fly(_plan[i].TapFrames);
   _player.Watch({});
   if (!played && !_out.Ended) _out.Stuck = true;
   return _out;
@@ -124,11 +125,15 @@ void PlanPlay::ReadLevel() {
 }
 
 bool PlanPlay::Throw(const LevelValidator::Throw& t) {
-  if (!_player.Pull(t.Pull)) return false;
+  if (!_player.Pull(t.Pull, t.DragFrames)) return false;
+  // Held at full stretch: the drag's input is stepped through before the release is queued.
+  if (t.HoldFrames > 0 && !_player.Step(t.DragFrames + 1 + t.HoldFrames)) return false;
   _player.Release();
-  const bool flies = _player.WaitUntil(PullFrames, [&](uint64_t f) {
+  // A slower drag takes its frames more before the release.
+  const uint64_t limit = PullFrames + static_cast<uint64_t>(std::max(0, t.DragFrames - ScriptedPlayer::DragFrames));
+  const bool flies = _player.WaitUntil(limit, [&](uint64_t f) {
     if (!_player.Busy() && SlingShot::Instance()->SlingshotState == SlingshotState::BirdFlying) return true;
-    if (f > PullFrames) Log::Error("VALIDATOR: [level " + std::to_string(_level) + "] the pull did not take the bird");
+    if (f > limit) Log::Error("VALIDATOR: [level " + std::to_string(_level) + "] the pull did not take the bird");
     return false;
   });
   if (flies) ++_out.Thrown;

@@ -24,6 +24,12 @@ class LevelValidator {
   struct Throw {
     Vec2 Pull;           // world offset from the wait position at release
     int TapFrames = -1;  // frames after the release of the one tap; -1: no tap
+    // A person's timing: frames looked at the bird waiting before pressing on it, frames the
+    // drag takes, and frames held at full stretch before letting go. The search's own plans
+    // keep the quickest hand (0, the player's drag, 0) they were proven with.
+    int WaitFrames = 0;
+    int DragFrames = ScriptedPlayer::DragFrames;
+    int HoldFrames = 0;
   };
   struct Outcome {
     bool Won = false;
@@ -48,6 +54,13 @@ class LevelValidator {
     int LastThrowWins = 0;
     std::vector<Throw> Plan; // the winning throws (the best found when not won)
     std::vector<int64_t> WinScores;  // the score of every winning play the search made
+    std::vector<int> WinBirds;       // and the birds it threw
+    std::vector<std::vector<Throw>> WinPlans;  // and its throws (kept in the process, not sent back)
+    void AddWin(const std::vector<Throw>& plan, int64_t score) {
+      WinScores.push_back(score);
+      WinBirds.push_back(static_cast<int>(plan.size()));
+      WinPlans.push_back(plan);
+    }
     StarScores Stars;                // the thresholds the level has
     double Share() const { return FirstThrows ? double(FirstThrowWins) / FirstThrows : 0; }
     double LastShare() const { return LastThrows ? double(LastThrowWins) / LastThrows : 0; }
@@ -91,6 +104,8 @@ class LevelValidator {
   // The grid of throws searched for a bird of the given kind, for a slingshot whose full
   // pull is `maxPull`: launch speeds from half the fastest to nearly the fastest.
   static std::vector<Throw> Candidates(const std::string& birdType, float maxPull = 1.5f);
+  // The better of two plays first: a win, then fewer pigs, then less health left in them.
+  static bool Better(const Outcome& a, const Outcome& b);
   // Opens `level` and leaves it alone for `seconds` of game time.
   Settling Settle(int level, double seconds = SettleSeconds);
   // The number of levels in the scene, or -1 when it cannot be loaded.
@@ -147,11 +162,11 @@ class LevelValidator {
 
   // The best follow-up found from `prefix`; fills `plan` and says whether it wins.
   bool SearchFrom(int level, std::vector<Throw> prefix, const std::vector<std::string>& types, std::vector<Throw>& plan,
-                  int& birdsNeeded, std::vector<int64_t>& winScores);
+                  int& birdsNeeded, Report& wins);
   // Plays every throw of the last bird after `plan`'s earlier ones; returns how many win and
-  // adds their scores.
+  // adds them to the report's wins.
   int CountWinningLastThrows(int level, const std::vector<std::string>& types, const std::vector<Throw>& plan,
-                             std::vector<int64_t>& winScores);
+                             Report& r);
 
   // Fills the report's last-throw counts for a level won with two birds or more.
   void CountLastThrows(int level, const std::vector<std::string>& types, Report& r);

@@ -1,6 +1,8 @@
 #include "app/StarScores.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 size_t StarScores::DistinctCount(std::vector<int64_t> scores) {
   std::sort(scores.begin(), scores.end());
@@ -80,4 +82,84 @@ std::array<int, 3> StarScores::Counts(const std::vector<int64_t>& scores) const 
   std::array<int, 3> counts{0, 0, 0};
   for (int64_t s : scores) ++counts[static_cast<size_t>((s >= Two) + (s >= Three))];
   return counts;
+}
+
+namespace {
+// The pair of thresholds nearest the 40th and 80th percentiles of `sorted` that leaves a play
+// under the second star, one between and one at the third, the third Apart above the second;
+// false when the scores spread too little for that.
+bool SplitApart(const std::vector<int64_t>& sorted, StarScores& out) {
+  const size_t n = sorted.size();
+  const double twoAt = 0.4 * static_cast<double>(n), threeAt = 0.8 * static_cast<double>(n);
+  double best = -1;
+  for (size_t i = 1; i + 1 < n; ++i) {
+    if (sorted[i] == sorted[i - 1]) continue;  // a threshold between equal scores splits nothing
+    const int64_t least = StarScores::LeastThree(sorted[i]);
+    for (size_t j = i + 1; j < n; ++j) {
+      if (sorted[j] == sorted[j - 1] || sorted[j] < least) continue;
+      const double cost = std::abs(static_cast<double>(i) - twoAt) + std::abs(static_cast<double>(j) - threeAt);
+      if (best >= 0 && cost >= best) continue;
+      best = cost;
+      // As round as the gap below each allows; the third no nearer the second than Apart.
+      const int64_t two = RoundBetween(sorted[i - 1], sorted[i]);
+      const int64_t floor3 = std::max(sorted[j - 1], StarScores::LeastThree(two) - 1);
+      out.Two = static_cast<int32_t>(std::clamp<int64_t>(two, 1, INT32_MAX));
+      out.Three = static_cast<int32_t>(std::clamp<int64_t>(RoundBetween(floor3, sorted[j]), 1, INT32_MAX));
+    }
+  }
+  return best >= 0;
+}
+
+std::map<int, std::vector<int64_t>> ByBirds(const std::vector<StarScores::Win>& wins) {
+  std::map<int, std::vector<int64_t>> groups;
+  for (const StarScores::Win& w : wins) groups[w.Birds].push_back(w.Score);
+  for (auto& [birds, scores] : groups) std::sort(scores.begin(), scores.end());
+  return groups;
+}
+
+// The groups of enough plays, largest first (fewer birds first among equals).
+std::vector<const std::vector<int64_t>*> Largest(const std::map<int, std::vector<int64_t>>& groups) {
+  std::vector<const std::vector<int64_t>*> out;
+  for (const auto& [birds, scores] : groups)
+    if (scores.size() >= StarScores::GroupPlays) out.push_back(&scores);
+  std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->size() > b->size(); });
+  return out;
+}
+}  // namespace
+
+StarScores StarScores::FromWins(const std::vector<Win>& wins) {
+  StarScores stars;
+  if (wins.empty()) return stars;
+  const std::map<int, std::vector<int64_t>> groups = ByBirds(wins);
+  for (const std::vector<int64_t>* group : Largest(groups))
+    if (SplitApart(*group, stars)) return stars;
+  std::vector<int64_t> all;
+  for (const Win& w : wins) all.push_back(w.Score);
+  std::sort(all.begin(), all.end());
+  if (SplitApart(all, stars)) return stars;
+  // Too little spread for three counts: the middle win earns two stars, and three take Apart
+  // more than that, beyond what these plays reached if need be.
+  const int64_t two = std::max<int64_t>(1, all[all.size() / 2]);
+  stars.Two = static_cast<int32_t>(std::min<int64_t>(two, INT32_MAX));
+  stars.Three = static_cast<int32_t>(std::min<int64_t>(LeastThree(stars.Two), INT32_MAX));
+  return stars;
+}
+
+int StarScores::SharedGroup(const std::vector<Win>& wins) const {
+  if (!StandApart()) return 0;
+  const auto groups = ByBirds(wins);
+  int found = 0;
+  size_t size = 0;
+  for (const auto& [birds, scores] : groups) {
+    const std::array<int, 3> c = Counts(scores);
+    if (scores.size() >= GroupPlays && c[0] > 0 && c[1] > 0 && c[2] > 0 && scores.size() > size)
+      found = birds, size = scores.size();
+  }
+  return found;
+}
+
+StarScores StarScores::SetApart() const {
+  if (Two <= 0 || StandApart()) return *this;
+  const int64_t least = LeastThree(Two);
+  return {Two, static_cast<int32_t>(std::min<int64_t>((least + 9) / 10 * 10, INT32_MAX))};
 }

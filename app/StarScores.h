@@ -15,6 +15,38 @@ struct StarScores {
   // found keeps one star. With fewer than three different scores not every count of stars
   // can be told apart, and the thresholds give what they can.
   static StarScores Propose(std::vector<int64_t> scores);
+  // A winning play: its score (the bonus for each bird not thrown included) and the birds it
+  // threw.
+  struct Win {
+    int64_t Score = 0;
+    int Birds = 0;
+  };
+  // The third star asks for at least this much more than the second, so the two stars are
+  // different goals and not a few points of rubble apart.
+  static constexpr double Apart = 1.10;
+  // The least third star Apart above `two`, in whole points (1.10 = 11/10, kept out of floating
+  // point: 1.1 * 106000 is a hair above 116600).
+  static constexpr int64_t LeastThree(int64_t two) { return (two * 11 + 9) / 10; }
+  // Groups smaller than this are too few plays to set stars by.
+  static constexpr size_t GroupPlays = 5;
+  // Thresholds from wins made over many bird orders and hands, set within the wins that threw
+  // the same number of birds, so that the bonus for a bird kept is not what alone gives a star:
+  // in the largest such group where it can be done, the second star at about its 40th
+  // percentile and the third at about its 80th, at least Apart above the second, each count of
+  // stars earned by some of the group's plays. When no group allows it, the wins are taken all
+  // together (the bonus then decides), and failing that the thresholds stand Apart from
+  // about the middle of them; SharedGroup says which it came to.
+  static StarScores FromWins(const std::vector<Win>& wins);
+  // The number of birds of the largest group of at least GroupPlays wins whose plays earn one,
+  // two and three stars under these thresholds; 0 when there is none, or the thresholds are
+  // not Apart.
+  int SharedGroup(const std::vector<Win>& wins) const;
+  // These thresholds with the third raised, when it must be, to Apart above the second (to
+  // a multiple of 10): for a level whose stars cannot be set from wins, the search having won
+  // none, so that its stars are still two different goals.
+  StarScores SetApart() const;
+  bool StandApart() const { return Two > 0 && Three >= LeastThree(Two); }
+
   // How many of `scores` earn one, two and three stars under these thresholds.
   std::array<int, 3> Counts(const std::vector<int64_t>& scores) const;
   // How many different scores there are: as many counts of stars, at most, can be set apart.

@@ -14,15 +14,21 @@
 #include <thread>
 
 #include "app/LevelFiles.h"
+#include "app/LevelMeasures.h"
 #include "app/LevelValidator.h"
 #include "app/ProofLines.h"
 #include "app/StarScores.h"
 #include "app/ValidatorWorkers.h"
+#include "game/flow/LevelManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextFile.h"
 #include "platform/input/ReplayRecorder.h"
 
 namespace {
+// The people who play each level with --write-thresholds: each takes up to three tries a
+// bird, so a level of four birds costs up to 120 plays, and 20 random first throws.
+constexpr int DefaultPlayers = 10;
+
 // A fresh folder in `inside` (made when missing, as a data folder is) or in the system's
 // temporary folder; empty with `why` set when it cannot be made.
 std::string TempFolder(const std::string& inside, std::string& why) {
@@ -102,11 +108,12 @@ bool PrepareLevelRun(const AppOptions& options, const char* what, LevelRun& run)
 // The first table: each level won or not, with the birds needed and the difficulty figure
 // (the fewest birds the search needed, less the share of the last bird's throws that win;
 // it grows as levels get harder). Returns how many were not won.
-int PrintResults(const std::vector<LevelValidator::Report>& reports) {
+int PrintResults(const std::vector<ValidatorWorkers::Measured>& levels) {
   std::printf("%6s %6s %7s %11s %10s %11s  %s\n", "level", "birds", "needed", "first wins", "last wins", "difficulty",
               "result");
   int failed = 0;
-  for (const auto& r : reports) {
+  for (const auto& m : levels) {
+    const LevelValidator::Report& r = m.Search;
     const bool won = r.Won();
     failed += !won;
     char needed[16];
@@ -114,38 +121,47 @@ int PrintResults(const std::vector<LevelValidator::Report>& reports) {
     std::printf("%6d %6d %7s %10.1f%% %9.1f%% %11.2f  %s\n", r.Level, r.BirdsGiven, won ? needed : "-",
                 100.0 * r.Share(), 100.0 * r.LastShare(), r.Difficulty(), won ? "won" : "NOT WON");
   }
-  std::printf("%zu levels, %d won, %d not won\n", reports.size(), static_cast<int>(reports.size()) - failed, failed);
+  std::printf("%zu levels, %d won, %d not won\n", levels.size(), static_cast<int>(levels.size()) - failed, failed);
   return failed;
 }
 
 struct StarTally {
-  int unreachable = 0, written = 0, unwritten = 0;
+  int passing = 0, written = 0, unwritten = 0;
 };
 
 // One level's row of the stars table; with --write-thresholds, the thresholds proposed go
-// into the level's file.
-void PrintStarRow(const AppOptions& options, const LevelValidator::Report& r, const std::map<int, std::string>& files,
-                  StarTally& tally) {
-  if (!r.Won() || r.WinScores.empty()) {
-    std::printf("%6d %6s %9s %9s %6s %6s %6s  %s\n", r.Level, "-", "-", "-", "-", "-", "-", "not won");
-    return;
+// into the level's file. Returns the thresholds the level has (or was given).
+StarScores PrintStarRow(const AppOptions& options, const ValidatorWorkers::Measured& m,
+                        const std::map<int, std::string>& files, StarTally& tally) {
+  const LevelValidator::Report& r = m.Search;
+  const std::vector<StarScores::Win> wins = LevelMeasures::StarWins(m);
+  const bool won = r.Won() && !wins.empty();
+  if (!won && !(options.writeThresholds && options.levelFile.empty() && r.BirdsGiven > 0)) {
+    std::printf("%6d %6s %9s %9s %6s %6s %6s %6s %6s  %s\n", r.Level, "-", "-", "-", "-", "-", "-", "-", "-", "not won");
+    return r.Stars;
   }
-  const bool propose = options.writeThresholds || !options.levelFile.empty();
-  const StarScores stars = propose ? StarScores::Propose(r.WinScores) : r.Stars;
-  if (stars.Two <= 0 && stars.Three <= 0) {
-    ++tally.unreachable;
-    std::printf("%6d %6zu %9s %9s %6s %6s %6s  %s\n", r.Level, r.WinScores.size(), "-", "-", "-", "-", "-",
-                "NO THRESHOLDS");
-    return;
-  }
-  const std::array<int, 3> counts = stars.Counts(r.WinScores);
-  const bool all = counts[0] > 0 && counts[1] > 0 && counts[2] > 0;
-  tally.unreachable += !all;
-  std::printf("%6d %6zu %9d %9d %6d %6d %6d  %s\n", r.Level, r.WinScores.size(), stars.Two, stars.Three, counts[0],
-              counts[1], counts[2], all ? "1-3 reachable" : "NOT ALL REACHABLE");
+  // A level of the player's own keeps the rule of its proof, from the search's plays alone; a
+  // level not won keeps its thresholds, set apart.
+  const StarScores stars = !won                       ? r.Stars.SetApart()
+                           : !options.levelFile.empty() ? StarScores::Propose(r.WinScores)
+                           : options.writeThresholds    ? StarScores::FromWins(wins)
+                                                        : r.Stars;
+  const LevelMeasures::StarCheck check = LevelMeasures::Check(stars, wins);
+  const int group = stars.SharedGroup(wins);
+  // The counts of stars among the plays of the bird count that shows them all, else of all.
+  std::vector<int64_t> counted;
+  for (const StarScores::Win& w : wins)
+    if (group == 0 || w.Birds == group) counted.push_back(w.Score);
+  const std::array<int, 3> counts = stars.Counts(counted);
+  tally.passing += won && check == LevelMeasures::StarCheck::Shared;
+  char birds[16] = "-";
+  if (group) std::snprintf(birds, sizeof birds, "%d", group);
+  const double apart = stars.Two > 0 ? 100.0 * (static_cast<double>(stars.Three) / stars.Two - 1) : 0;
+  std::printf("%6d %6zu %9d %9d %5.1f%% %6s %6d %6d %6d  %s\n", r.Level, wins.size(), stars.Two, stars.Three, apart, birds,
+              counts[0], counts[1], counts[2], won ? LevelMeasures::StarCheckText(check) : "not won; set apart");
   if (!options.levelFile.empty())
     std::printf("proposed star scores for %s: %d %d\n", options.levelFile.c_str(), stars.Two, stars.Three);
-  if (!options.writeThresholds || !options.levelFile.empty()) return;
+  if (!options.writeThresholds || !options.levelFile.empty()) return stars;
   std::string error;
   auto file = files.find(r.Level);
   if (file == files.end()) {
@@ -158,41 +174,92 @@ void PrintStarRow(const AppOptions& options, const LevelValidator::Report& r, co
   } else {
     ++tally.written;
   }
+  return stars;
 }
 
-// The second table: the level's thresholds (with --write-thresholds, those proposed from the
-// winning plays), and how many of those plays earn one, two and three stars under them: each
-// count above 0 shows that count of stars reachable. False when the level files to write
-// cannot be found.
-bool PrintStars(const AppOptions& options, const std::vector<LevelValidator::Report>& reports, int failed,
-                StarTally& tally) {
+// The second table: the level's thresholds (with --write-thresholds, those set from the wins),
+// how far apart they stand, the bird count whose plays earn every count of stars, and how many
+// of those plays earn one, two and three. False when the level files to write cannot be found.
+bool PrintStars(const AppOptions& options, const std::vector<ValidatorWorkers::Measured>& levels, StarTally& tally,
+                std::vector<StarScores>& stars) {
   std::map<int, std::string> files;
   std::string error;
   if (options.writeThresholds && options.levelFile.empty() && !LevelFiles::Find(options.scene, files, error)) {
     std::fprintf(stderr, "slingshot: %s\n", error.c_str());
     return false;
   }
-  std::printf("\n%6s %6s %9s %9s %6s %6s %6s  %s\n", "level", "wins", "2 stars", "3 stars", "1*", "2*", "3*", "stars");
-  for (const auto& r : reports) PrintStarRow(options, r, files, tally);
-  std::printf("%d levels with every count of stars reachable, %d without\n",
-              static_cast<int>(reports.size()) - failed - tally.unreachable, tally.unreachable);
+  std::printf("\n%6s %6s %9s %9s %6s %6s %6s %6s %6s  %s\n", "level", "wins", "2 stars", "3 stars", "apart", "birds", "1*",
+              "2*", "3*", "stars");
+  for (const auto& m : levels) stars.push_back(PrintStarRow(options, m, files, tally));
+  std::printf("%d levels whose stars stand 10%% apart and are all earned by plays of one bird count, %d not\n",
+              tally.passing, static_cast<int>(levels.size()) - tally.passing);
   if (options.writeThresholds && options.levelFile.empty())
     std::printf("star scores written to %d level files\n", tally.written);
   return true;
+}
+
+// The third table, after the people's plays: how many of them won, the tries a player needs,
+// the winning tries (the star scores' plays), and how forgiving a random first throw is; then
+// each episode's rank correlation of the search's difficulty and of the tries with the level
+// number. Returns how many levels are easier (fewer tries) than the one five before them.
+int PrintPlayers(const std::vector<ValidatorWorkers::Measured>& levels, int players) {
+  std::printf("\n%6s %7s %6s %7s %6s %7s %11s %11s  %s\n", "level", "players", "won", "tries", "wins", "random",
+              "first wins", "pigs killed", "five before");
+  std::map<int, double> tries, difficulty;
+  for (const auto& m : levels) {
+    difficulty[m.Search.Level] = m.Search.Difficulty();
+    if (m.Person.Sessions > 0) tries[m.Search.Level] = m.Person.ExpectedTries();
+  }
+  const std::vector<int> easier = LevelMeasures::EasierThanFiveBefore(tries, LevelManager::EpisodeLevels);
+  for (const auto& m : levels) {
+    const PlayerSample::Result& p = m.Person;
+    if (p.Sessions == 0) {
+      std::printf("%6d %7s %6s %7s %6s %7s %11s %11s  %s\n", m.Search.Level, "-", "-", "-", "-", "-", "-", "-",
+                  "not played");
+      continue;
+    }
+    const bool bad = std::find(easier.begin(), easier.end(), m.Search.Level) != easier.end();
+    std::printf("%6d %7d %6d %7.2f %6zu %7d %10.1f%% %10.1f%%  %s\n", m.Search.Level, p.Sessions, p.SessionsWon,
+                p.ExpectedTries(), p.Wins.size(), p.FirstThrows, 100.0 * p.FirstShare(), 100.0 * p.FirstCleared,
+                bad ? "EASIER" : "ok");
+  }
+  const auto searchTrend = LevelMeasures::EpisodeCorrelations(difficulty, LevelManager::EpisodeLevels);
+  const auto playerTrend = LevelMeasures::EpisodeCorrelations(tries, LevelManager::EpisodeLevels);
+  for (const auto& [episode, rho] : searchTrend) {
+    auto p = playerTrend.find(episode);
+    char figure[16] = "-";
+    if (p != playerTrend.end()) std::snprintf(figure, sizeof figure, "%.3f", p->second);
+    std::printf("episode %d: rank correlation with the level number: search difficulty %.3f, tries %s\n", episode, rho,
+                figure);
+  }
+  std::printf("%zu levels played by %d people each, %zu easier than the one five before them\n", tries.size(), players,
+              easier.size());
+  return static_cast<int>(easier.size());
 }
 }  // namespace
 
 int RunLevelValidation(const AppOptions& options) {
   LevelRun run;
   if (!PrepareLevelRun(options, "validation", run)) return 1;
+  const int players = options.players >= 0 ? options.players : options.writeThresholds ? DefaultPlayers : 0;
   std::printf("validating %zu levels of %s on %d processes\n", run.levels.size(), options.scene.c_str(), run.jobs);
-  const std::vector<LevelValidator::Report> reports = ValidatorWorkers::Validate(run.base, run.levels, run.jobs);
+  const std::vector<ValidatorWorkers::Measured> levels = ValidatorWorkers::Validate(run.base, run.levels, run.jobs, players);
   std::error_code ec;
   std::filesystem::remove_all(run.temp, ec);
-  const int failed = PrintResults(reports);
+  const int failed = PrintResults(levels);
   StarTally tally;
-  if (!PrintStars(options, reports, failed, tally)) return 1;
-  return failed == 0 && tally.unwritten == 0 && reports.size() == run.levels.size() ? 0 : 1;
+  std::vector<StarScores> stars;
+  if (!PrintStars(options, levels, tally, stars)) return 1;
+  const int easier = players > 0 ? PrintPlayers(levels, players) : 0;
+  if (!options.results.empty()) {
+    std::string error;
+    if (!TextFile::Write(options.results, LevelMeasures::ResultsJson(levels, stars, options.seed, players), error)) {
+      std::fprintf(stderr, "slingshot: --results %s: %s\n", options.results.c_str(), error.c_str());
+      return 1;
+    }
+  }
+  const bool checked = !options.strict || (tally.passing == static_cast<int>(levels.size()) && easier == 0);
+  return failed == 0 && tally.unwritten == 0 && levels.size() == run.levels.size() && checked ? 0 : 1;
 }
 
 int RunLevelProof(const AppOptions& options) {

@@ -68,21 +68,25 @@ std::vector<std::string> ValidatorWorkers::Run(const AppOptions& base, const std
   return answers;
 }
 
-std::vector<LevelValidator::Report> ValidatorWorkers::Validate(const AppOptions& base, const std::vector<int>& levels,
-                                                              int jobs) {
-  const std::vector<std::string> answers = Run(base, levels, jobs, [](const AppOptions& o, int level) {
+std::vector<ValidatorWorkers::Measured> ValidatorWorkers::Validate(const AppOptions& base, const std::vector<int>& levels,
+                                                                  int jobs, int players) {
+  const std::vector<std::string> answers = Run(base, levels, jobs, [players](const AppOptions& o, int level) {
     // A level file's star scores are proposed, so its search samples as --write-thresholds does.
     LevelValidator v(o, o.writeThresholds || !o.levelFile.empty());
-    return Encode(v.Validate(level), v.Attempts());
+    Measured m;
+    m.Search = v.Validate(level);
+    if (players > 0 && m.Search.Won())
+      m.Person = PlayerSample::Play(v, o, level, m.Search.WinPlans, m.Search.BirdsGiven, players, 2 * players);
+    return Encode(m, v.Attempts());
   });
-  std::vector<LevelValidator::Report> reports;
+  std::vector<Measured> out;
   for (size_t i = 0; i < levels.size(); ++i) {
-    LevelValidator::Report r;
+    Measured m;
     int attempts = 0;
-    if (!Decode(answers[i], r, attempts)) r = {}, r.Level = levels[i];  // the worker died: not won
-    reports.push_back(r);
+    if (!Decode(answers[i], m, attempts)) m = {}, m.Search.Level = levels[i];  // the worker died: not won
+    out.push_back(m);
   }
-  return reports;
+  return out;
 }
 
 std::vector<LevelValidator::Settling> ValidatorWorkers::Settle(const AppOptions& base, const std::vector<int>& levels,
@@ -109,9 +113,10 @@ std::vector<LevelValidator::Settling> ValidatorWorkers::Settle(const AppOptions&
   return out;
 }
 
-std::string ValidatorWorkers::Encode(const LevelValidator::Report& r, int attempts) {
-  std::string s = std::to_string(r.Level) + " " + std::to_string(r.BirdsGiven) + " " + std::to_string(r.BirdsNeeded) + " " +
-                  std::to_string(r.FirstThrows) + " " + std::to_string(r.FirstThrowWins) + " " +
+std::string ValidatorWorkers::Encode(const Measured& m, int attempts) {
+  const LevelValidator::Report& r = m.Search;
+  std::string s = std::to_string(r.Level) + " " + std::to_string(r.BirdsGiven) + " " + std::to_string(r.BirdsNeeded) +
+                  " " + std::to_string(r.FirstThrows) + " " + std::to_string(r.FirstThrowWins) + " " +
                   std::to_string(r.LastThrows) + " " + std::to_string(r.LastThrowWins) + " " + std::to_string(attempts);
   char buf[64];
   for (const auto& t : r.Plan) {
@@ -119,24 +124,44 @@ std::string ValidatorWorkers::Encode(const LevelValidator::Report& r, int attemp
     s += buf;
   }
   s += " t" + std::to_string(r.Stars.Two) + ":" + std::to_string(r.Stars.Three);
-  for (int64_t score : r.WinScores) s += " s" + std::to_string(score);
+  for (size_t i = 0; i < r.WinScores.size(); ++i)
+    s += " s" + std::to_string(r.WinScores[i]) + ":" + std::to_string(i < r.WinBirds.size() ? r.WinBirds[i] : 0);
+  const PlayerSample::Result& p = m.Person;
+  std::snprintf(buf, sizeof buf, " g%d p%d:%d:%d f%d:%d:%.6f", p.Pigs, p.Plays, p.Sessions, p.SessionsWon, p.FirstThrows,
+                p.FirstThrowWins, p.FirstCleared);
+  s += buf;
+  for (const StarScores::Win& w : p.Wins) s += " w" + std::to_string(w.Score) + ":" + std::to_string(w.Birds);
   return s + "\n";
 }
 
-bool ValidatorWorkers::Decode(const std::string& line, LevelValidator::Report& r, int& attempts) {
+bool ValidatorWorkers::Decode(const std::string& line, Measured& m, int& attempts) {
+  LevelValidator::Report& r = m.Search;
+  PlayerSample::Result& p = m.Person;
   std::istringstream in(line);
   if (!(in >> r.Level >> r.BirdsGiven >> r.BirdsNeeded >> r.FirstThrows >> r.FirstThrowWins >> r.LastThrows >>
         r.LastThrowWins >> attempts))
     return false;
   std::string t;
   while (in >> t) {
-    if (t[0] == 's') {
-      r.WinScores.push_back(std::strtoll(t.c_str() + 1, nullptr, 10));
-      continue;
-    }
-    if (t[0] == 't') {
-      std::sscanf(t.c_str() + 1, "%d:%d", &r.Stars.Two, &r.Stars.Three);
-      continue;
+    const char* rest = t.c_str() + 1;
+    switch (t[0]) {
+      case 's': {
+        char* end = nullptr;
+        r.WinScores.push_back(std::strtoll(rest, &end, 10));
+        r.WinBirds.push_back(*end == ':' ? std::atoi(end + 1) : 0);
+        continue;
+      }
+      case 't': std::sscanf(rest, "%d:%d", &r.Stars.Two, &r.Stars.Three); continue;
+      case 'g': p.Pigs = std::atoi(rest); continue;
+      case 'p': std::sscanf(rest, "%d:%d:%d", &p.Plays, &p.Sessions, &p.SessionsWon); continue;
+      case 'f': std::sscanf(rest, "%d:%d:%lf", &p.FirstThrows, &p.FirstThrowWins, &p.FirstCleared); continue;
+      case 'w': {
+        long long score = 0;
+        int birds = 0;
+        if (std::sscanf(rest, "%lld:%d", &score, &birds) == 2) p.Wins.push_back({score, birds});
+        continue;
+      }
+      default: break;
     }
     LevelValidator::Throw th;
     if (std::sscanf(t.c_str(), "%f,%f,%d", &th.Pull.x, &th.Pull.y, &th.TapFrames) == 3) r.Plan.push_back(th);

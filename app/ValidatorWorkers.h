@@ -7,6 +7,7 @@
 
 #include "app/AppOptions.h"
 #include "app/LevelValidator.h"
+#include "app/PlayerSample.h"
 
 class ValidatorWorkers {
  public:
@@ -17,15 +18,23 @@ class ValidatorWorkers {
   // Runs `work` for each of `levels`, at most `jobs` workers at a time. The answers come in
   // the order of `levels`, empty for a worker that died.
   static std::vector<std::string> Run(const AppOptions& base, const std::vector<int>& levels, int jobs, const Work& work);
-  // Validates each level; a worker that died gives a level not won. A search samples for the
+  // A level's search, and a person's plays after it (none when `players` is 0).
+  struct Measured {
+    LevelValidator::Report Search;
+    PlayerSample::Result Person;
+  };
+  // Validates each level, then lets `players` people play it (and twice as many random
+  // first throws); a worker that died gives a level not won. A search samples for the
   // stars when their scores are to be proposed (--write-thresholds, or a level file).
-  static std::vector<LevelValidator::Report> Validate(const AppOptions& base, const std::vector<int>& levels, int jobs);
+  static std::vector<Measured> Validate(const AppOptions& base, const std::vector<int>& levels, int jobs, int players = 0);
   // Leaves each level alone for the settling check; a worker that died gives a level that
   // did not run.
   static std::vector<LevelValidator::Settling> Settle(const AppOptions& base, const std::vector<int>& levels, int jobs);
 
   // A report as one line: level, given, needed, first throws and wins, last throws and wins,
-  // attempts, then the plan, the stars ("t2000:3000") and the winning scores ("s12500").
-  static std::string Encode(const LevelValidator::Report& r, int attempts);
-  static bool Decode(const std::string& line, LevelValidator::Report& r, int& attempts);
+  // attempts, then the plan, the stars ("t2000:3000") and the winning scores ("s12500"); then
+  // the person's: pigs ("g5"), tries, sessions and those won ("p31:10:8"), first throws ("f24:3:0.417") and wins with
+  // the birds they threw ("w61200:3").
+  static std::string Encode(const Measured& m, int attempts);
+  static bool Decode(const std::string& line, Measured& m, int& attempts);
 };

@@ -66,11 +66,20 @@ TEST(AppOptionsTest, BadOptionsStopWithTwo) {
       {"--pictures", "shots"}, {"--walk-buttons", "--pictures", ""},
       // A verdict is of a replay played headless to its end.
       {"--verdict", "v.json"}, {"--headless", "--verdict", "v.json"}, {"--replay", "r.json", "--verdict", "v.json"},
-      {"--headless", "--replay", "r.json", "--verdict", ""}};
+      {"--headless", "--replay", "r.json", "--verdict", ""},
+      // The people's plays and the strict checks belong to the validator's tables.
+      {"--players", "10"}, {"--strict"}, {"--results", "r.json"}, {"--validate-levels", "--players", "x"},
+      {"--validate-levels", "--players", "1001"}, {"--validate-levels", "--results", ""},
+      {"--validate-levels", "--progress", "--levels", "3", "--strict"}};
   for (const auto& args : bad) {
     AppOptions o;
     EXPECT_EQ(Parse(args, o), 2) << args[0] << (args.size() > 1 ? std::string(" ") + args[1] : "");
   }
+  AppOptions measured;
+  EXPECT_EQ(Parse({"--write-thresholds", "--players", "0", "--strict", "--results", "r.json"}, measured), -1);
+  EXPECT_EQ(measured.players, 0);
+  EXPECT_TRUE(measured.strict);
+  EXPECT_EQ(measured.results, "r.json");
   AppOptions o;
   EXPECT_EQ(Parse({"--verdict", "v.json", "--replay", "r.json", "--headless"}, o), -1) << "in any order";
   EXPECT_EQ(o.verdict, "v.json");
@@ -149,7 +158,7 @@ TEST(AppOptionsTest, ReadsTheCommandLineAsGnuProgramsDo) {
       {{"-hV"}, 2, "slingshot: unrecognized option '-hV'"},
       {{"--headless=yes"}, 2, "slingshot: option '--headless' doesn't allow an argument"},
       {{"--lev=4"}, 2, "slingshot: option '--lev' is ambiguous; possibilities: '--level' '--level-file' '--levels'"},
-      {{"--s", "1"}, 2, "slingshot: option '--s' is ambiguous; possibilities: '--seed' '--scene' '--screenshot' '--screenshot-every' '--settle-levels'"},
+      {{"--s", "1"}, 2, "slingshot: option '--s' is ambiguous; possibilities: '--seed' '--scene' '--screenshot' '--screenshot-every' '--settle-levels' '--strict'"},
       {{"level.json"}, 2, "slingshot: unexpected argument 'level.json'"},
       {{"-"}, 2, "slingshot: unexpected argument '-'"},
       {{"--headless", "--", "--frames"}, 2, "slingshot: unexpected argument '--frames'"},

@@ -9,6 +9,7 @@
 
 #include "app/AppOptions.h"
 #include "app/LevelValidator.h"
+#include "app/PlayerSample.h"
 #include "app/ValidatorCommands.h"
 #include "tests/common/TestHost.h"
 
@@ -108,6 +109,50 @@ TEST_F(LevelValidatorTest, AWinnableLevelGivesAPlanThatWinsAgain) {
   EXPECT_GE(r.Difficulty(), r.BirdsNeeded - 1);
 }
 
+// A person's hand: a look before the press, a slow drag and a hold at full stretch still throw
+// each bird, as the quickest hand does.
+TEST_F(LevelValidatorTest, ASlowHandThrowsEveryBirdOfThePlan) {
+  LogCapture log;
+  LevelValidator v(Base(TestScene));
+  struct Case {
+    int wait, drag, hold;
+  } cases[] = {{0, ScriptedPlayer::DragFrames, 0}, {60, 10, 0}, {10, 3, 20}, {30, 10, 20}};
+  for (const Case& c : cases) {
+    // Three short, flat throws that fall far short of level 1's pig: all three birds go.
+    std::vector<LevelValidator::Throw> plan(3, LevelValidator::Throw{{-1.3f, 0.0f}, -1});
+    for (auto& t : plan) t.WaitFrames = c.wait, t.DragFrames = c.drag, t.HoldFrames = c.hold;
+    const LevelValidator::Outcome o = v.Play(1, plan);
+    EXPECT_FALSE(o.Stuck) << c.drag << " " << c.hold;
+    EXPECT_EQ(o.Thrown, 3) << c.drag << " " << c.hold;
+  }
+  EXPECT_FALSE(log.HasError("did not take the bird")) << log.AllErrors();
+}
+
+// People play a level the search won: each on a seed of its own, a few tries a bird. (The
+// test scene keeps no score, so the wins' scores are not looked at here.)
+TEST_F(LevelValidatorTest, PeoplesSessionsStopAtTheirFirstWinAndCountTheirTries) {
+  LogCapture quiet;
+  LevelValidator v(Base(TestScene), true);
+  const LevelValidator::Report r = v.Validate(2);
+  ASSERT_TRUE(r.Won());
+  ASSERT_EQ(r.WinPlans.size(), r.WinScores.size());
+  ASSERT_FALSE(r.WinPlans.empty());
+  const PlayerSample::Result p = PlayerSample::Play(v, Base(TestScene), 2, r.WinPlans, r.BirdsGiven, 3, 4);
+  EXPECT_GT(p.Pigs, 0);
+  EXPECT_EQ(p.Sessions, 3);
+  EXPECT_EQ(p.FirstThrows, 4);
+  EXPECT_LE(p.SessionsWon, p.Sessions);
+  EXPECT_GE(static_cast<int>(p.Wins.size()), p.SessionsWon);
+  EXPECT_GE(p.Plays, p.Sessions) << "every session tries at least once";
+  EXPECT_LE(p.Plays, p.Sessions * PlayerSample::TriesPerBird * r.BirdsGiven);
+  for (const StarScores::Win& w : p.Wins) {
+    EXPECT_GE(w.Birds, 1);
+    EXPECT_LE(w.Birds, r.BirdsGiven);
+  }
+  EXPECT_GE(p.FirstCleared, 0.0);
+  EXPECT_LE(p.FirstCleared, 1.0);
+}
+
 TEST_F(LevelValidatorTest, ProgressCountsEveryAttemptAgainstAnEstimateThatOnlyHelpsItOn) {
   LogCapture quiet;
   // A level one bird wins, with the sampling for the stars (its follow-ups), and one that
@@ -180,6 +225,7 @@ TEST_F(LevelValidatorTest, WriteThresholdsSetsOnlyTheStarScoresOfEachLevelFile) 
   o.writeThresholds = o.validateLevels = true;
   o.levels = {1};
   o.jobs = 1;
+  o.players = 6;  // a few of a person's plays, as the thresholds are set from them
   testing::internal::CaptureStdout();
   const int code = RunLevelValidation(o);
   const std::string table = testing::internal::GetCapturedStdout();
@@ -204,6 +250,15 @@ TEST_F(LevelValidatorTest, WriteThresholdsSetsOnlyTheStarScoresOfEachLevelFile) 
   const std::string again = testing::internal::GetCapturedStdout();
   EXPECT_NE(again.find(std::to_string(two)), std::string::npos) << again;
   EXPECT_EQ(again.find("NO THRESHOLDS"), std::string::npos) << again;
+
+  // Strict, the run fails exactly when the stars' verdict on its level does.
+  o.strict = true;
+  testing::internal::CaptureStdout();
+  const int strict = RunLevelValidation(o);
+  const std::string judged = testing::internal::GetCapturedStdout();
+  const bool shared = judged.find("1-3 in one bird count") != std::string::npos;
+  EXPECT_EQ(strict, shared ? 0 : 1) << judged;
+  EXPECT_NE(judged.find(shared ? "1 levels whose stars" : "0 levels whose stars"), std::string::npos) << judged;
 }
 
 TEST(LevelValidatorCandidatesTest, TapBirdsGetTapsAndEveryPullThrows) {

@@ -38,3 +38,91 @@ TEST(StarScoresTest, ThresholdsSetTheStarsApartFromTheWinningPlays) {
   EXPECT_EQ(clear.Counts(close), (std::array<int, 3>{5, 2, 5}));
 }
 }  // namespace
+
+namespace {
+std::vector<StarScores::Win> Wins(int birds, const std::vector<int64_t>& scores) {
+  std::vector<StarScores::Win> out;
+  for (int64_t s : scores) out.push_back({s, birds});
+  return out;
+}
+
+std::vector<StarScores::Win> operator+(std::vector<StarScores::Win> a, const std::vector<StarScores::Win>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(StarScoresTest, WinsOfOneBirdCountEarnEveryCountOfStarsTenPercentApart) {
+  struct Case {
+    const char* name;
+    std::vector<StarScores::Win> wins;
+    int group;  // the bird count whose plays earn one, two and three stars; 0: none
+  } cases[] = {
+      {"one count, wide spread", Wins(2, {40000, 42000, 45000, 47000, 50000, 52000, 55000, 58000, 60000, 62000}), 2},
+      // The bonus for a bird kept puts the three-bird wins 10 000 above the four-bird ones; the
+      // stars are set within the larger group, not at the bonus.
+      {"the larger group decides", Wins(3, {60000, 61000, 64000, 68000, 70000, 72000, 75000}) +
+                                       Wins(2, {71000, 80000, 85000}),
+       3},
+      // A group spread by less than a tenth cannot hold the stars; the next largest can.
+      {"too narrow a group", Wins(3, {60000, 60100, 60200, 60300, 60400, 60500, 60600, 60700}) +
+                                  Wins(4, {40000, 43000, 46000, 50000, 53000, 56000}),
+       4},
+      // No group spreads enough: taken together, the bonus sets the stars apart, which the
+      // check does not count as one bird count.
+      {"only the bonus apart", Wins(3, {60000, 60100, 60200, 60300, 60400}) + Wins(2, {70000, 70100, 70200, 70300, 70400}),
+       0},
+      {"too few plays in every group", Wins(1, {10000, 20000, 30000}) + Wins(2, {40000, 50000}), 0},
+  };
+  for (const Case& c : cases) {
+    const StarScores stars = StarScores::FromWins(c.wins);
+    EXPECT_TRUE(stars.StandApart()) << c.name << ": " << stars.Two << " " << stars.Three;
+    EXPECT_GE(stars.Three, StarScores::LeastThree(stars.Two)) << c.name;
+    EXPECT_EQ(stars.SharedGroup(c.wins), c.group) << c.name << ": " << stars.Two << " " << stars.Three;
+  }
+  EXPECT_EQ(StarScores::FromWins({}), StarScores{});
+}
+
+TEST(StarScoresTest, ThresholdsFromWinsSitNearTheFortiethAndEightiethPercentiles) {
+  std::vector<int64_t> scores;
+  for (int k = 0; k < 20; ++k) scores.push_back(50000 + 1000 * k);  // 50 000 to 69 000
+  const StarScores stars = StarScores::FromWins(Wins(2, scores));
+  EXPECT_EQ(stars.Counts(scores), (std::array<int, 3>{8, 8, 4})) << stars.Two << " " << stars.Three;
+  // Round numbers within the gaps: 58 000 splits the plays as 57 001 does.
+  EXPECT_EQ(stars.Two % 1000, 0);
+  EXPECT_EQ(stars.Three % 1000, 0);
+}
+
+TEST(StarScoresTest, TheSharedGroupChecksThresholdsGivenFromOutside) {
+  const std::vector<StarScores::Win> wins = Wins(2, {50000, 52000, 56000, 60000, 63000, 66000});
+  struct Case {
+    StarScores stars;
+    int group;
+  } cases[] = {
+      {{54000, 62000}, 2},
+      {{60000, 62000}, 0},  // under a tenth apart
+      {{40000, 62000}, 0},  // no play at one star
+      {{54000, 70000}, 0},  // none at three
+      {{0, 0}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.stars.SharedGroup(wins), c.group) << c.stars.Two << " " << c.stars.Three;
+  // Fewer than GroupPlays plays are not a group to show the stars by.
+  EXPECT_EQ((StarScores{54000, 62000}.SharedGroup(Wins(2, {50000, 56000, 63000}))), 0);
+}
+}  // namespace
+
+namespace {
+TEST(StarScoresTest, ThresholdsSetApartRaiseOnlyAThirdStarTooNearTheSecond) {
+  struct Case {
+    StarScores given, apart;
+  } cases[] = {
+      {{106000, 108000}, {106000, 116600}},
+      {{67500, 70000}, {67500, 74250}},
+      {{56334, 56334}, {56334, 61970}},   // to a multiple of 10 above a tenth more
+      {{50000, 60000}, {50000, 60000}},   // apart already
+      {{0, 0}, {0, 0}},                   // no thresholds: none made up
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.given.SetApart(), c.apart) << c.given.Two << " " << c.given.Three;
+  }
+}
+}  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix, checks the files a desktop reads, and plays
-# level 1 of the installed game from / with nothing of the build tree in reach.
+# Installs the build into a scratch prefix as the README says (stripped), checks the files a
+# desktop reads, plays level 1 of the installed game from / with nothing of the build tree in
+# reach, and removes it again with the install manifest.
 # Usage: install-and-play.sh BUILD_DIR
 set -euo pipefail
 build="$1"
@@ -9,9 +10,11 @@ trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
 fail() { echo "install test: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install failed"; }
+cmake --install "$build" --prefix "$prefix" --strip >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install failed"; }
 program="$prefix/bin/slingshot"
 [ -x "$program" ] || fail "no program at $program"
+file "$program" | grep -q ", stripped" || fail "--strip left the symbols in: $(file -b "$program")"
+! readelf -S -W "$program" | grep -qE " \.comment " || fail "the installed program has a .comment section"
 for f in share/slingshot/scenes/game.json share/slingshot/icons/slingshot.png share/applications/slingshot.desktop \
          share/metainfo/org.slingshot.game.metainfo.xml share/man/man6/slingshot.6.gz share/doc/slingshot/copyright; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
@@ -22,8 +25,21 @@ for size in 16 22 24 32 48 64 128 256 512; do
   file "$icon" | grep -q "PNG image data, $size x $size" || fail "$icon: $(file -b "$icon")"
 done
 desktop-file-validate "$prefix/share/applications/slingshot.desktop" || fail "the desktop entry does not validate"
-appstreamcli validate --no-net "$prefix/share/metainfo/org.slingshot.game.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/org.slingshot.game.metainfo.xml" >"$work/appstream.log" 2>&1 ||
   { cat "$work/appstream.log"; fail "the AppStream metadata does not validate"; }
+# Its content rating is the captions' the program holds: strong swearing is rated intense.
+metainfo="$prefix/share/metainfo/org.slingshot.game.metainfo.xml"
+if grep -aqE "FUCK|SHIT" "$program"; then
+  grep -q '<content_attribute id="language-profanity">intense</content_attribute>' "$metainfo" ||
+    fail "the captions swear but the metainfo does not rate language-profanity intense"
+fi
+# Its screenshots are the project's own, at its address.
+homepage="$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' "$metainfo")"
+grep -o '<image[^>]*>[^<]*' "$metainfo" | sed 's/.*>//' >"$work/screenshots"
+[ -s "$work/screenshots" ] || fail "the metainfo shows no screenshot"
+while read -r url; do
+  [ "${url#"$homepage"/docs/screens/}" != "$url" ] || fail "screenshot $url is not the project's docs/screens/"
+done <"$work/screenshots"
 
 # The manual page shows every option --help lists.
 MANWIDTH=200 man -l "$prefix/share/man/man6/slingshot.6.gz" 2>/dev/null | col -b >"$work/man.txt"
@@ -69,4 +85,22 @@ status=0
   { cat "$work/err"; fail "--content DIR was not used"; }
 SLINGSHOT_CONTENT="$work/moved" "$program" --headless --frames 1 --data-dir "$work/data" >/dev/null 2>"$work/err" ||
   { cat "$work/err"; fail "SLINGSHOT_CONTENT was not used"; }
-echo "install test: installed, validated and played from / in $prefix"
+
+# The manifest lists what was installed (without DESTDIR), so that the README's command
+# removes all of it, leaving only folders.
+# unlisted ROOT PREFIX: what the last install put in ROOT but did not list.
+unlisted() {
+  (cd "$1" && find . ! -type d | sed "s|^\.|$2|" | sort) >"$work/installed"
+  sort "$build/install_manifest.txt" | comm -23 "$work/installed" - | head -5
+}
+mv "$work/moved" "$prefix/share/slingshot"
+left="$(unlisted "$prefix" "$prefix")"
+[ -z "$left" ] || fail "installed but not in install_manifest.txt: $left"
+xargs -d '\n' rm -f <"$build/install_manifest.txt"
+left="$(find "$prefix" ! -type d)"
+[ -z "$left" ] || fail "left after removing what install_manifest.txt lists: $left"
+# Staged under /usr as a packager does, where the font becomes a link to the system's.
+DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >"$work/install.log" || { cat "$work/install.log"; fail "the staged install failed"; }
+left="$(unlisted "$work/stage" "")"
+[ -z "$left" ] || fail "staged under /usr but not in install_manifest.txt: $left"
+echo "install test: installed, validated, played from / and removed again in $prefix"

@@ -4,21 +4,21 @@
     python3 tools/scenegen/tune.py [--slingshot PROGRAM] [--jobs N] [--rounds N]
 
 1. Writes every design of levels.py, each in its own place (with the birds tuning.json adds),
-   into content/levels and runs `slingshot --write-thresholds` on them: each is validated and
-   the two star scores proposed from its plays go into its file.
+   into content/levels and runs `slingshot --validate-levels` on them.
 2. A design the validator could not win gets one more bird (a bomb where it has stone, else
    a plain bird) and is validated again, for at most --rounds rounds.
 3. Puts each episode's designs in the order of the difficulty measured (levels 1 to 5, which
    teach one idea each, stay the first five, ordered among themselves), writes tuning.json
-   and the level files in that order, each with its star scores, and prints the validator's
+   and the level files in that order, and prints the validator's
    table in that order with the rank correlation per episode (tools/scenegen/trend.py).
+4. Measures the levels in their new places with tools/scenegen/measure.py: people's plays on
+   orders of their own set the star scores, the tries a player needs are the difficulty
+   measured apart from this sort key, and docs/levels.md's tables are written from them.
 
 The validator's results do not depend on a level's place (the same seed shuffles the same
 birds), so the table of step 1 holds in the new order. Run it again after a change to the
-physics or to the designs: the table it prints is the one in docs/levels.md. PROGRAM
-defaults to build/release/app/slingshot.
+physics or to the designs. PROGRAM defaults to build/release/app/slingshot.
 """
-import argparse
 import json
 import os
 import subprocess
@@ -28,6 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
 import levels  # noqa: E402
+import measure  # noqa: E402
 import trend  # noqa: E402
 
 TEACHING = 5  # levels 1 to 5 stay the first five
@@ -42,51 +43,36 @@ def write_levels(tuning):
 
 
 def validate(program, jobs, only=None):
-    """Validates the levels in content/levels (`only`, or all) and writes their star scores;
-    returns {level: (won, difficulty, row)} and the stars' rows."""
-    args = [program, "--write-thresholds", "--jobs", str(jobs), "--content", os.path.join(ROOT, "content"),
+    """Validates the levels in content/levels (`only`, or all); returns {level: (won,
+    difficulty, row)} from the first table."""
+    args = [program, "--validate-levels", "--jobs", str(jobs), "--content", os.path.join(ROOT, "content"),
             "--scene", "content/scenes/game.json"]
     if only:
         args += ["--levels", ",".join(str(n) for n in sorted(only))]
     out = subprocess.run(args, cwd=ROOT, capture_output=True, text=True).stdout
-    rows, stars, second = {}, {}, False
+    rows = {}
     for line in out.splitlines():
         words = line.split()
         if "levels," in words:
-            second = True  # the end of the first table; the stars' table follows
-            continue
-        if "levels" in words:
-            continue  # the stars' summary
+            break  # the end of the first table
         if len(words) >= 7 and words[0].isdigit():
-            if not second:
-                rows[int(words[0])] = (words[6] == "won", float(words[5]), line)
-            else:
-                stars[int(words[0])] = line
-    return rows, stars
-
-
-def relabel(line, number):
-    """The validator's row with its level number changed to the level's new place."""
-    words = line.split(None, 1)
-    return "%6d %s" % (number, words[1]) if len(words) == 2 else line
+            rows[int(words[0])] = (words[6] == "won", float(words[5]), line)
+    return rows
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--slingshot", default=os.path.join(ROOT, "build", "release", "app", "slingshot"))
-    ap.add_argument("--jobs", type=int, default=6)
+    ap = measure.parser(__doc__)
     ap.add_argument("--rounds", type=int, default=3)
     a = ap.parse_args()
     program = os.path.abspath(a.slingshot)
 
     tuning = levels.load_tuning()
     tuning["order"] = list(range(1, 51))  # each design in its own place while it is measured
-    results, stars, todo = {}, {}, None
+    results, todo = {}, None
     for round_ in range(a.rounds + 1):
         write_levels(tuning)
-        rows, star_rows = validate(program, a.jobs, todo)
+        rows = validate(program, a.jobs, todo)
         results.update(rows)
-        stars.update(star_rows)
         lost = sorted(n for n, (won, _, _) in results.items() if not won)
         print("round %d: %d levels validated, %d not won%s" % (round_ + 1, len(rows), len(lost),
                                                                (": " + " ".join(map(str, lost))) if lost else ""))
@@ -103,13 +89,6 @@ def main():
             tuning["extra"][design] = tuple(extra)
         todo = lost
 
-    # Each design's star scores, as the validator wrote them into its file.
-    scores = {}
-    for design in range(1, 51):
-        with open(os.path.join(LEVELS, "%03d.json" % design)) as f:
-            level = json.load(f)["components"][0]
-        scores[design] = {k: level[k] for k in levels.STAR_KEYS if k in level}
-
     order = []
     for e in range(2):
         first = e * levels.EPISODE_LEVELS + 1
@@ -121,21 +100,12 @@ def main():
     with open(levels.TUNING, "w") as f:
         json.dump({"order": order, "extra": {str(k): list(v) for k, v in sorted(tuning["extra"].items())}}, f, indent=1)
         f.write("\n")
-    for l in levels.build_all(tuning):
-        data = l.to_json()
-        data["components"][0].update(scores[l.design])
-        with open(os.path.join(LEVELS, "%03d.json" % l.number), "w") as f:
-            json.dump(data, f, indent=1)
-            f.write("\n")
+    write_levels(tuning)
 
     print("%6s %6s %6s %7s %11s %10s %11s  %s" % ("level", "design", "birds", "needed", "first wins", "last wins",
                                                   "difficulty", "result"))
     for slot, design in enumerate(order, start=1):
         print("%6d %6d %s" % (slot, design, results[design][2].split(None, 1)[1]))
-    print("\nstars (each level's two scores and how many of the validator's winning plays earn 1, 2, 3):")
-    for slot, design in enumerate(order, start=1):
-        if design in stars:
-            print(relabel(stars[design], slot))
     difficulty = {slot: results[design][1] for slot, design in enumerate(order, start=1)}
     for e in range(2):
         first = e * levels.EPISODE_LEVELS + 1
@@ -143,7 +113,10 @@ def main():
         print("episode %d: rank correlation of difficulty with level %.3f" %
               (e + 1, trend.spearman(ns, [difficulty[n] for n in ns])))
     won = sum(1 for d in order if results[d][0])
-    print("%d levels, %d won" % (len(order), won))
+    print("%d levels, %d won\n" % (len(order), won))
+    sys.stdout.flush()
+    sys.argv = [sys.argv[0], "--slingshot", program, "--jobs", str(a.jobs)]
+    measure.main()
 
 
 if __name__ == "__main__":
