@@ -240,6 +240,10 @@ constexpr auto Table = std::to_array<AppOption>({
      "with --replay: write the replay's last throw as an animated GIF\n"
      "(30 frames a second, the size of --window; headless)",
      Export},
+    {"--verdict", "", "FILE", 1, "a file name",
+     "with --replay, headless: write how the replayed run ended (its level,\n"
+     "digest, result, score, stars and the game's version) as JSON",
+     Name<&AppOptions::verdict>},
     {"--edit", "", "N|FILE", 1, "a level number or a level file",
      "open the level editor on level N of the scene (saved as a new level\n"
      "of the player's) or on a level file (saved back to it)",
@@ -313,6 +317,8 @@ std::string Conflict(const AppOptions& o) {
   if (!o.walkPictures.empty() && !o.walkButtons) return "--pictures needs --walk-buttons, whose screens it keeps";
   // A replay brings its own level and input.
   if (!o.exportGif.empty() && o.replay.empty()) return "--export needs --replay FILE, the replay to export";
+  if (!o.verdict.empty() && (o.replay.empty() || !o.headless || !o.exportGif.empty()))
+    return "--verdict needs --headless --replay FILE, the replay to judge";
   if ((o.editLevel > 0 || !o.editFile.empty()) && (o.level > 0 || !o.replay.empty()))
     return "--edit opens the editor; it cannot go with --level or --replay";
   if (!o.replay.empty() && (!o.input.empty() || o.level > 0))

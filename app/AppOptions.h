@@ -46,6 +46,7 @@ struct AppOptions {
   std::vector<int> levels;      // the levels to validate or play; empty: all (the demo: 1 to 3)
   std::string replay;           // a saved replay to play (its level, seed and input)
   std::string exportGif;        // with replay: write its last throw as an animated GIF
+  std::string verdict;          // with replay, headless: how the replayed run ended, as JSON
   int editLevel = 0;            // open the editor on one of the scene's levels, as a new level
   std::string editFile;         // open the editor on a level file
 };

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <thread>
 #include <utility>
 
@@ -102,6 +103,10 @@ bool GameApp::Start(std::string& error) {
   if (!BuildHost(error, false)) return false;
   // The level file opens as --level would open it, unless --level names another.
   if (_options.level == 0 && _levelFileNumber > 0) _options.level = _levelFileNumber;
+  // A replay of one of the player's levels, played on that level's file (a server's copy):
+  // its number among the player's levels is the recording player's, not this run's; the
+  // digest still decides whether it is the same level.
+  if (_replay && _levelFileNumber > 0 && MyLevels::IsMine(_replay->Level)) _options.level = _replay->Level = _levelFileNumber;
   if (!_options.input.empty()) {
     if (!_script.Load(_options.input, error)) {
       Log::Error(error);
@@ -371,7 +376,10 @@ int GameApp::RunHeadless() {
   uint64_t ran = 0;
   for (; ran < frames && !_host->QuitRequested(); ++ran) {
     const uint64_t own = _host->GetClock().FrameCount() + 1;
-    if (!BeforeFrame(NextFrame(), ran + 1 == frames)) return 1;
+    if (!BeforeFrame(NextFrame(), ran + 1 == frames)) {
+      WriteVerdict();
+      return 1;
+    }
     _host->RunFrame(FrameSeconds(own));
     if (ReplayRecorder* recorder = _host->GetSystem<ReplayRecorder>(); recorder && recorder->TakeShowRequest())
       if (!ShowReplayInPlace()) break;
@@ -384,8 +392,27 @@ int GameApp::RunHeadless() {
     if (left) Log::Info("NET: " + std::to_string(left) + " request(s) still in flight at the end of the run");
   }
   if (!_options.layout.empty() && !WriteLayout()) return 1;
+  if (!WriteVerdict()) return 1;
   PrintSummary(ran);
   return _errors == 0 ? 0 : 1;
+}
+
+bool GameApp::WriteVerdict() {
+  if (_options.verdict.empty() || !_replay) return true;
+  ReplayRecorder* recorder = _host->GetSystem<ReplayRecorder>();
+  // What the run itself recorded: the replay's own claims are for the verifier to compare.
+  const Replay* played = recorder && !recorder->Refused() ? recorder->Last() : nullptr;
+  nlohmann::json v;
+  v["result"] = recorder && recorder->Refused() ? "refused" : !played || !played->Ended ? "left" : played->Won ? "won" : "lost";
+  v["level"] = played ? played->Level : _replay->Level;
+  v["digest"] = Replay::DigestText(played ? played->Digest : 0);
+  v["score"] = played ? played->Score : 0;
+  v["stars"] = played ? played->Stars : 0;
+  v["version"] = Replay::GameVersion();
+  std::string why;
+  if (TextFile::Write(_options.verdict, v.dump() + "\n", why)) return true;
+  Log::Error("REPLAY: [" + _options.verdict + "] the verdict " + why);
+  return false;
 }
 
 namespace {

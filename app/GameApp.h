@@ -102,6 +102,8 @@ class GameApp {
   bool BeforeFrame(uint64_t frame, bool lastFrame);
   // Writes --layout's file; false (said on stderr) when it cannot be written.
   bool WriteLayout();
+  // --verdict: how the replayed run ended, as this run saw it. False when it cannot be written.
+  bool WriteVerdict();
   void PrintSummary(uint64_t ran);
 
   AppOptions _options;

@@ -2,12 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +12,7 @@
 #include <filesystem>
 
 #include "app/ProofLines.h"
+#include "app/WorkerProcess.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -94,8 +91,6 @@ bool ProcessLevelProver::Start(const std::string& levelFile, std::string& error)
     error = "cannot find this program to prove the level with";
     return false;
   }
-  // Everything the child needs is made before the fork: after it, in a process with threads,
-  // the child may only make plain system calls until it runs the worker.
   std::vector<std::string> args = {program};
   args.insert(args.end(), _settings.Args.begin(), _settings.Args.end());
   // Its data folder is made here, so that a worker killed in the middle leaves nothing behind.
@@ -108,94 +103,24 @@ bool ProcessLevelProver::Start(const std::string& levelFile, std::string& error)
   _folder = folder;
   for (const char* a : {"--data-dir", folder.c_str(), "--validate-levels", "--progress", "--level-file"}) args.emplace_back(a);
   args.push_back(std::filesystem::absolute(levelFile, ec).string());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
 #ifdef __linux__
   // The running program's own image, even once a package upgrade has replaced or removed the
   // file at its path: the worker is the same program as the game, whatever is there now.
-  const char* image = self ? "/proc/self/exe" : argv[0];
+  const std::string image = self ? "/proc/self/exe" : std::string();
 #else
-  const char* image = argv[0];
+  const std::string image;
 #endif
-  errno = 0;
-  const int priority = getpriority(PRIO_PROCESS, 0) + _settings.Niceness;
-  const pid_t parent = getpid();
-  const int openMax = static_cast<int>(std::clamp(sysconf(_SC_OPEN_MAX), 256L, 65536L));
-
-  // stdout, stderr, and the child's word on why it could not run the worker: that pipe closes
-  // unread when the worker runs, as it is closed on exec.
-  int out[2] = {-1, -1}, err[2] = {-1, -1}, said[2] = {-1, -1};
-  const auto closeAll = [&] {
-    for (int* p : {out, err, said}) {
-      CloseFd(p[0]);
-      CloseFd(p[1]);
-    }
-  };
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0 || pipe2(said, O_CLOEXEC) != 0) {
-    error = std::string("cannot make a pipe for the proof: ") + std::strerror(errno);
-    closeAll();
+  WorkerProcess::Started worker = WorkerProcess::Start(std::move(args), _settings.Limits, image);
+  if (worker.Pid < 0) {
+    error = worker.ExecError ? ExecFailure(program, self, worker.ExecError) : "the proof: " + worker.Error;
     Stop(false);
     return false;
   }
-  const pid_t pid = fork();
-  const int forkError = errno;
-  if (pid == 0) {
-#ifdef __linux__
-    // A game that ends without cancelling (a crash) takes its proof with it.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(126);
-#endif
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    const int word = said[1];
-    const auto fail = [word](int code) {
-      const int why = errno;
-      (void)!write(word, &why, sizeof why);
-      _exit(code);
-    };
-    const int in = open("/dev/null", O_RDONLY);
-    if (in < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out[1], STDOUT_FILENO) < 0 || dup2(err[1], STDERR_FILENO) < 0)
-      fail(126);
-    // The game's own files and sockets that lack close-on-exec are not the worker's to hold;
-    // the pipe for the word stays until the exec closes it.
-    if ((word > 3 && close_range(3, static_cast<unsigned>(word) - 1, 0) != 0) ||
-        close_range(static_cast<unsigned>(word) + 1, ~0u, 0) != 0)
-      for (int fd = 3; fd < openMax; ++fd)
-        if (fd != word) close(fd);
-    setpriority(PRIO_PROCESS, 0, std::min(priority, 19));
-    execv(image, argv.data());
-    fail(127);
-  }
-  CloseFd(out[1]);
-  CloseFd(err[1]);
-  CloseFd(said[1]);
-  if (pid < 0) {
-    error = std::string("cannot start the proof: ") + std::strerror(forkError);
-    closeAll();
-    Stop(false);
-    return false;
-  }
-  // Waits only until the child has run the worker or failed to, as a spawn does.
-  int why = 0;
-  ssize_t got;
-  while ((got = read(said[0], &why, sizeof why)) < 0 && errno == EINTR) {
-  }
-  CloseFd(said[0]);
-  if (got > 0) {
-    error = ExecFailure(program, self, why);
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    closeAll();
-    Stop(false);
-    return false;
-  }
-  fcntl(out[0], F_SETFL, fcntl(out[0], F_GETFL) | O_NONBLOCK);
-  fcntl(err[0], F_SETFL, fcntl(err[0], F_GETFL) | O_NONBLOCK);
-  _pid = pid;
-  _out = out[0];
-  _err = err[0];
+  fcntl(worker.Out, F_SETFL, fcntl(worker.Out, F_GETFL) | O_NONBLOCK);
+  fcntl(worker.Err, F_SETFL, fcntl(worker.Err, F_GETFL) | O_NONBLOCK);
+  _pid = worker.Pid;
+  _out = worker.Out;
+  _err = worker.Err;
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/WorkerProcess.h"
 #include "platform/core/LevelProver.h"
 
 class ProcessLevelProver : public LevelProver {
@@ -15,7 +16,8 @@ class ProcessLevelProver : public LevelProver {
   struct Settings {
     std::string Program;            // the worker's program; empty: this one (/proc/self/exe)
     std::vector<std::string> Args;  // before the proof's own: the content folder, the scene
-    int Niceness = 10;              // added to the worker's
+    // A lower priority, so that the window keeps its frame rate; a server adds its limits.
+    WorkerLimits Limits{.Niceness = 10};
   };
   explicit ProcessLevelProver(Settings settings);
   ~ProcessLevelProver() override;

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   // The worker is the game's program on the game's scene, as the editor's Prove runs it.
   ProcessLevelProver::Settings settings;
   settings.Program = SLINGSHOT_PROGRAM;
-  settings.Niceness = niceness;
+  settings.Limits.Niceness = niceness;
   ProcessLevelProver prover(settings);
   if (!proof.empty()) {
     std::string error;

@@ -1,5 +1,5 @@
 // The layers of the code and the directions they include each other in, in one table, and
-// every `#include "..."` under src/, app/, tools/, bench/ and tests/ read against it: an
+// every `#include "..."` under src/, app/, server/, tools/, bench/ and tests/ read against it: an
 // include names its file by the path from the source root, and reaches only into its own
 // layer or into one that its row reaches, directly or through the rows below. The includes
 // also form no cycle between layers, the game's folders among them. The CMake targets make
@@ -35,6 +35,7 @@ const Layer Layers[] = {
     {"platform/storage", "platform/core"},
     {"platform/tween", "platform/core"},
     {"platform/net", "platform/core"},
+    {"platform/httpd", ""},  // serving HTTP: the local services server and the game's server
     {"platform/audio", "platform/core"},
     {"platform/input", "platform/render"},
     {"platform/ui", "platform/render platform/input"},
@@ -61,7 +62,9 @@ const Layer Layers[] = {
             "platform/physics2d platform/physics3d platform/storage platform/tween platform/ui"},
     {"tools/artgen", ""},
     {"tools/soundgen", ""},
-    {"tools/services", ""},
+    {"tools/services", "platform/httpd"},
+    // The game's server: the game's reader, validator and replays, run by its workers.
+    {"server", "app platform/httpd platform/storage platform/input platform/core game/flow"},
     {"tools/soak", "app"},
     {"bench", "app tools/services"},  // the service answers benchmark fetches from the local server
     {"tests", "*"},  // tests and their shared fixtures may reach any layer
@@ -72,7 +75,7 @@ const char* const WindowFiles[] = {"DrawInterface", "DrawWorld", "GamePads",    
                                    "RendererImpl",  "TextCache", "TextureCache", "Window",    "WindowDriver"};
 
 // The folders read, from the source root.
-const char* const Roots[] = {"src", "app", "tools", "bench", "tests"};
+const char* const Roots[] = {"src", "app", "server", "tools", "bench", "tests"};
 
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);

@@ -64,6 +64,9 @@ TEST(AppOptionsTest, BadOptionsStopWithTwo) {
       {"--frames"}, {"--frames", "2.5"}, {"--frames", "-1"}, {"--seed", "x"}, {"--dt", "0"}, {"--dt", "abc"},
       {"--level", "0"}, {"--scene", ""}, {"--fly"}, {"--physics-threads", "0"}, {"--physics-threads", "9"}, {"--frames", "99999999999999999999999"},
       {"--pictures", "shots"}, {"--walk-buttons", "--pictures", ""},
+      // A verdict is of a replay played headless to its end.
+      {"--verdict", "v.json"}, {"--headless", "--verdict", "v.json"}, {"--replay", "r.json", "--verdict", "v.json"},
+      {"--headless", "--replay", "r.json", "--verdict", ""},
       // The people's plays and the strict checks belong to the validator's tables.
       {"--players", "10"}, {"--strict"}, {"--results", "r.json"}, {"--validate-levels", "--players", "x"},
       {"--validate-levels", "--players", "1001"}, {"--validate-levels", "--results", ""},
@@ -78,6 +81,8 @@ TEST(AppOptionsTest, BadOptionsStopWithTwo) {
   EXPECT_TRUE(measured.strict);
   EXPECT_EQ(measured.results, "r.json");
   AppOptions o;
+  EXPECT_EQ(Parse({"--verdict", "v.json", "--replay", "r.json", "--headless"}, o), -1) << "in any order";
+  EXPECT_EQ(o.verdict, "v.json");
   EXPECT_EQ(Parse({"--help"}, o), 0);
   EXPECT_EQ(Parse({"--version"}, o), 0);
 }

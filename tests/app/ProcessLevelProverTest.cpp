@@ -496,7 +496,7 @@ TEST(GameAppProverTest, TheGameHasAProverOutsideABrowser) {
   EXPECT_EQ(s.Args[2], "--scene");
   EXPECT_EQ(s.Args[3], o.scene);
   EXPECT_TRUE(std::filesystem::path(s.Args[3]).is_absolute());
-  EXPECT_GT(s.Niceness, 0) << "the window keeps its frame rate";
+  EXPECT_GT(s.Limits.Niceness, 0) << "the window keeps its frame rate";
 }
 }  // namespace
 

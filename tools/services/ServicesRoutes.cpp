@@ -1,6 +1,7 @@
 #include <chrono>
 
-#include "tools/services/IconPng.h"
+#include "platform/httpd/IconPng.h"
+#include "platform/httpd/ServiceAnswers.h"
 #include "tools/services/ServicesState.h"
 
 namespace {
@@ -49,7 +50,7 @@ bool ReadObject(const httplib::Request& req, httplib::Response& res, json& out) 
   return false;
 }
 
-std::string Base(const httplib::Request& req) { return "http://" + req.get_header_value("Host"); }
+std::string Base(const httplib::Request& req) { return ServiceAnswers::BaseUrl(req.get_header_value("Host")); }
 }  // namespace
 
 void ServicesRoutes::Install(ServicesServer& owner, httplib::Server& server) {
@@ -98,7 +99,7 @@ void ServicesRoutes::Install(ServicesServer& owner, httplib::Server& server) {
     json config;
     {
       std::lock_guard lock(s.lock);
-      config = s.remoteConfig ? *s.remoteConfig : json{{"mlg", true}, {"bannerUrl", Base(req) + "/banner"}};
+      config = s.remoteConfig ? *s.remoteConfig : ServiceAnswers::DefaultConfig(Base(req));
     }
     res.set_content(json{{"config", config}}.dump(), JsonType);
   }));
@@ -106,11 +107,7 @@ void ServicesRoutes::Install(ServicesServer& owner, httplib::Server& server) {
     json banner;
     {
       std::lock_guard lock(s.lock);
-      banner = s.banner ? *s.banner
-                        : json{{"name", "Pocket Castles"},
-                               {"iconUrl", Base(req) + "/icon.png"},
-                               {"packageId", "org.slingshot.pocketcastles"},
-                               {"rating", 4.5}};
+      banner = s.banner ? *s.banner : ServiceAnswers::DefaultBanner(Base(req));
     }
     res.set_content(banner.dump(), JsonType);
   }));
@@ -121,9 +118,9 @@ void ServicesRoutes::Install(ServicesServer& owner, httplib::Server& server) {
   server.Post("/collect", route("collect", [&s](const httplib::Request& req, httplib::Response& res) {
     json body;
     if (!ReadObject(req, res, body)) return;
-    if (!body.contains("batch") || !body["batch"].is_string() || !body.contains("events") || !body["events"].is_array()) {
+    if (std::string why; !ServiceAnswers::ReadBatch(body, why)) {
       res.status = 400;
-      res.set_content(R"({"error":"a batch needs a string 'batch' and an array 'events'"})", JsonType);
+      res.set_content(json{{"error", why}}.dump(), JsonType);
       return;
     }
     std::lock_guard lock(s.lock);

@@ -2,56 +2,30 @@
 
 #include <httplib.h>
 
-#include <thread>
-
 #include "tools/services/ServicesState.h"
 
-ServicesServer::ServicesServer() : _impl(std::make_unique<Impl>()) {}
+ServicesServer::ServicesServer() : _impl(std::make_unique<Impl>()) {
+  _impl->listener = std::make_unique<HttpListener>([this](httplib::Server& server) { ServicesRoutes::Install(*this, server); });
+}
 
 ServicesServer::~ServicesServer() { Stop(); }
 
 std::string ServicesServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(_port); }
 
 bool ServicesServer::Start(int port) {
-  Stop();
-  _impl->server = std::make_unique<httplib::Server>();
-  ServicesRoutes::Install(*this, *_impl->server);
-  // One request a connection: a stop then never waits for an idle keep-alive to time out.
-  _impl->server->set_keep_alive_max_count(1);
-  if (port == 0) {
-    port = _impl->server->bind_to_any_port("127.0.0.1");
-    if (port <= 0) return false;
-  } else if (!_impl->server->bind_to_port("127.0.0.1", port)) {
-    return false;
-  }
-  _port = port;
-  _impl->thread = std::thread([server = _impl->server.get()] { server->listen_after_bind(); });
+  if (!_impl->listener->Start("127.0.0.1", port)) return false;
+  _port = _impl->listener->Port();
   return true;
 }
 
 bool ServicesServer::Run(int port) {
-  Stop();
-  _impl->server = std::make_unique<httplib::Server>();
-  ServicesRoutes::Install(*this, *_impl->server);
-  // One request a connection: a stop then never waits for an idle keep-alive to time out.
-  _impl->server->set_keep_alive_max_count(1);
-  if (!_impl->server->bind_to_port("127.0.0.1", port)) return false;
   _port = port;
-  return _impl->server->listen_after_bind();
+  return _impl->listener->Run("127.0.0.1", port);
 }
 
-void ServicesServer::RequestStop() {
-  if (_impl->server) _impl->server->stop();
-}
+void ServicesServer::RequestStop() { _impl->listener->RequestStop(); }
 
-void ServicesServer::Stop() {
-  if (!_impl->server) return;
-  // A stop that comes before the listener runs would be lost, and the join would hang.
-  while (_impl->thread.joinable() && !_impl->server->is_running()) std::this_thread::yield();
-  _impl->server->stop();
-  if (_impl->thread.joinable()) _impl->thread.join();
-  _impl->server.reset();
-}
+void ServicesServer::Stop() { _impl->listener->Stop(); }
 
 void ServicesServer::SetFault(const std::string& route, Fault fault) {
   std::lock_guard lock(_impl->lock);

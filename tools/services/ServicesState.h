@@ -5,14 +5,13 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <thread>
 
+#include "platform/httpd/HttpListener.h"
 #include "tools/services/ServicesServer.h"
 
 struct ServicesServer::Impl {
   mutable std::mutex lock;
-  std::unique_ptr<httplib::Server> server;
-  std::thread thread;
+  std::unique_ptr<HttpListener> listener;
   std::map<std::string, Fault> faults;
   std::optional<nlohmann::json> remoteConfig;  // unset: the default, which names this server
   std::optional<nlohmann::json> banner;

@@ -172,7 +172,6 @@ void GameController::OpenLevel() {
 }
 
 void GameController::Win() {
-  if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->EndLevel(true, true);
   // Counted before the game ends: the birds not yet thrown earn the bonus.
   GameManager* gm = _gameManager.Get();
   const Level* played = gm ? gm->GetCurrentLevel() : nullptr;
@@ -184,6 +183,8 @@ void GameController::Win() {
   const int64_t bonus = keeper ? keeper->Bonus(unused) : 0;
   _lastScore = score + bonus;
   _lastStars = played ? played->StarsFor(_lastScore) : 1;
+  // The replay keeps what the win earned, so that a server can check it by playing it again.
+  if (ReplayRecorder* recorder = ReplayRecorder::Find()) recorder->EndLevel(true, true, _lastScore, _lastStars);
 
   ShowGameOver();
   Show(WinView, true);

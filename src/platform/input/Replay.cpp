@@ -109,6 +109,8 @@ size_t HeaderBytes(const Json& doc) {
 }
 }  // namespace
 
+std::string Replay::GameVersion() { return std::string(SLINGSHOT_VERSION) + " rules " + std::to_string(RulesVersion); }
+
 std::string Replay::DigestText(uint64_t digest) { return Hex(digest); }
 
 size_t Replay::ShowFrom(double lead) const {
@@ -137,6 +139,9 @@ std::string Replay::Text() const {
   doc["file"] = LevelFile;
   doc["digest"] = Hex(Digest);
   doc["result"] = !Ended ? "left" : Won ? "won" : "lost";
+  doc["score"] = Score;
+  doc["stars"] = Stars;
+  doc["version"] = Version;
   doc["throw"] = LastThrow;
   doc["first"] = FirstFrameSeconds;
   doc["screen"] = {ScreenWidth, ScreenHeight};
@@ -171,12 +176,20 @@ std::string Replay::Text() const {
 }
 
 bool Replay::Load(const std::string& path, std::string& error) {
+  std::string text, why;
+  if (!TextFile::Read(path, TextFile::ReplayLimit, text, why)) {
+    error = "REPLAY: [" + path + "] the replay " + why;
+    return false;
+  }
+  return FromText(text, path, error);
+}
+
+bool Replay::FromText(const std::string& text, const std::string& path, std::string& error) {
   auto fail = [&](const std::string& why) {
     error = "REPLAY: [" + path + "] " + why;
     return false;
   };
-  std::string text, why;
-  if (!TextFile::Read(path, TextFile::ReplayLimit, text, why)) return fail("the replay " + why);
+  std::string why;
   Json doc;
   if (!JsonDepthAllowed(text, why)) return fail(why);
   try {
@@ -213,6 +226,18 @@ bool Replay::Load(const std::string& path, std::string& error) {
   if (result != "won" && result != "lost" && result != "left") return fail("\"result\" is won, lost or left");
   r.Ended = result != "left";
   r.Won = result == "won";
+  // Kept since replays were first verified; a file from before has none of the three.
+  const Json& score = get("score");
+  const Json& stars = get("stars");
+  const Json& version = get("version");
+  if (!score.is_null() && (!score.is_number_integer() || score.get<int64_t>() < 0))
+    return fail("\"score\" must be a whole number, 0 or more");
+  if (!stars.is_null() && (!stars.is_number_integer() || stars.get<int64_t>() < 0 || stars.get<int64_t>() > 3))
+    return fail("\"stars\" must be from 0 to 3");
+  if (!version.is_null() && !version.is_string()) return fail("\"version\" must be a string");
+  r.Score = score.is_null() ? 0 : score.get<int64_t>();
+  r.Stars = stars.is_null() ? 0 : stars.get<int>();
+  r.Version = version.is_null() ? std::string() : version.get<std::string>();
   const Json& first = get("first");
   if (!first.is_number() || !(first.get<double>() > 0) || first.get<double>() > 10)
     return fail("\"first\" must be a frame time in seconds");

@@ -24,6 +24,12 @@ struct Replay {
   // All but "dt" and "input": two file names (a level's path from its scene's folder is at most
   // a path's 4096 bytes) and a few numbers, about 300 bytes in a replay of ours.
   static constexpr size_t HeaderLimit = 8u << 10;
+  // Raised with every change to what decides a play's end (physics, scoring, how levels are
+  // read): a replay made under other rules may end otherwise, so a verifier compares versions
+  // before it compares outcomes.
+  static constexpr int RulesVersion = 1;
+  // The game's release and its rules, "0.1.0 rules 1": what a replay says it was made with.
+  static std::string GameVersion();
 
   uint64_t Seed = 1;             // the run's seed: the draws before the level began
   Random::State LevelRandom;     // the generator when the level began
@@ -44,6 +50,10 @@ struct Replay {
   size_t LastThrow = 0;       // index into Frames of the last bird's release
   bool Ended = false;         // the level was won or lost in the last frame
   bool Won = false;
+  // Of a win: its score with the bonus for unused birds, and its stars; 0 otherwise.
+  int64_t Score = 0;
+  int Stars = 0;
+  std::string Version = GameVersion();  // the game that made it; empty in a file from before it was kept
 
   // Writes the file whole or not at all (a temporary file renamed over it).
   bool Save(const std::string& path, std::string& error) const;
@@ -52,6 +62,8 @@ struct Replay {
   // Reads a file (at most TextFile::ReplayLimit bytes, a regular file); on failure `error` is
   // one line naming the file and what is wrong.
   bool Load(const std::string& path, std::string& error);
+  // The same from the text of a file already read (within its limit); `path` names it in lines.
+  bool FromText(const std::string& text, const std::string& path, std::string& error);
 
   static std::string DigestText(uint64_t digest);
   // The frame index from which to show the last throw: `lead` seconds of game before it.

@@ -82,13 +82,15 @@ void ReplayRecorder::MarkThrow() {
   _current.thrown = true;
 }
 
-void ReplayRecorder::EndLevel(bool ended, bool won) {
+void ReplayRecorder::EndLevel(bool ended, bool won, int64_t score, int stars) {
   if (!_recording) return;
   _recording = false;
   // An attempt left before any throw has nothing worth watching; the one before stays.
   if (!_current.thrown) return;
   _current.head.Ended = ended;
   _current.head.Won = won;
+  _current.head.Score = won ? score : 0;
+  _current.head.Stars = won ? stars : 0;
   _current.valid = true;
   // Swapped, not copied: both keep their room, and nothing is allocated as the level ends.
   std::swap(_current, _last);

@@ -29,7 +29,8 @@ class ReplayRecorder final : public HostSystem {
 
   void BeginLevel(int level, const SceneObject* levelObject);
   void MarkThrow();
-  void EndLevel(bool ended, bool won);
+  // `score` and `stars`: of a win, what it earned.
+  void EndLevel(bool ended, bool won, int64_t score = 0, int stars = 0);
 
   // The last attempt that threw a bird and ended, if any.
   const Replay* Last();

@@ -61,4 +61,29 @@ TEST_F(ReplayRecorderTest, AnAttemptUpToTheLongestIsKeptAndOneBeyondItIsLetGo) {
   EXPECT_EQ(recorder.Last()->Frames.size(), 10u);
 }
 
+// A replay keeps what its attempt earned: a win's score and stars, nothing for a loss or a
+// level left, so a verifier compares the claim with a play of the same attempt.
+TEST_F(ReplayRecorderTest, AnAttemptKeepsTheScoreAndStarsOfAWinOnly) {
+  const struct {
+    bool ended, won;
+    int64_t score;
+    int stars;
+    int64_t keptScore;
+    int keptStars;
+  } cases[] = {{true, true, 21313, 3, 21313, 3}, {true, false, 500, 1, 0, 0}, {false, false, 500, 1, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keptScore);
+    recorder.BeginLevel(4, nullptr);
+    input.QueuePointer(PointerAction::Down, {100, 200});
+    Frames(2);
+    recorder.MarkThrow();
+    recorder.EndLevel(c.ended, c.won, c.score, c.stars);
+    const Replay* r = recorder.Last();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Score, c.keptScore);
+    EXPECT_EQ(r->Stars, c.keptStars);
+    EXPECT_EQ(r->Version, Replay::GameVersion());
+  }
+}
+
 }  // namespace

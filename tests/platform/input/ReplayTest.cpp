@@ -44,6 +44,9 @@ Replay Sample() {
                                {DeviceEvent::Kind::PadRemoved}};
   r.LastThrow = 2;
   r.Ended = r.Won = true;
+  r.Score = 21313;
+  r.Stars = 3;
+  r.Version = "9.8.7 rules 6";
   return r;
 }
 
@@ -83,6 +86,9 @@ TEST(ReplayFileTest, ARecordingComesBackFromItsFileExactly) {
   EXPECT_EQ(b.ScreenHeight, 576);
   EXPECT_EQ(b.LastThrow, 2u);
   EXPECT_TRUE(b.Won && b.Ended);
+  EXPECT_EQ(b.Score, 21313);
+  EXPECT_EQ(b.Stars, 3);
+  EXPECT_EQ(b.Version, "9.8.7 rules 6");
   ASSERT_EQ(b.Frames.size(), a.Frames.size());
   for (size_t i = 0; i < a.Frames.size(); ++i) {
     SCOPED_TRACE(i);
@@ -133,6 +139,10 @@ TEST(ReplayFileTest, BadFilesAreRefusedWithOneLineNamingTheFileAndTheFault) {
       {edit("\"throw\":2", "\"throw\":99"), "\"throw\""},
       {edit("\"result\":\"won\"", "\"result\":\"maybe\""), "\"result\""},
       {edit("[[3,", "[[-3,"), "\"dt\""},
+      {edit("\"score\":21313", "\"score\":-5"), "\"score\" must be a whole number"},
+      {edit("\"score\":21313", "\"score\":1.5"), "\"score\" must be a whole number"},
+      {edit("\"stars\":3", "\"stars\":4"), "\"stars\" must be from 0 to 3"},
+      {edit("\"version\":\"9.8.7 rules 6\"", "\"version\":7"), "\"version\" must be a string"},
       {edit("[1,\"down\"", "[9,\"down\""), "input entry 1"},
       {edit("[1,\"down\"", "[1,\"jump\""), "unknown input kind 'jump'"},
       {edit("\"padButton\",0,true", "\"padButton\",0,1"), "a device entry is"},
@@ -148,6 +158,15 @@ TEST(ReplayFileTest, BadFilesAreRefusedWithOneLineNamingTheFileAndTheFault) {
     EXPECT_NE(error.find(c.fault), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
     EXPECT_EQ(r.Level, 99);  // a refused file leaves the replay as it was
+  }
+  // A file from before replays kept their outcome and version is read, with neither.
+  {
+    std::string old = Edited(Edited(Edited(text, ",\"score\":21313", ""), ",\"stars\":3", ""), ",\"version\":\"9.8.7 rules 6\"", "");
+    Replay r;
+    ASSERT_TRUE(r.FromText(old, "old.json", error)) << error;
+    EXPECT_EQ(r.Score, 0);
+    EXPECT_EQ(r.Stars, 0);
+    EXPECT_EQ(r.Version, "") << "an unknown version, which no verifier takes for its own";
   }
   Replay r;
   EXPECT_FALSE(r.Load((dir.Path() / "missing.json").string(), error));

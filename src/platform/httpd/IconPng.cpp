@@ -1,4 +1,4 @@
-#include "tools/services/IconPng.h"
+#include "platform/httpd/IconPng.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,69 @@
+#pragma once
+// A SQL database reached through statements with bound parameters only: the text of a
+// statement never holds a value from outside. Parameters are written $1, $2, ... in the order
+// they are first used, which both SQLite and PostgreSQL read, so one statement serves both.
+// The SQLite backend is here, beside the game's settings store; a server's other backends
+// implement the same interface.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+using SqlValue = std::variant<std::monostate, int64_t, double, std::string>;  // monostate: NULL
+
+struct SqlRow {
+  std::vector<SqlValue> Values;
+  bool IsNull(size_t i) const { return std::holds_alternative<std::monostate>(Values.at(i)); }
+  int64_t Int(size_t i) const;        // 0 for NULL; a real is truncated
+  double Real(size_t i) const;        // 0 for NULL
+  std::string Text(size_t i) const;   // empty for NULL; a number as its digits
+};
+
+class SqlDatabase {
+ public:
+  virtual ~SqlDatabase() = default;
+
+  // Runs one statement; its rows (if any) into `rows` when given. False with the reason.
+  virtual bool Run(std::string_view sql, const std::vector<SqlValue>& params, std::vector<SqlRow>* rows,
+                   std::string& error) = 0;
+  // Rows the last insert, update or delete changed.
+  virtual int64_t Changes() const = 0;
+  // A transaction that takes the write lock at once (so that what it reads is not changed
+  // under it by another process before it writes), and its end.
+  virtual bool Begin(std::string& error) = 0;
+  virtual bool Commit(std::string& error) = 0;
+  virtual void Rollback() = 0;
+  // What a SELECT that claims rows for this connection ends with: nothing on SQLite, whose
+  // write transaction already excludes every other writer; PostgreSQL's FOR UPDATE SKIP
+  // LOCKED lets claimers pass each other's rows.
+  virtual std::string_view ClaimClause() const = 0;
+
+  // Opens (or makes) an SQLite file: write-ahead log, a wait of `busyMs` for another
+  // process's write, foreign keys on. Null with the reason.
+  static std::unique_ptr<SqlDatabase> OpenSqlite(const std::string& file, int busyMs, std::string& error);
+};
+
+// Rolls back unless committed: every early return of a transaction leaves the data as it was.
+class SqlTransaction {
+ public:
+  explicit SqlTransaction(SqlDatabase& db, std::string& error) : _db(db), _open(db.Begin(error)) {}
+  ~SqlTransaction() {
+    if (_open) _db.Rollback();
+  }
+  SqlTransaction(const SqlTransaction&) = delete;
+  SqlTransaction& operator=(const SqlTransaction&) = delete;
+  bool Open() const { return _open; }
+  bool Commit(std::string& error) {
+    if (!_open) return false;
+    _open = false;
+    if (_db.Commit(error)) return true;
+    _db.Rollback();
+    return false;
+  }
+
+ private:
+  SqlDatabase& _db;
+  bool _open;
+};
