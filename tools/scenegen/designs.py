@@ -17,14 +17,13 @@ M, D, N, R = "MtnDew", "Sanic", "Nuke", "Doritos"
 
 def episode1(add):
     # 1: a pig in front of a wooden hut: hit it, the hut behind stops what misses.
-    add([M, M], lambda l: (l.pig(19.4, 0, 0.45), l.building(21.5, 2, 2, [W], pigs=set()), l.roof(21.5, 3.4, W, 3.3, "triangle"),
-                           l.boulder(24.2, 0, 0.7, W)))
+    add([M, M], lambda l: (l.pig(19.4, 0, 0.45), l.building(21.5, 2, 2, [W], pigs=set()), l.boulder(24.2, 0, 0.7, W)))
     # 2: glass shatters at a touch: two glass houses, their roofs glass too.
-    add([M, M], lambda l: (l.hut(15, 0, G, 2.0, roof=None, pig="small"), l.hut(15, 1.7, G, 2.0, roof="gable", pig="small"),
-                           l.hut(18, 0, G, 1.6, roof="triangle", pig="medium"), l.blocks(20.2, 0, 1, 2, G)))
+    add([M, M], lambda l: (l.hut(13.5, 0, G, 2.0, roof=None, pig="small"), l.hut(13.5, 1.7, G, 2.0, roof="gable", pig="small"),
+                           l.hut(16.5, 0, G, 1.6, roof="triangle", pig="medium"), l.blocks(18.7, 0, 1, 2, G)))
     # 3: a tall tower falls over when hit high, onto the pig beside it.
-    add([M, M], lambda l: (l.keep(16, 0, 5, [W], width=1.4, pigs=("", "", "small", "", ""), roof="gable"),
-                           l.hut(19.5, 0, W, 1.6, roof=None, pig="large")))
+    add([M, M, M], lambda l: (l.keep(16, 0, 5, [W], width=1.4, pigs=("", "", "small", "", ""), roof="gable"),
+                              l.hut(19.5, 0, G, 1.6, roof=None, pig="medium")))
     # 4: stone stands up to a bird: a wall taller than the shed behind it, so only a lob wins.
     add([M, M, M], lambda l: (l.blocks(14.5, 0, 2, 5, S, 0.7, shape="triangle"), l.shed(18.5, 0, W, 2.4, 1.2, 1.8, pig="medium"),
                               l.hut(21.5, 0, W, 1.6, post_h=1.0, roof="triangle", pig="small"), l.boulder(23.5, 0, 0.7, S)))
@@ -47,11 +46,11 @@ def episode1(add):
                               l.hut(21, 0, W, 1.4, roof="barrel", pig="small"), l.hut(24.5, 0, G, 1.4, roof="triangle", pig="small"),
                               l.truss(27.5, 0, W, 2.2, pig="medium"), l.truss(27.5, 1.1, G, 1.6, pig="small", crown=True),
                               l.blocks(30.2, 0, 2, 4, W, 0.6, pigs={(1, 1)})))
-    add([R, M, R], lambda l: (l.platform(15, 3.0, 3.5), l.hut(15, 3.0, W, 1.6, roof="gable", pig="medium"),
-                              l.barrels(12.8, 0, 2, W, stop="wood"), l.hut(18, 0, W, 2.0, roof="triangle", pig="large"),
+    add([R, R, M, R], lambda l: (l.platform(15, 3.0, 3.5), l.hut(15, 3.0, W, 1.6, roof="gable", pig="medium"),
+                              l.barrels(12.8, 0, 2, W, stop="wood"), l.hut(18, 0, G, 2.0, roof="triangle", pig="medium"),
                               l.platform(21.5, 4.0, 3.0), l.hut(21.5, 4.0, G, 1.4, roof="triangle", pig="small"),
-                              l.blocks(23.6, 0, 2, 3, G, 0.6, pigs={(0, 0)}),
-                              l.keep(26.5, 0, 3, [W, G], width=1.6, pigs=("small", "small", "small"), roof="triangle")))
+                              l.blocks(23.6, 0, 2, 3, G, 0.6),
+                              l.keep(26.5, 0, 3, [G, W], width=1.6, pigs=("", "small", ""), roof="triangle")))
     add([R, D, R, M], lambda l: (l.blocks(14, 0, 2, 2, W), l.truss(17.2, 0, G, 2.2), l.hut(17.2, 1.1, W, 1.6, roof="gable", pig="small"),
                                  l.keep(21, 0, 4, [G, W], width=1.6, pigs=("medium", "", "small", "small"), roof="triangle"),
                                  l.barrels(24.6, 0, 4, W), l.hut(28.5, 0, G, 1.6, post_h=2.0, roof="barrel", pig="large")))
@@ -69,7 +68,7 @@ def episode1(add):
                                  l.barrels(22.6, 0, 3, S, stop="stone"), l.tnt(24.6),
                                  l.keep(27, 0, 4, [S, W, S, G], width=2.0, pigs=("large", "", "medium", "small"), roof="triangle")))
     # 15-24: every bird, mixed: a village, a quarry, a tnt store, stilts, a lighthouse...
-    add((1, 1, 1, 1), lambda l: (l.hut(13.5, 0, W, 1.6, roof="gable", pig="small"), l.hut(16, 0, G, 1.6, roof="triangle", pig="small"),
+    add((1, 1, 2, 1), lambda l: (l.hut(13.5, 0, W, 1.6, roof="gable", pig="small"), l.hut(16, 0, G, 1.6, roof="triangle", pig="small"),
                                  l.shed(18.8, 0, W, 2.2, 1.0, 1.8, pig="medium"), l.hut(21.5, 0, S, 1.6, roof="barrel", pig="medium"),
                                  l.keep(24.5, 0, 3, [W, G, W], width=1.8, pigs=("small", "medium", ""), roof="gable"),
                                  l.blocks(27.5, 0, 3, 2, G, 0.7, pigs={(1, 0)}, shape="triangle"), l.boulder(29.6, 0, 0.8),
@@ -110,6 +109,7 @@ def episode1(add):
                                  l.building(17, 4, 3, [S, W, G, W], pigs={(0, 0), (1, 2), (3, 1)}, roof="gable"),
                                  l.barrels(21.6, 0, 4, W, stop="stone"),
                                  l.keep(25.5, 0, 6, [W, G, S], width=2.2, pigs=("medium", "small", "", "large", "", "small"), roof="gable"),
+                                 l.keep(27.55, 0, 4, [G, W], width=1.2, pigs=("small", "", "", ""), roof="triangle"),
                                  l.blocks(29.5, 0, 3, 4, G, 0.7, pigs={(1, 0), (0, 2), (2, 3)}, shape="triangle")))
     # 25: the boss's fortress, the episode's end.
     add([N, D, R, N, M, D, R], lambda l: fortress(l))

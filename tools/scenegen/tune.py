@@ -8,10 +8,11 @@
    the two star scores proposed from its plays go into its file.
 2. A design the validator could not win gets one more bird (a bomb where it has stone, else
    a plain bird) and is validated again, for at most --rounds rounds.
-3. Puts each episode's designs in the order of the difficulty measured (levels 1 to 5, which
-   teach one idea each, stay the first five, ordered among themselves), writes tuning.json
-   and the level files in that order, each with its star scores, and prints the validator's
-   table in that order with the rank correlation per episode (tools/scenegen/trend.py).
+3. Writes tuning.json and the level files, each with its star scores, and prints the
+   validator's table with the rank correlation of difficulty per episode
+   (tools/scenegen/trend.py). The designs keep the places designs.py gives them: each
+   episode's set piece stands at its middle and its boss at its end, and the birds are met
+   in the order the levels teach them, so the measured difficulty does not reorder them.
 
 The validator's results do not depend on a level's place (the same seed shuffles the same
 birds), so the table of step 1 holds in the new order. Run it again after a change to the
@@ -30,7 +31,6 @@ sys.path.insert(0, HERE)
 import levels  # noqa: E402
 import trend  # noqa: E402
 
-TEACHING = 5  # levels 1 to 5 stay the first five
 LEVELS = os.path.join(ROOT, "content", "levels")
 
 
@@ -110,13 +110,7 @@ def main():
             level = json.load(f)["components"][0]
         scores[design] = {k: level[k] for k in levels.STAR_KEYS if k in level}
 
-    order = []
-    for e in range(2):
-        first = e * levels.EPISODE_LEVELS + 1
-        slots = list(range(first, first + levels.EPISODE_LEVELS))
-        key = lambda n: (results[n][1], n)
-        fixed = sorted(slots[:TEACHING], key=key) if e == 0 else []
-        order += fixed + sorted((n for n in slots if n not in fixed), key=key)
+    order = list(range(1, 2 * levels.EPISODE_LEVELS + 1))
     tuning["order"] = order
     with open(levels.TUNING, "w") as f:
         json.dump({"order": order, "extra": {str(k): list(v) for k, v in sorted(tuning["extra"].items())}}, f, indent=1)
