@@ -644,7 +644,7 @@ def palette_designs():
             ("%s-long-beam" % kind, "%s LONG BEAM" % name, "LONG", lambda l, k=kind: l.brick(k, 0, 0, 3.2, BEAM_H)),
             ("%s-block" % kind, "%s BLOCK" % name, "BLOCK", lambda l, k=kind: l.brick(k, 0, 0, 0.8, 0.8)),
             ("%s-wall-block" % kind, "%s WALL BLOCK" % name, "WALL", lambda l, k=kind: l.brick(k, 0, 0, 0.5, 0.7)),
-            ("%s-square" % kind, "%s SQUARE" % name, "SQUARE", lambda l, k=kind: l.brick(k, 0, 0, 0.7, 0.7)),
+            ("%s-square" % kind, "%s SQUARE" % name, "CUBE", lambda l, k=kind: l.brick(k, 0, 0, 0.7, 0.7)),
             ("%s-triangle" % kind, "%s TRIANGLE" % name, "TRI",
              lambda l, k=kind: l.brick(k, 0, 0, 1.0, 0.8, form="triangle")),
             ("%s-wedge" % kind, "%s WEDGE" % name, "WEDGE", lambda l, k=kind: l.brick(k, 0, 0, 0.8, 0.8, form="wedge")),
@@ -654,7 +654,7 @@ def palette_designs():
         ]
     P += [
         ("tnt", "TNT", "TNT", lambda l: l.brick("tnt", 0, 0, 0.8, 0.8)),
-        ("wood-chock", "WOOD CHOCK", "CHOCK", lambda l: l.brick("wood", 0, 0, 0.24, 0.24, form="triangle")),
+        ("wood-chock", "WOOD CHOCK", "STOP", lambda l: l.brick("wood", 0, 0, 0.24, 0.24, form="triangle")),
         ("pig", "PIG", "PIG", lambda l: l.pig(0, 0, 0.35)),
         ("pig-big", "BIG PIG", "BIG PIG", lambda l: l.pig(0, 0, 0.45)),
         ("pig-small", "SMALL PIG", "SMALL", lambda l: l.sized_pig(0, 0, "small")),
