@@ -54,10 +54,10 @@ TEST_F(BirdCardsTest, EachSpecialBirdsFirstLevelShowsItsCardOnceAndTheTapGoesThr
       {7, ""},         // speed-up birds, but level 6 is theirs
       {6, "Sanic"},
       {6, ""},         // seen: not again
-      {8, "Doritos"},  // the first splitting birds
-      {10, "Nuke"},    // the first bomb
-      {10, ""},
-      {8, ""},
+      {9, "Doritos"},  // the first splitting birds
+      {12, "Nuke"},    // the first bomb
+      {12, ""},
+      {9, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));

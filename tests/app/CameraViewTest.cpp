@@ -189,9 +189,9 @@ TEST_F(CameraViewTest, TheViewAtBirdReadyShowsTheSlingshotAndEveryPig) {
       const Vec3 m = Sling().SlingshotMiddle();
       for (const Vec3 reach : {Vec3{-1, 0, 0}, Vec3{0, -1, 0}, Vec3{1, 0, 0}})
         EXPECT_TRUE(OnScreen(Drawn(m + reach * Sling().MaxPull))) << where << ": a full pull leaves the screen";
-      if (shape.width == 1280 && level >= 2 && level <= 5) {
-        // These four fitted the scene's view as the scene's bounds hold it (its left edge on
-        // the left bound at x -6): they open in it still.
+      if (shape.width == 1280 && level == 2) {
+        // Level 2 fits the scene's view as the scene's bounds hold it (its left edge on the
+        // left bound at x -6): it opens in it.
         EXPECT_NEAR(View().Owner().Position().x, -6 + 7.5f * 16 / 9, 1e-5f) << where;
         EXPECT_EQ(View().Owner().Position().y, 6.5f) << where;
         EXPECT_EQ(View().OrthographicSize, 7.5f) << where;

@@ -91,11 +91,11 @@ TEST_F(GameFlowRunTest, HowToShowsTheTutorialsPicturesAsDrawn) {
 }
 
 TEST_F(GameFlowRunTest, ALevelWonByItsFirstThrowIsDeclaredWithoutAnother) {
-  // Level 10's first throw kills all five pigs, the last of them after the camera has come
-  // back and the second bird is on its way.
-  ASSERT_NO_FATAL_FAILURE(PlayLevel(10, "{\"frame\":30,\"tap\":true}\n" + Throw(200, "[-1.607,-3.445]"), 2400));
+  // Level 3's first throw topples its tower onto the glass hut beside it: the pigs die in the
+  // fall, while the next bird is on its way.
+  ASSERT_NO_FATAL_FAILURE(PlayLevel(3, "{\"frame\":30,\"tap\":true}\n" + Throw(200, "[-3.754,-1.751]"), 2400));
   EXPECT_EQ(Throws(), 1u);
-  EXPECT_EQ(Events("level", {{"level", 10}, {"result", "won"}}).size(), 1u);
+  EXPECT_EQ(Events("level", {{"level", 3}, {"result", "won"}}).size(), 1u);
   EXPECT_TRUE(Events("level", {{"result", "lost"}}).empty());
 }
 

@@ -189,6 +189,19 @@ TEST_F(ReplayTest, AReplayOfAChangedLevelIsRefusedNamingBothDigests) {
   EXPECT_EQ(log.substr(now + 8, 16).find_first_not_of("0123456789abcdef"), std::string::npos) << log;
 }
 
+// A replay the game saved of its own level 1 as it was designed before: the level's content
+// changed, so the game's scene refuses it with the digest check's one line.
+TEST_F(ReplayTest, AReplayOfTheGamesLevelFromAnEarlierDesignIsRefusedWithOneLine) {
+  const std::string replay = (fs::path(SLINGSHOT_SOURCE_DIR) / "tests/app/replays/level-001-earlier-design.json").string();
+  const std::string digest = Json::parse(ReadAll(replay))["digest"];
+  const std::string scene = (fs::path(SLINGSHOT_SOURCE_DIR) / "content/scenes/game.json").string();
+  EXPECT_EQ(Run({"--headless", "--scene", scene, "--replay", replay, "--data-dir", In("earlier")}, "earlier"), 1);
+  const std::string log = Log("earlier");
+  EXPECT_EQ(Count(log, "[ERROR]"), 1u) << log;
+  EXPECT_EQ(Count(log, "level 1 has changed since the replay was made"), 1u) << log;
+  EXPECT_EQ(Count(log, digest), 1u) << log;
+}
+
 TEST_F(ReplayTest, ExportWritesTheLastThrowAsALoopingGifAtThirtyFramesASecond) {
   const std::string replay = RecordWin(3);
   const std::string gif = In("throw.gif");

@@ -1,6 +1,6 @@
 // The settings screen through the real program on the game's scene: opened from the start
 // screen and the pause panel by clicks, a slider dragged, the choices kept across a restart;
-// captions off, clean or all and reduce flashing as they show on level 10, whose first throw
+// captions off, clean or all and reduce flashing as they show on level 25, whose first throw
 // destroys a whole structure; QUIT ending the run with status 0.
 #include <nlohmann/json.hpp>
 
@@ -146,10 +146,10 @@ TEST_F(SettingsTest, CaptionsAndFlashingOnALevelThatCollapsesAtOnceFollowTheSett
     if (c.reduceFlashing) choose += Click(80, std::string(Panel) + "Flashing");
     choose += Click(90, std::string(Start) + "Quit");
     ASSERT_EQ(Play(std::string(c.name) + "-choose", choose), 0) << Log(std::string(c.name) + "-choose");
-    // The throw that brings the whole of level 10 down.
+    // The bomb that brings the boss's fortress, level 25, down.
     const std::string name = std::string(c.name) + "-play";
-    ASSERT_EQ(Play(name, "{\"frame\":30,\"tap\":true}\n{\"frame\":170,\"pull\":[-1.607,-3.445]}\n{\"frame\":174,\"release\":true}\n",
-                   {"--level", "10", "--seed", "1", "--frames", "1200"}),
+    ASSERT_EQ(Play(name, "{\"frame\":30,\"tap\":true}\n{\"frame\":170,\"pull\":[-3.754,-1.751]}\n{\"frame\":174,\"release\":true}\n",
+                   {"--level", "25", "--seed", "1", "--frames", "1200"}),
               0)
         << Log(name);
     const std::string trace = Trace(name);

@@ -1,4 +1,4 @@
-// What level 12's first collapse sounds like, through the real program: the run's mixdown
+// What level 25's first collapse sounds like, through the real program: the run's mixdown
 // (mixed as the window's sound device mixes it) has no clipped sample, though the collapse
 // starts one hit sound many more times at once than the mix lets be heard.
 #include <fstream>
@@ -28,14 +28,15 @@ std::vector<int16_t> WavSamples(const std::string& file) {
 
 class SoundMixTest : public ProgramTest {};
 
-TEST_F(SoundMixTest, LevelTwelvesFirstCollapseIsMixedWithoutClippingAndAFewCopiesOfAHit) {
-  // The bird comes up, and a full pull throws it into the tower (one whose collapse piles up
-  // a hit sound: which one does is chaotic, down to the rounding of the pull through the view).
+TEST_F(SoundMixTest, TheBossFortresssFirstCollapseIsMixedWithoutClippingAndAFewCopiesOfAHit) {
+  // The bomb comes up, and a near full flat pull throws it into the fortress (one whose collapse
+  // piles up a hit sound: which one does is chaotic, down to the rounding of the pull through
+  // the view).
   const std::string script = dir.Write("collapse.jsonl",
-                                       "{\"frame\":30,\"tap\":true}\n{\"frame\":170,\"pull\":[-3.9,-1.6]}\n"
+                                       "{\"frame\":30,\"tap\":true}\n{\"frame\":170,\"pull\":[-4.1,-0.5]}\n"
                                        "{\"frame\":174,\"release\":true}\n");
   const std::string wav = In("mix.wav"), trace = In("trace.jsonl");
-  ASSERT_EQ(Run({"--headless", "--scene", GameScene, "--level", "12", "--seed", "1", "--frames", "900", "--input",
+  ASSERT_EQ(Run({"--headless", "--scene", GameScene, "--level", "25", "--seed", "1", "--frames", "900", "--input",
                  script, "--data-dir", In("data"), "--trace", trace, "--mixdown", wav},
                 "run"),
             0)

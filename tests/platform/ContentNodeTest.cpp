@@ -49,7 +49,7 @@ TEST(ContentNodeTest, AFileReadAndWrittenAgainIsTheSameTextAndValuesCompareByWha
   ASSERT_TRUE(file.Read(path, TextFile::SceneLimit, why)) << why;
   const ContentNode level = file.Copy(file.Root());
   EXPECT_EQ(level.ToText(1) + "\n", ReadAll(path));
-  EXPECT_EQ(file.Copy(file.Root().Get("children").At(2).Get("position")).ToText(-1), "[19.75,2.7]");
+  EXPECT_EQ(file.Copy(file.Root().Get("children").At(2).Get("position")).ToText(-1), "[14,0.35]");
   EXPECT_TRUE(ContentDocument().Copy(file.Root()) == ContentNode()) << "a value of another document";
 
   auto parse = [](const std::string& text) {

@@ -25,6 +25,9 @@ import json
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from designs import designs  # noqa: E402
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 # Health, damaged threshold and mass per square metre of each material. A contact costs 7.5
@@ -60,9 +63,10 @@ SKIN = 0.0
 
 
 class Level:
-    def __init__(self, number, birds):
+    def __init__(self, number, birds, order=None):
         self.number = number
         self.birds = birds  # (MtnDews, Sanics, Nukes, Doritos)
+        self.order = order  # the birds in throw order, or None: the game shuffles them
         self.children = []
         self.counts = {}
         self.parts = []  # the layout signature's structures
@@ -163,7 +167,7 @@ class Level:
                 return c
         raise KeyError("levels: no piece %s to tie" % name)
 
-    def rope(self, name, to=None, point=None, anchor=(0, 0), length=None):
+    def rope(self, name, to=None, point=None, anchor=(0, 0), length=None, connected=(0, 0)):
         """Hangs the piece `name` on a rope from the centre of the piece `to`, or from the world
         at `point`: as long as the two are apart, unless `length` is given. The rope is drawn;
         it breaks when `to` is destroyed, and what it held falls."""
@@ -174,6 +178,8 @@ class Level:
             joint["Anchor"] = list(anchor)
         if not to:
             joint["ConnectedAnchor"] = [round(point[0], 3), round(point[1], 3)]
+        elif connected != (0, 0):
+            joint["ConnectedAnchor"] = [round(connected[0], 3), round(connected[1], 3)]
         if length is not None:
             joint["AutoLength"] = False
             joint["Length"] = length
@@ -207,17 +213,20 @@ class Level:
         self.rope(name, to=hook, point=None if hook else (x, y + length), anchor=(0, size / 2))
         return name
 
-    def hinged_bridge(self, x, y, span, planks, kind="wood", pigs=1):
+    def hinged_bridge(self, x, y, span, planks, kind="wood", pigs=1, stiff=None, floating=False):
         """A bridge of `planks` planks pinned end to end across `span`, its ends pinned to the
         world at height y, pigs on it; it swings down when a plank breaks."""
         self.mark("hbridge(%s,%.1f,%d)@%.1f,%.1f" % (kind[0], span, planks, x, y))
         w = span / planks
         names = []
         for i in range(planks):
-            self.brick(kind, x - span / 2 + (i + 0.5) * w, y - BEAM_H / 2, w - GAP, BEAM_H)
+            self.brick(kind, x - span / 2 + (i + 0.5) * w, y - BEAM_H / 2, w - GAP, BEAM_H, hanging=floating)
             names.append(self._last())
+        # `stiff` (degrees) holds the planks in line with each other, so that the bridge does not
+        # sag under its pigs; its ends still turn on their pins, and it swings when a plank goes.
         for i, name in enumerate(names):
-            self.hinge(name, to=names[i - 1] if i else None, anchor=(-w / 2, 0))
+            limits = (-stiff, stiff) if stiff is not None and i else None
+            self.hinge(name, to=names[i - 1] if i else None, anchor=(-w / 2, 0), limits=limits)
         self.hinge(names[-1], anchor=(w / 2, 0))
         for i in range(pigs):
             self.pig(x - span / 2 + (i + 1) * span / (pigs + 1), y + BEAM_H / 2)
@@ -273,6 +282,8 @@ class Level:
                 b = left + (i + 1) * bay - (GAP / 2 if i < bays - 1 else -POST[0] / 2)
                 self.brick(kind, (a + b) / 2, y + POST[1] + SKIN, b - a, BEAM_H)
             y += POST[1] + BEAM_H + 2 * SKIN
+        if roof in ("triangle", "gable", "barrel"):
+            return self.roof(x, y, kinds[(floors - 1) % len(kinds)], width + POST[0], roof)
         if roof:
             self.pyramid_roof(x, y, width, roof)
         return y
@@ -368,6 +379,192 @@ class Level:
         self.mark("hanging(%s)@%.1f,%.1f" % (kind[0], x, y))
         return self.brick(kind, x, y, w, h, hanging=True)
 
+    # Pieces of other shapes, terrain that shapes the shot, joints ------------------------
+    def piece(self, size, x, y, hanging=False):
+        """A pig of `size` (small, medium, large, boss) resting on height y."""
+        if size == "medium":
+            self.pig(x, y, 0.35, hanging=hanging)
+        else:
+            self.sized_pig(x, y, size, hanging=hanging)
+
+    def roof(self, x, y, kind, width, shape):
+        """A roof over a beam `width` wide whose top is y: a triangle, two wedges back to back
+        (a gable) or a barrel between two wedges; returns its top."""
+        if shape == "triangle":
+            return self.brick(kind, x, y, width, min(0.9, width / 2), form="triangle")
+        half = min(0.8, width / 2 - GAP)
+        # A square wedge turned a quarter has its right angle bottom right: the mirror image.
+        # Back to back they make a gable; facing apart, a V that cradles a barrel.
+        outer = shape == "barrel"
+        self.brick(kind, x - half / 2 - GAP / 2, y, half, half, form="wedge", rotation=0 if outer else 90)
+        self.brick(kind, x + half / 2 + GAP / 2, y, half, half, form="wedge", rotation=90 if outer else 0)
+        if outer:
+            # A circle in a right-angled V rests with its centre r * sqrt(2) above the V's foot.
+            r = 0.3
+            return self.brick(kind, x, y + r * math.sqrt(2) - r + GAP, 2 * r, 2 * r, form="round")
+        return y + half
+
+    def hut(self, x, y, kind, width=1.6, post_h=1.4, roof="triangle", pig="medium", roof_kind=None):
+        """Two posts, a beam and a roof of `roof` (triangle, gable, barrel or None), a pig of
+        size `pig` (or None) between the posts; returns its top."""
+        self.mark("hut(%s,%.1f,%.1f,%s,%s)@%.1f,%.1f" % (kind[0], width, post_h, roof, pig, x, y))
+        self.brick(kind, x - width / 2 + POST[0] / 2, y, POST[0], post_h)
+        self.brick(kind, x + width / 2 - POST[0] / 2, y, POST[0], post_h)
+        if pig:
+            self.piece(pig, x, y)
+        top = self.brick(kind, x, y + post_h, width + 0.2, BEAM_H)
+        return self.roof(x, top, roof_kind or kind, width + 0.2, roof) if roof else top
+
+    def keep(self, x, y, floors, kinds, width=2.0, pigs=("medium",), roof="triangle", post_h=1.4):
+        """A tower of huts, one a floor, each of the next material and with the next pig
+        size ("" for none) of `pigs`, under a roof."""
+        self.mark("keep(%d,%s,%.1f,%s,%s)@%.1f,%.1f" % (floors, "".join(k[0] for k in kinds), width,
+                                                       "".join(p[:1] or "-" for p in pigs), roof, x, y))
+        for f in range(floors):
+            kind = kinds[f % len(kinds)]
+            pig = pigs[f % len(pigs)] or None
+            self.brick(kind, x - width / 2 + POST[0] / 2, y, POST[0], post_h)
+            self.brick(kind, x + width / 2 - POST[0] / 2, y, POST[0], post_h)
+            if pig:
+                self.piece(pig, x, y)
+            y = self.brick(kind, x, y + post_h, width + 0.2, BEAM_H)
+        return self.roof(x, y, kinds[(floors - 1) % len(kinds)], width + 0.2, roof) if roof else y
+
+    def blocks(self, x, y, cols, rows, kind, block=0.7, pigs=(), shape=None):
+        """A wall of square blocks `cols` wide and `rows` high; the cells (col, row) of `pigs`
+        hold a small pig instead of a block, and their column stays open above it (nothing
+        could rest there); `shape` crowns each full column with a triangle or a wedge.
+        Returns the top."""
+        self.mark("blocks(%dx%d,%s,%.1f,%d,%s)@%.1f,%.1f" % (cols, rows, kind[0], block, len(pigs), shape, x, y))
+        left = x - (cols - 1) * (block + GAP) / 2
+        open_from = {c: min([r for (pc, r) in pigs if pc == c] + [rows]) for c in range(cols)}
+        for r in range(rows):
+            for c in range(cols):
+                bx = left + c * (block + GAP)
+                if r == open_from[c]:
+                    self.sized_pig(bx, y + r * block, "small")
+                elif r < open_from[c]:
+                    self.brick(kind, bx, y + r * block, block, block)
+        top = y + rows * block
+        if shape:
+            for c in range(cols):
+                if open_from[c] == rows:
+                    self.brick(kind, left + c * (block + GAP), top, block, block, form=shape)
+            top += block
+        return top
+
+    def barrels(self, x, y, rows, kind="wood", size=0.7, stop="stone"):
+        """A pile of round pieces, `rows` in the bottom row and one fewer in each above, between
+        two blocks that keep the bottom row from rolling; returns the top."""
+        self.mark("barrels(%d,%s,%s)@%.1f,%.1f" % (rows, kind[0], stop[0], x, y))
+        left = x - (rows - 1) * (size + GAP) / 2
+        self.brick(stop, left - size / 2 - GAP - 0.2, y, 0.4, size * 0.6)
+        self.brick(stop, left + (rows - 1) * (size + GAP) + size / 2 + GAP + 0.2, y, 0.4, size * 0.6)
+        top = y
+        for r in range(rows):
+            n = rows - r
+            # Each row sits in the hollows of the one below: its centres a row height higher.
+            row_y = y + r * (size + GAP) * math.sqrt(3) / 2
+            for i in range(n):
+                self.brick(kind, left + (r / 2 + i) * (size + GAP), row_y, size, size, form="round")
+            top = row_y + size
+        return top
+
+    def shed(self, x, y, kind, width, low, high, pig="medium", roof_kind=None):
+        """Two posts, the far one taller, and a plank laid across them at the angle they make: a
+        lean-to, its plank resting on both posts' near corners. Returns the far post's top."""
+        self.mark("shed(%s,%.1f,%.1f,%.1f,%s)@%.1f,%.1f" % (kind[0], width, low, high, pig, x, y))
+        x1, x2 = x - width / 2 + POST[0] / 2, x + width / 2 - POST[0] / 2
+        self.brick(kind, x1, y, POST[0], low)
+        self.brick(kind, x2, y, POST[0], high)
+        if pig:
+            self.piece(pig, x, y)
+        # The plank's underside runs through both posts' top left corners.
+        ax, ay = x1 - POST[0] / 2, y + low
+        bx, by = x2 - POST[0] / 2, y + high
+        angle = math.atan2(by - ay, bx - ax)
+        length = math.hypot(bx - ax, by - ay) + 0.6
+        nx, ny = -math.sin(angle), math.cos(angle)
+        cx, cy = (ax + bx) / 2 + nx * BEAM_H / 2 + 0.15 * math.cos(angle), (ay + by) / 2 + ny * BEAM_H / 2 + 0.15 * math.sin(angle)
+        self.brick(roof_kind or kind, cx, cy - BEAM_H / 2, length, BEAM_H, rotation=round(math.degrees(angle), 2))
+        return y + high
+
+    def boulder(self, x, y, size=0.9, kind="stone"):
+        """A round piece resting on height y: a boulder, a barrel or a ball."""
+        self.mark("boulder(%s,%.1f)@%.1f,%.1f" % (kind[0], size, x, y))
+        return self.brick(kind, x, y, size, size, form="round")
+
+    def truss(self, x, y, kind, span, pig="small", crown=False):
+        """A trestle: a beam on two short legs, a pig under it and, when `crown`, a triangle on
+        the beam; returns the beam's top."""
+        self.mark("truss(%s,%.1f,%s,%s)@%.1f,%.1f" % (kind[0], span, pig, crown, x, y))
+        self.brick(kind, x - span / 2 + 0.15, y, POST[0], 0.8)
+        self.brick(kind, x + span / 2 - 0.15, y, POST[0], 0.8)
+        if pig:
+            self.piece(pig, x, y)
+        top = self.brick(kind, x, y + 0.8, span, BEAM_H)
+        if crown:
+            self.brick(kind, x, top, 0.6, 0.5, form="triangle")
+        return top
+
+    def cliff(self, x, width, height, y=0.0):
+        """A block of ground; returns its top."""
+        self.mark("cliff(%.1f,%.1f)@%.1f,%.1f" % (width, height, x, y))
+        return self.ground(x, y, width, height)
+
+    def slope(self, x0, x1, y0, y1, thick=1.0):
+        """Ground whose top runs straight from (x0, y0) to (x1, y1): a ramp a low throw skids up
+        or a bank that throws it back. Its lower end is sunk into what it starts from."""
+        self.mark("slope(%.1f,%.1f,%.1f,%.1f)" % (x0, x1, y0, y1))
+        angle = math.atan2(y1 - y0, x1 - x0)
+        length = math.hypot(x1 - x0, y1 - y0) + 0.4
+        nx, ny = -math.sin(angle), math.cos(angle)
+        cx, cy = (x0 + x1) / 2 - nx * thick / 2, (y0 + y1) / 2 - ny * thick / 2
+        self.children.append({
+            "name": self._name("Terrain"), "position": [round(cx, 3), round(cy, 3)], "rotation": round(math.degrees(angle), 2),
+            "components": [
+                {"type": "SpriteRenderer", "Sprite": {"File": "sprites/ground.png", "Size": [round(length, 3), thick]},
+                 "Tiled": True, "SortingOrder": 3},
+                {"type": "BoxCollider2D", "Size": [round(length, 3), thick], "Friction": 0.8}]})
+
+    def overhang(self, x, y, length, thick=0.6):
+        """A ledge of ground sticking out `length` towards the slingshot from a cliff whose
+        front is at x and top at y: what shelters under it a lob cannot reach."""
+        self.mark("overhang(%.1f)@%.1f,%.1f" % (length, x, y))
+        return self.ground(x - length / 2, y - thick, length, thick)
+
+    def gantry(self, x, y, kind, span, stones, length=1.2, stone="stone", pigs=("medium",)):
+        """A beam on two tall posts with `stones` blocks hung from it on ropes over pigs: the
+        beam breaks, or a bird cuts a rope's hold, and the stones fall. Returns the beam's top."""
+        self.mark("gantry(%s,%.1f,%d,%.1f,%s)@%.1f,%.1f" % (kind[0], span, stones, length, stone[0], x, y))
+        post_h = length + 2.4
+        self.brick(kind, x - span / 2 + 0.2, y, 0.4, post_h)
+        self.brick(kind, x + span / 2 - 0.2, y, 0.4, post_h)
+        top = self.brick(kind, x, y + post_h, span + 0.4, 0.4)
+        beam = self._last()
+        for i in range(stones):
+            sx = x - span / 2 + (i + 1) * span / (stones + 1)
+            self.piece(pigs[i % len(pigs)], sx, y)
+            self.brick(stone, sx, y + post_h - length - 0.7, 0.7, 0.7)
+            self.rope(self._last(), to=beam, anchor=(0, 0.35), connected=(sx - x, -0.2))
+        return top
+
+    def swing_bridge(self, x, y, span, planks, kind="wood", pigs=("medium",)):
+        """A bridge of planks pinned end to end between two cliffs' edges at height y, pigs of
+        the sizes `pigs` on it."""
+        # Each pin held in line still gives a little under load, and the give adds up along the
+        # bridge: three planks at most keep pigs on a span of 7 m still.
+        self.hinged_bridge(x, y, span, min(planks, 3), kind, pigs=0, stiff=0)
+        top = y + BEAM_H / 2
+        for i, size in enumerate(pigs):
+            px = x - span / 2 + (i + 1) * span / (len(pigs) + 1)
+            self.piece(size, px, top)
+            # A chock either side: even held in line the planks give a little, and a pig rolls.
+            r = PIG_SIZES[size][0]
+            for side in (-1, 1):
+                self.brick("wood", px + side * (r + 0.13), top, 0.24, 0.24, form="triangle")
+        return top
+
     def signature(self):
         return " ".join(self.parts)
 
@@ -379,135 +576,13 @@ class Level:
     def to_json(self):
         m, s, n, d = self.birds
         level = {"type": "Level"}
-        for key, value in (("MtnDews", m), ("Sanics", s), ("Nukes", n), ("Doritos", d)):
-            if value:
-                level[key] = value
+        if self.order:
+            level["Birds"] = list(self.order)
+        else:
+            for key, value in (("MtnDews", m), ("Sanics", s), ("Nukes", n), ("Doritos", d)):
+                if value:
+                    level[key] = value
         return {"name": str(self.number), "active": False, "components": [level], "children": self.children}
-
-
-# Designs: (birds, builder), easiest first within each episode.
-def designs():
-    L = []
-
-    def add(birds, build):
-        L.append((birds, build))
-
-    W, S, G = "wood", "stone", "glass"
-
-    # Episode 1 ---------------------------------------------------------------------------
-    # 1: a pig in front of a wooden hut: hit it, the hut behind stops what misses.
-    add((2, 0, 0, 0), lambda l: (l.pig(19.4, 0, 0.45), l.building(21.5, 2, 2, [W], pigs=set())))
-    # 2: glass shatters at a touch.
-    add((2, 0, 0, 0), lambda l: (l.building(15, 3, 2, [G], pigs={(0, 0), (1, 1), (2, 0)})))
-    # 3: a tall tower falls over when hit high.
-    add((2, 0, 0, 0), lambda l: (l.tower(16, 5, [W], width=1.4, pigs={2})))
-    # 4: stone stands up to a bird: lob over the wall onto the wood behind it.
-    add((3, 0, 0, 0), lambda l: (l.wall(13, 2.1, S, 0.6), l.wall(13.7, 2.1, S, 0.6),
-                                 l.building(18, 2, 2, [W], pigs="top")))
-    # 5: tnt sets off what stands around it.
-    add((3, 0, 0, 0), lambda l: (l.building(15, 1, 3, [W], pigs={(0, 0), (0, 2)}), l.tnt(15.0, 0),
-                                 l.building(15, 1, 3, [W], pigs={(0, 1)}, y=1.73)))
-    # 6-10: the speed-up bird against glass, far off.
-    add((1, 2, 0, 0), lambda l: (l.building(24, 4, 2, [G, G, W], pigs={(0, 0), (1, 1), (3, 0)}), l.pyramid(19, 3, G)))
-    add((1, 2, 0, 0), lambda l: (l.building(23, 4, 3, [G, W], pigs={(0, 1), (2, 0), (3, 2)}, y=l.hill(23, 7, 1.5)),
-                                 l.wall(17, 2.8, W)))
-    add((1, 2, 0, 0), lambda l: (l.tower(17, 4, [G, W], pigs={1, 3}), l.tower(21, 5, [G], pigs={0, 2, 4}),
-                                 l.tower(25, 4, [W, G], pigs={0, 3})))
-    add((1, 2, 0, 0), lambda l: (l.building(21, 2, 2, [G], y=l.bridge(21, 5, 2.1, S, G, 0), pigs="top"),
-                                 l.pyramid(16, 3, W)))
-    add((1, 2, 0, 0), lambda l: (l.pyramid(19, 5, G, hollow=True), l.building(26, 4, 3, [G, W, G, W], roof=G,
-                                                                                        pigs={(0, 0), (1, 2), (3, 1)})))
-    # 11-15: the bomb against stone.
-    add((1, 0, 2, 0), lambda l: (l.building(18, 2, 2, [S], y=l.bunker(18, S, 3.0, pigs=2), pigs="top"),
-                                 l.pyramid(24, 4, S)))
-    add((1, 0, 2, 0), lambda l: (l.pyramid(19, 6, S, hollow=True), l.building(26, 1, 1, [W], y=l.bunker(26, S, 2.4))))
-    add((1, 0, 2, 0), lambda l: (l.building(22, 3, 3, [S, S, W], y=l.hill(22, 9, 2.0, 2), pigs={(0, 0), (0, 2), (1, 1), (2, 1)}, roof=S),
-                                 l.wall(16, 2.8, S, 0.6)))
-    add((1, 0, 2, 0), lambda l: (l.building(16, 3, 2, [S, W], y=l.bunker(16, S, 3.0, pigs=2), pigs="top"),
-                                 l.building(25, 3, 2, [S, W], y=l.bunker(25, S, 3.0, pigs=2), pigs={(1, 0)}, roof=S)))
-    add((1, 0, 3, 0), lambda l: (l.building(20, 4, 4, [S, W, S, G], roof=S, pigs={(0, 1), (0, 2), (1, 0), (2, 3), (3, 1)}),
-                                 l.wall(14.5, 2.8, S, 0.6), l.tower(27, 3, [S])))
-    # 16-20: the cluster bird against wide spreads.
-    add((1, 0, 0, 2), lambda l: (l.tower(15, 2, [W]), l.tower(18, 3, [G, W]), l.tower(21, 2, [W]), l.tower(24, 3, [W, G]),
-                                 l.tower(27, 2, [G])))
-    add((1, 0, 0, 2), lambda l: (l.building(15, 2, 2, [W], y=l.platform(15, 3.0, 3.5), pigs="top"),
-                                 l.pit(25, 3.0, 1.5), l.building(21, 3, 2, [G, W], y=1.5 + SKIN, pigs={(0, 0), (2, 1)}),
-                                 l.building(29, 3, 2, [W, G], y=1.5 + SKIN, pigs={(0, 1), (2, 0)})))
-    add((1, 0, 0, 3), lambda l: (l.building(17, 2, 4, [W, G], pigs={(0, 0), (0, 3), (1, 1)}), l.pyramid(22.5, 4, W),
-                                 l.building(28, 3, 3, [G, W, W], pigs={(0, 1), (1, 0), (2, 2)}, roof=W)))
-    add((1, 0, 0, 3), lambda l: (l.building(16, 2, 2, [G], y=l.bridge(16, 4, 1.4, S, W, 0), pigs="top"),
-                                 l.building(23, 3, 2, [W, G], y=l.bridge(23, 4, 2.1, S, W, 0), pigs={(1, 0), (2, 1)}, roof=G),
-                                 l.tower(28.5, 4, [G, W], pigs={0, 2})))
-    add((1, 0, 0, 3), lambda l: (l.building(15, 3, 3, [W, G], pigs={(0, 1), (2, 0)}), l.building(20.5, 4, 2, [G, W], pigs={(1, 0), (3, 1)}, roof=W),
-                                 l.pyramid(25, 4, G, hollow=True), l.building(29.5, 3, 2, [W], pigs={(0, 0), (2, 1)})))
-    # 21-25: all four birds, castles with tnt, terrain and hanging stone.
-    add((1, 1, 1, 1), lambda l: (l.building(17, 3, 4, [S, W, G], pigs={(0, 0), (1, 3), (2, 1)}, roof=W), l.tnt(21.5),
-                                 l.building(26, 4, 3, [W, G, W, S], y=l.hill(26, 8, 1.5), pigs={(0, 1), (2, 0), (3, 1)})))
-    add((1, 1, 1, 1), lambda l: (l.pyramid(15, 5, W, hollow=True), l.building(21, 3, 3, [S, W, G], bay=1.2, y=l.bunker(21, S, 3.6, pigs=3), pigs={(2, 0), (1, 1)}, roof=S), l.tower(27, 5, [G, W, S], pigs={1, 3}),
-                                 l.hanging(27, 10.2, S)))
-    add((2, 1, 1, 1), lambda l: (l.pit(22, 4, 2.0), l.building(17.5, 4, 3, [W, G], y=2.0 + SKIN, pigs={(0, 0), (1, 2), (3, 1)}, roof=G),
-                                 l.building(26.5, 4, 3, [S, W], y=2.0 + SKIN, pigs={(0, 1), (2, 0), (3, 2)}, roof=S), l.tnt(22, 0)))
-    add((1, 2, 1, 1), lambda l: (l.building(16, 2, 3, [G], pigs="top"), l.tnt(19.5), l.building(23, 5, 4, [S, W, G, W, S], roof=W,
-                                 pigs={(0, 1), (1, 3), (2, 0), (3, 2), (4, 1)}), l.tower(29, 3, [W, G])))
-    add((1, 1, 2, 1), lambda l: (l.bunker(14.5, S, 3.0, pigs=2), l.building(20, 5, 4, [S, W, G, W, S], pigs={(0, 0), (1, 2), (2, 3), (3, 1), (4, 2)}, roof=S,
-                                 y=l.hill(20, 8, 1.5)), l.tnt(25.5), l.building(29.5, 4, 2, [W, G], pigs={(0, 1), (3, 0)}, roof=G)))
-
-    # Episode 2 ---------------------------------------------------------------------------
-    # 26-33: a big fort that one good bird can bring down.
-    add((0, 2, 1, 1), lambda l: (l.building(19, 4, 3, [W, G], pigs={(0, 1), (1, 0), (3, 2)}, roof=G), l.tnt(23.2), l.pig(24.5, 0)))
-    add((1, 1, 1, 1), lambda l: (l.pyramid(18, 6, G, hollow=True), l.tower(23, 5, [W, G], pigs={0, 4})))
-    add((1, 1, 1, 1), lambda l: (l.building(21, 5, 3, [G, W], y=l.hill(21, 7, 2.0), pigs={(0, 1), (2, 0), (4, 2)}, roof=W),
-                                 l.wall(15.5, 3.5, W)))
-    add((1, 1, 1, 1), lambda l: (l.building(20, 3, 3, [G, W, G], y=l.bridge(20, 6, 2.8, S, W, 0), pigs={(1, 1), (2, 0)}),
-                                 l.tnt(20, 0)))
-    add((0, 2, 1, 1), lambda l: (l.building(17, 4, 2, [S, G], pigs={(0, 0), (3, 1)}), l.tnt(20.5),
-                                 l.building(24, 4, 3, [G, W, S, W], pigs={(0, 2), (2, 1), (3, 0)}, roof=S)))
-    # The pigs on the ledge and in the pyramid, behind a shed and in front of an empty tower.
-    add((1, 0, 1, 1), lambda l: (l.tower(13, 2, [W], pigs=set(), top_pig=False), l.platform(18, 3.5, 4.0),
-                                 l.building(18, 3, 2, [W, G], y=3.5, pigs={(0, 1), (2, 0)}),
-                                 l.pyramid(24, 5, S, hollow=True),
-                                 l.building(29.5, 4, 2, [W, G], pigs=set(), roof=G)))
-    add((1, 1, 1, 1), lambda l: (l.building(20, 6, 3, [S, W, G], pigs={(0, 1), (2, 0), (3, 2), (5, 1)}, roof=S),
-                                 l.hanging(20, 12.0, S, 2.0)))
-    add((1, 1, 1, 1), lambda l: (l.bunker(16, S, 3.6, pigs=3), l.tnt(19.3), l.building(24, 5, 4, [W, S, G, W, S],
-                                 pigs={(0, 0), (1, 3), (3, 1), (4, 2)}, roof=W)))
-    # 34-44: two birds at least: shelters further apart than a blast.
-    add((1, 1, 0, 2), lambda l: (l.building(15.5, 3, 2, [G, W], pigs={(0, 0), (2, 1)}), l.building(25, 4, 3, [W, G], pigs={(1, 1), (3, 0), (0, 2)}, roof=G)))
-    add((1, 1, 1, 1), lambda l: (l.tower(15, 5, [S, W, G], pigs={0, 2, 4}), l.pyramid(21, 5, W, hollow=True),
-                                 l.tower(27, 5, [W, S], pigs={1, 3}), l.hanging(27, 10.2, S)))
-    add((0, 1, 2, 1), lambda l: (l.bunker(15, S, 3.0, pigs=2), l.building(21, 2, 2, [S], y=l.bunker(21, S, 3.0, pigs=2), pigs="top"),
-                                 l.building(27, 3, 2, [S, W], y=l.bunker(27, S, 3.0, pigs=2), pigs={(2, 1)}, roof=S)))
-    add((1, 1, 0, 1), lambda l: (l.pit(21, 5, 2.5), l.building(16.5, 4, 2, [G, W], y=2.5 + SKIN, pigs={(0, 1), (3, 0)}),
-                                 l.building(25.5, 5, 2, [W, G], y=2.5 + SKIN, pigs={(1, 0), (2, 1), (4, 0)}, roof=W), l.pig(21, 0)))
-    add((0, 2, 1, 1), lambda l: (l.wall(14, 4.2, S, 0.6), l.building(19, 5, 3, [S, W, G, W], pigs={(0, 0), (2, 2), (4, 1)}, roof=S),
-                                 l.tnt(23.2), l.tower(27, 5, [S, G], pigs={1, 4})))
-    add((0, 1, 1, 2), lambda l: (l.building(16, 4, 3, [W, G], pigs={(0, 2), (1, 0), (3, 1)}), l.building(23, 3, 2, [G], pigs="all"),
-                                 l.building(28.5, 4, 2, [W, G, W], pigs={(0, 0), (3, 1)}, roof=G)))
-    add((2, 1, 0, 1), lambda l: (l.building(17, 3, 2, [W, G], y=l.bridge(17, 4, 2.1, S, W, 0), pigs={(2, 0)}),
-                                 l.building(25, 3, 3, [G, W], y=l.bridge(25, 5, 2.8, S, S, 0), pigs={(0, 1), (2, 2)}, roof=W)))
-    add((1, 1, 1, 1), lambda l: (l.building(16, 5, 2, [W, S], pigs={(0, 0), (2, 1), (4, 0)}, roof=W), l.wall(20, 2.8, G),
-                                 l.pyramid(25.5, 6, W, hollow=True)))
-    add((0, 1, 2, 1), lambda l: (l.building(16, 3, 3, [S], bay=1.2, y=l.bunker(16, S, 3.6, pigs=3), pigs={(2, 1)}),
-                                 l.building(24, 4, 3, [S, W], bay=1.2, y=l.bunker(24, S, 3.6, pigs=3), pigs={(1, 0), (3, 2)}, roof=S)))
-    add((1, 1, 1, 1), lambda l: (l.wall(14.5, 3.5, S, 0.6), l.building(19.5, 4, 3, [W, G], y=l.hill(19.5, 7, 1.5), pigs={(0, 1), (2, 0), (3, 2)}),
-                                 l.building(27, 5, 2, [S, W, G], pigs={(0, 0), (2, 1), (4, 0)}, roof=S)))
-    add((1, 1, 1, 1), lambda l: (l.building(17, 6, 2, [S, W, G], pigs={(0, 1), (2, 0), (4, 1), (5, 0)}, roof=S), l.hanging(22, 6, "tnt", 0.8, 0.8),
-                                 l.tower(22, 2, [W], top_pig=False), l.building(27.5, 5, 3, [G, W, S], pigs={(0, 0), (2, 2), (4, 1)}, roof=W)))
-    # 45-50: three birds at least, each for its own shelter.
-    add((0, 2, 2, 1), lambda l: (l.building(15, 4, 2, [W, G], pigs={(0, 0), (3, 1)}), l.building(21, 4, 2, [S, W], y=l.bunker(21, S, 3.0, pigs=2), pigs={(3, 0)}), l.building(28, 5, 3, [G, W, S], pigs={(0, 2), (2, 0), (4, 1)}, roof=S)))
-    add((0, 2, 1, 2), lambda l: (l.tower(12, 6, [W, G], pigs={0, 3, 5}), l.pit(21, 4, 2.0), l.building(17.6, 3, 1, [S], y=2.0 + SKIN),
-                                 l.building(25.5, 5, 3, [S, W, G], y=2.0 + SKIN, pigs={(0, 1), (2, 2), (4, 0)}, roof=W), l.tnt(21, 0)))
-    add((0, 2, 1, 2), lambda l: (l.building(16, 5, 3, [W, G, S], pigs={(0, 0), (1, 2), (3, 1), (4, 0)}, roof=G), l.hanging(16, 11.0, S, 2.0),
-                                 l.building(24, 6, 3, [S, W, G], pigs={(0, 2), (2, 0), (3, 1), (5, 2)}, roof=S)))
-    add((1, 1, 2, 1), lambda l: (l.building(14, 3, 2, [S, G], y=l.bunker(14, S, 3.0, pigs=2), pigs={(2, 0)}),
-                                 l.building(21, 4, 3, [S, W], bay=1.2, y=l.bunker(21, S, 3.6, pigs=3), pigs={(1, 1), (3, 0)}, roof=S),
-                                 l.building(28, 4, 2, [W, S], y=l.hill(28, 5, 1.5), pigs={(0, 0), (3, 1)})))
-    add((0, 2, 2, 1), lambda l: (l.pyramid(14.5, 5, S, hollow=True), l.building(20.5, 6, 3, [S, W, G], pigs={(0, 1), (2, 0), (3, 2), (5, 1)}, roof=S),
-                                 l.tnt(25), l.building(29, 5, 2, [W, S, G], pigs={(0, 0), (2, 1), (4, 0)}, roof=W)))
-    add((1, 2, 2, 1), lambda l: (l.building(14, 4, 2, [S, W], y=l.bunker(14, S, 3.0, pigs=2), pigs={(1, 0), (3, 1)}, roof=S),
-                                 l.building(20.5, 6, 3, [S, G, W], y=l.hill(20.5, 6.5, 1.5), pigs={(0, 1), (2, 0), (4, 2), (5, 1)}, roof=S),
-                                 l.tnt(25), l.building(29, 5, 2, [W, S], pigs={(0, 0), (2, 1), (4, 0)}, roof=G)))
-    return L
 
 
 # What the validator's tuning chose (tools/scenegen/tune.py writes it): the design that
@@ -529,8 +604,17 @@ def load_tuning(path=TUNING):
     return {"order": order, "extra": {int(k): v for k, v in t.get("extra", {}).items()}}
 
 
+BIRD_KINDS = ("MtnDew", "Sanic", "Nuke", "Doritos")
+
+
 def build(number, birds, builder, extra=(0, 0, 0, 0)):
-    level = Level(number, tuple(a + b for a, b in zip(birds, extra)))
+    """The level of a design. `birds` are counts by kind, or kinds in throw order, after
+    which the birds of `extra` (counts) come, plain ones first."""
+    if isinstance(birds, list):
+        order = birds + [k for k, n in zip(BIRD_KINDS, extra) for _ in range(n)]
+        level = Level(number, tuple(order.count(k) for k in BIRD_KINDS), order)
+    else:
+        level = Level(number, tuple(a + b for a, b in zip(birds, extra)))
     builder(level)
     return level
 
@@ -560,6 +644,7 @@ def palette_designs():
             ("%s-long-beam" % kind, "%s LONG BEAM" % name, "LONG", lambda l, k=kind: l.brick(k, 0, 0, 3.2, BEAM_H)),
             ("%s-block" % kind, "%s BLOCK" % name, "BLOCK", lambda l, k=kind: l.brick(k, 0, 0, 0.8, 0.8)),
             ("%s-wall-block" % kind, "%s WALL BLOCK" % name, "WALL", lambda l, k=kind: l.brick(k, 0, 0, 0.5, 0.7)),
+            ("%s-square" % kind, "%s SQUARE" % name, "CUBE", lambda l, k=kind: l.brick(k, 0, 0, 0.7, 0.7)),
             ("%s-triangle" % kind, "%s TRIANGLE" % name, "TRI",
              lambda l, k=kind: l.brick(k, 0, 0, 1.0, 0.8, form="triangle")),
             ("%s-wedge" % kind, "%s WEDGE" % name, "WEDGE", lambda l, k=kind: l.brick(k, 0, 0, 0.8, 0.8, form="wedge")),
@@ -569,6 +654,7 @@ def palette_designs():
         ]
     P += [
         ("tnt", "TNT", "TNT", lambda l: l.brick("tnt", 0, 0, 0.8, 0.8)),
+        ("wood-chock", "WOOD CHOCK", "STOP", lambda l: l.brick("wood", 0, 0, 0.24, 0.24, form="triangle")),
         ("pig", "PIG", "PIG", lambda l: l.pig(0, 0, 0.35)),
         ("pig-big", "BIG PIG", "BIG PIG", lambda l: l.pig(0, 0, 0.45)),
         ("pig-small", "SMALL PIG", "SMALL", lambda l: l.sized_pig(0, 0, "small")),

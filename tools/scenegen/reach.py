@@ -68,6 +68,9 @@ def far_side(number):
                 size = comp["Size"]
             elif comp["type"] == "CircleCollider2D":
                 size = [2 * comp["Radius"]] * 2
+            elif comp["type"] == "PolygonCollider2D":
+                xs, ys = [p[0] for p in comp["Points"]], [p[1] for p in comp["Points"]]
+                size = [max(xs) - min(xs), max(ys) - min(ys)]
         right, top = x + size[0] / 2, y + size[1] / 2
         if best is None or right > best[0]:
             best = (right, top)

@@ -7,11 +7,12 @@
    into content/levels and runs `slingshot --validate-levels` on them.
 2. A design the validator could not win gets one more bird (a bomb where it has stone, else
    a plain bird) and is validated again, for at most --rounds rounds.
-3. Puts each episode's designs in the order of the difficulty measured (levels 1 to 5, which
-   teach one idea each, stay the first five, ordered among themselves), writes tuning.json
-   and the level files in that order, and prints the validator's
-   table in that order with the rank correlation per episode (tools/scenegen/trend.py).
-4. Measures the levels in their new places with tools/scenegen/measure.py: people's plays on
+3. Writes tuning.json and the level files, and prints the
+   validator's table with the rank correlation of difficulty per episode
+   (tools/scenegen/trend.py). The designs keep the places designs.py gives them: each
+   episode's set piece stands at its middle and its boss at its end, and the birds are met
+   in the order the levels teach them, so the measured difficulty does not reorder them.
+4. Measures the levels with tools/scenegen/measure.py: people's plays on
    orders of their own set the star scores, the tries a player needs are the difficulty
    measured apart from this sort key, and docs/levels.md's tables are written from them.
 
@@ -31,7 +32,6 @@ import levels  # noqa: E402
 import measure  # noqa: E402
 import trend  # noqa: E402
 
-TEACHING = 5  # levels 1 to 5 stay the first five
 LEVELS = os.path.join(ROOT, "content", "levels")
 
 
@@ -89,13 +89,7 @@ def main():
             tuning["extra"][design] = tuple(extra)
         todo = lost
 
-    order = []
-    for e in range(2):
-        first = e * levels.EPISODE_LEVELS + 1
-        slots = list(range(first, first + levels.EPISODE_LEVELS))
-        key = lambda n: (results[n][1], n)
-        fixed = sorted(slots[:TEACHING], key=key) if e == 0 else []
-        order += fixed + sorted((n for n in slots if n not in fixed), key=key)
+    order = list(range(1, 2 * levels.EPISODE_LEVELS + 1))
     tuning["order"] = order
     with open(levels.TUNING, "w") as f:
         json.dump({"order": order, "extra": {str(k): list(v) for k, v in sorted(tuning["extra"].items())}}, f, indent=1)

@@ -681,6 +681,10 @@ bool ReadJoint(const ContentNode& c, PieceJoint::Kind kind, PieceJoint& out, std
   PieceJoint j;
   j.JointKind = kind;
   to.clear();
+  // Tied to a piece, the connected anchor is a point of that piece (a stone hung from one end
+  // of a beam), not a place in the world: it is kept as written.
+  const ContentNode* body = c.Find("ConnectedBody");
+  const bool toBody = body && !body->IsNull();
   for (const auto& [key, value] : c.ObjectMembers()) {
     if (key == "type") continue;
     if (key == "ConnectedBody") {
@@ -690,7 +694,7 @@ bool ReadJoint(const ContentNode& c, PieceJoint::Kind kind, PieceJoint& out, std
       to = path.substr(3);
     } else if (key == "Anchor") {
       j.Anchor = PairOf(&value);
-    } else if (key == "ConnectedAnchor") {
+    } else if (key == "ConnectedAnchor" && !toBody) {
       j.WorldPoint = PairOf(&value);
     } else {
       j.Extra.Set(key, value);

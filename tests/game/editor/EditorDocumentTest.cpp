@@ -440,8 +440,9 @@ TEST_F(EditorDocumentTest, PositionsAreWrittenToTheMillimetre) {
 }
 
 // Every one of the game's levels read and written again is the same file, but for the
-// background the editor names, and its birds stay counts that the game shuffles as before:
-// so its pieces stand where they stood and it plays as it did.
+// background the editor names, and its birds stay as the file gives them (counts the game
+// shuffles, or the throw order an early level fixes): so its pieces stand where they stood
+// and it plays as it did.
 TEST_F(EditorDocumentTest, TheGamesLevelsReadAndWrittenAgainAreTheSameLevels) {
   EditorDocument game;
   std::string error;
@@ -452,7 +453,6 @@ TEST_F(EditorDocumentTest, TheGamesLevelsReadAndWrittenAgainAreTheSameLevels) {
     std::snprintf(file, sizeof file, "%03d.json", n);
     const std::string path = Content + "levels/" + file;
     ASSERT_TRUE(game.Load(path, error)) << error;
-    EXPECT_FALSE(game.BirdsInOrder()) << path;
     EXPECT_EQ(game.Background(), n <= 25 ? 1 : 2) << path;
     for (const Piece& p : game.Pieces()) fromPalette += !game.FindKind(p.Kind)->FromFile;
     pieces += game.Pieces().size();
@@ -464,6 +464,7 @@ TEST_F(EditorDocumentTest, TheGamesLevelsReadAndWrittenAgainAreTheSameLevels) {
     ASSERT_TRUE(written.Parse(game.ToLevelJson(std::to_string(n)), error)) << error;
     ContentNode expected = original.Copy(original.Root());
     ContentNode level = original.Copy(original.Root().Get("components").At(0));
+    EXPECT_EQ(game.BirdsInOrder(), level.Find("Birds") != nullptr) << path;
     level.Set("Background", n <= 25 ? 1 : 2);
     expected.Set("components", ContentNode::Array({level}));
     const ContentNode got = written.Copy(written.Root());

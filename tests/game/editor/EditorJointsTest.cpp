@@ -147,6 +147,24 @@ TEST_F(EditorJointsTest, TheLevelFileHoldsTheJointsTheGamePlaysAndReadsBackTheSa
   EXPECT_EQ(again.ToLevelJson("7"), text);
 }
 
+// A rope tied to a point of another piece (a stone hung from one end of a beam) keeps that
+// point, a place on the piece, where a rope to the world holds on at a place in the world.
+TEST_F(EditorJointsTest, ARopesPointOnTheOtherPieceIsWrittenBackAsItWas) {
+  const std::string text = R"({"name": "7", "components": [{"type": "Level"}], "children": [
+      {"name": "Beam", "position": [0, 6], "components": [{"type": "Rigidbody2D"}, {"type": "BoxCollider2D", "Size": [3, 0.4]},
+       {"type": "SpriteRenderer", "Sprite": {"File": "sprites/brick_wood.png"}}]},
+      {"name": "Stone", "position": [1, 4], "components": [{"type": "Rigidbody2D"}, {"type": "BoxCollider2D", "Size": [0.7, 0.7]},
+       {"type": "SpriteRenderer", "Sprite": {"File": "sprites/brick_stone.png"}},
+       {"type": "DistanceJoint2D", "ConnectedBody": "../Beam", "Anchor": [0, 0.35], "ConnectedAnchor": [1, -0.2], "Rope": true}]}]})";
+  std::string error;
+  ASSERT_TRUE(doc.LoadText(text, "gantry.json", error)) << error;
+  ASSERT_EQ(doc.Pieces()[1].Joints.size(), 1u);
+  EXPECT_EQ(doc.Pieces()[1].Joints[0].Other, 0);
+  EXPECT_EQ(doc.Pieces()[1].Joints[0].WorldPoint, Vec2{}) << "no place in the world";
+  const std::string out = doc.ToLevelJson("7");
+  EXPECT_NE(out.find("\"ConnectedAnchor\": [\n      1,\n      -0.2\n     ]"), std::string::npos) << out;
+}
+
 TEST_F(EditorJointsTest, AFilesJointsAreKeptWithTheirOwnFieldsOrRefusedWithOneLine) {
   auto level = [](const std::string& joint) {
     return R"({"name": "7", "components": [{"type": "Level"}], "children": [
