@@ -36,6 +36,9 @@ class HostSystem {
   virtual void OnAfterUpdate() {}
   virtual void OnRender() {}
   virtual void OnOverlay() {}
+  // The host is ending: its objects go next, with their hooks, and no frame follows. A system
+  // may then skip the work that only a later frame would read.
+  virtual void OnHostEnding() {}
 };
 
 class Host {

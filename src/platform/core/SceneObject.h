@@ -81,6 +81,8 @@ class SceneObject final : public Object {
   // Counts a watch of this object's world pose by `by` (see PoseWatch): while any is counted,
   // a move of the object or of an ancestor is noted for that watch, and only for it.
   void WatchPose(const PoseWatch& by, bool watch);
+  // Whether some object below this one has its pose watched.
+  bool PoseWatchedBelow() const { return _poseWatchedBelow != _poseWatchers; }
 
   // ---- hierarchy
   SceneObject* Parent() const { return _parent; }
@@ -171,6 +173,18 @@ class SceneObject final : public Object {
   // of parent).
   void MoveWatchesFromAncestors(bool add);
 
+  // The pose and what the pose watches read first, together at the front: the 2D world
+  // writes back every moving body's pose each step, and each object is a cache miss.
+  SceneObject* _parent = nullptr;
+  uint32_t _poseWatchers = 0;      // watches counted on this object itself
+  uint32_t _poseWatchedBelow = 0;  // the same summed over it and its descendants
+  uint32_t _poseNoted = 0;         // bit i: on the list of watch slot i
+  // Bit i: watch slot i watches this object or one below it (while _poseWatchedBelow is 0,
+  // none is).
+  uint32_t _poseWatchBits = 0;
+  Vec3 _localPosition;
+  Quat _localRotation;
+  Vec3 _localScale{1, 1, 1};
   std::string _name;
   std::string _sourceFile;
   uint64_t _contentDigest = 0;
@@ -183,16 +197,6 @@ class SceneObject final : public Object {
   bool _destroyPending = false;
   bool _dying = false;   // its destruction hooks have run; it leaves its container next
   int32_t _tagSlot = -1;  // its place in the host's list of its tag; -1 when not listed
-  Vec3 _localPosition;
-  Quat _localRotation;
-  Vec3 _localScale{1, 1, 1};
-  SceneObject* _parent = nullptr;
-  uint32_t _poseWatchers = 0;      // watches counted on this object itself
-  uint32_t _poseWatchedBelow = 0;  // the same summed over it and its descendants
-  uint32_t _poseNoted = 0;         // bit i: on the list of watch slot i
-  // Bit i: watch slot i watches this object or one below it (while _poseWatchedBelow is 0,
-  // none is).
-  uint32_t _poseWatchBits = 0;
   std::vector<std::unique_ptr<SceneObject>> _children;
   std::vector<std::unique_ptr<Component>> _components;
 };
