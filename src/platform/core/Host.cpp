@@ -58,7 +58,12 @@ Host::~Host() {
   }
   _routines.Clear();
   _calls.clear();
-  while (!_systems.empty()) _systems.pop_back();
+  // A system going may still ask for the ones before it, never for itself or those gone.
+  while (!_systems.empty()) {
+    _foundSystems.clear();
+    _systems.pop_back();
+  }
+  _foundSystems.clear();
   g_host = nullptr;
 }
 
