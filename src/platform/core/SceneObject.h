@@ -66,8 +66,14 @@ class SceneObject final : public Object {
   void SetPosition(Vec3 world);
   Quat Rotation() const { return _parent ? (_parent->Rotation() * _localRotation).Normalized() : _localRotation; }
   void SetRotation(Quat world);
-  // Both at once (one note for the pose watches): for systems writing poses back.
-  void SetPositionAndRotation(Vec3 position, Quat rotation);
+  // Both at once (one note for the pose watches): for systems writing poses back. Inline
+  // for a root (most bodies' objects), which the 2D world writes every step.
+  void SetPositionAndRotation(Vec3 position, Quat rotation) {
+    if (_parent) return SetPositionAndRotationUnderParent(position, rotation);
+    _localPosition = position;
+    _localRotation = rotation.Normalized();
+    PoseChanged();
+  }
   Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
   void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
   // World scale, ignoring the shear a rotated parent with uneven scale would add.
@@ -164,6 +170,7 @@ class SceneObject final : public Object {
   friend class SceneLoader;
   friend class PoseWatch;
   SceneObject(std::string name) : _name(std::move(name)) {}
+  void SetPositionAndRotationUnderParent(Vec3 position, Quat rotation);
   void PoseChanged() {
     if (_poseWatchedBelow) NotePoseChange();
   }
