@@ -45,8 +45,8 @@ class WorkerPool {
   // Fewer awake bodies than this and a step runs alone without being timed: handing out the
   // solver's tasks costs more than it saves at any load (measured, bench/README.md).
   static constexpr int ChosenFromAwakeBodies = 512;
-  // One step in this many runs the other way, so that a change (more bodies awake, a machine
-  // busier or quieter) is seen.
+  // Two steps in this many run the other way (the first to wake the workers, the second
+  // timed), so that a change (more bodies awake, a machine busier or quieter) is seen.
   static constexpr uint32_t TryOtherEvery = 32;
 
   // What Box2D calls: the task is queued (or, alone, run now, with null returned).
@@ -89,7 +89,9 @@ class WorkerPool {
   struct Choice {
     Times alone, threaded;
     uint32_t steps = 0;
-    bool timing = false;
+    bool timing = false;    // the step under way is one of a choice
+    bool counted = false;   // and its time counts
+    bool lastTimed = false, lastAlone = false;  // how the step before ran
     int awake = 0;
     std::chrono::steady_clock::time_point start;
   };

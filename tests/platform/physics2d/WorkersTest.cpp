@@ -117,7 +117,8 @@ TEST_F(WorkersTest, WorkerCountIsKeptWithinItsRange) {
 }
 
 // The pool's choice between running a step alone and handing it out: each way measured first,
-// then the faster, with one step in TryOtherEvery the other way; a small step runs alone.
+// then the faster, with two steps in TryOtherEvery the other way (the first of a change of
+// way not counted); a small step runs alone.
 TEST_F(WorkersTest, StepsRunTheWayTheirTimesSayIsFasterAndTryTheOtherNowAndThen) {
   WorkerPool pool(4);
   const int awake = 2 * WorkerPool::ChosenFromAwakeBodies;
@@ -129,7 +130,8 @@ TEST_F(WorkersTest, StepsRunTheWayTheirTimesSayIsFasterAndTryTheOtherNowAndThen)
     return wasAlone;
   };
   EXPECT_TRUE(step(100, 50));   // measured alone first,
-  EXPECT_FALSE(step(100, 50));  // then handed out
+  EXPECT_FALSE(step(100, 999));  // then handed out, the first step uncounted (the workers wake),
+  EXPECT_FALSE(step(100, 50));  // the second counted
   struct Phase {
     double alone, threaded;
     bool faster;  // alone
@@ -144,17 +146,18 @@ TEST_F(WorkersTest, StepsRunTheWayTheirTimesSayIsFasterAndTryTheOtherNowAndThen)
     for (uint32_t i = 0; i < 5 * WorkerPool::TryOtherEvery; ++i) step(p.alone, p.threaded);
     int others = 0;
     for (uint32_t i = 0; i < 4 * WorkerPool::TryOtherEvery; ++i) others += step(p.alone, p.threaded) != p.faster;
-    EXPECT_EQ(others, 4);
+    EXPECT_EQ(others, 8);  // two a round
   }
-  // Under the least awake count chosen from, every step runs alone and nothing is timed.
+  // Under the least awake count chosen from, every step runs alone and nothing is timed:
+  // were their short times taken as running alone's, running alone would now be preferred.
   for (int i = 0; i < 100; ++i) {
     pool.BeginChosenStep(WorkerPool::ChosenFromAwakeBodies - 1);
     EXPECT_TRUE(pool.Alone());
-    pool.EndChosenStep(1e12);
+    pool.EndChosenStep(0.001);
   }
-  pool.BeginChosenStep(awake);
-  EXPECT_FALSE(pool.Alone());  // the huge times of the small steps were not taken as the ones of running alone
-  pool.EndChosenStep(5.0 * awake);
+  int alone = 0;
+  for (uint32_t i = 0; i < WorkerPool::TryOtherEvery; ++i) alone += step(100, 5);
+  EXPECT_EQ(alone, 2);
   // One worker runs alone, always.
   WorkerPool one(1);
   one.BeginChosenStep(awake);
