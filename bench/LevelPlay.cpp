@@ -1,15 +1,20 @@
-// bench_level: level 1 of the test scene played headless by the real program, twice in one
-// run: thrown, won, the advert closed, back to the map, opened and won again. For each play, from the frame
-// after the first tap to the frame of its result: how many times faster than real time it
-// ran, and the heap allocations of each frame. The second play is the steady one: pools,
-// free lists and vector capacities are warm from the first.
+// bench_level: a level played headless by the real program, twice in one run, the second
+// play the steady one (pools, free lists and vector capacities warm from the first). For
+// each play, from the frame after the first tap to the frame of its result: how many times
+// faster than real time it ran, and the heap allocations of each frame.
 //
 //   bench_level [--runs N] [--where N] [--scene FILE]
-//   bench_level --scene FILE --level N --pull DX,DY
+//   bench_level [--scene FILE] --level N[,N...] [--pull DX,DY] [--runs N] [--where N]
 //
+// Without --level: level 1 of the test scene, thrown, won, the advert closed, back to the
+// map, opened and won again.
+// --level: each level of the list (of the game scene by default) played twice: one throw
+// pulled DX,DY from the wait position (-3.0,-2.2 by default), 30 s of game time while the
+// level comes down (or to its result), then the level retried and the same again. From the
+// frame after the throw, the frames are held against a yardstick: a plain Box2D world copied
+// from the 2D world as the bird flies, stepped as often as the game stepped, between the
+// game's frames (so that a noisy machine slows both alike), its time left out of the game's.
 // --where N prints the call stacks of the first N allocations of the second play to stderr.
-// --level N plays level N of the scene once instead: one throw pulled DX,DY from the wait
-// position, then 30 s of game time while the level comes down (or to its result).
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,13 +24,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/GameApp.h"
 #include "bench/AllocationCounter.h"
 #include "bench/QuietStdout.h"
+#include "game/flow/GameController.h"
 #include "game/flow/GameManager.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/physics2d/PlainCopy2D.h"
 
 namespace {
 using WallClock = std::chrono::steady_clock;
@@ -43,14 +52,22 @@ const char* Script =
     "{\"frame\":1113,\"pull\":[-1.1,0]}\n"
     "{\"frame\":1117,\"release\":true}\n";
 constexpr uint64_t FrameLimit = 2000;  // far more than both plays take
-// One throw into a level of any scene: the bird is up well before frame 300.
-constexpr uint64_t PullFrame = 300, AfterThrowFrames = 1800;
+// One throw into a level of any scene: the bird is up well before frame 300. The second
+// play starts where the first ends, with the level retried.
+constexpr uint64_t PullFrame = 300, AfterThrowFrames = 1800, PlayFrames = PullFrame + 4 + AfterThrowFrames;
+
+double Seconds(WallClock::time_point a, WallClock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 struct Play {
   uint64_t firstFrame = 0, frames = 0;
   double gameSeconds = 0, wallSeconds = 0;
   uint64_t allocations = 0, bytes = 0, worstFrame = 0, framesAllocating = 0;
   bool won = false;
+  // From the frame after the throw: the frames, the game's wall time over them, the plain
+  // copy's time for the same fixed steps, and its bodies.
+  uint64_t timedFrames = 0, plainSteps = 0;
+  double gameFrameSeconds = 0, plainSeconds = 0;
+  int plainBodies = 0;
 };
 
 // Watches the game's state at the start of every frame (it runs after the input system):
@@ -59,12 +76,22 @@ class LevelProbe final : public HostSystem {
  public:
   // The list of plays is made roomy up front: growing it at the start of a play would be
   // counted as the game's allocation in that play's first frame.
-  LevelProbe(Host& host, int where) : _host(host), _where(where) { plays.reserve(4); }
+  // With `oneThrow`, the plays of one throw each: the level retried at the end of the first,
+  // the plain copy made the frame after each release.
+  LevelProbe(Host& host, int where, bool oneThrow) : _host(host), _where(where), _oneThrow(oneThrow) { plays.reserve(4); }
   std::vector<Play> plays;
 
   void OnInput() override {
     const uint64_t allocations = AllocationCounter::Allocations(), bytes = AllocationCounter::Bytes();
     const auto now = WallClock::now();
+    const uint64_t frame = _host.GetClock().FrameCount();
+    if (_playing && _plain) {
+      // The frame just run, without the copy's steps of the frame before.
+      Play& p = plays.back();
+      p.gameFrameSeconds += Seconds(_frameStart, now);
+      ++p.timedFrames;
+    }
+    if (_oneThrow) OneThrowFrame(frame);
     if (_playing) {
       Play& p = plays.back();
       const uint64_t n = allocations - _allocations;
@@ -89,24 +116,60 @@ class LevelProbe final : public HostSystem {
       p.won = state == GameState::Won;
       p.gameSeconds = _host.GetClock().Time() - _gameStart;
       p.wallSeconds = std::chrono::duration<double>(now - _wallStart).count();
+      _plain.reset();
       AllocationCounter::PrintStacks(0);
       if (plays.size() == 2) _host.Quit();
     }
     _last = state;
+    _frameStart = WallClock::now();
   }
 
   // A play still going when the run ends (a single throw into a level) ends here.
   void EndAt(double gameTime) {
     if (!_playing) return;
     _playing = false;
+    _plain.reset();
     Play& p = plays.back();
     p.gameSeconds = gameTime - _gameStart;
     p.wallSeconds = std::chrono::duration<double>(WallClock::now() - _wallStart).count();
   }
 
  private:
+  // A play of one throw: the plain copy taken as the bird flies and stepped with the game;
+  // the play ended (if its result has not) and the level retried after its window.
+  void OneThrowFrame(uint64_t frame) {
+    const Physics2D* world = Physics2D::Find();
+    if (!world) return;
+    const uint64_t start = plays.size() < 2 ? 0 : PlayFrames;
+    if (_playing && frame == start + PullFrame + 5 && !_plain) {
+      _plain = std::make_unique<PlainCopy2D>(*world);
+      _plainSteps = world->FixedSteps();
+      plays.back().plainBodies = _plain->DynamicBodies();
+    } else if (_plain) {
+      Play& p = plays.back();
+      const auto t0 = WallClock::now();
+      for (; _plainSteps < world->FixedSteps(); ++_plainSteps, ++p.plainSteps) _plain->Step(_host.GetClock().FixedDeltaTime());
+      p.plainSeconds += Seconds(t0, WallClock::now());
+    }
+    if (frame != PlayFrames) return;
+    // The first play's window is over: the level starts again, as its Retry button starts it.
+    _plain.reset();
+    if (_playing) {
+      EndAt(_host.GetClock().Time());
+      _last = GameState::Start;
+    }
+    if (plays.size() == 1) {
+      AllocationCounter::PrintStacks(0);
+      if (GameController* controller = GameController::Instance()) controller->RetryLevel();
+    }
+  }
+
   Host& _host;
   int _where;
+  bool _oneThrow;
+  std::unique_ptr<PlainCopy2D> _plain;
+  uint64_t _plainSteps = 0;
+  WallClock::time_point _frameStart;
   bool _playing = false;
   GameState _last = GameState::Start;
   uint64_t _allocations = 0, _bytes = 0;
@@ -130,10 +193,14 @@ std::vector<Play> PlayTwice(const std::string& scene, const std::filesystem::pat
   if (pull.empty()) {
     std::ofstream(o.input) << Script;
   } else {
-    o.frames = PullFrame + 4 + AfterThrowFrames;
-    // Two taps: the first may land while the confirmation panel still fades out.
-    std::ofstream(o.input) << "{\"frame\":30,\"tap\":true}\n{\"frame\":60,\"tap\":true}\n{\"frame\":" << PullFrame << ",\"pull\":[" << pull
-                           << "]}\n{\"frame\":" << PullFrame + 4 << ",\"release\":true}\n";
+    o.frames = 2 * PlayFrames;
+    // Two taps: the first may land while the confirmation panel still fades out. The second
+    // play, after the retry, the same.
+    std::ofstream script(o.input);
+    for (uint64_t start : {uint64_t{0}, PlayFrames})
+      script << "{\"frame\":" << start + 30 << ",\"tap\":true}\n{\"frame\":" << start + 60 << ",\"tap\":true}\n{\"frame\":"
+             << start + PullFrame << ",\"pull\":[" << pull << "]}\n{\"frame\":" << start + PullFrame + 4
+             << ",\"release\":true}\n";
   }
   GameApp app(o);
   std::string error;
@@ -141,7 +208,7 @@ std::vector<Play> PlayTwice(const std::string& scene, const std::filesystem::pat
     std::fprintf(stderr, "bench_level: %s\n", error.c_str());
     std::exit(1);
   }
-  auto& probe = app.GetHost().AddSystem<LevelProbe>(app.GetHost(), where);
+  auto& probe = app.GetHost().AddSystem<LevelProbe>(app.GetHost(), where, !pull.empty());
   {
     QuietStdout quiet;
     AllocationCounter::SetCounting(true);
@@ -156,55 +223,89 @@ double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
 }
+
+// "1,12,38" as numbers.
+std::vector<int> Levels(const char* list) {
+  std::vector<int> out;
+  for (const char* p = list; *p;) {
+    out.push_back(std::max(1, std::atoi(p)));
+    while (*p && *p != ',') ++p;
+    if (*p == ',') ++p;
+  }
+  return out;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 5, where = 0, level = 1;
+  int runs = 5, where = 0;
+  std::vector<int> levels;
   std::string pull;
-  std::string scene = std::string(SLINGSHOT_SOURCE_DIR) + "/content/scenes/test.json";
+  std::string scene;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--where") && i + 1 < argc) where = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--scene") && i + 1 < argc) scene = argv[++i];
-    else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) level = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) levels = Levels(argv[++i]);
     else if (!std::strcmp(argv[i], "--pull") && i + 1 < argc) pull = argv[++i];
     else {
-      std::fprintf(stderr, "usage: bench_level [--runs N] [--where N] [--scene FILE] [--level N --pull DX,DY]\n");
+      std::fprintf(stderr, "usage: bench_level [--runs N] [--where N] [--scene FILE] [--level N[,N...] [--pull DX,DY]]\n");
       return 2;
     }
   }
+  const bool oneThrow = !levels.empty();  // one throw into each level of the list, not the two plays of level 1
+  if (scene.empty())
+    scene = std::string(SLINGSHOT_SOURCE_DIR) + (oneThrow ? "/content/scenes/game.json" : "/content/scenes/test.json");
+  if (oneThrow && pull.empty()) pull = "-3.0,-2.2";
+  if (!oneThrow) levels = {1};
   const auto dir = std::filesystem::temp_directory_path() / ("bench_level." + std::to_string(getpid()));
-  std::vector<double> speed[2];
-  std::vector<Play> last;
-  const bool one = !pull.empty();  // one throw into --level, not the two plays of level 1
-  const size_t plays = one ? 1 : 2;
-  for (int run = 0; run < runs; ++run) {
-    last = PlayTwice(scene, dir, run == 0 ? where : 0, level, pull);
-    if (one ? last.empty() : (last.size() < 2 || !last[0].won || !last[1].won)) {
-      std::fprintf(stderr, "bench_level: the script did not %s (%zu plays)\n",
-                   one ? "bring a bird up and throw it" : "win level 1 twice", last.size());
-      return 1;
-    }
-    for (size_t k = 0; k < plays; ++k) speed[k].push_back(last[k].gameSeconds / last[k].wallSeconds);
-  }
-  std::filesystem::remove_all(dir);
-  if (one)
-    std::printf("level %d of %s, headless at 1/60 s a frame, %d runs; one throw pulled %s, from the frame after the "
-                "first tap to %s\n",
-                level, scene.c_str(), runs, pull.c_str(), last[0].won ? "the win" : "30 s after the throw");
+  const char* names[2] = {"first", "second"};
+  if (oneThrow)
+    std::printf("%s, headless at 1/60 s a frame, %d runs; each level played twice (the second after a retry): one throw "
+                "pulled %s, from the frame after the first tap to the result or 30 s after the throw; from the frame "
+                "after the throw, the game's whole frame against plain Box2D 3.1 stepping a copy of its bodies\n",
+                scene.c_str(), runs, pull.c_str());
   else
     std::printf("level 1 of %s, headless at 1/60 s a frame, %d runs; from the frame after the first tap to the result\n",
                 scene.c_str(), runs);
-  std::printf("%-12s %7s %10s %14s %12s %12s %8s %9s\n", "play", "frames", "game s", "x real time", "allocs/frame",
-              "bytes/frame", "worst", "frames>0");
-  const char* names[2] = {"first", "second"};
-  for (size_t k = 0; k < plays; ++k) {
-    const Play& p = last[k];
-    std::printf("%-12s %7llu %10.2f %14.0f %12.3f %12.1f %8llu %9llu\n", names[k],
-                static_cast<unsigned long long>(p.frames), p.gameSeconds, Median(speed[k]),
-                static_cast<double>(p.allocations) / static_cast<double>(p.frames),
-                static_cast<double>(p.bytes) / static_cast<double>(p.frames), static_cast<unsigned long long>(p.worstFrame),
-                static_cast<unsigned long long>(p.framesAllocating));
+  std::printf("%-5s %-7s %7s %8s %12s %12s %11s %8s %9s", "level", "play", "frames", "game s", "x real time",
+              "allocs/frame", "bytes/frame", "worst", "frames>0");
+  if (oneThrow) std::printf(" %7s %11s %11s %7s", "bodies", "game us/fr", "plain us/fr", "ratio");
+  std::printf("\n");
+  int status = 0;
+  for (int level : levels) {
+    std::vector<double> speed[2], game[2], plain[2], ratio[2];
+    std::vector<Play> last;
+    for (int run = 0; run < runs; ++run) {
+      last = PlayTwice(scene, dir, run == 0 ? where : 0, level, pull);
+      if (oneThrow ? last.size() < 2 : (last.size() < 2 || !last[0].won || !last[1].won)) {
+        std::fprintf(stderr, "bench_level: level %d: the script did not %s (%zu plays)\n", level,
+                     oneThrow ? "bring a bird up and throw it in both plays" : "win level 1 twice", last.size());
+        status = 1;
+        break;
+      }
+      for (size_t k = 0; k < 2; ++k) {
+        const Play& p = last[k];
+        speed[k].push_back(p.gameSeconds / p.wallSeconds);
+        if (p.timedFrames == 0) continue;
+        game[k].push_back(p.gameFrameSeconds / static_cast<double>(p.timedFrames));
+        plain[k].push_back(p.plainSeconds / static_cast<double>(p.timedFrames));
+        ratio[k].push_back(p.gameFrameSeconds / p.plainSeconds);
+      }
+    }
+    if (last.size() < 2) continue;
+    for (size_t k = 0; k < 2; ++k) {
+      const Play& p = last[k];
+      std::printf("%-5d %-7s %7llu %8.2f %12.0f %12.3f %11.1f %8llu %9llu", level, names[k],
+                  static_cast<unsigned long long>(p.frames), p.gameSeconds, Median(speed[k]),
+                  static_cast<double>(p.allocations) / static_cast<double>(p.frames),
+                  static_cast<double>(p.bytes) / static_cast<double>(p.frames), static_cast<unsigned long long>(p.worstFrame),
+                  static_cast<unsigned long long>(p.framesAllocating));
+      if (oneThrow && !game[k].empty())
+        std::printf(" %7d %11.2f %11.2f %7.3f", p.plainBodies, Median(game[k]) * 1e6, Median(plain[k]) * 1e6,
+                    Median(ratio[k]));
+      std::printf("\n");
+    }
   }
-  return 0;
+  std::filesystem::remove_all(dir);
+  return status;
 }

@@ -1,6 +1,7 @@
 // Scene objects and components: hooks and their order, activation through the hierarchy,
 // destruction, transforms and parenting, finding, persistent roots, quitting, the clock.
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/common/TestHost.h"
@@ -374,3 +375,28 @@ TEST_F(ObjectModelTest, ClockCountsFixedStepsAndCapsFrameTime) {
   EXPECT_NEAR(clock.RealTime() - clock.Time(), 5.0 - 1.0 / 3.0, 1e-6);
 }
 }  // namespace
+
+namespace {
+struct FirstSystem : HostSystem {};
+struct SecondSystem : HostSystem {};
+struct DerivedSystem final : SecondSystem {};
+}  // namespace
+
+// A system asked for is the first that is one, found again after each system is added (an
+// answer of none included), and from another thread too.
+TEST_F(ObjectModelTest, SystemsAreFoundAsTheyAreAddedWhateverWasAskedBefore) {
+  EXPECT_EQ(host->GetSystem<SecondSystem>(), nullptr);
+  auto& first = host->AddSystem<FirstSystem>();
+  EXPECT_EQ(host->GetSystem<FirstSystem>(), &first);
+  EXPECT_EQ(host->GetSystem<SecondSystem>(), nullptr);
+  auto& derived = host->AddSystem<DerivedSystem>();
+  EXPECT_EQ(host->GetSystem<SecondSystem>(), &derived);
+  auto& second = host->AddSystem<SecondSystem>();
+  EXPECT_EQ(host->GetSystem<SecondSystem>(), &derived);  // the first that is one
+  EXPECT_EQ(host->GetSystem<DerivedSystem>(), &derived);
+  EXPECT_EQ(host->GetSystem<FirstSystem>(), &first);
+  SecondSystem* fromThread = nullptr;
+  std::thread([&] { fromThread = host->GetSystem<SecondSystem>(); }).join();
+  EXPECT_EQ(fromThread, &derived);
+  EXPECT_NE(&second, &derived);
+}

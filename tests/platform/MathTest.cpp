@@ -21,3 +21,30 @@ TEST(MathTest, AboutZMatchesAngleAxisAllRoundTheCircle) {
     EXPECT_NEAR(from.z * from.z + from.w * from.w, 1, 1e-6f);
   }
 }
+
+// Normalising gives the same bits as dividing by the length, whether or not the quaternion
+// was of unit length already (poses written back every step come out as they were).
+TEST(MathTest, NormalizedDividesByTheLengthAndKeepsUnitQuaternionsAsTheyAre) {
+  struct Case {
+    Quat q;
+    bool unit;  // of exactly unit length in floats
+  };
+  const float h = std::sqrt(0.5f);
+  for (const Case& c : {Case{{0, 0, 0, 1}, true}, Case{{0, 0, 1, 0}, true}, Case{{0, 0, 0.6f, 0.8f}, false},
+                        Case{{0, 0, h, h}, false}, Case{{0, 0, 0, 2}, false}, Case{{1, 2, 3, 4}, false},
+                        Case{Quat::AboutZ(std::cos(0.3f), std::sin(0.3f)), false}}) {
+    SCOPED_TRACE(::testing::Message() << c.q.x << " " << c.q.y << " " << c.q.z << " " << c.q.w);
+    const float m2 = c.q.x * c.q.x + c.q.y * c.q.y + c.q.z * c.q.z + c.q.w * c.q.w;
+    if (c.unit) {
+      ASSERT_EQ(m2, 1.0f);
+    }
+    const float m = std::sqrt(m2);
+    const Quat want{c.q.x / m, c.q.y / m, c.q.z / m, c.q.w / m};
+    const Quat got = c.q.Normalized();
+    EXPECT_EQ(got, want);
+    if (c.unit) {
+      EXPECT_EQ(got, c.q);
+    }
+  }
+  EXPECT_EQ((Quat{0, 0, 0, 0}).Normalized(), Quat{});  // no length: the identity
+}

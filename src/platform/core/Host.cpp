@@ -47,6 +47,7 @@ Host::Host(HostOptions options) : _options(std::move(options)) {
 Host::~Host() {
   // Objects go first, with their hooks, while the systems they may talk to still exist; the
   // last made first. Hooks may make objects of their own, which go in the next round.
+  for (const auto& system : _systems) system->OnHostEnding();
   for (auto* container : {&_roots, &_templates}) {
     while (!container->empty()) {
       std::vector<Ref<SceneObject>> doomed;
@@ -57,7 +58,12 @@ Host::~Host() {
   }
   _routines.Clear();
   _calls.clear();
-  while (!_systems.empty()) _systems.pop_back();
+  // A system going may still ask for the ones before it, never for itself or those gone.
+  while (!_systems.empty()) {
+    _foundSystems.clear();
+    _systems.pop_back();
+  }
+  _foundSystems.clear();
   g_host = nullptr;
 }
 

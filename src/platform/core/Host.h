@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Clock.h"
@@ -36,6 +38,9 @@ class HostSystem {
   virtual void OnAfterUpdate() {}
   virtual void OnRender() {}
   virtual void OnOverlay() {}
+  // The host is ending: its objects go next, with their hooks, and no frame follows. A system
+  // may then skip the work that only a later frame would read.
+  virtual void OnHostEnding() {}
 };
 
 class Host {
@@ -69,13 +74,24 @@ class Host {
     auto system = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *system;
     _systems.push_back(std::move(system));
+    _foundSystems.clear();
     return ref;
   }
+  // The first system that is a T. Game code asks for some systems many times a frame (the
+  // input, the adverts), so each answer is kept until the systems change; kept and read
+  // only on the thread that made the host (another thread searches the list itself).
   template <class T>
   T* GetSystem() const {
+    const std::type_info* type = &typeid(T);
+    const bool own = std::this_thread::get_id() == _thread;
+    if (own)
+      for (const FoundSystem& f : _foundSystems)
+        if (f.type == type) return static_cast<T*>(f.system);
+    T* found = nullptr;
     for (const auto& s : _systems)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(s.get()))) break;
+    if (own) _foundSystems.push_back({type, found});
+    return found;
   }
 
   // ---- objects
@@ -211,6 +227,13 @@ class Host {
   Clock _clock;
   RoutineScheduler _routines;
   std::vector<std::unique_ptr<HostSystem>> _systems;
+  // What GetSystem found for each type asked for (null: none), until the systems change.
+  struct FoundSystem {
+    const std::type_info* type;
+    HostSystem* system;
+  };
+  mutable std::vector<FoundSystem> _foundSystems;
+  std::thread::id _thread = std::this_thread::get_id();
   std::vector<std::unique_ptr<SceneObject>> _roots;       // the scene and the persistent roots
   std::vector<std::unique_ptr<SceneObject>> _templates;
   std::vector<std::string> _tagNames;

@@ -102,7 +102,11 @@ struct Quat {
   // The turn about z in degrees, in (-180, 180]; what a 2D body cares about.
   float AngleZ() const { return std::atan2(2.0f * (w * z + x * y), 1.0f - 2.0f * (y * y + z * z)) * RadToDeg; }
   Quat Normalized() const {
-    float m = std::sqrt(x * x + y * y + z * z + w * w);
+    // A unit quaternion (most are: the physics world writes them back every step) comes out
+    // as it went in, so it costs no root and no divisions.
+    const float m2 = x * x + y * y + z * z + w * w;
+    if (m2 == 1.0f) return *this;
+    float m = std::sqrt(m2);
     return m > 1e-9f ? Quat{x / m, y / m, z / m, w / m} : Quat{};
   }
 };

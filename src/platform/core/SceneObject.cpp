@@ -52,14 +52,9 @@ void SceneObject::SetRotation(Quat world) {
   PoseChanged();
 }
 
-void SceneObject::SetPositionAndRotation(Vec3 position, Quat rotation) {
-  if (_parent) {
-    _localPosition = _parent->InverseTransformPoint(position);
-    _localRotation = (_parent->Rotation().Inverse() * rotation).Normalized();
-  } else {
-    _localPosition = position;
-    _localRotation = rotation.Normalized();
-  }
+void SceneObject::SetPositionAndRotationUnderParent(Vec3 position, Quat rotation) {
+  _localPosition = _parent->InverseTransformPoint(position);
+  _localRotation = (_parent->Rotation().Inverse() * rotation).Normalized();
   PoseChanged();
 }
 

@@ -66,8 +66,14 @@ class SceneObject final : public Object {
   void SetPosition(Vec3 world);
   Quat Rotation() const { return _parent ? (_parent->Rotation() * _localRotation).Normalized() : _localRotation; }
   void SetRotation(Quat world);
-  // Both at once (one note for the pose watches): for systems writing poses back.
-  void SetPositionAndRotation(Vec3 position, Quat rotation);
+  // Both at once (one note for the pose watches): for systems writing poses back. Inline
+  // for a root (most bodies' objects), which the 2D world writes every step.
+  void SetPositionAndRotation(Vec3 position, Quat rotation) {
+    if (_parent) return SetPositionAndRotationUnderParent(position, rotation);
+    _localPosition = position;
+    _localRotation = rotation.Normalized();
+    PoseChanged();
+  }
   Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
   void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
   // World scale, ignoring the shear a rotated parent with uneven scale would add.
@@ -81,6 +87,8 @@ class SceneObject final : public Object {
   // Counts a watch of this object's world pose by `by` (see PoseWatch): while any is counted,
   // a move of the object or of an ancestor is noted for that watch, and only for it.
   void WatchPose(const PoseWatch& by, bool watch);
+  // Whether some object below this one has its pose watched.
+  bool PoseWatchedBelow() const { return _poseWatchedBelow != _poseWatchers; }
 
   // ---- hierarchy
   SceneObject* Parent() const { return _parent; }
@@ -162,6 +170,7 @@ class SceneObject final : public Object {
   friend class SceneLoader;
   friend class PoseWatch;
   SceneObject(std::string name) : _name(std::move(name)) {}
+  void SetPositionAndRotationUnderParent(Vec3 position, Quat rotation);
   void PoseChanged() {
     if (_poseWatchedBelow) NotePoseChange();
   }
@@ -171,6 +180,18 @@ class SceneObject final : public Object {
   // of parent).
   void MoveWatchesFromAncestors(bool add);
 
+  // The pose and what the pose watches read first, together at the front: the 2D world
+  // writes back every moving body's pose each step, and each object is a cache miss.
+  SceneObject* _parent = nullptr;
+  uint32_t _poseWatchers = 0;      // watches counted on this object itself
+  uint32_t _poseWatchedBelow = 0;  // the same summed over it and its descendants
+  uint32_t _poseNoted = 0;         // bit i: on the list of watch slot i
+  // Bit i: watch slot i watches this object or one below it (while _poseWatchedBelow is 0,
+  // none is).
+  uint32_t _poseWatchBits = 0;
+  Vec3 _localPosition;
+  Quat _localRotation;
+  Vec3 _localScale{1, 1, 1};
   std::string _name;
   std::string _sourceFile;
   uint64_t _contentDigest = 0;
@@ -183,16 +204,6 @@ class SceneObject final : public Object {
   bool _destroyPending = false;
   bool _dying = false;   // its destruction hooks have run; it leaves its container next
   int32_t _tagSlot = -1;  // its place in the host's list of its tag; -1 when not listed
-  Vec3 _localPosition;
-  Quat _localRotation;
-  Vec3 _localScale{1, 1, 1};
-  SceneObject* _parent = nullptr;
-  uint32_t _poseWatchers = 0;      // watches counted on this object itself
-  uint32_t _poseWatchedBelow = 0;  // the same summed over it and its descendants
-  uint32_t _poseNoted = 0;         // bit i: on the list of watch slot i
-  // Bit i: watch slot i watches this object or one below it (while _poseWatchedBelow is 0,
-  // none is).
-  uint32_t _poseWatchBits = 0;
   std::vector<std::unique_ptr<SceneObject>> _children;
   std::vector<std::unique_ptr<Component>> _components;
 };

@@ -1,8 +1,9 @@
 #pragma once
 // A component setting whose writes are counted, for a system that mirrors settings into
 // another library (the 2D world into Box2D): it compares the settings only in a step after
-// some write, instead of in every step. Reads and assignments look like those of a plain
+// some write that changed a value, instead of in every step. Reads and assignments look like those of a plain
 // field; an in-place change goes through Edit().
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,7 +18,11 @@ class Tracked {
   Tracked() = default;
   Tracked(const T& value) : _value(value) {}
   Tracked(const Tracked&) = default;
+  // A write of the value it has changes nothing to compare, and is not counted (game code
+  // that sets a setting every frame would have the world compare them all every step).
   Tracked& operator=(const T& value) {
+    if constexpr (std::equality_comparable<T>)
+      if (_value == value) return *this;
     _value = value;
     ++TrackedWrites::Count;
     return *this;

@@ -7,10 +7,6 @@
 #include "platform/physics2d/Physics2DImpl.h"
 
 namespace {
-// Fewer awake bodies than this and the step's tasks stay on the calling thread: handing
-// them out costs more than it saves (measured, bench/README.md).
-constexpr int ThreadedFromAwakeBodies = 1000;
-
 void* EnqueueTask(b2TaskCallback* task, int items, int minRange, void* context, void* pool) {
   return static_cast<WorkerPool*>(pool)->Enqueue(task, items, minRange, context);
 }
@@ -57,6 +53,7 @@ void Physics2D::Impl::BuildBody(Body2DProxy& proxy) {
   def.linearVelocity = ToB2(body._velocity);
   def.angularVelocity = body._angularVelocity * DegToRad;
   def.userData = &proxy;
+  proxy.owner = &owner;
   proxy.id = b2CreateBody(world, &def);
   proxy.written = b2Body_GetTransform(proxy.id);
   proxy.kinematic = body.IsKinematic;
@@ -211,6 +208,7 @@ void Physics2D::Impl::DropGone() {
 }
 
 void Physics2D::Impl::Sync() {
+  if (ending) return;
   if (bodiesGone || collidersGone || jointsGone) DropGone();
   if (membershipDirty) {
     membershipDirty = false;
@@ -285,7 +283,15 @@ void Physics2D::Impl::WriteBack(Body2DProxy& proxy, const b2Transform& t) {
   if (t.p.x == proxy.written.p.x && t.p.y == proxy.written.p.y && t.q.s == proxy.written.q.s && t.q.c == proxy.written.q.c)
     return;
   proxy.written = t;
-  SceneObject& owner = body.Owner();
+  SceneObject& owner = *proxy.owner;
+  if (!owner.Parent()) {
+    // A root's pose is its local pose: what is written is what is read back.
+    const Vec3 position{t.p.x, t.p.y, owner.LocalPosition().z};
+    owner.SetPositionAndRotation(position, Quat::AboutZ(t.q.c, t.q.s));
+    proxy.syncedPosition = position;
+    proxy.syncedRotation = owner.LocalRotation();
+    return;
+  }
   owner.SetPositionAndRotation({t.p.x, t.p.y, owner.Position().z}, Quat::AboutZ(t.q.c, t.q.s));
   proxy.syncedPosition = owner.Position();
   proxy.syncedRotation = owner.Rotation();
@@ -294,24 +300,49 @@ void Physics2D::Impl::WriteBack(Body2DProxy& proxy, const b2Transform& t) {
 void Physics2D::Impl::Step(float step) {
   // With every body asleep and nothing changed, Box2D's step would leave the world as it
   // is, so a settled scene does not pay for one.
-  if (!changed && b2World_GetAwakeBodyCount(world) == 0) return;
+  const int awake = b2World_GetAwakeBodyCount(world);
+  if (!changed && awake == 0) return;
   ++stepCount;
-  if (workers) workers->BeginStep(b2World_GetAwakeBodyCount(world) < ThreadedFromAwakeBodies);
+  // Handed out to the workers or not as the steps' own timing says is faster.
+  if (workers) workers->BeginChosenStep(awake);
   b2World_Step(world, step, subSteps);
-  // Box2D reports every body that was awake in the step; written back in joining order, so
-  // that a body under another body's object is placed after its parent.
+  if (workers) workers->EndChosenStep();
+  // Box2D reports every body that was awake in the step, in its own order (with sleeping on,
+  // not the joining order). A body whose object is a root with nothing watched below it (no
+  // body or collider under it) is placed alone, so it is written back as it comes; the rest,
+  // where a body may sit under another body's object, are written in joining order, so that a
+  // parent is placed before its children.
   const b2BodyEvents events = b2World_GetBodyEvents(world);
   moved.clear();
-  for (int i = 0; i < events.moveCount; ++i) {
-    const b2BodyMoveEvent& e = events.moveEvents[i];
-    moved.push_back({static_cast<Body2DProxy*>(e.userData), e.transform, e.fellAsleep});
-  }
-  auto bySequence = [](const Moved& a, const Moved& b) { return a.proxy->sequence < b.proxy->sequence; };
-  if (!std::is_sorted(moved.begin(), moved.end(), bySequence)) std::sort(moved.begin(), moved.end(), bySequence);
   awakeBodies.clear();
-  for (const Moved& m : moved) {
-    WriteBack(*m.proxy, m.pose);
-    if (!m.asleep) awakeBodies.push_back(m.proxy->body);
+  // Fetched some events ahead: the proxies, bodies and objects lie apart in memory, the
+  // events do not (proxies two rounds ahead, what they point to one round ahead).
+  constexpr int Ahead = 8;
+  for (int i = 0; i < events.moveCount; ++i) {
+    if (i + 2 * Ahead < events.moveCount) __builtin_prefetch(events.moveEvents[i + 2 * Ahead].userData);
+    if (i + Ahead < events.moveCount) {
+      const auto* ahead = static_cast<const Body2DProxy*>(events.moveEvents[i + Ahead].userData);
+      // The pose and the watch counts lie in the object's first 80 bytes: two lines at most.
+      __builtin_prefetch(ahead->owner);
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead->owner) + 64);
+      __builtin_prefetch(ahead->body);
+    }
+    const b2BodyMoveEvent& e = events.moveEvents[i];
+    auto* proxy = static_cast<Body2DProxy*>(e.userData);
+    const SceneObject& owner = *proxy->owner;
+    if (owner.Parent() || owner.PoseWatchedBelow()) {
+      moved.push_back({proxy, e.transform, e.fellAsleep});
+      continue;
+    }
+    WriteBack(*proxy, e.transform);
+    if (!e.fellAsleep) awakeBodies.push_back(proxy->body);
+  }
+  if (!moved.empty()) {
+    std::sort(moved.begin(), moved.end(), [](const Moved& a, const Moved& b) { return a.proxy->sequence < b.proxy->sequence; });
+    for (const Moved& m : moved) {
+      WriteBack(*m.proxy, m.pose);
+      if (!m.asleep) awakeBodies.push_back(m.proxy->body);
+    }
   }
   poses.ForgetNotedLeaves();  // the poses just written are known
   ReadEvents();
@@ -372,7 +403,11 @@ const std::vector<Rigidbody2D*>* Physics2D::MovingBodies() const {
   return &_impl->awakeBodies;
 }
 
+void Physics2D::OnHostEnding() { _impl->ending = true; }
+
 void Physics2D::OnFixedStep(float step) {
+  ++_fixedSteps;
+  if (_impl->ending) return;
   _impl->Sync();
   _impl->ApplyMassAndForces(_forcesPending);
   _forcesPending = false;
@@ -394,6 +429,15 @@ void Physics2D::Join(Rigidbody2D& body) {
 void Physics2D::Leave(Rigidbody2D& body) {
   Body2DProxy* proxy = body._proxy;
   if (!proxy) return;
+  if (_impl->ending) {
+    for (Collider2DProxy* c : proxy->colliders) c->attached = nullptr, c->built = false;
+    proxy->colliders.clear();
+    proxy->gone = true;
+    body.Owner().WatchPose(_impl->poses, false);
+    body._proxy = nullptr;
+    body._velocity = {}, body._angularVelocity = 0, body._force = {}, body._torque = 0;
+    return;
+  }
   if (!_impl->joints.empty()) _impl->BreakJoints(*proxy);
   // Its colliders lose their shapes with it; the next sync gives them a new home.
   for (Collider2DProxy* c : proxy->colliders) _impl->ForgetShapes(*c);
@@ -427,6 +471,14 @@ void Physics2D::Join(Collider2D& collider) {
 void Physics2D::Leave(Collider2D& collider) {
   Collider2DProxy* proxy = collider._proxy;
   if (!proxy) return;
+  if (_impl->ending) {
+    if (Body2DProxy* b = proxy->attached) std::erase(b->colliders, proxy);
+    proxy->attached = nullptr;
+    proxy->gone = true;
+    collider.Owner().WatchPose(_impl->poses, false);
+    collider._proxy = nullptr;
+    return;
+  }
   _impl->DestroyShapes(*proxy);
   proxy->gone = true;
   _impl->collidersGone = true;

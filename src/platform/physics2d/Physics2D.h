@@ -65,12 +65,18 @@ class Physics2D final : public HostSystem {
                         uint32_t layerMask = DefaultQueryMask);
 
   // The bodies whose velocity may not be zero: those awake after the last step (a sleeping
-  // body stands still, its velocity exactly 0), in joining order. Null when that cannot be
+  // body stands still, its velocity exactly 0), in an order that is the same on every run
+  // and any number of workers (not the joining order). Null when that cannot be
   // told without looking at every body: something was changed since the last step (a
   // velocity set, a body joined), so any body may move.
   const std::vector<Rigidbody2D*>* MovingBodies() const;
 
   void OnFixedStep(float step) override;
+  // The objects leave a world about to be destroyed with it: their bodies and shapes are not
+  // taken out of Box2D one by one, no contact ends are recorded and queries find nothing.
+  void OnHostEnding() override;
+  // Fixed steps taken, whether or not Box2D had anything to step in them.
+  uint64_t FixedSteps() const { return _fixedSteps; }
 
   // ---- used by the components
   void Join(Rigidbody2D& body);
@@ -92,7 +98,9 @@ class Physics2D final : public HostSystem {
   struct Impl;
 
  private:
+  friend class PlainCopy2D;
   std::unique_ptr<Impl> _impl;
   Vec2 _gravity{0, -9.81f};
   bool _forcesPending = false;
+  uint64_t _fixedSteps = 0;
 };

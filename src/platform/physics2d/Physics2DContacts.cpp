@@ -1,8 +1,11 @@
 // Contacts: read from Box2D's events after the step (or recorded as shapes go), delivered
 // after the step.
 #include <algorithm>
+#include <cstddef>
 #include <exception>
+#include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics2d/Physics2DImpl.h"
@@ -17,13 +20,34 @@ void Tell(Component& c, const char* hook, Call&& call) {
   }
 }
 
+// The listener part of a component, or null when its class is no listener. A class's
+// listener part lies at the same distance from its component part in every object of that
+// class, so a dynamic_cast is made once a class, the first time a contact meets it; a
+// contact then costs a look through this short table (a scene has a few dozen classes) for
+// each component of the two objects.
+ContactListener2D* AsListener(Component* c) {
+  struct Kind {
+    const std::type_info* type;
+    bool listener;
+    std::ptrdiff_t offset;  // from the component part to the listener part, in bytes
+  };
+  thread_local std::vector<Kind> kinds;
+  const std::type_info& type = typeid(*c);
+  auto* bytes = reinterpret_cast<char*>(c);
+  for (const Kind& k : kinds)
+    if (k.type == &type) return k.listener ? reinterpret_cast<ContactListener2D*>(bytes + k.offset) : nullptr;
+  auto* listener = dynamic_cast<ContactListener2D*>(c);
+  kinds.push_back({&type, listener != nullptr, listener ? reinterpret_cast<char*>(listener) - bytes : 0});
+  return listener;
+}
+
 // Calls every live listener on `object`, in component order; listeners may deactivate it.
 template <class Call>
 void TellListeners(SceneObject& object, const char* hook, Call&& call) {
   for (size_t i = 0; i < object.ComponentCount(); ++i) {
     Component* c = object.ComponentAt(i);
     if (!c->IsActiveAndEnabled()) continue;
-    if (auto* listener = dynamic_cast<ContactListener2D*>(c)) Tell(*c, hook, [&] { call(*listener); });
+    if (auto* listener = AsListener(c)) Tell(*c, hook, [&] { call(*listener); });
   }
 }
 

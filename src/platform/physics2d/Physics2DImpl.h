@@ -28,6 +28,7 @@ struct RelativePose2D {
 
 struct Body2DProxy {
   Rigidbody2D* body = nullptr;
+  SceneObject* owner = nullptr;  // the body's object, read without going through the body
   uint64_t sequence = 0;      // joining order, for stable iteration
   b2BodyId id = b2_nullBodyId;  // built at the next sync after joining
   bool gone = false;          // left the world; dropped from the lists at the next sync
@@ -144,15 +145,19 @@ struct Physics2D::Impl {
   uint64_t queryStamp = 0;
   uint64_t stepCount = 0;
   bool membershipDirty = false;
+  // The host is ending: Box2D's world goes whole with this one, so what leaves is only
+  // marked gone (and kept until then, since Box2D's shapes still point at it).
+  bool ending = false;
   bool massPending = false;  // some body's massDirty is set
   uint64_t seenWrites = 0;   // TrackedWrites::Count when settings were last compared
   // Something changed since the last step that the next step must see, even if every body
   // sleeps (a body built or moved, shapes rebuilt, a setting or mass applied).
   bool changed = false;
-  // Bodies awake after the last step, in joining order (the bodies Box2D reported moved and
-  // not fallen asleep).
+  // Bodies awake after the last step (the bodies Box2D reported moved and not fallen asleep),
+  // in the order they were written back.
   std::vector<Rigidbody2D*> awakeBodies;
-  // Scratch: the bodies of a step's move events, with where Box2D left them.
+  // Scratch: the bodies of a step's move events written back in joining order, with where
+  // Box2D left them.
   struct Moved {
     Body2DProxy* proxy;
     b2Transform pose;

@@ -50,6 +50,7 @@ b2ShapeProxy CoreOf(b2ShapeId s) {
 }  // namespace
 
 Collider2D* Physics2D::OverlapPoint(Vec2 point, uint32_t layerMask) {
+  if (_impl->ending) return nullptr;
   _impl->Sync();
   auto& found = _impl->found;
   const b2Vec2 p{point.x, point.y};
@@ -65,7 +66,7 @@ Collider2D* Physics2D::OverlapPoint(Vec2 point, uint32_t layerMask) {
 
 void Physics2D::OverlapCircleAll(Vec2 centre, float radius, std::vector<Collider2D*>& out, uint32_t layerMask) {
   out.clear();
-  if (!(radius >= 0)) return;
+  if (!(radius >= 0) || _impl->ending) return;
   _impl->Sync();
   auto& found = _impl->found;
   const b2Vec2 c{centre.x, centre.y};

@@ -47,6 +47,47 @@ void WorkerPool::BeginStep(bool alone) {
   _queued.store(_step << 32, std::memory_order_release);
 }
 
+void WorkerPool::BeginChosenStep(int awake) {
+  Choice& c = _choice;
+  c.timing = _workers > 1 && awake >= ChosenFromAwakeBodies;
+  if (!c.timing) {
+    c.lastTimed = false;
+    return BeginStep(true);
+  }
+  // Each way is measured before either is preferred; then the faster, but two steps in
+  // TryOtherEvery the other.
+  bool alone;
+  if (!c.alone.Known()) alone = true;
+  else if (!c.threaded.Known()) alone = false;
+  else alone = (c.alone.Least() <= c.threaded.Least()) != (c.steps++ % TryOtherEvery < 2);
+  // A step run the other way from the one before is not counted: the workers may have
+  // gone to sleep meanwhile, and waking them is no part of what a way costs.
+  c.counted = c.lastTimed && alone == c.lastAlone;
+  c.lastTimed = true;
+  c.lastAlone = alone;
+  c.awake = awake;
+  BeginStep(alone);
+  c.start = std::chrono::steady_clock::now();
+}
+
+void WorkerPool::EndChosenStep() {
+  if (_choice.timing)
+    EndChosenStep(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - _choice.start).count());
+}
+
+void WorkerPool::EndChosenStep(double nanoseconds) {
+  Choice& c = _choice;
+  if (!c.timing) return;
+  c.timing = false;
+  // The very first step is counted: a first measure is needed to go on.
+  if (c.counted || (_alone && !c.alone.Known())) (_alone ? c.alone : c.threaded).Add(nanoseconds / c.awake);
+}
+
+double WorkerPool::Times::Least() const {
+  const int n = std::min(count, Kept);
+  return *std::min_element(last, last + n);
+}
+
 void* WorkerPool::Enqueue(TaskFunction* function, int items, int minRange, void* context) {
   if (_alone || _count == MaxTasks) {
     function(0, items, 0, context);

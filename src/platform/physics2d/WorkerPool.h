@@ -10,6 +10,7 @@
 // nothing of this one.
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -30,6 +31,23 @@ class WorkerPool {
   // `alone`, the step's tasks are run by the calling thread as they come (a small scene,
   // where handing out work costs more than it saves).
   void BeginStep(bool alone);
+
+  // For a world that lets the pool choose: begins a step of `awake` bodies, its tasks handed
+  // out or run by the calling thread as the steps' own timing says is faster; EndChosenStep
+  // after it records what it took. Small steps run alone untimed. Either way the step's
+  // result is the same: only its speed depends on the choice.
+  void BeginChosenStep(int awake);
+  void EndChosenStep();
+  // The same with the step's time given (for tests of the choice).
+  void EndChosenStep(double nanoseconds);
+  // Whether the last step began with BeginStep or BeginChosenStep ran alone.
+  bool Alone() const { return _alone; }
+  // Fewer awake bodies than this and a step runs alone without being timed: handing out the
+  // solver's tasks costs more than it saves at any load (measured, bench/README.md).
+  static constexpr int ChosenFromAwakeBodies = 512;
+  // Two steps in this many run the other way (the first to wake the workers, the second
+  // timed), so that a change (more bodies awake, a machine busier or quieter) is seen.
+  static constexpr uint32_t TryOtherEvery = 32;
 
   // What Box2D calls: the task is queued (or, alone, run now, with null returned).
   void* Enqueue(TaskFunction* task, int items, int minRange, void* context);
@@ -57,7 +75,29 @@ class WorkerPool {
   bool RunAny(uint32_t worker);
   void Work(uint32_t worker);
 
+  // The measured choice: nanoseconds the last few steps took per awake body, alone and
+  // handed out. The least of them is what a way costs: a step only ever takes longer than it
+  // should (another program had the core, a first step made every contact).
+  struct Times {
+    static constexpr int Kept = 4;
+    double last[Kept] = {};
+    int count = 0;
+    void Add(double ns) { last[count++ % Kept] = ns; }
+    bool Known() const { return count > 0; }
+    double Least() const;
+  };
+  struct Choice {
+    Times alone, threaded;
+    uint32_t steps = 0;
+    bool timing = false;    // the step under way is one of a choice
+    bool counted = false;   // and its time counts
+    bool lastTimed = false, lastAlone = false;  // how the step before ran
+    int awake = 0;
+    std::chrono::steady_clock::time_point start;
+  };
+
   int _workers = 1;
+  Choice _choice;
   std::array<Task, MaxTasks> _tasks;
   // The step in the high half, the tasks of it queued so far in the low half.
   std::atomic<uint64_t> _queued{0};

@@ -1,5 +1,7 @@
 // Bodies: falling and resting, gravity, forces, teleports, rotation, activation, parents.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "tests/platform/physics2d/Physics2DFixture.h"
 
@@ -306,4 +308,53 @@ TEST_F(BodiesTest, CollidersFindANewHomeWhenBodiesComeAndGo) {
 
   shape->SetEnabled(false);  // a disabled collider is out of the world
   EXPECT_EQ(world->OverlapPoint(wheel->Position().XY()), nullptr);
+}
+
+namespace {
+// What a body's object sees of the world as the host ends around it.
+struct EndingSeen {
+  int disabled = 0;
+  int found = 0;
+  int contactsHeard = 0;
+};
+class EndingWatch : public Behaviour, public ContactListener2D {
+ public:
+  static constexpr const char* ClassName = "EndingWatch";
+  using Base = Behaviour;
+  EndingSeen* seen = nullptr;
+  void OnDisable() override {
+    ++seen->disabled;
+    std::vector<Collider2D*> found;
+    if (Physics2D* world = Physics2D::Find()) {
+      world->OverlapCircleAll({0, 1}, 5, found);
+      seen->found += static_cast<int>(found.size()) + (world->OverlapPoint({0, 0.5f}) != nullptr);
+    }
+  }
+  void OnCollisionExit2D(const Collision2D&) override { ++seen->contactsHeard; }
+};
+}  // namespace
+
+// The host ending takes the world down whole: the objects' hooks still run, each in its turn
+// finds nothing in the world, and no touch is reported ended.
+TEST_F(BodiesTest, TheHostEndingTakesTheWorldDownWithTheObjectsHooksStillRunning) {
+  Ground();
+  EndingSeen seen;
+  for (int i = 0; i < 4; ++i) {
+    SceneObject* box = Box("Box" + std::to_string(i), {0, 0.5f + i});
+    box->AddComponent<EndingWatch>()->seen = &seen;
+  }
+  SceneObject* parent = Box("Parent", {3, 0.5f});
+  SceneObject* child = host->CreateObject("Child");
+  child->SetParent(parent, false);
+  child->SetLocalPosition({0, 1, 0});
+  child->AddComponent<CircleCollider2D>()->Radius = 0.5f;
+  Steps(30);
+  std::vector<Collider2D*> found;
+  world->OverlapCircleAll({0, 1}, 5, found);
+  ASSERT_EQ(found.size(), 7u);  // the ground, the four boxes, the parent and its child's ball
+  host.reset();
+  EXPECT_EQ(seen.disabled, 4);
+  EXPECT_EQ(seen.found, 0);
+  EXPECT_EQ(seen.contactsHeard, 0);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }

@@ -1,5 +1,7 @@
 // Contacts and triggers: who hears them, what they name, and changing the world in them.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "tests/platform/physics2d/Physics2DFixture.h"
 
@@ -12,7 +14,51 @@ class Thrower : public Behaviour, public ContactListener2D {
   using Base = Behaviour;
   void OnCollisionEnter2D(const Collision2D&) override { throw std::runtime_error("boom"); }
 };
+
+// Listeners whose listener part sits elsewhere in the object than ContactLog's: before the
+// component part, and after some other base's data.
+class ListenerFirst : public ContactListener2D, public Behaviour {
+ public:
+  static constexpr const char* ClassName = "ListenerFirst";
+  using Base = Behaviour;
+  void OnCollisionEnter2D(const Collision2D& c) override { lines.push_back("enter " + c.OtherObject->Name()); }
+  std::vector<std::string> lines;
+};
+struct Ballast {
+  double weight[5] = {1, 2, 3, 4, 5};
+};
+class ListenerLast : public Behaviour, public Ballast, public ContactListener2D {
+ public:
+  static constexpr const char* ClassName = "ListenerLast";
+  using Base = Behaviour;
+  void OnCollisionEnter2D(const Collision2D& c) override { lines.push_back("enter " + c.OtherObject->Name()); }
+  std::vector<std::string> lines;
+};
 }  // namespace
+
+// Each class of listener is told through its own listener part, wherever its class keeps it,
+// and on objects whose other components are no listeners.
+TEST_F(ContactsTest, ListenersOfEveryLayoutHearTheirOwnContacts) {
+  SceneObject* ground = Ground();
+  auto* groundFirst = ground->AddComponent<ListenerFirst>();
+  SceneObject* a = Box("A", {-2, 0.6f});
+  auto* aLast = a->AddComponent<ListenerLast>();
+  auto* aLog = a->AddComponent<ContactLog>();
+  auto* aFirst = a->AddComponent<ListenerFirst>();
+  SceneObject* b = Ball("B", {2, 0.6f});
+  auto* bLog = b->AddComponent<ContactLog>();
+  auto* bLast = b->AddComponent<ListenerLast>();
+  Steps(20);
+  const std::vector<std::string> ground1 = {"enter Ground"};
+  for (const auto* lines : {&aLast->lines, &aLog->lines, &aFirst->lines, &bLog->lines, &bLast->lines})
+    EXPECT_EQ(*lines, ground1);
+  std::vector<std::string> heard = groundFirst->lines;
+  std::sort(heard.begin(), heard.end());
+  EXPECT_EQ(heard, (std::vector<std::string>{"enter A", "enter B"}));
+  for (const Ballast* ballast : {static_cast<Ballast*>(aLast), static_cast<Ballast*>(bLast)})
+    EXPECT_EQ(ballast->weight[4], 5);  // told through the listener part, not over the data beside it
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
 
 TEST_F(ContactsTest, CollisionNamesTheOtherPartyOnBothSidesOnce) {
   SceneObject* ground = Ground(0);

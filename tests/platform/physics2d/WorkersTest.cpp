@@ -3,6 +3,7 @@
 
 #include "platform/physics2d/DistanceJoint2D.h"
 #include "platform/physics2d/HingeJoint2D.h"
+#include "platform/physics2d/WorkerPool.h"
 #include "tests/platform/physics2d/Physics2DFixture.h"
 
 namespace {
@@ -113,4 +114,52 @@ TEST_F(WorkersTest, WorkerCountIsKeptWithinItsRange) {
   EXPECT_EQ(Physics2D(100).Workers(), Physics2D::MaxWorkers);
   EXPECT_GE(Physics2D::DefaultWorkers(), 1);
   EXPECT_LE(Physics2D::DefaultWorkers(), Physics2D::MaxWorkers);
+}
+
+// The pool's choice between running a step alone and handing it out: each way measured first,
+// then the faster, with two steps in TryOtherEvery the other way (the first of a change of
+// way not counted); a small step runs alone.
+TEST_F(WorkersTest, StepsRunTheWayTheirTimesSayIsFasterAndTryTheOtherNowAndThen) {
+  WorkerPool pool(4);
+  const int awake = 2 * WorkerPool::ChosenFromAwakeBodies;
+  // Runs one chosen step that takes `alone` or `threaded` nanoseconds a body; whether alone.
+  auto step = [&](double alone, double threaded) {
+    pool.BeginChosenStep(awake);
+    const bool wasAlone = pool.Alone();
+    pool.EndChosenStep((wasAlone ? alone : threaded) * awake);
+    return wasAlone;
+  };
+  EXPECT_TRUE(step(100, 50));   // measured alone first,
+  EXPECT_FALSE(step(100, 999));  // then handed out, the first step uncounted (the workers wake),
+  EXPECT_FALSE(step(100, 50));  // the second counted
+  struct Phase {
+    double alone, threaded;
+    bool faster;  // alone
+  };
+  // Handing out is faster; then running alone is (seen at its next try); then handing out
+  // gets slower still, which changes nothing; then it is far faster again, and running alone
+  // slower than it was (seen only once every time kept of it is of the slower kind).
+  for (const Phase& p : {Phase{100, 50, false}, Phase{10, 50, true}, Phase{10, 500, true}, Phase{100, 5, false}}) {
+    SCOPED_TRACE(::testing::Message() << p.alone << " / " << p.threaded);
+    // Times go out of the few kept only as new ones come: a way tried once every
+    // TryOtherEvery steps takes some rounds of them to be known anew.
+    for (uint32_t i = 0; i < 5 * WorkerPool::TryOtherEvery; ++i) step(p.alone, p.threaded);
+    int others = 0;
+    for (uint32_t i = 0; i < 4 * WorkerPool::TryOtherEvery; ++i) others += step(p.alone, p.threaded) != p.faster;
+    EXPECT_EQ(others, 8);  // two a round
+  }
+  // Under the least awake count chosen from, every step runs alone and nothing is timed:
+  // were their short times taken as running alone's, running alone would now be preferred.
+  for (int i = 0; i < 100; ++i) {
+    pool.BeginChosenStep(WorkerPool::ChosenFromAwakeBodies - 1);
+    EXPECT_TRUE(pool.Alone());
+    pool.EndChosenStep(0.001);
+  }
+  int alone = 0;
+  for (uint32_t i = 0; i < WorkerPool::TryOtherEvery; ++i) alone += step(100, 5);
+  EXPECT_EQ(alone, 2);
+  // One worker runs alone, always.
+  WorkerPool one(1);
+  one.BeginChosenStep(awake);
+  EXPECT_TRUE(one.Alone());
 }
