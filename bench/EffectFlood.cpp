@@ -199,8 +199,12 @@ int ProveLevel(int level, const std::string& file) {
   AppOptions options;
   options.scene = std::string(SLINGSHOT_SOURCE_DIR) + "/content/scenes/game.json";
   options.contentDir = std::string(SLINGSHOT_SOURCE_DIR) + "/content";
-  std::string temp;
-  const AppOptions base = ValidationBase(options, temp, "bench_effects");
+  std::string temp, why;
+  const AppOptions base = ValidationBase(options, temp, why);
+  if (temp.empty()) {
+    std::fprintf(stderr, "bench_effects: level %d: %s\n", level, why.c_str());
+    return 1;
+  }
   Log::SetStderr(false);
   LevelValidator::Report report;
   {
