@@ -87,8 +87,12 @@ Renderer2D::Renderer2D(Window* window) : _window(window), _impl(std::make_unique
     }
     _impl->textures = new TextureCache(_impl->renderer);
     _impl->texts = new TextCache(_impl->renderer, FindFont(_impl->contentRoot));
+    SDL_RendererInfo info{};
+    _impl->turnTextsAhead = SDL_GetRendererInfo(_impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   } else if (!_impl->EnsureSurface()) {
     Log::Error(std::string("RENDER: [software] no renderer: ") + SDL_GetError());
+  } else {
+    _impl->turnTextsAhead = true;
   }
 }
 
@@ -97,6 +101,13 @@ Renderer2D::~Renderer2D() {
 }
 
 Renderer2D* Renderer2D::Find() { return *g_renderer; }
+
+void Renderer2D::SetTurnTextsAhead(bool on) { _impl->turnTextsAhead = on; }
+
+Renderer2D::TextPictures Renderer2D::TextPictureCounts() const {
+  if (!_impl->texts) return {};
+  return {_impl->texts->TextsMade(), _impl->texts->TurnedMade(), _impl->texts->TurnedKept()};
+}
 
 bool Renderer2D::Ready() const { return _impl->renderer != nullptr; }
 
@@ -124,6 +135,7 @@ void Renderer2D::OnRender() {
   if (!_window && !_impl->EnsureSurface()) return;
   if (!_impl->renderer) return;
   SDL_Renderer* r = _impl->renderer;
+  SDL_GetRendererOutputSize(r, &_impl->outputW, &_impl->outputH);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   const Camera* camera = Camera::Main();
   const SDL_Color bg = ToSdl(camera ? camera->BackgroundColor : Color{0, 0, 0, 1});
@@ -197,9 +209,39 @@ void Renderer2D::Impl::ThickLine(Vec2 a, Vec2 b, float width, SDL_Color ca, SDL_
   SDL_RenderGeometry(renderer, nullptr, v, 4, idx, 6);
 }
 
+namespace {
+// Whether a box of `size` about `centre`, turned `degrees`, misses a target of w x h pixels.
+bool OffTarget(Vec2 centre, Vec2 size, float degrees, int w, int h) {
+  float hx = size.x * 0.5f, hy = size.y * 0.5f;
+  if (degrees != 0) {
+    const float a = degrees * DegToRad, c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+    const float tx = hx * c + hy * s, ty = hx * s + hy * c;
+    hx = tx, hy = ty;
+  }
+  // A pixel of slack: SDL rounds the box outwards.
+  return centre.x + hx < -1 || centre.y + hy < -1 || centre.x - hx > w + 1 || centre.y - hy > h + 1;
+}
+}  // namespace
+
+void Renderer2D::Impl::DrawText(const std::string& text, int pixelSize, int wrapWidth, SDL_Texture* tex, Vec2 centre,
+                                Vec2 size, float degrees, SDL_Color tint) {
+  const bool plain = degrees == 0 && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+  if (!turnTextsAhead || plain || !tex) return DrawTexture(tex, centre, size, degrees, false, false, tint);
+  if (tint.a == 0 || OffTarget(centre, size, degrees, outputW, outputH)) return;
+  float left = 0, top = 0;
+  int w = 0, h = 0;
+  if (SDL_Texture* turned = texts->GetTurned(text, pixelSize, wrapWidth, degrees, tint, left, top, w, h)) {
+    const SDL_FRect dst{centre.x + left, centre.y + top, static_cast<float>(w), static_cast<float>(h)};
+    SDL_RenderCopyF(renderer, turned, nullptr, &dst);
+  }
+}
+
 void Renderer2D::Impl::DrawTexture(SDL_Texture* tex, Vec2 centre, Vec2 size, float degrees, bool flipX, bool flipY,
                                    SDL_Color tint) {
-  if (!tex) return;
+  if (!tex || OffTarget(centre, size, degrees, outputW, outputH)) return;
+  // Transparent draws nothing, unless the picture is copied without blending (an opaque sky).
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  if (tint.a == 0 && SDL_GetTextureBlendMode(tex, &mode) == 0 && mode != SDL_BLENDMODE_NONE) return;
   SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(tex, tint.a);
   const SDL_FRect dst{centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};

@@ -43,6 +43,17 @@ class Renderer2D final : public HostSystem {
   int FailedCaptures() const { return _failedCaptures; }
   uint64_t FramesDrawn() const { return _framesDrawn; }
 
+  // Whether turned or tinted texts are drawn from copies turned and tinted ahead, kept while
+  // they are drawn. On by default for the software renderer (headless, or a window without
+  // a GPU), where a turned, tinted copy costs about ten times an upright, untinted one.
+  void SetTurnTextsAhead(bool on);
+  struct TextPictures {
+    uint64_t Made = 0;        // pictures of texts made since the renderer started
+    uint64_t TurnedMade = 0;  // turned and tinted copies made
+    size_t TurnedKept = 0;    // copies kept now: those drawn in the last frame
+  };
+  TextPictures TextPictureCounts() const;
+
   void SetSortingLayers(std::vector<std::string> names);
   int SortingLayerIndex(std::string_view name);
 

@@ -6,8 +6,9 @@
 
 #include <cstdint>
 #include <map>
-#include <tuple>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -51,7 +52,9 @@ class TextureCache {
 };
 
 // Rendered texts by (text, pixel size), white, tinted when drawn. Entries not drawn for a
-// while are dropped, so changing captions do not pile up.
+// while are dropped, so changing captions do not pile up. For the software renderer a text
+// can also be had turned and tinted ahead (TurnedPicture.h), kept while it is drawn in every
+// frame: a caption on screen for two seconds is turned once, not 120 times.
 class TextCache {
  public:
   // `fontPath`: a TrueType file; empty when none was found.
@@ -62,18 +65,43 @@ class TextCache {
   SDL_Texture* Get(const std::string& text, int pixelSize, int wrapWidth, int& w, int& h);
   // The size the text would be drawn at, without making a picture of a single line.
   Vec2 Measure(const std::string& text, int pixelSize, int wrapWidth);
+  // The text turned `degrees` clockwise and coloured `tint`, to be copied unturned and
+  // untinted with its top-left at the text's centre plus (left, top); w, h its size. Null
+  // when there is nothing to draw.
+  SDL_Texture* GetTurned(const std::string& text, int pixelSize, int wrapWidth, float degrees, SDL_Color tint,
+                         float& left, float& top, int& w, int& h);
+  // Drops the turned texts not drawn in the frame that ends.
   void EndFrame();
 
+  // Pictures made since the cache was: of texts, and of turned texts; turned texts kept now.
+  uint64_t TextsMade() const { return _textsMade; }
+  uint64_t TurnedMade() const { return _turnedMade; }
+  size_t TurnedKept() const { return _turned.size(); }
+
  private:
+  using Key = std::tuple<std::string, int, int>;
   struct Entry {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     uint64_t lastUsed = 0;
+    std::vector<uint8_t> coverage;  // the picture's alpha, w x h: what a turn is made from
   };
+  struct Turned {
+    SDL_Texture* texture = nullptr;
+    float left = 0, top = 0;
+    int w = 0, h = 0;
+    uint64_t lastUsed = 0;
+  };
+  // The text's key, the turn's bits and the tint packed: a caption's turn is one exact float.
+  using TurnedKey = std::tuple<std::string, int, int, uint32_t, uint32_t>;
   TTF_Font* Font(int pixelSize);
+  Entry* Find(const std::string& text, int pixelSize, int wrapWidth);
 
   SDL_Renderer* _renderer;
-  std::map<std::tuple<std::string, int, int>, Entry> _entries;
+  // Looked up by views of the text, so a hit copies no string.
+  std::map<Key, Entry, std::less<>> _entries;
+  std::map<TurnedKey, Turned, std::less<>> _turned;
+  uint64_t _textsMade = 0, _turnedMade = 0;
   std::map<int, TTF_Font*> _fonts;
   std::string _fontPath;
   bool _fontMissing = false;
@@ -88,6 +116,10 @@ struct Renderer2D::Impl final : UIMeasure {
   TextureCache* textures = nullptr;
   TextCache* texts = nullptr;
   std::string contentRoot;
+  // Texts turned or tinted are drawn from copies made ahead (the software renderer's way);
+  // a GPU turns and tints for nothing, and a copy's box would only add pixels to fill.
+  bool turnTextsAhead = false;
+  int outputW = 0, outputH = 0;  // the target's pixels, read at the start of each frame
 
   Impl() { UIMeasure::Install(this); }
   ~Impl() override;
@@ -105,7 +137,12 @@ struct Renderer2D::Impl final : UIMeasure {
   void FillDisc(Vec2 centre, float radius, SDL_Color color);
   // A line renderer's dotted form (its DotSpacing above 0).
   void DrawDots(const LineRenderer& line, const Camera& camera, float ppu);
+  // Nothing is drawn when the tint is transparent or the turned box is off the target.
   void DrawTexture(SDL_Texture* tex, Vec2 centre, Vec2 size, float degrees, bool flipX, bool flipY, SDL_Color tint);
+  // A text's picture (TextCache::Get) at its centre: as DrawTexture, or from its turned and
+  // tinted copy when texts are turned ahead.
+  void DrawText(const std::string& text, int pixelSize, int wrapWidth, SDL_Texture* tex, Vec2 centre, Vec2 size,
+                float degrees, SDL_Color tint);
   // An unturned picture, only the part of it on screen.
   void CopyVisible(SDL_Texture* tex, const SDL_FRect& dst);
   // Copies side by side along the rotated width, each as wide as the picture's proportions

@@ -367,6 +367,152 @@ TEST_F(Renderer2DTest, AnUndrawableTextIsReportedOnceAndNotShapedAgain) {
   EXPECT_EQ(log.errors.size(), 1u) << log.AllErrors();
 }
 
+// The lit pixels of the last frame: how many, their mean place and whether all are `want`.
+struct Lit {
+  int count = 0;
+  double x = 0, y = 0;
+  int other = 0;  // lit pixels of another colour than `want`
+};
+Lit LitPixels(Renderer2D& renderer, Rgba want) {
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  Lit lit;
+  if (!renderer.ReadPixels(px, w, h)) return lit;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+      ++lit.count, lit.x += x, lit.y += y;
+      // Edges blend into the black; the full-coverage pixels must be the tint exactly.
+      if (p[0] > want.r || p[1] > want.g || p[2] > want.b) ++lit.other;
+    }
+  if (lit.count) lit.x /= lit.count, lit.y /= lit.count;
+  return lit;
+}
+
+class TurnedTextTest : public Renderer2DTest {
+ protected:
+  Text* Caption(const char* value, float degrees, Color color) {
+    if (!canvas) canvas = MakeCanvas();
+    auto* text = host->CreateObject(value, &canvas->Owner())->AddComponent<Text>();
+    text->Value = value;
+    text->Size = {600, 120};
+    text->FontSize = 60;
+    text->Color = color;
+    text->Owner().SetLocalEulerAngles({0, 0, degrees});
+    return text;
+  }
+  Canvas* canvas = nullptr;
+};
+
+TEST_F(TurnedTextTest, ATurnedCaptionIsTurnedOnceWhileItStaysAndDroppedWhenItGoes) {
+  Text* caption = Caption("SUCH THROW", 17, {1, 0.95f, 0.2f, 1});
+  Frames(5);
+  if (log.HasError("no font")) GTEST_SKIP() << "no DejaVu font installed";
+  Renderer2D::TextPictures c = renderer->TextPictureCounts();
+  EXPECT_EQ(c.Made, 1u);
+  EXPECT_EQ(c.TurnedMade, 1u);
+  EXPECT_EQ(c.TurnedKept, 1u);
+  // A new colour is a new copy; the old one goes once a frame has passed without it.
+  caption->Color = {1, 0, 0, 1};
+  Frames(3);
+  c = renderer->TextPictureCounts();
+  EXPECT_EQ(c.Made, 1u);
+  EXPECT_EQ(c.TurnedMade, 2u);
+  EXPECT_EQ(c.TurnedKept, 1u);
+  // Two captions of one text at two turns are two copies of one picture.
+  Caption("SUCH THROW", -8, {1, 0, 0, 1});
+  Frames(2);
+  c = renderer->TextPictureCounts();
+  EXPECT_EQ(c.Made, 1u);
+  EXPECT_EQ(c.TurnedMade, 3u);
+  EXPECT_EQ(c.TurnedKept, 2u);
+  canvas->Owner().SetActive(false);
+  Frames(1);
+  EXPECT_EQ(renderer->TextPictureCounts().TurnedKept, 0u);
+  EXPECT_EQ(renderer->TextPictureCounts().TurnedMade, 3u);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(TurnedTextTest, OnlyTextsTurnedOrTintedGetCopies) {
+  struct Case {
+    const char* name;
+    float degrees;
+    Color color;
+    uint64_t copies;
+  } cases[] = {
+      {"upright and white", 0, {1, 1, 1, 1}, 0},
+      {"upright and tinted", 0, {0, 1, 0, 1}, 1},
+      {"turned and white", 30, {1, 1, 1, 1}, 1},
+      {"transparent", 30, {1, 1, 1, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Text* text = Caption("MUCH WOW", c.degrees, c.color);
+    const uint64_t before = renderer->TextPictureCounts().TurnedMade;
+    Frames(2);
+    if (log.HasError("no font")) GTEST_SKIP() << "no DejaVu font installed";
+    EXPECT_EQ(renderer->TextPictureCounts().TurnedMade - before, c.copies);
+    host->Destroy(&text->Owner());
+    Frames(1);
+  }
+}
+
+TEST_F(TurnedTextTest, ATurnedCopyDrawsWhatTurningEachFrameDraws) {
+  Caption("SO PHYSICS", 23, {1, 0.5f, 0, 1});
+  struct Case {
+    const char* name;
+    bool ahead;
+  } cases[] = {{"turned by SDL at each draw", false}, {"turned ahead", true}};
+  Lit lit[2];
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    renderer->SetTurnTextsAhead(cases[i].ahead);
+    Frames(1);
+    if (log.HasError("no font")) GTEST_SKIP() << "no DejaVu font installed";
+    lit[i] = LitPixels(*renderer, {255, 128, 0, 255});
+    EXPECT_GT(lit[i].count, 1000);
+    EXPECT_EQ(lit[i].other, 0);
+  }
+  EXPECT_EQ(renderer->TextPictureCounts().TurnedMade, 1u);
+  // The same letters in the same place, to a pixel; edges may round the other way.
+  EXPECT_NEAR(lit[1].count, lit[0].count, lit[0].count / 50);
+  EXPECT_NEAR(lit[1].x, lit[0].x, 1.0);
+  EXPECT_NEAR(lit[1].y, lit[0].y, 1.0);
+}
+
+TEST_F(Renderer2DTest, WhatIsOffScreenOrTransparentIsNotDrawnAndWhatIsOnIs) {
+  // A tinted, turned sprite each: only the on-screen, visible one leaves pixels.
+  struct Case {
+    const char* name;
+    Vec3 position;
+    float alpha;
+    bool seen;
+  } cases[] = {
+      {"on screen", {0, 0, 0}, 1, true},
+      {"partly off the right edge", {8.6f, 0, 0}, 1, true},
+      {"off the right edge", {30, 0, 0}, 1, false},
+      {"below the screen", {0, -30, 0}, 1, false},
+      {"transparent", {0, 0, 0}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TexturePixels white;
+    white.Width = white.Height = 4;
+    white.Rgba.assign(64, 255);
+    auto* sprite = host->CreateObject("Block")->AddComponent<SpriteRenderer>();
+    sprite->Sprite = {TextureRegistry::Add("block", white).Key, {2, 2}};
+    sprite->Color = {0, 1, 0, c.alpha};
+    sprite->Owner().SetPosition(c.position);
+    sprite->Owner().SetLocalEulerAngles({0, 0, 20});
+    Frames(1);
+    EXPECT_EQ(LitPixels(*renderer, {0, 255, 0, 255}).count > 0, c.seen);
+    host->Destroy(&sprite->Owner());
+    Frames(1);
+    TextureRegistry::Clear();
+  }
+}
+
 TEST(Renderer2DCaptureTest, TheSameFrameGivesTheSameBytes) {
   TempDir dir;
   LogCapture log;
