@@ -225,15 +225,31 @@ bool OffTarget(Vec2 centre, Vec2 size, float degrees, int w, int h) {
 
 void Renderer2D::Impl::DrawText(const std::string& text, int pixelSize, int wrapWidth, SDL_Texture* tex, Vec2 centre,
                                 Vec2 size, float degrees, SDL_Color tint) {
+  if (!tex || tint.a == 0 || OffTarget(centre, size, degrees, outputW, outputH)) return;
   const bool plain = degrees == 0 && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
-  if (!turnTextsAhead || plain || !tex) return DrawTexture(tex, centre, size, degrees, false, false, tint);
-  if (tint.a == 0 || OffTarget(centre, size, degrees, outputW, outputH)) return;
-  float left = 0, top = 0;
-  int w = 0, h = 0;
-  if (SDL_Texture* turned = texts->GetTurned(text, pixelSize, wrapWidth, degrees, tint, left, top, w, h)) {
-    const SDL_FRect dst{centre.x + left, centre.y + top, static_cast<float>(w), static_cast<float>(h)};
-    SDL_RenderCopyF(renderer, turned, nullptr, &dst);
+  if (turnTextsAhead && !plain) {
+    float left = 0, top = 0;
+    int w = 0, h = 0;
+    if (SDL_Texture* turned = texts->GetTurned(text, pixelSize, wrapWidth, degrees, tint, left, top, w, h)) {
+      const SDL_FRect dst{centre.x + left, centre.y + top, static_cast<float>(w), static_cast<float>(h)};
+      SDL_RenderCopyF(renderer, turned, nullptr, &dst);
+    }
+    return;
   }
+  // Only the inked part: the empty rows above and below the letters are a third of a line,
+  // pixels a GPU would fill and blend for nothing. Turned about the text's own centre.
+  const SDL_Rect ink = texts->Ink(text, pixelSize, wrapWidth);
+  if (ink.w <= 0 || ink.h <= 0) return;
+  SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(tex, tint.a);
+  const SDL_FRect dst{centre.x - size.x * 0.5f + ink.x, centre.y - size.y * 0.5f + ink.y, static_cast<float>(ink.w),
+                      static_cast<float>(ink.h)};
+  if (degrees == 0) {
+    SDL_RenderCopyF(renderer, tex, &ink, &dst);
+    return;
+  }
+  const SDL_FPoint pivot{size.x * 0.5f - ink.x, size.y * 0.5f - ink.y};
+  SDL_RenderCopyExF(renderer, tex, &ink, &dst, degrees, &pivot, SDL_FLIP_NONE);
 }
 
 void Renderer2D::Impl::DrawTexture(SDL_Texture* tex, Vec2 centre, Vec2 size, float degrees, bool flipX, bool flipY,

@@ -63,6 +63,9 @@ class TextCache {
   // Null for an empty text, when no font could be opened (reported once) or when the text
   // cannot be made into a picture (reported once while it is asked for).
   SDL_Texture* Get(const std::string& text, int pixelSize, int wrapWidth, int& w, int& h);
+  // The part of the text's picture with any ink in it (a line's picture is as tall as the
+  // font's line, letters or not); all of it when unknown.
+  SDL_Rect Ink(const std::string& text, int pixelSize, int wrapWidth);
   // The size the text would be drawn at, without making a picture of a single line.
   Vec2 Measure(const std::string& text, int pixelSize, int wrapWidth);
   // The text turned `degrees` clockwise and coloured `tint`, to be copied unturned and
@@ -85,6 +88,7 @@ class TextCache {
     int w = 0, h = 0;
     uint64_t lastUsed = 0;
     std::vector<uint8_t> coverage;  // the picture's alpha, w x h: what a turn is made from
+    SDL_Rect ink{0, 0, 0, 0};
   };
   struct Turned {
     SDL_Texture* texture = nullptr;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "platform/core/Log.h"
@@ -56,10 +57,16 @@ TextCache::Entry* TextCache::Find(const std::string& text, int pixelSize, int wr
       ++_textsMade;
       // The text is white: its alpha is all a turned, tinted copy needs.
       e.coverage.resize(static_cast<size_t>(e.w) * e.h);
+      int x0 = e.w, y0 = e.h, x1 = -1, y1 = -1;
       for (int y = 0; y < e.h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
-        for (int x = 0; x < e.w; ++x) e.coverage[static_cast<size_t>(y) * e.w + x] = static_cast<uint8_t>(row[x] >> 24);
+        for (int x = 0; x < e.w; ++x) {
+          const auto a = static_cast<uint8_t>(row[x] >> 24);
+          e.coverage[static_cast<size_t>(y) * e.w + x] = a;
+          if (a) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
       }
+      if (x1 >= 0) e.ink = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     }
     SDL_FreeSurface(s);
   }
@@ -82,6 +89,11 @@ SDL_Texture* TextCache::Get(const std::string& text, int pixelSize, int wrapWidt
   w = e->w;
   h = e->h;
   return e->texture;
+}
+
+SDL_Rect TextCache::Ink(const std::string& text, int pixelSize, int wrapWidth) {
+  const Entry* e = Find(text, pixelSize, wrapWidth);
+  return e ? e->ink : SDL_Rect{0, 0, 0, 0};
 }
 
 SDL_Texture* TextCache::GetTurned(const std::string& text, int pixelSize, int wrapWidth, float degrees, SDL_Color tint,
