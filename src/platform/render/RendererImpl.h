@@ -112,6 +112,33 @@ class TextCache {
   uint64_t _frame = 0;
 };
 
+// Pictures scaled and tinted ahead, for the software renderer: a stretched, tinted copy goes
+// through SDL's slowest blitter, pixel by pixel, where an unscaled, untinted one takes the
+// fast path that skips transparent pixels. A full-screen effect keeps its size and tint for
+// as long as it shows, so one copy serves all its frames; copies not drawn in a frame go.
+class ScaledPictures {
+ public:
+  explicit ScaledPictures(SDL_Renderer* r) : _renderer(r) {}
+  ~ScaledPictures();
+  ScaledPictures(const ScaledPictures&) = delete;
+  ScaledPictures& operator=(const ScaledPictures&) = delete;
+  // `tex` copied at w x h, tinted; null when the copy cannot be made (draw it as it is).
+  SDL_Texture* Get(SDL_Texture* tex, int w, int h, SDL_Color tint);
+  void EndFrame();
+  uint64_t Made() const { return _made; }
+  size_t Kept() const { return _copies.size(); }
+
+ private:
+  struct Copy {
+    SDL_Texture* texture = nullptr;
+    uint64_t lastUsed = 0;
+  };
+  using Key = std::tuple<SDL_Texture*, int, int, uint32_t>;
+  SDL_Renderer* _renderer;
+  std::map<Key, Copy> _copies;
+  uint64_t _frame = 0, _made = 0;
+};
+
 // The renderer measures what the interface lays out: the sizes of its texts and pictures.
 struct Renderer2D::Impl final : UIMeasure {
   SDL_Renderer* renderer = nullptr;
@@ -119,10 +146,12 @@ struct Renderer2D::Impl final : UIMeasure {
   bool ownsTtf = false;
   TextureCache* textures = nullptr;
   TextCache* texts = nullptr;
+  ScaledPictures* scaled = nullptr;
   std::string contentRoot;
-  // Texts turned or tinted are drawn from copies made ahead (the software renderer's way);
-  // a GPU turns and tints for nothing, and a copy's box would only add pixels to fill.
-  bool turnTextsAhead = false;
+  // Texts turned or tinted and pictures scaled or tinted are drawn from copies made ahead
+  // (the software renderer's way); a GPU turns, scales and tints for nothing, and a turned
+  // copy's box would only add pixels to fill.
+  bool copiesAhead = false;
   int outputW = 0, outputH = 0;  // the target's pixels, read at the start of each frame
 
   Impl() { UIMeasure::Install(this); }
@@ -147,6 +176,9 @@ struct Renderer2D::Impl final : UIMeasure {
   // tinted copy when texts are turned ahead.
   void DrawText(const std::string& text, int pixelSize, int wrapWidth, SDL_Texture* tex, Vec2 centre, Vec2 size,
                 float degrees, SDL_Color tint);
+  // An unturned picture that fits on the target from its copy scaled and tinted ahead (the
+  // software renderer's way); false when it is to be drawn as it is.
+  bool CopyScaled(SDL_Texture* tex, const SDL_FRect& dst, SDL_Color tint);
   // An unturned picture, only the part of it on screen.
   void CopyVisible(SDL_Texture* tex, const SDL_FRect& dst);
   // Copies side by side along the rotated width, each as wide as the picture's proportions

@@ -1,6 +1,7 @@
 // The software renderer: what lands on which pixel, in what order, and that the same frame
 // gives the same bytes.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -409,28 +410,28 @@ TEST_F(TurnedTextTest, ATurnedCaptionIsTurnedOnceWhileItStaysAndDroppedWhenItGoe
   Text* caption = Caption("SUCH THROW", 17, {1, 0.95f, 0.2f, 1});
   Frames(5);
   if (log.HasError("no font")) GTEST_SKIP() << "no DejaVu font installed";
-  Renderer2D::TextPictures c = renderer->TextPictureCounts();
+  Renderer2D::Copies c = renderer->CopyCounts();
   EXPECT_EQ(c.Made, 1u);
   EXPECT_EQ(c.TurnedMade, 1u);
   EXPECT_EQ(c.TurnedKept, 1u);
   // A new colour is a new copy; the old one goes once a frame has passed without it.
   caption->Color = {1, 0, 0, 1};
   Frames(3);
-  c = renderer->TextPictureCounts();
+  c = renderer->CopyCounts();
   EXPECT_EQ(c.Made, 1u);
   EXPECT_EQ(c.TurnedMade, 2u);
   EXPECT_EQ(c.TurnedKept, 1u);
   // Two captions of one text at two turns are two copies of one picture.
   Caption("SUCH THROW", -8, {1, 0, 0, 1});
   Frames(2);
-  c = renderer->TextPictureCounts();
+  c = renderer->CopyCounts();
   EXPECT_EQ(c.Made, 1u);
   EXPECT_EQ(c.TurnedMade, 3u);
   EXPECT_EQ(c.TurnedKept, 2u);
   canvas->Owner().SetActive(false);
   Frames(1);
-  EXPECT_EQ(renderer->TextPictureCounts().TurnedKept, 0u);
-  EXPECT_EQ(renderer->TextPictureCounts().TurnedMade, 3u);
+  EXPECT_EQ(renderer->CopyCounts().TurnedKept, 0u);
+  EXPECT_EQ(renderer->CopyCounts().TurnedMade, 3u);
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 
@@ -449,10 +450,10 @@ TEST_F(TurnedTextTest, OnlyTextsTurnedOrTintedGetCopies) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Text* text = Caption("MUCH WOW", c.degrees, c.color);
-    const uint64_t before = renderer->TextPictureCounts().TurnedMade;
+    const uint64_t before = renderer->CopyCounts().TurnedMade;
     Frames(2);
     if (log.HasError("no font")) GTEST_SKIP() << "no DejaVu font installed";
-    EXPECT_EQ(renderer->TextPictureCounts().TurnedMade - before, c.copies);
+    EXPECT_EQ(renderer->CopyCounts().TurnedMade - before, c.copies);
     host->Destroy(&text->Owner());
     Frames(1);
   }
@@ -467,18 +468,62 @@ TEST_F(TurnedTextTest, ATurnedCopyDrawsWhatTurningEachFrameDraws) {
   Lit lit[2];
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(cases[i].name);
-    renderer->SetTurnTextsAhead(cases[i].ahead);
+    renderer->SetCopiesAhead(cases[i].ahead);
     Frames(1);
     if (log.HasError("no font")) GTEST_SKIP() << "no DejaVu font installed";
     lit[i] = LitPixels(*renderer, {255, 128, 0, 255});
     EXPECT_GT(lit[i].count, 1000);
     EXPECT_EQ(lit[i].other, 0);
   }
-  EXPECT_EQ(renderer->TextPictureCounts().TurnedMade, 1u);
+  EXPECT_EQ(renderer->CopyCounts().TurnedMade, 1u);
   // The same letters in the same place, to a pixel; edges may round the other way.
   EXPECT_NEAR(lit[1].count, lit[0].count, lit[0].count / 50);
   EXPECT_NEAR(lit[1].x, lit[0].x, 1.0);
   EXPECT_NEAR(lit[1].y, lit[0].y, 1.0);
+}
+
+TEST_F(Renderer2DTest, AStretchedTintedPictureFromItsCopyDrawsWhatStretchingEachFrameDraws) {
+  camera->BackgroundColor = {0.2f, 0.4f, 0.6f, 1};
+  TexturePixels picture;  // colours and alphas that differ pixel by pixel
+  picture.Width = picture.Height = 4;
+  for (int i = 0; i < 16; ++i)
+    picture.Rgba.insert(picture.Rgba.end(), {static_cast<uint8_t>(i * 16), static_cast<uint8_t>(255 - i * 12),
+                                             static_cast<uint8_t>(i % 2 ? 255 : 40), static_cast<uint8_t>(i * 17)});
+  Canvas* canvas = MakeCanvas();
+  auto* image = host->CreateObject("Effect", &canvas->Owner())->AddComponent<RawImage>();
+  image->AnchorMin = image->AnchorMax = {0, 0};
+  image->Pivot = {0, 0};
+  image->Position = {100, 100};
+  image->Size = {203, 101};
+  image->Color = {1, 0.5f, 0.25f, 0.85f};
+  image->Texture = TextureRegistry::Add("effect", picture).Key;
+  std::vector<uint8_t> frame[2];
+  for (int ahead = 0; ahead < 2; ++ahead) {
+    renderer->SetCopiesAhead(ahead == 1);
+    Frames(3);
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->ReadPixels(frame[ahead], w, h));
+  }
+  Renderer2D::Copies c = renderer->CopyCounts();
+  EXPECT_EQ(c.ScaledMade, 1u);  // one copy for the three frames
+  EXPECT_EQ(c.ScaledKept, 1u);
+  int differ = 0, far = 0;
+  for (size_t i = 0; i < frame[0].size(); ++i) {
+    const int d = std::abs(frame[0][i] - frame[1][i]);
+    differ += d > 0;
+    far += d > 2;
+  }
+  EXPECT_EQ(far, 0) << differ << " bytes differ";
+  EXPECT_NE(Pixel(150, 150), (Rgba{51, 102, 153, 255}));  // the picture is there at all
+  // A new tint is a new copy; hidden, none is kept.
+  image->Color = {1, 1, 1, 0.5f};
+  Frames(1);
+  EXPECT_EQ(renderer->CopyCounts().ScaledMade, 2u);
+  image->Owner().SetActive(false);
+  Frames(1);
+  EXPECT_EQ(renderer->CopyCounts().ScaledKept, 0u);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+  TextureRegistry::Clear();
 }
 
 TEST_F(Renderer2DTest, WhatIsOffScreenOrTransparentIsNotDrawnAndWhatIsOnIs) {
