@@ -333,14 +333,7 @@ SDL_Texture* ScaledPictures::Get(SDL_Texture* tex, int w, int h, SDL_Color tint)
 }
 
 void ScaledPictures::EndFrame() {
-  for (auto it = _copies.begin(); it != _copies.end();) {
-    if (it->second.lastUsed != _frame) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = _copies.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  DropUndrawn(_copies, _frame);
   ++_frame;
 }
 

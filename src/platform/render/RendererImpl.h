@@ -112,6 +112,16 @@ class TextCache {
   uint64_t _frame = 0;
 };
 
+// Drops the copies of a cache not drawn in `frame`, with their textures.
+template <class Copies>
+void DropUndrawn(Copies& copies, uint64_t frame) {
+  std::erase_if(copies, [frame](auto& entry) {
+    if (entry.second.lastUsed == frame) return false;
+    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+    return true;
+  });
+}
+
 // Pictures scaled and tinted ahead, for the software renderer: a stretched, tinted copy goes
 // through SDL's slowest blitter, pixel by pixel, where an unscaled, untinted one takes the
 // fast path that skips transparent pixels. A full-screen effect keeps its size and tint for

@@ -148,14 +148,7 @@ Vec2 TextCache::Measure(const std::string& text, int pixelSize, int wrapWidth) {
 }
 
 void TextCache::EndFrame() {
-  for (auto it = _turned.begin(); it != _turned.end();) {
-    if (it->second.lastUsed != _frame) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = _turned.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  DropUndrawn(_turned, _frame);
   ++_frame;
   if (_frame % 60 != 0) return;
   for (auto it = _entries.begin(); it != _entries.end();) {

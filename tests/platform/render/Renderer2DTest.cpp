@@ -71,6 +71,15 @@ class Renderer2DTest : public HostTest {
     return l;
   }
   Canvas* MakeCanvas() { return host->CreateObject("Canvas")->AddComponent<Canvas>(); }
+  // A picture on a new canvas, its top-left corner `position` canvas units from the top-left.
+  RawImage* RawImageAt(const char* name, Vec2 position, Vec2 size) {
+    auto* image = host->CreateObject(name, &MakeCanvas()->Owner())->AddComponent<RawImage>();
+    image->AnchorMin = image->AnchorMax = {0, 0};
+    image->Pivot = {0, 0};
+    image->Position = position;
+    image->Size = size;
+    return image;
+  }
 
   Renderer2D* renderer = nullptr;
   Camera* camera = nullptr;
@@ -195,12 +204,7 @@ TEST_F(Renderer2DTest, ButtonsShowWhenTheyAreNotInteractableAndCanvasesScaleWith
 }
 
 TEST_F(Renderer2DTest, ARawImageShowsAPictureMadeAtRunTimeAndItsReplacement) {
-  Canvas* canvas = MakeCanvas();
-  auto* icon = host->CreateObject("Icon", &canvas->Owner())->AddComponent<RawImage>();
-  icon->AnchorMin = icon->AnchorMax = {0, 0};
-  icon->Pivot = {0, 0};
-  icon->Position = {100, 100};
-  icon->Size = {64, 64};
+  RawImage* icon = RawImageAt("Icon", {100, 100}, {64, 64});
   auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
     TexturePixels p;
     p.Width = p.Height = 4;
@@ -489,12 +493,7 @@ TEST_F(Renderer2DTest, AStretchedTintedPictureFromItsCopyDrawsWhatStretchingEach
   for (int i = 0; i < 16; ++i)
     picture.Rgba.insert(picture.Rgba.end(), {static_cast<uint8_t>(i * 16), static_cast<uint8_t>(255 - i * 12),
                                              static_cast<uint8_t>(i % 2 ? 255 : 40), static_cast<uint8_t>(i * 17)});
-  Canvas* canvas = MakeCanvas();
-  auto* image = host->CreateObject("Effect", &canvas->Owner())->AddComponent<RawImage>();
-  image->AnchorMin = image->AnchorMax = {0, 0};
-  image->Pivot = {0, 0};
-  image->Position = {100, 100};
-  image->Size = {203, 101};
+  RawImage* image = RawImageAt("Effect", {100, 100}, {203, 101});
   image->Color = {1, 0.5f, 0.25f, 0.85f};
   image->Texture = TextureRegistry::Add("effect", picture).Key;
   std::vector<uint8_t> frame[2];
