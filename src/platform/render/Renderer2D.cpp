@@ -70,6 +70,7 @@ bool Renderer2D::Impl::EnsureSurface() {
   textures = new TextureCache(renderer);
   texts = new TextCache(renderer, FindFont(contentRoot));
   scaled = new ScaledPictures(renderer);
+  textures->OnDestroy = [copies = scaled](SDL_Texture* tex) { copies->Forget(tex); };
   return true;
 }
 
@@ -92,6 +93,7 @@ Renderer2D::Renderer2D(Window* window) : _window(window), _impl(std::make_unique
     _impl->textures = new TextureCache(_impl->renderer);
     _impl->texts = new TextCache(_impl->renderer, FindFont(_impl->contentRoot));
     _impl->scaled = new ScaledPictures(_impl->renderer);
+    _impl->textures->OnDestroy = [copies = _impl->scaled](SDL_Texture* tex) { copies->Forget(tex); };
     SDL_RendererInfo info{};
     _impl->copiesAhead = SDL_GetRendererInfo(_impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   } else if (!_impl->EnsureSurface()) {
@@ -330,6 +332,14 @@ SDL_Texture* ScaledPictures::Get(SDL_Texture* tex, int w, int h, SDL_Color tint)
   ++_made;
   it->second.texture = copy;
   return copy;
+}
+
+void ScaledPictures::Forget(SDL_Texture* tex) {
+  std::erase_if(_copies, [tex](auto& entry) {
+    if (std::get<0>(entry.first) != tex) return false;
+    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+    return true;
+  });
 }
 
 void ScaledPictures::EndFrame() {

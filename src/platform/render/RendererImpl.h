@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ class TextureCache {
   SDL_Texture* Get(const std::string& file, const std::string& contentRoot);
   SDL_Texture* Placeholder();
   size_t Count() const { return _textures.size() + _runtime.size(); }
+  // Told of a texture before it is destroyed (a picture made at run time and replaced), so
+  // that no copy made of it outlives it under an address a new texture may take.
+  std::function<void(SDL_Texture*)> OnDestroy;
 
  private:
   struct RuntimeTexture {
@@ -135,6 +139,8 @@ class ScaledPictures {
   // `tex` copied at w x h, tinted; null when the copy cannot be made (draw it as it is).
   SDL_Texture* Get(SDL_Texture* tex, int w, int h, SDL_Color tint);
   void EndFrame();
+  // Drops the copies of `tex`, which is about to go.
+  void Forget(SDL_Texture* tex);
   uint64_t Made() const { return _made; }
   size_t Kept() const { return _copies.size(); }
 

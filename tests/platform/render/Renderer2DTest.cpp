@@ -217,6 +217,10 @@ TEST_F(Renderer2DTest, ARawImageShowsAPictureMadeAtRunTimeAndItsReplacement) {
   TextureRegistry::Put(icon->Texture, solid(200, 0, 0));  // a new icon under the same key
   Frames(1);
   EXPECT_EQ(Pixel(130, 130), (Rgba{200, 0, 0, 255}));
+  // Drawn stretched, each icon from a copy of its own: the old icon's copy went with it, even
+  // should the new texture take the old one's address.
+  EXPECT_EQ(renderer->CopyCounts().ScaledMade, 2u);
+  EXPECT_EQ(renderer->CopyCounts().ScaledKept, 1u);
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
   TextureRegistry::Clear();
 }
