@@ -4,7 +4,7 @@
 // made and had alive at once.
 //
 //   bench_effects [--layout drop|stack|both] [--columns N] [--rows N] [--frames N] [--window]
-//                 [--no-captions]
+//                 [--no-captions] [--shots DIR EVERY] [--worst N]
 //   bench_effects --real-levels [--jobs N] [--levels A-B]
 //
 // The level is written to a temporary folder and opened as a player's own level
@@ -14,6 +14,8 @@
 //   stack  wooden blocks standing in columns, touching, and one throw into them.
 // Each case runs in a child process of its own, so the peak memory is that case's alone.
 // --no-captions turns the player's caption setting off, to see what the rest costs.
+// --shots DIR EVERY keeps a headless picture of every EVERY-th frame in DIR/shots, to see
+// what was drawn (give one --layout). --worst N lists the N slowest frames and their numbers.
 // --window runs the program's window (an X display is needed: `xvfb-run -a bench_effects
 // --window`) instead of headless drawing.
 //
@@ -55,6 +57,9 @@ struct Options {
   uint64_t frames = 900;
   bool window = false;
   bool captions = true;  // false: the player's caption setting off, to see what the rest costs
+  std::string shots;     // headless: a folder kept with a picture every `shotEvery` frames
+  uint64_t shotEvery = 0;
+  int worst = 0;  // how many of the slowest frames to list, with their numbers
 };
 
 // One piece of the level file, as the level generator writes them.
@@ -153,8 +158,8 @@ int RunCase(const std::string& layout, const Options& opt, const std::filesystem
   o.trace = (dir / "trace.jsonl").string();
   if (!opt.window) {
     // Headless, drawing is asked for through screenshots: every frame is drawn, one written.
-    o.screenshotEvery = opt.frames;
-    o.screenshotDir = (dir / "shots").string();
+    o.screenshotEvery = opt.shots.empty() ? opt.frames : opt.shotEvery;
+    o.screenshotDir = ((opt.shots.empty() ? dir : std::filesystem::path(opt.shots)) / "shots").string();
   }
   std::ofstream(o.levelFile) << LevelFile(layout, opt);
   // Two taps (the first may land while the confirmation still fades), then into the stack
@@ -179,6 +184,16 @@ int RunCase(const std::string& layout, const Options& opt, const std::filesystem
     else app.RunHeadless();
   }
   std::vector<double> ms = probe.frameMs;
+  if (opt.worst > 0) {
+    // Frame n of the list is the one that started at frame n + 1 of the run.
+    std::vector<size_t> order(ms.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const size_t n = std::min(order.size(), static_cast<size_t>(opt.worst));
+    std::partial_sort(order.begin(), order.begin() + n, order.end(), [&](size_t a, size_t b) { return ms[a] > ms[b]; });
+    std::fprintf(stderr, "%s: slowest frames:", layout.c_str());
+    for (size_t i = 0; i < n; ++i) std::fprintf(stderr, " %zu (%.1f ms)", order[i] + 1, ms[order[i]]);
+    std::fprintf(stderr, "\n");
+  }
   std::sort(ms.begin(), ms.end());
   const auto at = [&](double q) { return ms.empty() ? 0.0 : ms[static_cast<size_t>(q * (ms.size() - 1))]; };
   const long over = std::count_if(ms.begin(), ms.end(), [](double m) { return m > 33.0; });
@@ -202,7 +217,7 @@ int ProveLevel(int level, const std::string& file) {
   std::string temp, why;
   const AppOptions base = ValidationBase(options, temp, why);
   if (temp.empty()) {
-    std::fprintf(stderr, "bench_effects: %s\n", why.c_str());
+    std::fprintf(stderr, "bench_effects: level %d: %s\n", level, why.c_str());
     return 1;
   }
   Log::SetStderr(false);
@@ -281,11 +296,17 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) opt.frames = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--window")) opt.window = true;
     else if (!std::strcmp(argv[i], "--no-captions")) opt.captions = false;
+    else if (!std::strcmp(argv[i], "--worst") && i + 1 < argc) opt.worst = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--shots") && i + 2 < argc) {
+      opt.shots = std::filesystem::absolute(argv[++i]).string();
+      opt.shotEvery = static_cast<uint64_t>(std::max(1, std::atoi(argv[++i])));
+    }
     else if (!std::strcmp(argv[i], "--real-levels")) real = true;
     else if (!std::strcmp(argv[i], "--jobs") && i + 1 < argc) jobs = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--levels") && i + 1 < argc && std::sscanf(argv[++i], "%d-%d", &first, &last) == 2) {}
     else {
       std::fprintf(stderr, "usage: bench_effects [--layout drop|stack|both] [--columns N] [--rows N] [--frames N] [--window] [--no-captions]\n"
+                   "                     [--shots DIR EVERY] [--worst N]\n"
                    "       bench_effects --real-levels [--jobs N] [--levels A-B]\n");
       return 2;
     }

@@ -15,8 +15,8 @@ constexpr const char* CaptionPoolName = "MLGTEXT";
 // Captions stay 1.75 s. Over every attempt the level validator makes on the 50 levels
 // (bench_effects --real-levels), at most 127 were on screen at once (level 12; no other level
 // passed 74) and 21 started in one frame: the caps leave a quarter more at once and half as
-// much again per frame, so no real level meets them. Each caption costs the software
-// renderer about half a millisecond a frame, so more would only slow the frames down.
+// much again per frame, so no real level meets them. Every caption on screen is drawn in
+// every frame, so more would only slow the frames down.
 constexpr int CaptionsPerFrame = 32;
 constexpr int CaptionsOnScreen = 160;
 }  // namespace

@@ -97,8 +97,8 @@ void Renderer2D::Impl::DrawInterface() {
         if (text->Alignment == TextAlignment::Left) dx = (static_cast<float>(w) - p.size.x) * 0.5f;
         else if (text->Alignment == TextAlignment::Right) dx = (p.size.x - static_cast<float>(w)) * 0.5f;
         const Vec2 centre = p.centre + Turn({dx, 0}, p.degrees);
-        DrawTexture(tex, centre, {static_cast<float>(w), static_cast<float>(h)}, p.degrees, false, false,
-                    ToSdl(Times(Material::Tint(text->Color, text->Material.Get()), buttonTint)));
+        DrawText(fitted.Shown, fitted.PixelSize, fitted.WrapWidth, tex, centre, {static_cast<float>(w), static_cast<float>(h)},
+                 p.degrees, ToSdl(Times(Material::Tint(text->Color, text->Material.Get()), buttonTint)));
       }
     }
     for (size_t i = 0; i < o.ChildCount(); ++i) self(self, *o.Child(i));

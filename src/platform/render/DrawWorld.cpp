@@ -100,9 +100,9 @@ void Renderer2D::Impl::DrawWorld(Renderer2D& owner, const Camera& camera) {
           const float d = std::max(1.0f, static_cast<float>(px) / 16.0f);
           const SDL_Color rim = ToSdl(t->OutlineColor);
           for (Vec2 off : {Vec2{-d, 0}, Vec2{d, 0}, Vec2{0, -d}, Vec2{0, d}})
-            DrawTexture(tex, centre + off, size, degrees, false, false, rim);
+            DrawText(t->Value, px, 0, tex, centre + off, size, degrees, rim);
         }
-        DrawTexture(tex, centre, size, degrees, false, false, ToSdl(Material::Tint(t->Color, t->Material.Get())));
+        DrawText(t->Value, px, 0, tex, centre, size, degrees, ToSdl(Material::Tint(t->Color, t->Material.Get())));
         break;
       }
       case Kind::Line: {

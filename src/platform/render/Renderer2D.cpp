@@ -31,6 +31,7 @@ std::string FindFont(const std::string& contentRoot) {
 
 Renderer2D::Impl::~Impl() {
   if (UIMeasure::Current() == this) UIMeasure::Install(nullptr);
+  delete scaled;
   delete texts;
   delete textures;
   if (renderer) SDL_DestroyRenderer(renderer);
@@ -51,8 +52,10 @@ Vec2 Renderer2D::Impl::PictureSize(const std::string& file) {
 bool Renderer2D::Impl::EnsureSurface() {
   if (surface && surface->w == Screen::Width() && surface->h == Screen::Height()) return true;
   // A new size needs a new target; the caches belong to the old renderer.
+  delete scaled;
   delete texts;
   delete textures;
+  scaled = nullptr;
   texts = nullptr;
   textures = nullptr;
   if (renderer) SDL_DestroyRenderer(renderer);
@@ -66,6 +69,8 @@ bool Renderer2D::Impl::EnsureSurface() {
   if (!renderer) return false;
   textures = new TextureCache(renderer);
   texts = new TextCache(renderer, FindFont(contentRoot));
+  scaled = new ScaledPictures(renderer);
+  textures->OnDestroy = [copies = scaled](SDL_Texture* tex) { copies->Forget(tex); };
   return true;
 }
 
@@ -87,8 +92,14 @@ Renderer2D::Renderer2D(Window* window) : _window(window), _impl(std::make_unique
     }
     _impl->textures = new TextureCache(_impl->renderer);
     _impl->texts = new TextCache(_impl->renderer, FindFont(_impl->contentRoot));
+    _impl->scaled = new ScaledPictures(_impl->renderer);
+    _impl->textures->OnDestroy = [copies = _impl->scaled](SDL_Texture* tex) { copies->Forget(tex); };
+    SDL_RendererInfo info{};
+    _impl->copiesAhead = SDL_GetRendererInfo(_impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   } else if (!_impl->EnsureSurface()) {
     Log::Error(std::string("RENDER: [software] no renderer: ") + SDL_GetError());
+  } else {
+    _impl->copiesAhead = true;
   }
 }
 
@@ -97,6 +108,15 @@ Renderer2D::~Renderer2D() {
 }
 
 Renderer2D* Renderer2D::Find() { return *g_renderer; }
+
+void Renderer2D::SetCopiesAhead(bool on) { _impl->copiesAhead = on; }
+
+Renderer2D::Copies Renderer2D::CopyCounts() const {
+  Copies c;
+  if (_impl->texts) c.Made = _impl->texts->TextsMade(), c.TurnedMade = _impl->texts->TurnedMade(), c.TurnedKept = _impl->texts->TurnedKept();
+  if (_impl->scaled) c.ScaledMade = _impl->scaled->Made(), c.ScaledKept = _impl->scaled->Kept();
+  return c;
+}
 
 bool Renderer2D::Ready() const { return _impl->renderer != nullptr; }
 
@@ -124,6 +144,7 @@ void Renderer2D::OnRender() {
   if (!_window && !_impl->EnsureSurface()) return;
   if (!_impl->renderer) return;
   SDL_Renderer* r = _impl->renderer;
+  SDL_GetRendererOutputSize(r, &_impl->outputW, &_impl->outputH);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   const Camera* camera = Camera::Main();
   const SDL_Color bg = ToSdl(camera ? camera->BackgroundColor : Color{0, 0, 0, 1});
@@ -147,6 +168,7 @@ void Renderer2D::OnOverlay() {
 void Renderer2D::Finish() {
   _drawing = false;
   if (_impl->texts) _impl->texts->EndFrame();
+  if (_impl->scaled) _impl->scaled->EndFrame();
   if (!_capturePath.empty()) {
     const std::string path = std::exchange(_capturePath, {});
     std::vector<uint8_t> rgba;
@@ -197,17 +219,132 @@ void Renderer2D::Impl::ThickLine(Vec2 a, Vec2 b, float width, SDL_Color ca, SDL_
   SDL_RenderGeometry(renderer, nullptr, v, 4, idx, 6);
 }
 
+namespace {
+// Whether a box of `size` about `centre`, turned `degrees`, misses a target of w x h pixels.
+bool OffTarget(Vec2 centre, Vec2 size, float degrees, int w, int h) {
+  float hx = size.x * 0.5f, hy = size.y * 0.5f;
+  if (degrees != 0) {
+    const float a = degrees * DegToRad, c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+    const float tx = hx * c + hy * s, ty = hx * s + hy * c;
+    hx = tx, hy = ty;
+  }
+  // A pixel of slack: SDL rounds the box outwards.
+  return centre.x + hx < -1 || centre.y + hy < -1 || centre.x - hx > w + 1 || centre.y - hy > h + 1;
+}
+}  // namespace
+
+void Renderer2D::Impl::DrawText(const std::string& text, int pixelSize, int wrapWidth, SDL_Texture* tex, Vec2 centre,
+                                Vec2 size, float degrees, SDL_Color tint) {
+  if (!tex || tint.a == 0 || OffTarget(centre, size, degrees, outputW, outputH)) return;
+  const bool plain = degrees == 0 && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+  if (copiesAhead && !plain) {
+    float left = 0, top = 0;
+    int w = 0, h = 0;
+    if (SDL_Texture* turned = texts->GetTurned(text, pixelSize, wrapWidth, degrees, tint, left, top, w, h)) {
+      const SDL_FRect dst{centre.x + left, centre.y + top, static_cast<float>(w), static_cast<float>(h)};
+      SDL_RenderCopyF(renderer, turned, nullptr, &dst);
+    }
+    return;
+  }
+  // Only the inked part: the empty rows above and below the letters are a third of a line,
+  // pixels a GPU would fill and blend for nothing. Turned about the text's own centre.
+  const SDL_Rect ink = texts->Ink(text, pixelSize, wrapWidth);
+  if (ink.w <= 0 || ink.h <= 0) return;
+  SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(tex, tint.a);
+  const SDL_FRect dst{centre.x - size.x * 0.5f + ink.x, centre.y - size.y * 0.5f + ink.y, static_cast<float>(ink.w),
+                      static_cast<float>(ink.h)};
+  if (degrees == 0) {
+    SDL_RenderCopyF(renderer, tex, &ink, &dst);
+    return;
+  }
+  const SDL_FPoint pivot{size.x * 0.5f - ink.x, size.y * 0.5f - ink.y};
+  SDL_RenderCopyExF(renderer, tex, &ink, &dst, degrees, &pivot, SDL_FLIP_NONE);
+}
+
 void Renderer2D::Impl::DrawTexture(SDL_Texture* tex, Vec2 centre, Vec2 size, float degrees, bool flipX, bool flipY,
                                    SDL_Color tint) {
-  if (!tex) return;
+  if (!tex || OffTarget(centre, size, degrees, outputW, outputH)) return;
+  // Transparent draws nothing, unless the picture is copied without blending (an opaque sky).
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  if (tint.a == 0 && SDL_GetTextureBlendMode(tex, &mode) == 0 && mode != SDL_BLENDMODE_NONE) return;
   SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(tex, tint.a);
   const SDL_FRect dst{centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
   int flip = SDL_FLIP_NONE;
   if (flipX) flip |= SDL_FLIP_HORIZONTAL;
   if (flipY) flip |= SDL_FLIP_VERTICAL;
+  if (degrees == 0 && flip == SDL_FLIP_NONE && copiesAhead && CopyScaled(tex, dst, tint)) return;
   if (degrees == 0 && flip == SDL_FLIP_NONE) CopyVisible(tex, dst);
   else SDL_RenderCopyExF(renderer, tex, nullptr, &dst, degrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+bool Renderer2D::Impl::CopyScaled(SDL_Texture* tex, const SDL_FRect& dst, SDL_Color tint) {
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
+  const int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+  const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+  if (w <= 0 || h <= 0 || (w == tw && h == th && !tinted)) return false;
+  // Only what fits on the target: a backdrop many screens wide is cut by CopyVisible instead,
+  // and a clipped draw must not lose its clip to the copy's own drawing.
+  if (w > outputW || h > outputH || SDL_RenderIsClipEnabled(renderer)) return false;
+  SDL_Texture* copy = scaled->Get(tex, w, h, tint);
+  if (!copy) return false;
+  const SDL_FRect at{dst.x, dst.y, static_cast<float>(w), static_cast<float>(h)};
+  SDL_RenderCopyF(renderer, copy, nullptr, &at);
+  return true;
+}
+
+ScaledPictures::~ScaledPictures() {
+  for (auto& [key, c] : _copies)
+    if (c.texture) SDL_DestroyTexture(c.texture);
+}
+
+SDL_Texture* ScaledPictures::Get(SDL_Texture* tex, int w, int h, SDL_Color tint) {
+  const uint32_t packed = static_cast<uint32_t>(tint.r) << 24 | static_cast<uint32_t>(tint.g) << 16 |
+                          static_cast<uint32_t>(tint.b) << 8 | tint.a;
+  auto [it, added] = _copies.try_emplace(Key{tex, w, h, packed});
+  it->second.lastUsed = _frame;
+  if (!added) return it->second.texture;
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(tex, &mode);
+  SDL_Texture* copy = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!copy) return nullptr;  // remembered as null: drawn as it is
+  // Drawn once without blending onto a transparent copy: the tint and the scale are in its
+  // pixels, alpha included, and the copy blends as the picture did.
+  SDL_Texture* target = SDL_GetRenderTarget(_renderer);
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(_renderer, &viewport);
+  Uint8 r = 0, g = 0, b = 0, a = 0;
+  SDL_GetRenderDrawColor(_renderer, &r, &g, &b, &a);
+  SDL_SetRenderTarget(_renderer, copy);
+  SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+  SDL_RenderClear(_renderer);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(tex, tint.a);
+  SDL_RenderCopy(_renderer, tex, nullptr, nullptr);
+  SDL_SetTextureBlendMode(tex, mode);
+  SDL_SetRenderTarget(_renderer, target);
+  SDL_RenderSetViewport(_renderer, &viewport);
+  SDL_SetRenderDrawColor(_renderer, r, g, b, a);
+  SDL_SetTextureBlendMode(copy, mode);
+  ++_made;
+  it->second.texture = copy;
+  return copy;
+}
+
+void ScaledPictures::Forget(SDL_Texture* tex) {
+  std::erase_if(_copies, [tex](auto& entry) {
+    if (std::get<0>(entry.first) != tex) return false;
+    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+    return true;
+  });
+}
+
+void ScaledPictures::EndFrame() {
+  DropUndrawn(_copies, _frame);
+  ++_frame;
 }
 
 void Renderer2D::Impl::CopyVisible(SDL_Texture* tex, const SDL_FRect& dst) {

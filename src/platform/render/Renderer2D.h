@@ -43,6 +43,20 @@ class Renderer2D final : public HostSystem {
   int FailedCaptures() const { return _failedCaptures; }
   uint64_t FramesDrawn() const { return _framesDrawn; }
 
+  // Whether turned or tinted texts, and scaled or tinted pictures that fit on the screen, are
+  // drawn from copies made ahead, kept while they are drawn in every frame. On by default
+  // for the software renderer (headless, or a window without a GPU), where a turned or
+  // tinted or scaled copy costs several times an upright, untinted, unscaled one.
+  void SetCopiesAhead(bool on);
+  struct Copies {
+    uint64_t Made = 0;        // pictures of texts made since the renderer started
+    uint64_t TurnedMade = 0;  // turned and tinted copies of texts made
+    size_t TurnedKept = 0;    // of those, kept now: the ones drawn in the last frame
+    uint64_t ScaledMade = 0;  // scaled and tinted copies of pictures made
+    size_t ScaledKept = 0;
+  };
+  Copies CopyCounts() const;
+
   void SetSortingLayers(std::vector<std::string> names);
   int SortingLayerIndex(std::string_view name);
 

@@ -5,9 +5,11 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
-#include <tuple>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -36,6 +38,9 @@ class TextureCache {
   SDL_Texture* Get(const std::string& file, const std::string& contentRoot);
   SDL_Texture* Placeholder();
   size_t Count() const { return _textures.size() + _runtime.size(); }
+  // Told of a texture before it is destroyed (a picture made at run time and replaced), so
+  // that no copy made of it outlives it under an address a new texture may take.
+  std::function<void(SDL_Texture*)> OnDestroy;
 
  private:
   struct RuntimeTexture {
@@ -51,7 +56,9 @@ class TextureCache {
 };
 
 // Rendered texts by (text, pixel size), white, tinted when drawn. Entries not drawn for a
-// while are dropped, so changing captions do not pile up.
+// while are dropped, so changing captions do not pile up. For the software renderer a text
+// can also be had turned and tinted ahead (TurnedPicture.h), kept while it is drawn in every
+// frame: a caption on screen for two seconds is turned once, not 120 times.
 class TextCache {
  public:
   // `fontPath`: a TrueType file; empty when none was found.
@@ -60,24 +67,92 @@ class TextCache {
   // Null for an empty text, when no font could be opened (reported once) or when the text
   // cannot be made into a picture (reported once while it is asked for).
   SDL_Texture* Get(const std::string& text, int pixelSize, int wrapWidth, int& w, int& h);
+  // The part of the text's picture with any ink in it (a line's picture is as tall as the
+  // font's line, letters or not); all of it when unknown.
+  SDL_Rect Ink(const std::string& text, int pixelSize, int wrapWidth);
   // The size the text would be drawn at, without making a picture of a single line.
   Vec2 Measure(const std::string& text, int pixelSize, int wrapWidth);
+  // The text turned `degrees` clockwise and coloured `tint`, to be copied unturned and
+  // untinted with its top-left at the text's centre plus (left, top); w, h its size. Null
+  // when there is nothing to draw.
+  SDL_Texture* GetTurned(const std::string& text, int pixelSize, int wrapWidth, float degrees, SDL_Color tint,
+                         float& left, float& top, int& w, int& h);
+  // Drops the turned texts not drawn in the frame that ends.
   void EndFrame();
 
+  // Pictures made since the cache was: of texts, and of turned texts; turned texts kept now.
+  uint64_t TextsMade() const { return _textsMade; }
+  uint64_t TurnedMade() const { return _turnedMade; }
+  size_t TurnedKept() const { return _turned.size(); }
+
  private:
+  using Key = std::tuple<std::string, int, int>;
   struct Entry {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     uint64_t lastUsed = 0;
+    std::vector<uint8_t> coverage;  // the picture's alpha, w x h: what a turn is made from
+    SDL_Rect ink{0, 0, 0, 0};
   };
+  struct Turned {
+    SDL_Texture* texture = nullptr;
+    float left = 0, top = 0;
+    int w = 0, h = 0;
+    uint64_t lastUsed = 0;
+  };
+  // The text's key, the turn's bits and the tint packed: a caption's turn is one exact float.
+  using TurnedKey = std::tuple<std::string, int, int, uint32_t, uint32_t>;
   TTF_Font* Font(int pixelSize);
+  Entry* Find(const std::string& text, int pixelSize, int wrapWidth);
 
   SDL_Renderer* _renderer;
-  std::map<std::tuple<std::string, int, int>, Entry> _entries;
+  // Looked up by views of the text, so a hit copies no string.
+  std::map<Key, Entry, std::less<>> _entries;
+  std::map<TurnedKey, Turned, std::less<>> _turned;
+  uint64_t _textsMade = 0, _turnedMade = 0;
   std::map<int, TTF_Font*> _fonts;
   std::string _fontPath;
   bool _fontMissing = false;
   uint64_t _frame = 0;
+};
+
+// Drops the copies of a cache not drawn in `frame`, with their textures.
+template <class Copies>
+void DropUndrawn(Copies& copies, uint64_t frame) {
+  std::erase_if(copies, [frame](auto& entry) {
+    if (entry.second.lastUsed == frame) return false;
+    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+    return true;
+  });
+}
+
+// Pictures scaled and tinted ahead, for the software renderer: a stretched, tinted copy goes
+// through SDL's slowest blitter, pixel by pixel, where an unscaled, untinted one takes the
+// fast path that skips transparent pixels. A full-screen effect keeps its size and tint for
+// as long as it shows, so one copy serves all its frames; copies not drawn in a frame go.
+class ScaledPictures {
+ public:
+  explicit ScaledPictures(SDL_Renderer* r) : _renderer(r) {}
+  ~ScaledPictures();
+  ScaledPictures(const ScaledPictures&) = delete;
+  ScaledPictures& operator=(const ScaledPictures&) = delete;
+  // `tex` copied at w x h, tinted; null when the copy cannot be made (draw it as it is).
+  SDL_Texture* Get(SDL_Texture* tex, int w, int h, SDL_Color tint);
+  void EndFrame();
+  // Drops the copies of `tex`, which is about to go.
+  void Forget(SDL_Texture* tex);
+  uint64_t Made() const { return _made; }
+  size_t Kept() const { return _copies.size(); }
+
+ private:
+  struct Copy {
+    SDL_Texture* texture = nullptr;
+    uint64_t lastUsed = 0;
+  };
+  using Key = std::tuple<SDL_Texture*, int, int, uint32_t>;
+  SDL_Renderer* _renderer;
+  std::map<Key, Copy> _copies;
+  uint64_t _frame = 0, _made = 0;
 };
 
 // The renderer measures what the interface lays out: the sizes of its texts and pictures.
@@ -87,7 +162,13 @@ struct Renderer2D::Impl final : UIMeasure {
   bool ownsTtf = false;
   TextureCache* textures = nullptr;
   TextCache* texts = nullptr;
+  ScaledPictures* scaled = nullptr;
   std::string contentRoot;
+  // Texts turned or tinted and pictures scaled or tinted are drawn from copies made ahead
+  // (the software renderer's way); a GPU turns, scales and tints for nothing, and a turned
+  // copy's box would only add pixels to fill.
+  bool copiesAhead = false;
+  int outputW = 0, outputH = 0;  // the target's pixels, read at the start of each frame
 
   Impl() { UIMeasure::Install(this); }
   ~Impl() override;
@@ -105,7 +186,15 @@ struct Renderer2D::Impl final : UIMeasure {
   void FillDisc(Vec2 centre, float radius, SDL_Color color);
   // A line renderer's dotted form (its DotSpacing above 0).
   void DrawDots(const LineRenderer& line, const Camera& camera, float ppu);
+  // Nothing is drawn when the tint is transparent or the turned box is off the target.
   void DrawTexture(SDL_Texture* tex, Vec2 centre, Vec2 size, float degrees, bool flipX, bool flipY, SDL_Color tint);
+  // A text's picture (TextCache::Get) at its centre: as DrawTexture, or from its turned and
+  // tinted copy when texts are turned ahead.
+  void DrawText(const std::string& text, int pixelSize, int wrapWidth, SDL_Texture* tex, Vec2 centre, Vec2 size,
+                float degrees, SDL_Color tint);
+  // An unturned picture that fits on the target from its copy scaled and tinted ahead (the
+  // software renderer's way); false when it is to be drawn as it is.
+  bool CopyScaled(SDL_Texture* tex, const SDL_FRect& dst, SDL_Color tint);
   // An unturned picture, only the part of it on screen.
   void CopyVisible(SDL_Texture* tex, const SDL_FRect& dst);
   // Copies side by side along the rotated width, each as wide as the picture's proportions

@@ -44,7 +44,10 @@ SDL_Texture* TextureCache::Placeholder() {
 SDL_Texture* TextureCache::FromPixels(const std::string& key, const TexturePixels& pixels) {
   RuntimeTexture& entry = _runtime[key];
   if (entry.texture && entry.version == pixels.Version) return entry.texture;
-  if (entry.texture) SDL_DestroyTexture(entry.texture);
+  if (entry.texture) {
+    if (OnDestroy) OnDestroy(entry.texture);
+    SDL_DestroyTexture(entry.texture);
+  }
   entry = {};
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.Rgba.data()), pixels.Width,
                                                       pixels.Height, 32, pixels.Width * 4, SDL_PIXELFORMAT_RGBA32);

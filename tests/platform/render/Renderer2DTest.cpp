@@ -1,6 +1,7 @@
 // The software renderer: what lands on which pixel, in what order, and that the same frame
 // gives the same bytes.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -70,6 +71,15 @@ class Renderer2DTest : public HostTest {
     return l;
   }
   Canvas* MakeCanvas() { return host->CreateObject("Canvas")->AddComponent<Canvas>(); }
+  // A picture on a new canvas, its top-left corner `position` canvas units from the top-left.
+  RawImage* RawImageAt(const char* name, Vec2 position, Vec2 size) {
+    auto* image = host->CreateObject(name, &MakeCanvas()->Owner())->AddComponent<RawImage>();
+    image->AnchorMin = image->AnchorMax = {0, 0};
+    image->Pivot = {0, 0};
+    image->Position = position;
+    image->Size = size;
+    return image;
+  }
 
   Renderer2D* renderer = nullptr;
   Camera* camera = nullptr;
@@ -194,12 +204,7 @@ TEST_F(Renderer2DTest, ButtonsShowWhenTheyAreNotInteractableAndCanvasesScaleWith
 }
 
 TEST_F(Renderer2DTest, ARawImageShowsAPictureMadeAtRunTimeAndItsReplacement) {
-  Canvas* canvas = MakeCanvas();
-  auto* icon = host->CreateObject("Icon", &canvas->Owner())->AddComponent<RawImage>();
-  icon->AnchorMin = icon->AnchorMax = {0, 0};
-  icon->Pivot = {0, 0};
-  icon->Position = {100, 100};
-  icon->Size = {64, 64};
+  RawImage* icon = RawImageAt("Icon", {100, 100}, {64, 64});
   auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
     TexturePixels p;
     p.Width = p.Height = 4;
@@ -212,6 +217,10 @@ TEST_F(Renderer2DTest, ARawImageShowsAPictureMadeAtRunTimeAndItsReplacement) {
   TextureRegistry::Put(icon->Texture, solid(200, 0, 0));  // a new icon under the same key
   Frames(1);
   EXPECT_EQ(Pixel(130, 130), (Rgba{200, 0, 0, 255}));
+  // Drawn stretched, each icon from a copy of its own: the old icon's copy went with it, even
+  // should the new texture take the old one's address.
+  EXPECT_EQ(renderer->CopyCounts().ScaledMade, 2u);
+  EXPECT_EQ(renderer->CopyCounts().ScaledKept, 1u);
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
   TextureRegistry::Clear();
 }
@@ -365,6 +374,191 @@ TEST_F(Renderer2DTest, AnUndrawableTextIsReportedOnceAndNotShapedAgain) {
   text->Value = "OK";  // a drawable text still is drawn, with no more errors
   Frames(1);
   EXPECT_EQ(log.errors.size(), 1u) << log.AllErrors();
+}
+
+// The lit pixels of the last frame: how many, their mean place and whether all are `want`.
+struct Lit {
+  int count = 0;
+  double x = 0, y = 0;
+  int other = 0;  // lit pixels of another colour than `want`
+};
+Lit LitPixels(Renderer2D& renderer, Rgba want) {
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  Lit lit;
+  if (!renderer.ReadPixels(px, w, h)) return lit;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+      ++lit.count, lit.x += x, lit.y += y;
+      // Edges blend into the black; the full-coverage pixels must be the tint exactly.
+      if (p[0] > want.r || p[1] > want.g || p[2] > want.b) ++lit.other;
+    }
+  if (lit.count) lit.x /= lit.count, lit.y /= lit.count;
+  return lit;
+}
+
+class TurnedTextTest : public Renderer2DTest {
+ protected:
+  Text* Caption(const char* value, float degrees, Color color) {
+    if (!canvas) canvas = MakeCanvas();
+    auto* text = host->CreateObject(value, &canvas->Owner())->AddComponent<Text>();
+    text->Value = value;
+    text->Size = {600, 120};
+    text->FontSize = 60;
+    text->Color = color;
+    text->Owner().SetLocalEulerAngles({0, 0, degrees});
+    return text;
+  }
+  Canvas* canvas = nullptr;
+};
+
+TEST_F(TurnedTextTest, ATurnedCaptionIsTurnedOnceWhileItStaysAndDroppedWhenItGoes) {
+  Text* caption = Caption("SUCH THROW", 17, {1, 0.95f, 0.2f, 1});
+  Frames(5);
+  if (log.HasError("no font")) GTEST_SKIP() << "no DejaVu font installed";
+  Renderer2D::Copies c = renderer->CopyCounts();
+  EXPECT_EQ(c.Made, 1u);
+  EXPECT_EQ(c.TurnedMade, 1u);
+  EXPECT_EQ(c.TurnedKept, 1u);
+  // A new colour is a new copy; the old one goes once a frame has passed without it.
+  caption->Color = {1, 0, 0, 1};
+  Frames(3);
+  c = renderer->CopyCounts();
+  EXPECT_EQ(c.Made, 1u);
+  EXPECT_EQ(c.TurnedMade, 2u);
+  EXPECT_EQ(c.TurnedKept, 1u);
+  // Two captions of one text at two turns are two copies of one picture.
+  Caption("SUCH THROW", -8, {1, 0, 0, 1});
+  Frames(2);
+  c = renderer->CopyCounts();
+  EXPECT_EQ(c.Made, 1u);
+  EXPECT_EQ(c.TurnedMade, 3u);
+  EXPECT_EQ(c.TurnedKept, 2u);
+  canvas->Owner().SetActive(false);
+  Frames(1);
+  EXPECT_EQ(renderer->CopyCounts().TurnedKept, 0u);
+  EXPECT_EQ(renderer->CopyCounts().TurnedMade, 3u);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+}
+
+TEST_F(TurnedTextTest, OnlyTextsTurnedOrTintedGetCopies) {
+  struct Case {
+    const char* name;
+    float degrees;
+    Color color;
+    uint64_t copies;
+  } cases[] = {
+      {"upright and white", 0, {1, 1, 1, 1}, 0},
+      {"upright and tinted", 0, {0, 1, 0, 1}, 1},
+      {"turned and white", 30, {1, 1, 1, 1}, 1},
+      {"transparent", 30, {1, 1, 1, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Text* text = Caption("MUCH WOW", c.degrees, c.color);
+    const uint64_t before = renderer->CopyCounts().TurnedMade;
+    Frames(2);
+    if (log.HasError("no font")) GTEST_SKIP() << "no DejaVu font installed";
+    EXPECT_EQ(renderer->CopyCounts().TurnedMade - before, c.copies);
+    host->Destroy(&text->Owner());
+    Frames(1);
+  }
+}
+
+TEST_F(TurnedTextTest, ATurnedCopyDrawsWhatTurningEachFrameDraws) {
+  Caption("SO PHYSICS", 23, {1, 0.5f, 0, 1});
+  struct Case {
+    const char* name;
+    bool ahead;
+  } cases[] = {{"turned by SDL at each draw", false}, {"turned ahead", true}};
+  Lit lit[2];
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    renderer->SetCopiesAhead(cases[i].ahead);
+    Frames(1);
+    if (log.HasError("no font")) GTEST_SKIP() << "no DejaVu font installed";
+    lit[i] = LitPixels(*renderer, {255, 128, 0, 255});
+    EXPECT_GT(lit[i].count, 1000);
+    EXPECT_EQ(lit[i].other, 0);
+  }
+  EXPECT_EQ(renderer->CopyCounts().TurnedMade, 1u);
+  // The same letters in the same place, to a pixel; edges may round the other way.
+  EXPECT_NEAR(lit[1].count, lit[0].count, lit[0].count / 50);
+  EXPECT_NEAR(lit[1].x, lit[0].x, 1.0);
+  EXPECT_NEAR(lit[1].y, lit[0].y, 1.0);
+}
+
+TEST_F(Renderer2DTest, AStretchedTintedPictureFromItsCopyDrawsWhatStretchingEachFrameDraws) {
+  camera->BackgroundColor = {0.2f, 0.4f, 0.6f, 1};
+  TexturePixels picture;  // colours and alphas that differ pixel by pixel
+  picture.Width = picture.Height = 4;
+  for (int i = 0; i < 16; ++i)
+    picture.Rgba.insert(picture.Rgba.end(), {static_cast<uint8_t>(i * 16), static_cast<uint8_t>(255 - i * 12),
+                                             static_cast<uint8_t>(i % 2 ? 255 : 40), static_cast<uint8_t>(i * 17)});
+  RawImage* image = RawImageAt("Effect", {100, 100}, {203, 101});
+  image->Color = {1, 0.5f, 0.25f, 0.85f};
+  image->Texture = TextureRegistry::Add("effect", picture).Key;
+  std::vector<uint8_t> frame[2];
+  for (int ahead = 0; ahead < 2; ++ahead) {
+    renderer->SetCopiesAhead(ahead == 1);
+    Frames(3);
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->ReadPixels(frame[ahead], w, h));
+  }
+  Renderer2D::Copies c = renderer->CopyCounts();
+  EXPECT_EQ(c.ScaledMade, 1u);  // one copy for the three frames
+  EXPECT_EQ(c.ScaledKept, 1u);
+  int differ = 0, far = 0;
+  for (size_t i = 0; i < frame[0].size(); ++i) {
+    const int d = std::abs(frame[0][i] - frame[1][i]);
+    differ += d > 0;
+    far += d > 2;
+  }
+  EXPECT_EQ(far, 0) << differ << " bytes differ";
+  EXPECT_NE(Pixel(150, 150), (Rgba{51, 102, 153, 255}));  // the picture is there at all
+  // A new tint is a new copy; hidden, none is kept.
+  image->Color = {1, 1, 1, 0.5f};
+  Frames(1);
+  EXPECT_EQ(renderer->CopyCounts().ScaledMade, 2u);
+  image->Owner().SetActive(false);
+  Frames(1);
+  EXPECT_EQ(renderer->CopyCounts().ScaledKept, 0u);
+  EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+  TextureRegistry::Clear();
+}
+
+TEST_F(Renderer2DTest, WhatIsOffScreenOrTransparentIsNotDrawnAndWhatIsOnIs) {
+  // A tinted, turned sprite each: only the on-screen, visible one leaves pixels.
+  struct Case {
+    const char* name;
+    Vec3 position;
+    float alpha;
+    bool seen;
+  } cases[] = {
+      {"on screen", {0, 0, 0}, 1, true},
+      {"partly off the right edge", {8.6f, 0, 0}, 1, true},
+      {"off the right edge", {30, 0, 0}, 1, false},
+      {"below the screen", {0, -30, 0}, 1, false},
+      {"transparent", {0, 0, 0}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TexturePixels white;
+    white.Width = white.Height = 4;
+    white.Rgba.assign(64, 255);
+    auto* sprite = host->CreateObject("Block")->AddComponent<SpriteRenderer>();
+    sprite->Sprite = {TextureRegistry::Add("block", white).Key, {2, 2}};
+    sprite->Color = {0, 1, 0, c.alpha};
+    sprite->Owner().SetPosition(c.position);
+    sprite->Owner().SetLocalEulerAngles({0, 0, 20});
+    Frames(1);
+    EXPECT_EQ(LitPixels(*renderer, {0, 255, 0, 255}).count > 0, c.seen);
+    host->Destroy(&sprite->Owner());
+    Frames(1);
+    TextureRegistry::Clear();
+  }
 }
 
 TEST(Renderer2DCaptureTest, TheSameFrameGivesTheSameBytes) {
