@@ -15,7 +15,8 @@ struct Reader {
 size_t Read(void* into, size_t size, size_t count, void* source) {
   auto& r = *static_cast<Reader*>(source);
   const size_t n = std::min(size * count, r.bytes->size() - r.at);
-  std::memcpy(into, r.bytes->data() + r.at, n);
+  // An empty stream has no data pointer, and memcpy takes none even for no bytes.
+  if (n > 0) std::memcpy(into, r.bytes->data() + r.at, n);
   r.at += n;
   return size ? n / size : 0;
 }
