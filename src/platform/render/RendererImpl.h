@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -105,10 +106,27 @@ class TextCache {
   TTF_Font* Font(int pixelSize);
   Entry* Find(const std::string& text, int pixelSize, int wrapWidth);
 
+  // Orders keys of a text and numbers by a view of the text, so that a lookup by a view copies
+  // no string (both sides made views: clang's tuple compares only like with like).
+  struct ByView {
+    using is_transparent = void;
+    template <class... T>
+    static auto Views(const std::tuple<T...>& key) {
+      return std::apply(
+          [](const auto& text, const auto&... rest) {
+            return std::tuple<std::string_view, std::decay_t<decltype(rest)>...>(text, rest...);
+          },
+          key);
+    }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return Views(a) < Views(b);
+    }
+  };
+
   SDL_Renderer* _renderer;
-  // Looked up by views of the text, so a hit copies no string.
-  std::map<Key, Entry, std::less<>> _entries;
-  std::map<TurnedKey, Turned, std::less<>> _turned;
+  std::map<Key, Entry, ByView> _entries;
+  std::map<TurnedKey, Turned, ByView> _turned;
   uint64_t _textsMade = 0, _turnedMade = 0;
   std::map<int, TTF_Font*> _fonts;
   std::string _fontPath;
