@@ -103,7 +103,18 @@ await send('Page.enable');
 await send('Log.enable');
 await send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 720, deviceScaleFactor: 1, mobile: false });
 
-const evaluate = async (expression) => (await send('Runtime.evaluate', { expression, returnByValue: true })).result.value;
+// A reload under way takes the page an expression ran in with it: the question is asked
+// again of the page that comes, a few times, before it is a failure.
+const evaluate = async (expression) => {
+  for (let tries = 0; ; ++tries) {
+    try {
+      return (await send('Runtime.evaluate', { expression, returnByValue: true })).result.value;
+    } catch (e) {
+      if (tries >= 5 || !/navigated or closed|context was destroyed|Cannot find context/.test(e.message)) throw e;
+      await sleep(200);
+    }
+  }
+};
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 async function waitFor(what, test) {
   while (!(await test())) {
