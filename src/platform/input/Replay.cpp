@@ -238,6 +238,13 @@ bool Replay::FromText(const std::string& text, const std::string& path, std::str
   r.Score = score.is_null() ? 0 : score.get<int64_t>();
   r.Stars = stars.is_null() ? 0 : stars.get<int>();
   r.Version = version.is_null() ? std::string() : version.get<std::string>();
+  // What the game writes again must read again: its header holds these three as written
+  // (escapes and all) and fixed fields of at most a few hundred bytes, which a file read with
+  // fewer, shorter or unknown fields need not have had room for.
+  if (const size_t names = Json(r.Scene).dump().size() + Json(r.LevelFile).dump().size() + Json(r.Version).dump().size();
+      names > NamesLimit)
+    return fail("\"scene\", \"file\" and \"version\" take " + std::to_string(names) + " bytes, more than the " +
+                std::to_string(NamesLimit) + " a replay's header keeps for them");
   const Json& first = get("first");
   if (!first.is_number() || !(first.get<double>() > 0) || first.get<double>() > 10)
     return fail("\"first\" must be a frame time in seconds");

@@ -24,6 +24,9 @@ struct Replay {
   // All but "dt" and "input": two file names (a level's path from its scene's folder is at most
   // a path's 4096 bytes) and a few numbers, about 300 bytes in a replay of ours.
   static constexpr size_t HeaderLimit = 8u << 10;
+  // Of the header, what the scene's, the level's and the version's names may take as written:
+  // the rest is room for the fixed fields, so that every replay read can be written again.
+  static constexpr size_t NamesLimit = HeaderLimit - 512;
   // Raised with every change to what decides a play's end (physics, scoring, how levels are
   // read): a replay made under other rules may end otherwise, so a verifier compares versions
   // before it compares outcomes.

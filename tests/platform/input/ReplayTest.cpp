@@ -238,6 +238,9 @@ TEST(ReplayFileTest, AHeaderPastItsBoundIsRefusedAndLongTokensAreCutInTheLine) {
       {"a number of 100 KB", edit("\"seed\":42", "\"seed\":" + std::string(100000, '9')), "number overflow"},
       {"a format of 100 KB", edit("\"replay\":2", "\"replay\":\"" + std::string(100000, 'v') + "\""),
        "is not one this game reads"},
+      // Under the header's bound as read, but not with the fields the game writes of it added.
+      {"a level's name filling the header", edit("\"file\":\"../levels/007.json\"", "\"file\":\"" + std::string(7800, 'a') + "\""),
+       "\"scene\", \"file\" and \"version\" take 78"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
