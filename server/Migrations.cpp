@@ -18,8 +18,12 @@ const std::vector<Migration>& StoreMigrations() {
            "CREATE INDEX levels_by_author ON levels (author, state, created_at)",
            "CREATE TABLE ratings (level_id TEXT NOT NULL REFERENCES levels(id), player_id TEXT NOT NULL REFERENCES"
            " players(id), stars BIGINT NOT NULL, PRIMARY KEY (level_id, player_id))",
-           "CREATE TABLE reports (level_id TEXT NOT NULL REFERENCES levels(id), player_id TEXT NOT NULL REFERENCES"
-           " players(id), reason TEXT NOT NULL, created_at BIGINT NOT NULL, PRIMARY KEY (level_id, player_id))",
+           // PostgreSQL's TEXT holds no NUL, which a JSON string may carry ("\u0000"); SQLite's
+           // does. What a client writes freely is BYTEA there: a report's reason, a batch's id.
+           {"CREATE TABLE reports (level_id TEXT NOT NULL REFERENCES levels(id), player_id TEXT NOT NULL REFERENCES"
+            " players(id), reason TEXT NOT NULL, created_at BIGINT NOT NULL, PRIMARY KEY (level_id, player_id))",
+            "CREATE TABLE reports (level_id TEXT NOT NULL REFERENCES levels(id), player_id TEXT NOT NULL REFERENCES"
+            " players(id), reason BYTEA NOT NULL, created_at BIGINT NOT NULL, PRIMARY KEY (level_id, player_id))"},
            "CREATE TABLE submissions (id TEXT PRIMARY KEY, player_id TEXT NOT NULL REFERENCES players(id),"
            " client_id TEXT NOT NULL, board TEXT NOT NULL, replay TEXT NOT NULL, score BIGINT NOT NULL,"
            " stars BIGINT NOT NULL, state TEXT NOT NULL, reason TEXT NOT NULL DEFAULT '', created_at BIGINT NOT NULL,"
@@ -35,9 +39,12 @@ const std::vector<Migration>& StoreMigrations() {
            "CREATE INDEX jobs_waiting ON jobs (state, created_at, id)",
            "CREATE TABLE rate_uses (key TEXT NOT NULL, window_start BIGINT NOT NULL, uses BIGINT NOT NULL,"
            " PRIMARY KEY (key, window_start))",
-           "CREATE TABLE batches (id TEXT PRIMARY KEY, events BIGINT NOT NULL, created_at BIGINT NOT NULL)",
-           "CREATE TABLE events (batch_id TEXT NOT NULL REFERENCES batches(id), n BIGINT NOT NULL, event TEXT NOT NULL,"
-           " PRIMARY KEY (batch_id, n))",
+           {"CREATE TABLE batches (id TEXT PRIMARY KEY, events BIGINT NOT NULL, created_at BIGINT NOT NULL)",
+            "CREATE TABLE batches (id BYTEA PRIMARY KEY, events BIGINT NOT NULL, created_at BIGINT NOT NULL)"},
+           {"CREATE TABLE events (batch_id TEXT NOT NULL REFERENCES batches(id), n BIGINT NOT NULL, event TEXT NOT NULL,"
+            " PRIMARY KEY (batch_id, n))",
+            "CREATE TABLE events (batch_id BYTEA NOT NULL REFERENCES batches(id), n BIGINT NOT NULL, event TEXT NOT NULL,"
+            " PRIMARY KEY (batch_id, n))"},
        }},
   };
   return migrations;

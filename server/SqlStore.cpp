@@ -65,13 +65,19 @@ bool SqlStore::Run(std::string_view sql, const std::vector<SqlValue>& params, st
 
 bool SqlStore::Migrate() {
   Lock lock(_lock);
-  if (!Run("CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_at BIGINT NOT NULL)", {}))
-    return _error = "the database cannot be read as one: " + _error, false;
+  {
+    SqlTransaction t(*_db, _error);
+    if (!t.Open() || !_db->LockSchema(_error) ||
+        !Run("CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_at BIGINT NOT NULL)",
+             {}) ||
+        !t.Commit(_error))
+      return _error = "the database cannot be read as one: " + _error, false;
+  }
   const std::vector<Migration>& all = StoreMigrations();
   const int latest = all.empty() ? 0 : all.back().Version;
   for (const Migration& m : all) {
     SqlTransaction t(*_db, _error);
-    if (!t.Open()) return false;
+    if (!t.Open() || !_db->LockSchema(_error)) return false;
     std::vector<SqlRow> rows;
     if (!Run("SELECT COALESCE(MAX(version), 0) FROM schema_migrations", {}, &rows)) return false;
     const int64_t at = rows.at(0).Int(0);
@@ -81,8 +87,8 @@ bool SqlStore::Migrate() {
       return false;
     }
     if (at >= m.Version) continue;
-    for (const char* statement : m.Statements)
-      if (!Run(statement, {})) return _error = "migration " + std::to_string(m.Version) + " fails: " + _error, false;
+    for (const MigrationStatement& statement : m.Statements)
+      if (!Run(statement.For(_db->Dialect()), {})) return _error = "migration " + std::to_string(m.Version) + " fails: " + _error, false;
     const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();

@@ -1,5 +1,5 @@
 #pragma once
-// The store on a SQL database (SqlDatabase): SQLite today. Every statement binds its values;
+// The store on a SQL database (SqlDatabase): SQLite, or PostgreSQL inside PgStore. Every statement binds its values;
 // none is put together from them. One connection, used by one thread at a time; a process
 // opens one store for its requests and one for each worker.
 #include <memory>
@@ -14,8 +14,7 @@ class SqlStore final : public Store {
   // null, with the reason, for a database it cannot migrate: one from a newer server, or one
   // a migration fails on. The server does not start on such a database.
   static std::unique_ptr<SqlStore> Open(std::unique_ptr<SqlDatabase> db, std::string& error);
-  // The schema version the database is at.
-  int64_t SchemaVersion();
+  int64_t SchemaVersion() override;
 
   const std::string& Error() const override { return _error; }
   bool AddPlayer(const std::string& id, const std::string& tokenHash, int64_t now) override;

@@ -1,7 +1,7 @@
 #pragma once
 // Everything the server keeps, behind one interface: the HTTP processes keep no state of their
 // own, so any number of them (and of workers) can share one store. SqlStore implements it on
-// SqlDatabase (SQLite today; the statements are written for PostgreSQL to take as they are).
+// SqlDatabase (SQLite, or PostgreSQL, whose PgStore adds the reconnection a server needs).
 //
 // Times are milliseconds since 1970, given by the caller, so that tests choose them.
 #include <cstdint>
@@ -72,6 +72,8 @@ class Store {
   virtual ~Store() = default;
   // The last error, one line, for the log (never a token: none is stored).
   virtual const std::string& Error() const = 0;
+  // The schema version the database is at; -1 when it cannot be read.
+  virtual int64_t SchemaVersion() = 0;
 
   virtual bool AddPlayer(const std::string& id, const std::string& tokenHash, int64_t now) = 0;
   virtual std::optional<Player> PlayerByToken(const std::string& tokenHash) = 0;

@@ -1,5 +1,6 @@
 // slingshot-server: leaderboards whose every score is proven by playing its replay again, and
-// players' levels published once proven winnable, on one SQLite file (docs/server.md).
+// players' levels published once proven winnable, on one SQLite file or a PostgreSQL database
+// (docs/server.md).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,13 +14,14 @@
 #include "platform/core/TextFile.h"
 #include "server/ApiServer.h"
 #include "server/LevelCatalog.h"
-#include "server/SqlStore.h"
+#include "server/Stores.h"
 #include "server/Verifier.h"
 
 namespace {
 const char* const Usage =
-    "usage: slingshot-server --db FILE [options]\n"
+    "usage: slingshot-server --db FILE|URI [options]\n"
     "  --db FILE             the SQLite database (made when missing, migrated at start)\n"
+    "  --db postgresql://USER@HOST:PORT/NAME  a PostgreSQL database (a libpq URI, migrated at start)\n"
     "  --listen HOST:PORT    where to serve (default 127.0.0.1:8791, loopback only)\n"
     "  --content DIR         the game's content (default: found as the game finds it)\n"
     "  --game PROGRAM        the game, run headless to verify (default: slingshot beside this)\n"
@@ -93,7 +95,8 @@ int main(int argc, char** argv) {
       return std::fprintf(stderr, "slingshot-server: unknown option '%s'\n%s", argv[i - 1], Usage), 2;
     }
   }
-  if (db.empty()) return std::fprintf(stderr, "slingshot-server: --db FILE is needed\n%s", Usage), 2;
+  if (db.empty()) return std::fprintf(stderr, "slingshot-server: --db FILE or --db URI is needed\n%s", Usage), 2;
+  if (const std::string why = Stores::Unsupported(db); !why.empty()) return Fail(why);
   const size_t colon = listen.rfind(':');
   long port = 0;
   if (colon == std::string::npos || colon == 0 || !Number(std::string_view(listen).substr(colon + 1), 0, 65535, port))
@@ -117,13 +120,7 @@ int main(int argc, char** argv) {
 
   LevelCatalog catalog;
   if (!catalog.Load(verifier.Scene, error)) return Fail(error);
-  auto openStore = [db](std::string& why) -> std::unique_ptr<Store> {
-    std::unique_ptr<SqlDatabase> sql = SqlDatabase::OpenSqlite(db, 5000, why);
-    if (!sql) return why = db + ": " + why, nullptr;
-    std::unique_ptr<SqlStore> store = SqlStore::Open(std::move(sql), why);
-    if (!store) why = db + ": " + why;
-    return store;
-  };
+  auto openStore = [db](std::string& why) { return Stores::Open(db, why); };
   std::unique_ptr<Store> store = openStore(error);
   if (!store) return Fail(error);
   Verifier workers(verifier, catalog, openStore);

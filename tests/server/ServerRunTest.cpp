@@ -1,8 +1,9 @@
-// The real server on a temporary SQLite file and a loopback port, with the real game as its
-// worker, reached over HTTP as a client would: a player is made, a level-1 win recorded by the
-// game headless and scripted is submitted and appears on the board as verified; replays
-// edited (the score, the input, the level, the version, the result, the whole file) are
-// refused with their reasons; a level file is uploaded, proven, listed, rated and downloaded.
+// The real server on a loopback port, on each backend (a temporary SQLite file, a private
+// PostgreSQL cluster), with the real game as its worker, reached over HTTP as a client would:
+// a player is made, a level-1 win recorded by the game headless and scripted is submitted and
+// appears on the board as verified; replays edited (the score, the input, the level, the
+// version, the result, the whole file) are refused with their reasons; a level file is
+// uploaded, proven, listed, rated and downloaded.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include "tests/common/ChildProcess.h"
 #include "tests/common/TestHost.h"
 #include "tests/common/TextFiles.h"
+#include "tests/server/TestDatabase.h"
 
 namespace {
 using Json = nlohmann::json;
@@ -24,12 +26,14 @@ const char* const WinLevelOne =
     "{\"frame\":180,\"until\":\"Canvas/GameOver/Win\"}\n{\"frame\":200,\"click\":\"Canvas/GameOver/Win/SaveReplay\"}\n"
     "{\"frame\":210,\"quit\":true}\n";
 
-class ServerRunTest : public ::testing::Test {
+class ServerFixture : public ::testing::Test {
  protected:
+  explicit ServerFixture(Backend backend) : database(backend, dir) {}
   void SetUp() override {
+    SLINGSHOT_NEED_DATABASE(database);
     ChildProcess p;
     p.program = SLINGSHOT_SERVER;
-    p.args = {"--db", (dir.Path() / "server.db").string(), "--listen", "127.0.0.1:0", "--game", SLINGSHOT_PROGRAM,
+    p.args = {"--db", database.Db(), "--listen", "127.0.0.1:0", "--game", SLINGSHOT_PROGRAM,
               "--content", std::string(SLINGSHOT_SOURCE_DIR) + "/content", "--workers", "2",
               // The test polls for results: its one address asks far more than a player's game.
               "--address-requests", "100000"};
@@ -112,11 +116,17 @@ class ServerRunTest : public ::testing::Test {
   }
 
   TempDir dir;
+  TestDatabase database;
   pid_t _pid = -1;
   int _port = 0;
 };
 
-TEST_F(ServerRunTest, AWinIsVerifiedByPlayingItAgainAndEditedOnesAreRefused) {
+class ServerRunTest : public ServerFixture, public ::testing::WithParamInterface<Backend> {
+ protected:
+  ServerRunTest() : ServerFixture(GetParam()) {}
+};
+
+TEST_P(ServerRunTest, AWinIsVerifiedByPlayingItAgainAndEditedOnesAreRefused) {
   const std::string replay = RecordWin();
   const Json original = Json::parse(replay);
   ASSERT_EQ(original["result"], "won");
@@ -193,7 +203,7 @@ TEST_F(ServerRunTest, AWinIsVerifiedByPlayingItAgainAndEditedOnesAreRefused) {
   EXPECT_EQ(mine.body["entry"]["rank"], 1);
 }
 
-TEST_F(ServerRunTest, ALevelFileIsProvenThenListedRatedAndDownloaded) {
+TEST_P(ServerRunTest, ALevelFileIsProvenThenListedRatedAndDownloaded) {
   const std::string author = NewPlayer("Builder");
   const std::string fan = NewPlayer("Fan");
   const Json game = Json::parse(ReadAll(std::string(SLINGSHOT_SOURCE_DIR) + "/content/levels/001.json"));
@@ -253,7 +263,7 @@ TEST_F(ServerRunTest, ALevelFileIsProvenThenListedRatedAndDownloaded) {
 
 // A win on a level of the player's own, published on the server: the worker plays it on the
 // server's copy of the level, whatever number the player's game gave it among their levels.
-TEST_F(ServerRunTest, AWinOnAPublishedLevelIsPlayedOnTheServersCopy) {
+TEST_P(ServerRunTest, AWinOnAPublishedLevelIsPlayedOnTheServersCopy) {
   const std::string token = NewPlayer("Maker");
   // Level 1 with another threshold for two stars: another level, won by the same throw.
   Json level = Json::parse(ReadAll(std::string(SLINGSHOT_SOURCE_DIR) + "/content/levels/001.json"));
@@ -289,7 +299,7 @@ TEST_F(ServerRunTest, AWinOnAPublishedLevelIsPlayedOnTheServersCopy) {
 
 // The released game pointed at the server: it signs in, fetches its remote settings, shows the
 // banner with its icon and uploads its analytics, all without an error line.
-TEST_F(ServerRunTest, TheGameItselfIsServedItsRemoteSettingsBannerAndCollector) {
+TEST_P(ServerRunTest, TheGameItselfIsServedItsRemoteSettingsBannerAndCollector) {
   const std::string base = "http://127.0.0.1:" + std::to_string(_port);
   const std::string config =
       dir.Write("services.json", Json{{"remoteConfigUrl", base + "/remote"}, {"collectorUrl", base + "/collect"}}.dump());
@@ -307,10 +317,13 @@ TEST_F(ServerRunTest, TheGameItselfIsServedItsRemoteSettingsBannerAndCollector) 
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "data" / "analytics.jsonl.sent")) << "the collector took the events";
 }
 
+INSTANTIATE_TEST_SUITE_P(Backends, ServerRunTest, ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
+
 // A server with a low write limit: a player past it is told to wait, another player is not,
 // and what was refused was not stored.
-class ServerLimitsTest : public ServerRunTest {
+class ServerLimitsTest : public ServerFixture {
  protected:
+  ServerLimitsTest() : ServerFixture(Backend::Sqlite) {}
   std::vector<std::string> ExtraArgs() const override { return {"--player-writes", "3"}; }
 };
 

@@ -1,23 +1,26 @@
-// The server's store on a temporary SQLite file: its migrations (a fresh file, one reopened,
-// one from a newer server, one that is no database, one a migration fails on), the claims of
-// jobs by two connections at once, submissions that a retry does not double, the ranks of a
-// board, rate windows and analytics batches counted once.
+// The server's store on each backend, a temporary SQLite file and a private PostgreSQL
+// cluster: its migrations (a fresh database, one reopened, one from a newer server, one it
+// cannot read, one a migration fails on, several servers starting at once), the claims of jobs
+// by connections at once, submissions that a retry does not double, the ranks of a board, rate
+// windows and analytics batches counted once. On PostgreSQL alone: claims that pass a row
+// another claimer holds, connections lost and made again, and errors that never show a
+// connection string's password.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <thread>
 
-#include "server/SqlStore.h"
-#include "tests/common/TestHost.h"
+#include "tests/server/TestDatabase.h"
 
 namespace {
 
-class StoreTest : public ::testing::Test {
+class StoreTest : public ::testing::TestWithParam<Backend> {
  protected:
-  std::unique_ptr<SqlStore> Open(std::string* error = nullptr) {
+  void SetUp() override { SLINGSHOT_NEED_DATABASE(database); }
+
+  std::unique_ptr<Store> Open(std::string* error = nullptr) {
     std::string why;
-    std::unique_ptr<SqlDatabase> db = SqlDatabase::OpenSqlite(file, 5000, why);
-    std::unique_ptr<SqlStore> store = db ? SqlStore::Open(std::move(db), why) : nullptr;
+    std::unique_ptr<Store> store = Stores::Open(database.Db(), why);
     if (error) {
       *error = why;
     } else {
@@ -25,12 +28,42 @@ class StoreTest : public ::testing::Test {
     }
     return store;
   }
-  // Runs one statement on the file, as another program would.
-  void Sql(const std::string& statement) {
+  // A connection of its own to the database, as another program would have.
+  std::unique_ptr<SqlDatabase> Connect() {
     std::string why;
-    std::unique_ptr<SqlDatabase> db = SqlDatabase::OpenSqlite(file, 5000, why);
-    ASSERT_TRUE(db) << why;
+    std::unique_ptr<SqlDatabase> db = Stores::OpenDatabase(database.Db(), why);
+    EXPECT_TRUE(db) << why;
+    return db;
+  }
+  // Runs one statement on the database, as another program would.
+  void Sql(const std::string& statement) {
+    std::unique_ptr<SqlDatabase> db = Connect();
+    ASSERT_TRUE(db);
+    std::string why;
     ASSERT_TRUE(db->Run(statement, {}, nullptr, why)) << why;
+  }
+  int64_t Count(SqlDatabase& db, const std::string& query, const std::vector<SqlValue>& params = {}) {
+    std::vector<SqlRow> rows;
+    std::string why;
+    EXPECT_TRUE(db.Run(query, params, &rows, why)) << why;
+    return rows.empty() ? -1 : rows[0].Int(0);
+  }
+  bool HasTable(const std::string& name) {
+    std::unique_ptr<SqlDatabase> db = Connect();
+    return db && Count(*db,
+                       GetParam() == Backend::Postgres
+                           ? "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = 'public' AND table_name = $1"
+                           : "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = $1",
+                       {name}) == 1;
+  }
+  // An empty database again.
+  void Erase() {
+    if (GetParam() == Backend::Sqlite) {
+      std::filesystem::remove(database.Db());
+      return;
+    }
+    Sql("DROP SCHEMA public CASCADE");
+    Sql("CREATE SCHEMA public");
   }
   // A player with a made-up token hash.
   std::string AddPlayer(Store& store, const std::string& id, const std::string& name = "") {
@@ -51,12 +84,20 @@ class StoreTest : public ::testing::Test {
     s.CreatedAt = 2000;
     return s;
   }
+  void AddJobs(Store& store, int count) {
+    AddPlayer(store, "p1");
+    for (int i = 0; i < count; ++i) {
+      Submission s = Score("p1", "k" + std::to_string(i), i);
+      bool fresh = false;
+      ASSERT_TRUE(store.Submit(s, fresh)) << store.Error();
+    }
+  }
 
   TempDir dir;
-  std::string file = (dir.Path() / "server.db").string();
+  TestDatabase database{GetParam(), dir};
 };
 
-TEST_F(StoreTest, MigratesAFreshFileAndReopensItAsItIs) {
+TEST_P(StoreTest, MigratesAFreshFileAndReopensItAsItIs) {
   {
     auto store = Open();
     ASSERT_TRUE(store);
@@ -72,7 +113,8 @@ TEST_F(StoreTest, MigratesAFreshFileAndReopensItAsItIs) {
   EXPECT_FALSE(again->PlayerByToken("p1")) << "a player is found by the hash of their token only";
 }
 
-TEST_F(StoreTest, RefusesADatabaseItCannotMigrate) {
+TEST_P(StoreTest, RefusesADatabaseItCannotMigrate) {
+  const bool pg = GetParam() == Backend::Postgres;
   const struct {
     const char* name;
     std::function<void()> prepare;
@@ -84,45 +126,95 @@ TEST_F(StoreTest, RefusesADatabaseItCannotMigrate) {
          Sql("INSERT INTO schema_migrations (version, applied_at) VALUES (99, 0)");
        },
        "schema version 99, newer than this server's 1"},
-      {"a file that is no database", [this] { dir.Write("server.db", std::string(8192, 'x')); },
-       "file is not a database"},
-      {"one whose tables clash with the first migration",
-       [this] { Sql("CREATE TABLE players (something TEXT)"); }, "migration 1 fails: table players already exists"},
+      {"one whose tables clash with the first migration", [this] { Sql("CREATE TABLE players (something TEXT)"); },
+       pg ? "migration 1 fails: relation \"players\" already exists" : "migration 1 fails: table players already exists"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(file);
+    Erase();
     c.prepare();
     std::string error;
     EXPECT_FALSE(Open(&error));
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
   }
   // A failed migration leaves nothing of itself behind: the version is still none.
-  std::string why;
-  auto db = SqlDatabase::OpenSqlite(file, 5000, why);
-  std::vector<SqlRow> rows;
-  ASSERT_TRUE(db->Run("SELECT COUNT(*) FROM schema_migrations", {}, &rows, why)) << why;
-  EXPECT_EQ(rows[0].Int(0), 0);
-  ASSERT_TRUE(db->Run("SELECT COUNT(*) FROM sqlite_master WHERE name = 'jobs'", {}, &rows, why));
-  EXPECT_EQ(rows[0].Int(0), 0) << "the migration's earlier statements were rolled back";
+  std::unique_ptr<SqlDatabase> db = Connect();
+  ASSERT_TRUE(db);
+  EXPECT_EQ(Count(*db, "SELECT COUNT(*) FROM schema_migrations"), 0);
+  EXPECT_FALSE(HasTable("jobs")) << "the migration's earlier statements were rolled back";
 }
 
-TEST_F(StoreTest, ValuesAreBoundNeverSpliced) {
+TEST_P(StoreTest, SaysWhyItCannotReadADatabase) {
+  // What is no database: a file of something else, a database the cluster does not have.
+  std::string db = database.Db(), says = "file is not a database";
+  if (GetParam() == Backend::Sqlite) {
+    dir.Write("server.db", std::string(8192, 'x'));
+  } else {
+    db = db.substr(0, db.rfind('/')) + "/nothere";
+    says = "database \"nothere\" does not exist";
+  }
+  std::string error;
+  EXPECT_FALSE(Stores::Open(db, error));
+  EXPECT_EQ(error.rfind(db + ": ", 0), 0u) << "the error names the database: " << error;
+  EXPECT_NE(error.find(says), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+}
+
+TEST_P(StoreTest, SeveralServersStartingAtOnceMigrateOnce) {
+  constexpr int Servers = 4;
+  std::vector<std::unique_ptr<Store>> stores(Servers);
+  std::vector<std::string> errors(Servers);
+  std::vector<std::thread> starts;
+  for (int i = 0; i < Servers; ++i)
+    starts.emplace_back([&, i] { stores[static_cast<size_t>(i)] = Stores::Open(database.Db(), errors[static_cast<size_t>(i)]); });
+  for (std::thread& t : starts) t.join();
+  for (int i = 0; i < Servers; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(stores[static_cast<size_t>(i)]) << errors[static_cast<size_t>(i)];
+    EXPECT_EQ(stores[static_cast<size_t>(i)]->SchemaVersion(), 1);
+  }
+  std::unique_ptr<SqlDatabase> db = Connect();
+  ASSERT_TRUE(db);
+  EXPECT_EQ(Count(*db, "SELECT COUNT(*) FROM schema_migrations"), 1) << "each migration applied once";
+}
+
+TEST_P(StoreTest, ValuesAreBoundNeverSpliced) {
   auto store = Open();
   const std::string hostile = "x'); DROP TABLE players; --";
   AddPlayer(*store, "p1");
   ASSERT_TRUE(store->SetName("p1", hostile));
   EXPECT_EQ(store->PlayerById("p1")->Name, hostile);
   EXPECT_FALSE(store->PlayerById(hostile));
+  std::unique_ptr<SqlDatabase> db = Connect();
+  ASSERT_TRUE(db);
   std::string why;
-  auto db = SqlDatabase::OpenSqlite(file, 5000, why);
   EXPECT_FALSE(db->Run("SELECT 1; DROP TABLE players", {}, nullptr, why)) << "a second statement never runs";
-  EXPECT_EQ(why, "one statement at a time");
+  EXPECT_NE(why.find(GetParam() == Backend::Postgres ? "cannot insert multiple commands" : "one statement at a time"),
+            std::string::npos)
+      << why;
   EXPECT_FALSE(db->Run("SELECT $1", {}, nullptr, why)) << "a parameter left unbound is an error, not a NULL";
   EXPECT_TRUE(store->PlayerById("p1"));
+  // What a JSON string may carry, a NUL among it, is kept as sent where a client writes freely.
+  const std::string nul("a\0'b", 4);
+  StoredLevel level;
+  level.Id = "l1";
+  level.Author = "p1";
+  bool fresh = false, already = false;
+  ASSERT_TRUE(store->AddLevel(level, fresh)) << store->Error();
+  ASSERT_TRUE(store->Report("l1", "p1", nul, 1, already)) << store->Error();
+  EXPECT_FALSE(already);
+  ASSERT_TRUE(store->Report("l1", "p1", nul, 2, already));
+  EXPECT_TRUE(already);
+  ASSERT_TRUE(store->Collect(nul, {"{}"}, 1, fresh)) << store->Error();
+  EXPECT_TRUE(fresh);
+  ASSERT_TRUE(store->Collect(nul, {"{}"}, 2, fresh));
+  EXPECT_FALSE(fresh) << "the batch's id is the whole of it, NUL and all";
+  ASSERT_TRUE(store->Collect(std::string("a\0", 2), {"{}"}, 3, fresh));
+  EXPECT_TRUE(fresh) << "an id is not cut at its NUL";
+  EXPECT_EQ(Count(*db, "SELECT COUNT(*) FROM reports WHERE reason = $1", {nul}), 1);
 }
 
-TEST_F(StoreTest, ARetriedSubmissionIsTheFirstOne) {
+TEST_P(StoreTest, ARetriedSubmissionIsTheFirstOne) {
   auto store = Open();
   AddPlayer(*store, "p1");
   AddPlayer(*store, "p2");
@@ -147,31 +239,33 @@ TEST_F(StoreTest, ARetriedSubmissionIsTheFirstOne) {
   EXPECT_EQ(subjects, (std::set<std::string>{first.Id, other.Id}));
 }
 
-TEST_F(StoreTest, TwoConnectionsNeverClaimOneJob) {
-  auto a = Open();
-  auto b = Open();
-  AddPlayer(*a, "p1");
-  constexpr int Jobs = 40;
-  for (int i = 0; i < Jobs; ++i) {
-    Submission s = Score("p1", "k" + std::to_string(i), i);
-    bool fresh = false;
-    ASSERT_TRUE(a->Submit(s, fresh));
+TEST_P(StoreTest, ConnectionsClaimingAtOnceNeverGetOneJob) {
+  constexpr int Jobs = 60, Claimers = 4;
+  {
+    auto store = Open();
+    AddJobs(*store, Jobs);
   }
-  std::vector<std::string> seenA, seenB;
-  auto drain = [](SqlStore& store, const std::string& worker, std::vector<std::string>& seen) {
-    while (auto job = store.Claim(worker, 5000, 0)) seen.push_back(job->Id);
-  };
-  std::thread ta(drain, std::ref(*a), "a", std::ref(seenA));
-  std::thread tb(drain, std::ref(*b), "b", std::ref(seenB));
-  ta.join();
-  tb.join();
-  std::set<std::string> all(seenA.begin(), seenA.end());
-  all.insert(seenB.begin(), seenB.end());
-  EXPECT_EQ(all.size(), seenA.size() + seenB.size()) << "no job was claimed twice";
+  std::vector<std::unique_ptr<Store>> stores;
+  for (int i = 0; i < Claimers; ++i) stores.push_back(Open());
+  std::vector<std::vector<std::string>> seen(Claimers);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < Claimers; ++i)
+    threads.emplace_back([&, i] {
+      Store& store = *stores[static_cast<size_t>(i)];
+      while (auto job = store.Claim("w" + std::to_string(i), 5000, 0)) seen[static_cast<size_t>(i)].push_back(job->Id);
+    });
+  for (std::thread& t : threads) t.join();
+  std::set<std::string> all;
+  size_t claims = 0;
+  for (const auto& s : seen) {
+    all.insert(s.begin(), s.end());
+    claims += s.size();
+  }
+  EXPECT_EQ(all.size(), claims) << "no job was claimed twice";
   EXPECT_EQ(all.size(), size_t{Jobs}) << "and every job was claimed";
 }
 
-TEST_F(StoreTest, AClaimIsTakenOverWhenStaleAndAJobCanBeRetried) {
+TEST_P(StoreTest, AClaimIsTakenOverWhenStaleAndAJobCanBeRetried) {
   auto store = Open();
   AddPlayer(*store, "p1");
   Submission s = Score("p1", "k", 1);
@@ -193,7 +287,7 @@ TEST_F(StoreTest, AClaimIsTakenOverWhenStaleAndAJobCanBeRetried) {
   EXPECT_FALSE(store->Claim("live", 10000000, 9999999)) << "a finished job is never claimed again";
 }
 
-TEST_F(StoreTest, ABoardRanksEachPlayersBestVerifiedScore) {
+TEST_P(StoreTest, ABoardRanksEachPlayersBestVerifiedScore) {
   auto store = Open();
   const struct {
     const char* player;
@@ -245,7 +339,7 @@ TEST_F(StoreTest, ABoardRanksEachPlayersBestVerifiedScore) {
   EXPECT_EQ(store->SubmissionById(anaBest)->State, SubmissionState::Verified);
 }
 
-TEST_F(StoreTest, LevelsAreOneByTheirIdAndRatedOnce) {
+TEST_P(StoreTest, LevelsAreOneByTheirIdAndRatedOnce) {
   auto store = Open();
   AddPlayer(*store, "author");
   AddPlayer(*store, "fan");
@@ -300,7 +394,7 @@ TEST_F(StoreTest, LevelsAreOneByTheirIdAndRatedOnce) {
   EXPECT_EQ(store->Levels(LevelOrder::Newest, "", 1, 10).size(), 1u);
 }
 
-TEST_F(StoreTest, RateWindowsAndBatchesCountOnce) {
+TEST_P(StoreTest, RateWindowsAndBatchesCountOnce) {
   auto store = Open();
   for (int i = 1; i <= 3; ++i) EXPECT_TRUE(store->Allow("address:1.2.3.4", 60000, 3)) << i;
   EXPECT_FALSE(store->Allow("address:1.2.3.4", 60000, 3)) << "the fourth in one window";
@@ -313,5 +407,89 @@ TEST_F(StoreTest, RateWindowsAndBatchesCountOnce) {
   EXPECT_FALSE(fresh);
   EXPECT_EQ(store->CollectedEvents(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
+
+// What only PostgreSQL's store does: many claimers pass each other's rows, connections go
+// and come back, the network's URIs carry passwords.
+class PgStoreTest : public StoreTest {};
+
+TEST_P(PgStoreTest, AClaimPassesARowAnotherClaimerHolds) {
+  auto store = Open();
+  AddJobs(*store, 2);
+  // Another worker in the middle of its claim: the oldest job's row locked, not yet updated.
+  std::unique_ptr<SqlDatabase> other = Connect();
+  ASSERT_TRUE(other);
+  std::string why;
+  std::vector<SqlRow> held;
+  ASSERT_TRUE(other->Begin(why)) << why;
+  ASSERT_TRUE(other->Run("SELECT id FROM jobs ORDER BY created_at, id LIMIT 1 FOR UPDATE", {}, &held, why)) << why;
+  ASSERT_EQ(held.size(), 1u);
+  const std::optional<Job> mine = store->Claim("w", 5000, 0);
+  ASSERT_TRUE(mine) << "the claim did not wait for the held row: " << store->Error();
+  EXPECT_NE(mine->Id, held[0].Text(0));
+  EXPECT_FALSE(store->Claim("w", 5000, 0)) << "the held job is the other worker's to take";
+  other->Rollback();
+  const std::optional<Job> freed = store->Claim("w", 5000, 0);
+  ASSERT_TRUE(freed) << "a worker that let go of its row left the job waiting";
+  EXPECT_EQ(freed->Id, held[0].Text(0));
+}
+
+TEST_P(PgStoreTest, ALostConnectionIsMadeAgainOnceThenTheRequestFails) {
+  auto store = Open();
+  AddPlayer(*store, "p1", "Ana");
+  // The cluster's administrator, on its maintenance database.
+  std::string why;
+  std::unique_ptr<SqlDatabase> admin =
+      Stores::OpenDatabase(database.Db().substr(0, database.Db().rfind('/')) + "/postgres", why);
+  ASSERT_TRUE(admin) << why;
+  auto dropOthers = [&] {
+    Count(*admin, "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = 'slingshot'");
+  };
+  dropOthers();
+  ASSERT_TRUE(store->PlayerById("p1")) << "the request was made again on a new connection: " << store->Error();
+  dropOthers();
+  bool fresh = false;
+  Submission s = Score("p1", "k", 5);
+  ASSERT_TRUE(store->Submit(s, fresh)) << "a transaction too: " << store->Error();
+  EXPECT_TRUE(fresh);
+
+  // A database that takes no connection: the one try fails, and the error says so.
+  ASSERT_TRUE(admin->Run("ALTER DATABASE slingshot WITH ALLOW_CONNECTIONS false", {}, nullptr, why)) << why;
+  dropOthers();
+  EXPECT_FALSE(store->PlayerById("p1"));
+  EXPECT_NE(store->Error().find("the connection to the database was lost and could not be made again"), std::string::npos)
+      << store->Error();
+  EXPECT_FALSE(store->Claim("w", 5000, 0));
+  ASSERT_TRUE(admin->Run("ALTER DATABASE slingshot WITH ALLOW_CONNECTIONS true", {}, nullptr, why)) << why;
+  EXPECT_TRUE(store->PlayerById("p1")) << "a later request connects again: " << store->Error();
+}
+
+TEST_P(PgStoreTest, ErrorsNeverShowThePassword) {
+  // The cluster's own address, with a password (which its trust of the user lets pass).
+  std::string server = database.Db().substr(0, database.Db().rfind('/'));
+  server.replace(server.find("slingshot@"), 10, "slingshot:Hunter2Secret@");
+  const struct {
+    const char* name;
+    std::string uri;
+    const char* says;
+  } cases[] = {
+      {"a database that is not there", server + "/nothere", "does not exist"},
+      {"no server at the port", "postgresql://slingshot:Hunter2Secret@127.0.0.1:1/x", "port 1 failed"},
+      {"a password libpq cannot decode, which it quotes", "postgresql://slingshot:Hunter2%zzSecret@127.0.0.1:1/x",
+       "percent-encoded"},
+      {"a password as a parameter", "postgres://slingshot@127.0.0.1:1/x?password=Hunter2Secret&nonsense=1", "nonsense"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_FALSE(Stores::Open(c.uri, error));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_EQ(error.find("Hunter2"), std::string::npos) << error;
+    EXPECT_NE(error.find("***"), std::string::npos) << "the URI is named, its password hidden: " << error;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PgStoreTest, ::testing::Values(Backend::Postgres), BackendName);
 
 }  // namespace

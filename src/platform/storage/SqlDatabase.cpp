@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 int64_t SqlRow::Int(size_t i) const {
   const SqlValue& v = Values.at(i);
@@ -95,6 +97,8 @@ class SqliteDatabase final : public SqlDatabase {
     if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
   }
   std::string_view ClaimClause() const override { return {}; }
+  SqlDialect Dialect() const override { return SqlDialect::Sqlite; }
+  bool LockSchema(std::string&) override { return true; }
 
  private:
   bool Fail(std::string& error, sqlite3_stmt* stmt) {
@@ -119,7 +123,13 @@ std::unique_ptr<SqlDatabase> SqlDatabase::OpenSqlite(const std::string& file, in
   auto out = std::make_unique<SqliteDatabase>(db);
   // A file that is not a database fails at its first read, here, not at a later request.
   std::vector<SqlRow> mode;
-  if (!out->Run("PRAGMA journal_mode=WAL", {}, &mode, error) || !out->Run("PRAGMA foreign_keys=ON", {}, nullptr, error) ||
+  // Two connections switching a new file to WAL at once: the loser's busy handler is not
+  // called (waiting could deadlock), so it waits here, as long as for any other write.
+  for (int waited = 0; !out->Run("PRAGMA journal_mode=WAL", {}, &mode, error); waited += 10) {
+    if ((sqlite3_errcode(db) & 0xff) != SQLITE_BUSY || waited >= busyMs) return nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!out->Run("PRAGMA foreign_keys=ON", {}, nullptr, error) ||
       !out->Run("PRAGMA synchronous=NORMAL", {}, nullptr, error))
     return nullptr;
   return out;

@@ -13,6 +13,9 @@
 
 using SqlValue = std::variant<std::monostate, int64_t, double, std::string>;  // monostate: NULL
 
+// Whose SQL a database speaks, for the few statements that must differ (docs/server.md).
+enum class SqlDialect { Sqlite, Postgres };
+
 struct SqlRow {
   std::vector<SqlValue> Values;
   bool IsNull(size_t i) const { return std::holds_alternative<std::monostate>(Values.at(i)); }
@@ -39,6 +42,11 @@ class SqlDatabase {
   // write transaction already excludes every other writer; PostgreSQL's FOR UPDATE SKIP
   // LOCKED lets claimers pass each other's rows.
   virtual std::string_view ClaimClause() const = 0;
+  virtual SqlDialect Dialect() const = 0;
+  // Inside a transaction: waits until no other connection is migrating the schema. SQLite's
+  // write transaction is that lock already; PostgreSQL's lets two servers that start at once
+  // each create the same table.
+  virtual bool LockSchema(std::string& error) = 0;
 
   // Opens (or makes) an SQLite file: write-ahead log, a wait of `busyMs` for another
   // process's write, foreign keys on. Null with the reason.
