@@ -37,6 +37,9 @@ std::unique_ptr<PgDatabase> PgDatabase::Open(const std::string& uri, std::string
   std::unique_ptr<PgDatabase> db(new PgDatabase(conn, uri));
   if (!conn) return error = "out of memory", nullptr;
   if (PQstatus(conn) != CONNECTION_OK) return error = db->Message(PQerrorMessage(conn)), nullptr;
+  // libpq prints the server's notices ("already exists, skipping") on stderr, where the
+  // server's output is its own lines: they are no errors, and go unsaid.
+  PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
   // Times and ids are the server's, so the session's settings change nothing it reads, but
   // the text of values must be UTF-8 both ways.
   if (PQsetClientEncoding(conn, "UTF8") != 0) return error = db->Message(PQerrorMessage(conn)), nullptr;

@@ -85,11 +85,17 @@ std::string PgText::Redacted(std::string_view uri) {
 }
 
 std::string PgText::Scrubbed(std::string_view message, const std::vector<std::string>& secrets, size_t longest) {
-  std::string out(message);
-  for (const std::string& s : secrets)
+  // libpq ends its messages with a line break and may add lines of detail: one line for a log,
+  // made before the secrets go, so that joining lines cannot make one of them whole again.
+  auto oneLine = [](std::string text) {
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+    return text;
+  };
+  std::string out = oneLine(std::string(message));
+  for (const std::string& secret : secrets) {
+    const std::string s = oneLine(secret);
     for (size_t i = out.find(s); i != std::string::npos; i = out.find(s, i + Hidden.size())) out.replace(i, s.size(), Hidden);
-  // libpq ends its messages with a line break and may add lines of detail: one line for a log.
-  std::replace_if(out.begin(), out.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+  }
   while (!out.empty() && out.back() == ' ') out.pop_back();
   if (out.size() > longest) out = out.substr(0, longest) + "...";
   return out;
