@@ -44,9 +44,11 @@ class PgStore final : public Store {
  private:
   PgStore(std::unique_ptr<SqlStore> sql, PgDatabase& db) : _sql(std::move(sql)), _db(db) {}
   // Runs `request`; once more on a new connection when the connection broke under it. Every
-  // request of the store is whole in one transaction or one statement, and those that write
-  // are idempotent or harmless twice (a rate counted twice, a claim that goes stale), so the
-  // second try is safe even when the first one's commit reached the database.
+  // request of the store is whole in one transaction or one statement, so a first try that
+  // broke left nothing half done. Should its commit have reached the database all the same,
+  // the second try finds it there: submissions, levels and batches are the same one again, a
+  // rating or report is "already" made, a new player's id is taken (an error), a use is
+  // counted twice against a rate, and a claim taken twice leaves the first to go stale.
   template <class Request>
   auto Again(Request request) -> decltype(request());
 

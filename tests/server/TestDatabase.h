@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "server/Stores.h"
@@ -16,6 +17,10 @@ enum class Backend { Sqlite, Postgres };
 
 inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
   return info.param == Backend::Postgres ? "postgresql" : "sqlite";
+}
+// gtest's words for a parameter, which CTest's listing shows.
+inline void PrintTo(Backend backend, std::ostream* out) {
+  *out << (backend == Backend::Postgres ? "postgresql" : "sqlite");
 }
 
 class TestDatabase {

@@ -2,8 +2,8 @@
 // A SQL database reached through statements with bound parameters only: the text of a
 // statement never holds a value from outside. Parameters are written $1, $2, ... in the order
 // they are first used, which both SQLite and PostgreSQL read, so one statement serves both.
-// The SQLite backend is here, beside the game's settings store; a server's other backends
-// implement the same interface.
+// The SQLite backend is here, beside the game's settings store; PostgreSQL's is PgDatabase,
+// a target of its own that only the server links.
 #include <cstdint>
 #include <memory>
 #include <string>
