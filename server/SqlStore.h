@@ -1,14 +1,14 @@
 #pragma once
-// The store on a SQL database (SqlDatabase): SQLite, or PostgreSQL inside PgStore. Every statement binds its values;
-// none is put together from them. One connection, used by one thread at a time; a process
-// opens one store for its requests and one for each worker.
+// The store on a SQL database (SqlDatabase): SQLite, or PostgreSQL (PgStore). Every statement
+// binds its values; none is put together from them. One connection, used by one thread at a
+// time; a process opens one store for its requests and one for each worker.
 #include <memory>
 #include <mutex>
 
 #include "platform/storage/SqlDatabase.h"
 #include "server/Store.h"
 
-class SqlStore final : public Store {
+class SqlStore : public Store {
  public:
   // Brings the database's schema up to this server's (StoreMigrations) and returns the store;
   // null, with the reason, for a database it cannot migrate: one from a newer server, or one
@@ -41,9 +41,20 @@ class SqlStore final : public Store {
   bool Collect(const std::string& batchId, const std::vector<std::string>& events, int64_t now, bool& fresh) override;
   int64_t CollectedEvents() override;
 
- private:
+ protected:
   explicit SqlStore(std::unique_ptr<SqlDatabase> db) : _db(std::move(db)) {}
   bool Migrate();
+
+ private:
+  // Runs one request of the store, under the lock; once more on a new connection when the
+  // database lost its connection under it (PostgreSQL's can, SQLite's cannot). A request is
+  // whole in one transaction or one statement, so the first try left nothing half done. Had
+  // its commit reached the database all the same, the second try finds it there: submissions,
+  // levels and batches are the same one again, a rating or report is "already" made, a new
+  // player's id is taken (an error), a use is counted twice against a rate, and a job claimed
+  // twice leaves the first claim to go stale.
+  template <class Request>
+  auto Again(Request request) -> decltype(request());
   bool Run(std::string_view sql, const std::vector<SqlValue>& params, std::vector<SqlRow>* rows = nullptr);
   bool AddJob(Job::Kind kind, const std::string& subject, int64_t now);
   std::optional<StoredLevel> OneLevel(std::string_view where, const std::vector<SqlValue>& params);

@@ -1,7 +1,7 @@
 #pragma once
 // Everything the server keeps, behind one interface: the HTTP processes keep no state of their
 // own, so any number of them (and of workers) can share one store. SqlStore implements it on
-// SqlDatabase (SQLite, or PostgreSQL, whose PgStore adds the reconnection a server needs).
+// SqlDatabase: SQLite, or PostgreSQL (PgStore).
 //
 // Times are milliseconds since 1970, given by the caller, so that tests choose them.
 #include <cstdint>

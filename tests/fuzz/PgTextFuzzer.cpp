@@ -18,12 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!left.empty() && left != std::vector<std::string>{"***"}) __builtin_trap();
   const std::string scrubbed = PgText::Scrubbed(message, secrets);
   if (scrubbed.find_first_of("\n\r\t") != std::string::npos || scrubbed.size() > 503) __builtin_trap();
-  for (std::string s : secrets) {
+  for (const std::string& s : secrets) {
     if (s.empty()) __builtin_trap();
-    // A secret with a star in it can be met again across the mark: not the password shown.
-    if (s.find('*') != std::string::npos) continue;
-    for (char& c : s)
-      if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    // A secret with a star in it can be met again across the mark, not the password shown;
+    // one with a line break cannot be in one line (PgTextTest has it go all the same).
+    if (s.find_first_of("*\n\r\t") != std::string::npos) continue;
     if (scrubbed.find(s) != std::string::npos) __builtin_trap();
   }
   for (uint32_t type : {16u, 20u, 21u, 23u, 26u, 700u, 701u, 1700u, 25u, 17u}) PgText::Value(type, message);

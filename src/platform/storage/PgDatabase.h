@@ -27,10 +27,8 @@ class PgDatabase final : public SqlDatabase {
   SqlDialect Dialect() const override { return SqlDialect::Postgres; }
   bool LockSchema(std::string& error) override;
 
-  // Whether the connection broke during the last statement (or before it).
-  bool Lost() const { return _lost; }
-  // Connects again, once; false with the reason.
-  bool Reconnect(std::string& error);
+  bool Lost() const override { return _lost; }
+  bool Reconnect(std::string& error) override;
 
  private:
   PgDatabase(pg_conn* conn, std::string uri);

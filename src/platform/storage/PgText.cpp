@@ -87,11 +87,16 @@ std::string PgText::Redacted(std::string_view uri) {
 std::string PgText::Scrubbed(std::string_view message, const std::vector<std::string>& secrets, size_t longest) {
   // libpq ends its messages with a line break and may add lines of detail: one line for a log,
   // made before the secrets go, so that joining lines cannot make one of them whole again.
-  auto oneLine = [](std::string text) {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
-    return text;
+  auto oneLine = [](std::string_view text) {
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const bool breaks = text[i] == '\n' || text[i] == '\r' || text[i] == '\t';
+      if (!breaks) line += text[i];
+      else if (line.empty() || line.back() != ' ' || (i > 0 && text[i - 1] == ' ')) line += ' ';
+    }
+    return line;
   };
-  std::string out = oneLine(std::string(message));
+  std::string out = oneLine(message);
   for (const std::string& secret : secrets) {
     const std::string s = oneLine(secret);
     for (size_t i = out.find(s); i != std::string::npos; i = out.find(s, i + Hidden.size())) out.replace(i, s.size(), Hidden);

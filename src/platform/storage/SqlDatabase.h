@@ -47,6 +47,10 @@ class SqlDatabase {
   // write transaction is that lock already; PostgreSQL's lets two servers that start at once
   // each create the same table.
   virtual bool LockSchema(std::string& error) = 0;
+  // Whether the connection broke during the last statement, and making it again: one over a
+  // network (PostgreSQL's) can break, a file's does not.
+  virtual bool Lost() const { return false; }
+  virtual bool Reconnect(std::string& error) { return error = "this database does not connect again", false; }
 
   // Opens (or makes) an SQLite file: write-ahead log, a wait of `busyMs` for another
   // process's write, foreign keys on. Null with the reason.

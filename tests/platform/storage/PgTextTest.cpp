@@ -43,10 +43,13 @@ TEST(PgText, ScrubsSecretsAndKeepsOneLine) {
       {"invalid percent-encoded token: \"s3cr%21t\"\n", "invalid percent-encoded token: \"***\""},
       {"password s3cr!t and s3cr!t again", "password *** and *** again"},
       {"FATAL:  no\nDETAIL:  more\n", "FATAL:  no DETAIL:  more"},
+      {"Connection refused\n\tIs the server running?\n", "Connection refused Is the server running?"},
       {"nothing secret", "nothing secret"},
   };
   for (const auto& c : cases) EXPECT_EQ(PgText::Scrubbed(c.message, secrets), c.scrubbed) << c.message;
   EXPECT_EQ(PgText::Scrubbed(std::string(900, 'x'), {}, 500), std::string(500, 'x') + "...");
+  EXPECT_EQ(PgText::Scrubbed("quoted \"s3\n\tcr\"", {"s3\ncr"}), "quoted \"***\"")
+      << "a secret broken over lines is gone from the one line";
   EXPECT_EQ(PgText::Scrubbed("x***x", {"*"}), "x*********x") << "a secret the mark is made of still ends";
 }
 
