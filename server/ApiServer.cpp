@@ -8,6 +8,7 @@
 #include "platform/httpd/IconPng.h"
 #include "platform/httpd/ServiceAnswers.h"
 #include "platform/input/Replay.h"
+#include "server/ClientAddress.h"
 #include "server/PlayerName.h"
 #include "server/Sha256.h"
 #include "server/Verifier.h"
@@ -117,16 +118,11 @@ void ApiServer::Install(httplib::Server& server) {
   const ApiSettings& settings = _settings;
   const LevelCatalog& catalog = _catalog;
 
-  // The client's address: behind the proxy, the one the proxy says it passes the request on for.
-  auto addressOf = [&settings](const Request& req) -> std::string {
-    if (settings.Proxy.empty() || req.remote_addr != settings.Proxy || !req.has_header("X-Forwarded-For"))
-      return req.remote_addr;
-    // The last entry is the proxy's own word; those before it are the client's, and anyone's.
-    const std::string forwarded = req.get_header_value("X-Forwarded-For");
-    const size_t comma = forwarded.rfind(',');
-    std::string address = forwarded.substr(comma == std::string::npos ? 0 : comma + 1);
-    address.erase(0, address.find_first_not_of(' '));
-    return address.empty() || address.size() > 64 ? req.remote_addr : address;
+  // The client's address: behind the proxy, the one the proxy passes the request on for.
+  auto addressOf = [&settings](const Request& req) {
+    const bool forwarded = req.has_header("X-Forwarded-For");
+    const std::string header = forwarded ? req.get_header_value("X-Forwarded-For") : std::string();
+    return ClientAddress::Of(req.remote_addr, settings.Proxy, forwarded ? &header : nullptr);
   };
   // Every request counts against its address first; the proxy's health checks do not, so that
   // a busy address never takes a server out of the proxy's turn.
