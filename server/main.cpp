@@ -1,5 +1,6 @@
 // slingshot-server: leaderboards whose every score is proven by playing its replay again, and
 // players' levels published once proven winnable, on one SQLite file (docs/server.md).
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +34,8 @@ const char* const Usage =
     "  --address-players N   players an address may make in an hour (default 30)\n"
     "  --proxy ADDRESS       a proxy in front, whose X-Forwarded-For names the client\n";
 
-ApiServer* g_server = nullptr;
+// Set once the server listens; read by the signal handler.
+std::atomic<ApiServer*> g_server{nullptr};
 
 bool Number(std::string_view text, long low, long high, long& out) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
@@ -118,8 +120,9 @@ int main(int argc, char** argv) {
 
   std::string error;
   if (!ResolveContent(content, error)) return Fail(error);
-  if (verifier.Game.empty()) verifier.Game = FindGame();
-  if (verifier.Game.empty()) return Fail("cannot find the game to verify with; name it with --game");
+  // A server that does no jobs runs no game.
+  if (verifier.Game.empty() && verifier.Workers > 0) verifier.Game = FindGame();
+  if (verifier.Game.empty() && verifier.Workers > 0) return Fail("cannot find the game to verify with; name it with --game");
   verifier.ContentDir = content.contentDir;
   verifier.Scene = std::filesystem::absolute(content.scene).string();
   if (!remoteConfig.empty()) {
@@ -147,7 +150,7 @@ int main(int argc, char** argv) {
 
   // A signal ends pause() below; the server, when there is one, stops listening at once.
   auto stop = [](int) {
-    if (g_server) g_server->RequestStop();
+    if (ApiServer* server = g_server.load()) server->RequestStop();
   };
   std::signal(SIGINT, stop);
   std::signal(SIGTERM, stop);
