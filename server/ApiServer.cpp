@@ -8,6 +8,7 @@
 #include "platform/httpd/IconPng.h"
 #include "platform/httpd/ServiceAnswers.h"
 #include "platform/input/Replay.h"
+#include "server/ClientAddress.h"
 #include "server/PlayerName.h"
 #include "server/Sha256.h"
 #include "server/Verifier.h"
@@ -20,6 +21,7 @@ constexpr const char* JsonType = "application/json";
 constexpr size_t MaxSmallBody = 4096;  // names, ratings, reports, remote settings' requests
 constexpr size_t MaxClientId = 64;
 constexpr size_t MaxReportReason = 500;
+constexpr const char* HealthPath = "/v1/health";
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -116,9 +118,17 @@ void ApiServer::Install(httplib::Server& server) {
   const ApiSettings& settings = _settings;
   const LevelCatalog& catalog = _catalog;
 
-  // Every request counts against its address first.
-  server.set_pre_routing_handler([&store, &settings](const Request& req, Response& res) {
-    if (store.Allow("address:" + req.remote_addr, Window(NowMs(), 60000), settings.AddressRequestsPerMinute))
+  // The client's address: behind the proxy, the one the proxy passes the request on for.
+  auto addressOf = [&settings](const Request& req) {
+    const bool forwarded = req.has_header("X-Forwarded-For");
+    const std::string header = forwarded ? req.get_header_value("X-Forwarded-For") : std::string();
+    return ClientAddress::Of(req.remote_addr, settings.Proxy, forwarded ? &header : nullptr);
+  };
+  // Every request counts against its address first; the proxy's health checks do not, so that
+  // a busy address never takes a server out of the proxy's turn.
+  server.set_pre_routing_handler([&store, &settings, addressOf](const Request& req, Response& res) {
+    if (req.path == HealthPath ||
+        store.Allow("address:" + addressOf(req), Window(NowMs(), 60000), settings.AddressRequestsPerMinute))
       return httplib::Server::HandlerResponse::Unhandled;
     res.set_header("Retry-After", "60");
     Fail(res, 429, "rate-limited", "too many requests from this address; try again in a minute");
@@ -142,8 +152,9 @@ void ApiServer::Install(httplib::Server& server) {
     }
     return p;
   };
-  auto newPlayer = [&store, &settings](const Request& req, Response& res) -> std::optional<std::pair<std::string, std::string>> {
-    if (!store.Allow("players:" + req.remote_addr, Window(NowMs(), 3600000), settings.AddressPlayersPerHour)) {
+  auto newPlayer = [&store, &settings, addressOf](const Request& req,
+                                                 Response& res) -> std::optional<std::pair<std::string, std::string>> {
+    if (!store.Allow("players:" + addressOf(req), Window(NowMs(), 3600000), settings.AddressPlayersPerHour)) {
       res.set_header("Retry-After", "3600");
       Fail(res, 429, "rate-limited", "too many new players from this address; try again in an hour");
       return std::nullopt;
@@ -156,6 +167,14 @@ void ApiServer::Install(httplib::Server& server) {
     }
     return std::make_pair(id, token);
   };
+
+  // Health, for the proxy in front: this process answers and its store can be read. The jobs
+  // waiting tell whether the workers keep up.
+  server.Get(HealthPath, [&store](const Request&, Response& res) {
+    if (const std::optional<JobCounts> jobs = store.CountJobs())
+      return Answer(res, 200, {{"ok", true}, {"queued", jobs->Queued}, {"running", jobs->Running}});
+    Fail(res, 503, "store", "the database cannot be read");
+  });
 
   // Players.
   server.Post("/v1/players", [newPlayer](const Request& req, Response& res) {

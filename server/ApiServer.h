@@ -22,6 +22,9 @@ struct ApiSettings {
   // A level won in a minute is a few KiB; this holds ten minutes of input in every frame.
   size_t MaxReplayBytes = 16u << 20;
   std::optional<nlohmann::json> RemoteConfig;  // unset: ServiceAnswers::DefaultConfig
+  // The address of a proxy in front (HAProxy on loopback): a request it passes on counts
+  // against the last address its X-Forwarded-For names, not against the proxy's own.
+  std::string Proxy;
 };
 
 class ApiServer {

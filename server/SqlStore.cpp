@@ -393,6 +393,25 @@ std::optional<Job> SqlStore::Claim(const std::string& worker, int64_t now, int64
   });
 }
 
+bool SqlStore::Renew(const std::string& jobId, const std::string& worker, int64_t now) {
+  return Again([&]() -> bool {
+    return Run("UPDATE jobs SET claimed_at = $1 WHERE id = $2 AND worker = $3 AND state = 'running'",
+               {now, jobId, worker}) &&
+           _db->Changes() == 1;
+  });
+}
+
+std::optional<JobCounts> SqlStore::CountJobs() {
+  return Again([&]() -> std::optional<JobCounts> {
+    std::vector<SqlRow> rows;
+    if (!Run("SELECT state, COUNT(*) FROM jobs WHERE state IN ('queued', 'running') GROUP BY state", {}, &rows))
+      return std::nullopt;
+    JobCounts counts;
+    for (const SqlRow& r : rows) (r.Text(0) == "queued" ? counts.Queued : counts.Running) = r.Int(1);
+    return counts;
+  });
+}
+
 bool SqlStore::FinishJob(const std::string& jobId) {
   return Again([&]() -> bool {
     return Run("UPDATE jobs SET state = 'done' WHERE id = $1", {jobId});

@@ -36,6 +36,8 @@ class SqlStore : public Store {
   std::vector<BoardEntry> Board(const std::string& board, int64_t offset, int64_t count) override;
   std::optional<BoardEntry> EntryOf(const std::string& board, const std::string& playerId) override;
   std::optional<Job> Claim(const std::string& worker, int64_t now, int64_t staleBefore) override;
+  bool Renew(const std::string& jobId, const std::string& worker, int64_t now) override;
+  std::optional<JobCounts> CountJobs() override;
   bool FinishJob(const std::string& jobId) override;
   bool RetryJob(const std::string& jobId) override;
   bool Collect(const std::string& batchId, const std::vector<std::string>& events, int64_t now, bool& fresh) override;

@@ -67,6 +67,10 @@ struct Job {
   int Attempts = 0;     // claims so far, this one included
 };
 
+struct JobCounts {
+  int64_t Queued = 0, Running = 0;
+};
+
 class Store {
  public:
   virtual ~Store() = default;
@@ -114,9 +118,16 @@ class Store {
   // Takes the oldest job that is queued, or whose claim is older than `staleBefore` (its
   // worker died), for `worker`. Never the same job to two claimers at once.
   virtual std::optional<Job> Claim(const std::string& worker, int64_t now, int64_t staleBefore) = 0;
+  // Keeps `worker`'s claim of a running job fresh, so that it is not taken for a dead one's;
+  // false when the job is no longer its own (finished, or taken over).
+  virtual bool Renew(const std::string& jobId, const std::string& worker, int64_t now) = 0;
   virtual bool FinishJob(const std::string& jobId) = 0;
   // Puts a job back in the queue after a worker failed at it (it keeps its attempts).
   virtual bool RetryJob(const std::string& jobId) = 0;
+
+  // Jobs waiting and jobs being done, for a look at whether the workers keep up; nullopt
+  // when the store cannot be read.
+  virtual std::optional<JobCounts> CountJobs() = 0;
 
   // An analytics batch, once by its id; `fresh` false for one seen before.
   virtual bool Collect(const std::string& batchId, const std::vector<std::string>& events, int64_t now, bool& fresh) = 0;

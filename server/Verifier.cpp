@@ -42,7 +42,8 @@ struct JobFolder {
 
 // Runs a worker to its end, or kills it at the deadline. Its exit status, minus the signal
 // that ended it, or -1 when it could not be started; `lastError` gets its last line on stderr.
-int RunToEnd(std::vector<std::string> args, const WorkerLimits& limits, int seconds, std::string& lastError) {
+int RunToEnd(std::vector<std::string> args, const WorkerLimits& limits, int seconds, const std::function<void()>& alive,
+             std::string& lastError) {
   WorkerProcess::Started worker = WorkerProcess::Start(std::move(args), limits);
   if (worker.Pid < 0) {
     lastError = worker.Error;
@@ -54,6 +55,7 @@ int RunToEnd(std::vector<std::string> args, const WorkerLimits& limits, int seco
   std::string errText;
   bool killed = false;
   while (out >= 0 || err >= 0) {
+    alive();
     if (WallClock::now() > deadline) {
       kill(pid, SIGKILL);
       killed = true;
@@ -125,8 +127,15 @@ bool Verifier::RunOne(Store& store, const std::string& worker) {
   const int64_t now = NowMs();
   const std::optional<Job> job = store.Claim(worker, now, now - int64_t{VerifierSettings::StaleSeconds} * 1000);
   if (!job) return false;
+  auto renewed = WallClock::now();
+  const std::function<void()> alive = [&] {
+    if (WallClock::now() - renewed < std::chrono::seconds(VerifierSettings::RenewSeconds)) return;
+    renewed = WallClock::now();
+    store.Renew(job->Id, worker, NowMs());
+  };
   std::string failure;
-  const bool done = job->Type == Job::Kind::Replay ? VerifyReplay(store, *job, failure) : ProveLevel(store, *job, failure);
+  const bool done = job->Type == Job::Kind::Replay ? VerifyReplay(store, *job, alive, failure)
+                                                   : ProveLevel(store, *job, alive, failure);
   if (done) {
     store.FinishJob(job->Id);
     return true;
@@ -145,7 +154,7 @@ bool Verifier::RunOne(Store& store, const std::string& worker) {
   return true;
 }
 
-bool Verifier::VerifyReplay(Store& store, const Job& job, std::string& failure) {
+bool Verifier::VerifyReplay(Store& store, const Job& job, const std::function<void()>& alive, std::string& failure) {
   const std::optional<Submission> s = store.SubmissionById(job.Subject);
   if (!s || s->State != SubmissionState::Queued) return true;  // gone, or decided by an earlier claim
   auto refuse = [&](const char* code, const std::string& detail) {
@@ -172,7 +181,7 @@ bool Verifier::VerifyReplay(Store& store, const Job& job, std::string& failure) 
     args.insert(args.end(), {"--level-file", levelFile});
   }
   std::string lastError;
-  const int status = RunToEnd(args, _settings.Limits, _settings.ReplaySeconds, lastError);
+  const int status = RunToEnd(args, _settings.Limits, _settings.ReplaySeconds, alive, lastError);
   std::string text;
   if (!TextFile::Read(verdictFile, 4096, text, why))
     return failure = "the game ended with status " + std::to_string(status) + " and no verdict" +
@@ -197,7 +206,7 @@ bool Verifier::VerifyReplay(Store& store, const Job& job, std::string& failure) 
   return true;
 }
 
-bool Verifier::ProveLevel(Store& store, const Job& job, std::string& failure) {
+bool Verifier::ProveLevel(Store& store, const Job& job, const std::function<void()>& alive, std::string& failure) {
   const std::optional<StoredLevel> level = store.LevelById(job.Subject);
   if (!level || level->State != LevelState::Proving) return true;
   JobFolder folder(failure);
@@ -213,6 +222,7 @@ bool Verifier::ProveLevel(Store& store, const Job& job, std::string& failure) {
   if (!prover.Start(file, why)) return failure = why, false;
   const auto deadline = WallClock::now() + std::chrono::seconds(_settings.ProofSeconds);
   while (prover.Running()) {
+    alive();
     if (WallClock::now() > deadline) {
       prover.Cancel();
       return failure = "the proof ran out of its " + std::to_string(_settings.ProofSeconds) + " seconds", false;

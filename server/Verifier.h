@@ -7,7 +7,8 @@
 //   a proof job: the level proven with the game's validator (ProcessLevelProver); only a
 //     proven level is published, with its proposed star scores and difficulty.
 // A worker that dies or runs out of time releases its job to be tried again, at most
-// MaxAttempts times; a claim older than StaleSeconds is taken over (its worker died with it).
+// MaxAttempts times. A worker renews its claim every RenewSeconds while the game runs; a claim
+// not renewed for StaleSeconds is taken over (its worker died with it, or its process did).
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -29,7 +30,10 @@ struct VerifierSettings {
   int ReplaySeconds = 300;  // of wall-clock time, for a replay's play
   int ProofSeconds = 900;   // and for a level's proof
   static constexpr int MaxAttempts = 3;
-  static constexpr int StaleSeconds = 1800;  // longer than any job may run
+  // Several renewals missed in a row, so that a worker slowed by a busy database keeps its
+  // job; short enough that a killed worker's job is taken up again within a minute.
+  static constexpr int RenewSeconds = 5;
+  static constexpr int StaleSeconds = 30;
 };
 
 // The reasons a replay is refused, as the API names them.
@@ -55,8 +59,9 @@ class Verifier {
  private:
   void Loop(int index);
   // True when the job is done, false when it should be tried again.
-  bool VerifyReplay(Store& store, const Job& job, std::string& failure);
-  bool ProveLevel(Store& store, const Job& job, std::string& failure);
+  // `alive` is called often while the game runs: it renews the claim.
+  bool VerifyReplay(Store& store, const Job& job, const std::function<void()>& alive, std::string& failure);
+  bool ProveLevel(Store& store, const Job& job, const std::function<void()>& alive, std::string& failure);
 
   VerifierSettings _settings;
   const LevelCatalog& _catalog;

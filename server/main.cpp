@@ -1,6 +1,7 @@
 // slingshot-server: leaderboards whose every score is proven by playing its replay again, and
 // players' levels published once proven winnable, on one SQLite file or a PostgreSQL database
 // (docs/server.md).
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,14 +26,18 @@ const char* const Usage =
     "  --listen HOST:PORT    where to serve (default 127.0.0.1:8791, loopback only)\n"
     "  --content DIR         the game's content (default: found as the game finds it)\n"
     "  --game PROGRAM        the game, run headless to verify (default: slingshot beside this)\n"
-    "  --workers N           verifying workers (default 1)\n"
+    "  --workers N           verifying workers (default 1; 0: serve only, leaving the jobs to others)\n"
+    "  --worker-only         verify only: no HTTP, for workers apart from the servers on one database\n"
     "  --worker-cpu S        a worker's CPU seconds (default 600)\n"
     "  --worker-memory MIB   a worker's address space in MiB (default 2048)\n"
     "  --remote-config FILE  the remote settings handed out (a JSON object)\n"
     "  --player-writes N     writes a player may make in a minute (default 30)\n"
-    "  --address-requests N  requests an address may make in a minute (default 600)\n";
+    "  --address-requests N  requests an address may make in a minute (default 600)\n"
+    "  --address-players N   players an address may make in an hour (default 30)\n"
+    "  --proxy ADDRESS       a proxy in front, whose X-Forwarded-For names the client\n";
 
-ApiServer* g_server = nullptr;
+// Set once the server listens; read by the signal handler.
+std::atomic<ApiServer*> g_server{nullptr};
 
 bool Number(std::string_view text, long low, long high, long& out) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
@@ -64,9 +69,14 @@ int main(int argc, char** argv) {
   AppOptions content;
   VerifierSettings verifier;
   ApiSettings api;
+  bool workerOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--help" || a == "-h") return std::fputs(Usage, stdout), 0;
+    if (a == "--worker-only") {
+      workerOnly = true;
+      continue;
+    }
     if (i + 1 >= argc) return std::fprintf(stderr, "slingshot-server: unknown or incomplete '%s'\n%s", argv[i], Usage), 2;
     const std::string v = argv[++i];
     long n = 0;
@@ -77,7 +87,7 @@ int main(int argc, char** argv) {
     else if (a == "--game") verifier.Game = v;
     else if (a == "--remote-config") remoteConfig = v;
     else if (a == "--workers") {
-      if (!Number(v, 1, 64, n)) return bad();
+      if (!Number(v, 0, 64, n)) return bad();
       verifier.Workers = static_cast<int>(n);
     } else if (a == "--worker-cpu") {
       if (!Number(v, 1, 86400, n)) return bad();
@@ -91,12 +101,20 @@ int main(int argc, char** argv) {
     } else if (a == "--address-requests") {
       if (!Number(v, 1, 1000000, n)) return bad();
       api.AddressRequestsPerMinute = n;
+    } else if (a == "--address-players") {
+      if (!Number(v, 1, 1000000, n)) return bad();
+      api.AddressPlayersPerHour = n;
+    } else if (a == "--proxy") {
+      if (v.empty()) return bad();
+      api.Proxy = v;
     } else {
       return std::fprintf(stderr, "slingshot-server: unknown option '%s'\n%s", argv[i - 1], Usage), 2;
     }
   }
   if (db.empty()) return std::fprintf(stderr, "slingshot-server: --db FILE or --db URI is needed\n%s", Usage), 2;
   if (const std::string why = Stores::Unsupported(db); !why.empty()) return Fail(why);
+  if (workerOnly && verifier.Workers == 0)
+    return std::fprintf(stderr, "slingshot-server: --worker-only with --workers 0 has nothing to do\n"), 2;
   const size_t colon = listen.rfind(':');
   long port = 0;
   if (colon == std::string::npos || colon == 0 || !Number(std::string_view(listen).substr(colon + 1), 0, 65535, port))
@@ -105,8 +123,9 @@ int main(int argc, char** argv) {
 
   std::string error;
   if (!ResolveContent(content, error)) return Fail(error);
-  if (verifier.Game.empty()) verifier.Game = FindGame();
-  if (verifier.Game.empty()) return Fail("cannot find the game to verify with; name it with --game");
+  // A server that does no jobs runs no game.
+  if (verifier.Game.empty() && verifier.Workers > 0) verifier.Game = FindGame();
+  if (verifier.Game.empty() && verifier.Workers > 0) return Fail("cannot find the game to verify with; name it with --game");
   verifier.ContentDir = content.contentDir;
   verifier.Scene = std::filesystem::absolute(content.scene).string();
   if (!remoteConfig.empty()) {
@@ -126,10 +145,21 @@ int main(int argc, char** argv) {
   Verifier workers(verifier, catalog, openStore);
   if (!workers.Start(error)) return Fail(error);
 
+  // A signal ends pause() below; the server, when there is one, stops listening at once.
+  auto stop = [](int) {
+    if (ApiServer* server = g_server.load()) server->RequestStop();
+  };
+  std::signal(SIGINT, stop);
+  std::signal(SIGTERM, stop);
+  if (workerOnly) {
+    std::printf("slingshot-server: verifying with %d workers, serving nothing\n", verifier.Workers);
+    std::fflush(stdout);
+    pause();
+    workers.Stop();
+    return 0;
+  }
   ApiServer server(api, *store, catalog);
   g_server = &server;
-  std::signal(SIGINT, [](int) { g_server->RequestStop(); });
-  std::signal(SIGTERM, [](int) { g_server->RequestStop(); });
   // The port is bound before this line, so a script that waits for it can connect at once.
   if (!server.Start(host, static_cast<int>(port))) return Fail("cannot listen on " + listen);
   std::printf("slingshot-server: serving on http://%s:%d with %zu levels of the game, %d workers\n", host.c_str(),

@@ -350,4 +350,54 @@ TEST_F(ServerLimitsTest, APlayerPastTheWriteLimitIsToldToWaitAndOthersAreNot) {
   EXPECT_EQ(Call("PUT", "/v1/players/me/name", "{\"name\":\"Calm2\"}", calm).status, 200) << "another player's count is theirs";
 }
 
+
+// Requests as a proxy in front passes them on, naming the client in X-Forwarded-For.
+int ForwardedGet(int port, const std::string& path, const std::string& forwardedFor) {
+  httplib::Client client("127.0.0.1", port);
+  httplib::Result r = client.Get(path, httplib::Headers{{"X-Forwarded-For", forwardedFor}});
+  return r ? r->status : 0;
+}
+
+// Behind a proxy on loopback every request comes from the proxy's address: the client it names
+// is counted instead, and its health checks count against nobody. This server does no jobs.
+class ServerProxyTest : public ServerFixture {
+ protected:
+  ServerProxyTest() : ServerFixture(Backend::Sqlite) {}
+  std::vector<std::string> ExtraArgs() const override {
+    return {"--proxy", "127.0.0.1", "--address-requests", "4", "--workers", "0"};
+  }
+};
+
+TEST_F(ServerProxyTest, RequestsCountAgainstTheForwardedClientAndHealthChecksAgainstNone) {
+  // Eleven from one client: at most four a minute pass, so whichever minutes they fall in,
+  // three or more are refused.
+  int refused = 0;
+  for (int i = 0; i < 11; ++i) refused += ForwardedGet(_port, "/remote/v1/ping", "203.0.113.7") == 429;
+  EXPECT_GE(refused, 3);
+  EXPECT_EQ(ForwardedGet(_port, "/remote/v1/ping", "203.0.113.7, 203.0.113.8"), 200)
+      << "the address the proxy added last is the client's, whatever the client wrote before it";
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(ForwardedGet(_port, "/v1/health", "203.0.113.7"), 200);
+
+  // A score sent to a server without workers waits for a worker elsewhere.
+  const std::string replay = RecordWin();
+  const std::string token = NewPlayer("Ana");
+  ASSERT_EQ(Call("POST", "/v1/scores", replay, token, "win-1").status, 202);
+  const Answer health = Call("GET", "/v1/health");
+  EXPECT_EQ(health.status, 200);
+  EXPECT_EQ(health.body, (Json{{"ok", true}, {"queued", 1}, {"running", 0}})) << health.text;
+}
+
+// Without --proxy the header is anyone's to write: it changes nothing.
+class ServerNoProxyTest : public ServerFixture {
+ protected:
+  ServerNoProxyTest() : ServerFixture(Backend::Sqlite) {}
+  std::vector<std::string> ExtraArgs() const override { return {"--address-requests", "4"}; }
+};
+
+TEST_F(ServerNoProxyTest, AnInventedForwardedAddressIsNotCounted) {
+  int refused = 0;
+  for (int i = 0; i < 11; ++i) refused += ForwardedGet(_port, "/remote/v1/ping", "203.0.113." + std::to_string(i)) == 429;
+  EXPECT_GE(refused, 3);
+}
+
 }  // namespace

@@ -287,6 +287,39 @@ TEST_P(StoreTest, AClaimIsTakenOverWhenStaleAndAJobCanBeRetried) {
   EXPECT_FALSE(store->Claim("live", 10000000, 9999999)) << "a finished job is never claimed again";
 }
 
+TEST_P(StoreTest, ARenewedClaimIsKeptAndOnlyItsWorkerRenewsIt) {
+  auto store = Open();
+  AddPlayer(*store, "p1");
+  for (const char* key : {"a", "b"}) {
+    Submission s = Score("p1", key, 1);
+    bool fresh = false;
+    ASSERT_TRUE(store->Submit(s, fresh));
+  }
+  const auto counts = [&] {
+    const std::optional<JobCounts> c = store->CountJobs();
+    EXPECT_TRUE(c) << store->Error();
+    return c ? std::make_pair(c->Queued, c->Running) : std::make_pair(int64_t{-1}, int64_t{-1});
+  };
+  EXPECT_EQ(counts(), std::make_pair(int64_t{2}, int64_t{0}));
+  const auto job = store->Claim("w1", 1000, 0);
+  ASSERT_TRUE(job);
+  EXPECT_EQ(counts(), std::make_pair(int64_t{1}, int64_t{1}));
+  EXPECT_FALSE(store->Renew(job->Id, "w2", 5000)) << "another worker's claim is not renewed";
+  EXPECT_TRUE(store->Renew(job->Id, "w1", 5000));
+  // Stale by its first claim, fresh by its renewal: the other job is the one taken.
+  const auto other = store->Claim("w2", 6000, 2000);
+  ASSERT_TRUE(other);
+  EXPECT_NE(other->Id, job->Id);
+  EXPECT_FALSE(store->Claim("w3", 7000, 2000)) << "a renewed claim is not a dead worker's";
+  const auto taken = store->Claim("w3", 9000, 5500);
+  ASSERT_TRUE(taken) << "once renewals stop, the claim goes stale";
+  EXPECT_EQ(taken->Id, job->Id);
+  EXPECT_FALSE(store->Renew(job->Id, "w1", 9500)) << "a claim taken over is no longer the first worker's";
+  ASSERT_TRUE(store->FinishJob(taken->Id));
+  EXPECT_FALSE(store->Renew(taken->Id, "w3", 9600)) << "a finished job has no claim";
+  EXPECT_EQ(counts(), std::make_pair(int64_t{0}, int64_t{1}));
+}
+
 TEST_P(StoreTest, ABoardRanksEachPlayersBestVerifiedScore) {
   auto store = Open();
   const struct {

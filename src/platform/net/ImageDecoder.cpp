@@ -21,15 +21,17 @@ uint32_t LittleEndian32(const unsigned char* p) { return LittleEndian16(p) | (Li
 // whose size cannot be read up front is not decoded at all: SDL_image would otherwise try
 // loaders such as TGA's, which take any bytes and trust the size in them, and its GIF loader
 // hunts past damaged data for any later image header (a 150-byte GIF cost 2.5 GB).
+// The loader is called by name: given a type, SDL_image still asks every loader whether the
+// bytes are its own first, so a JPEG with "<svg" in it went to the SVG reader (which leaks).
 struct Claim {
-  const char* type = nullptr;  // SDL_image's name for the loader
+  SDL_Surface* (*load)(SDL_RWops*) = nullptr;
   uint32_t width = 0, height = 0;
 };
 
 bool PngSize(const unsigned char* p, size_t n, Claim& c) {
   static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (n < 24 || std::memcmp(p, signature, 8) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0) return false;
-  c = {"PNG", BigEndian32(p + 16), BigEndian32(p + 20)};
+  c = {IMG_LoadPNG_RW, BigEndian32(p + 16), BigEndian32(p + 20)};
   return true;
 }
 
@@ -50,7 +52,7 @@ bool JpegSize(const unsigned char* p, size_t n, Claim& c) {
     const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (frame) {
       if (i + 9 > n) return false;
-      c = {"JPG", BigEndian16(p + i + 7), BigEndian16(p + i + 5)};
+      c = {IMG_LoadJPG_RW, BigEndian16(p + i + 7), BigEndian16(p + i + 5)};
       return true;
     }
     if (length < 2) return false;
@@ -62,11 +64,11 @@ bool JpegSize(const unsigned char* p, size_t n, Claim& c) {
 bool BmpSize(const unsigned char* p, size_t n, Claim& c) {
   if (n < 26 || p[0] != 'B' || p[1] != 'M') return false;
   if (LittleEndian32(p + 14) == 12) {  // the old OS/2 header: 16-bit sizes
-    c = {"BMP", LittleEndian16(p + 18), LittleEndian16(p + 20)};
+    c = {IMG_LoadBMP_RW, LittleEndian16(p + 18), LittleEndian16(p + 20)};
     return true;
   }
   const int64_t w = int32_t(LittleEndian32(p + 18)), h = int32_t(LittleEndian32(p + 22));  // negative: top-down
-  c = {"BMP", uint32_t(std::min<int64_t>(w < 0 ? -w : w, UINT32_MAX)), uint32_t(std::min<int64_t>(h < 0 ? -h : h, UINT32_MAX))};
+  c = {IMG_LoadBMP_RW, uint32_t(std::min<int64_t>(w < 0 ? -w : w, UINT32_MAX)), uint32_t(std::min<int64_t>(h < 0 ? -h : h, UINT32_MAX))};
   return true;
 }
 
@@ -92,7 +94,8 @@ bool ImageDecoder::Decode(std::string_view bytes, int maxSide, TexturePixels& ou
     return false;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* surface = rw ? IMG_LoadTyped_RW(rw, 1, claim.type) : nullptr;
+  SDL_Surface* surface = rw ? claim.load(rw) : nullptr;
+  if (rw) SDL_RWclose(rw);
   if (!surface) {
     error = std::string("not a readable image: ") + IMG_GetError();
     return false;

@@ -59,6 +59,16 @@ TEST(ImageDecoderTest, RefusesHugeClaimsAndUnknownBytesBeforeDecoding) {
       // A TGA header has no signature: any bytes would pass for one, with any size.
       {"tga", std::string("\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\xff\xff\xff\xff\x20\x00", 18),
        "not a readable image"},
+      // The size read as a JPEG's, "<svg" further on: only the JPEG reader may see it (SDL_image
+      // handed it to its SVG reader, which leaked on it: the sanitizers' build finds that).
+      {"svg behind a jpeg's header",
+       std::string(
+           "\xff\xd8\xff\xff\xff\x01\xff\xff\xff\xff\xff\xff\xff\x01\xff\x01\xff\xd8\xff\x01\xff\xff\x01\xff\xff\x01\xff"
+           "\x01\xff\x01\xff\xff\x01\xff\xcd\xff\x01\xff\x01\xff\x01\xff\xd8\xff\x01\xff\x01\xff\xd8\xff\xff\x01\xff\x01"
+           "\xff\x01\xff\xff\xff\x01\xff\xff\x01\xff\x01\xff\xff\xd8\xff\x01\xff\x3c\x73\x76\x67\xff\xff\x01\xff\x01\xff"
+           "\x01\xff\xff\xff\xff\x01\xff\xff\x01\xff\x01\xff\xd8\xff\xff\x01\xff\x01\xff\xd8\xff\x01\xff\x01\x12\x00\x41",
+           108),
+       "not a readable image"},
       {"text", "{\"ok\":true}", "not a readable image"},
       {"truncated png", Png.substr(0, 40), "not a readable image"},
       {"empty", "", "empty image"},
