@@ -83,6 +83,9 @@ class LevelProbe final : public HostSystem {
 
   void OnInput() override {
     const uint64_t allocations = AllocationCounter::Allocations(), bytes = AllocationCounter::Bytes();
+    // What the probe itself takes (its list of plays, the plain copy) is not the game's.
+    const bool counting = AllocationCounter::Counting();
+    AllocationCounter::SetCounting(false);
     const auto now = WallClock::now();
     const uint64_t frame = _host.GetClock().FrameCount();
     if (_playing && _plain) {
@@ -121,6 +124,7 @@ class LevelProbe final : public HostSystem {
       if (plays.size() == 2) _host.Quit();
     }
     _last = state;
+    AllocationCounter::SetCounting(counting);
     _frameStart = WallClock::now();
   }
 

@@ -171,6 +171,9 @@ class Host {
   RoutineScheduler& Routines() { return _routines; }
   void InvokeLater(Component* target, std::string_view method, float delay);
   void CancelInvokes(const Component* target, std::string_view method = {});
+  // Room for `more` calls waiting at once beyond those waiting now, so that asking for them
+  // in play takes no memory.
+  void ReserveCalls(size_t more) { _calls.reserve(_calls.size() + more); }
   bool IsInvoking(const Component* target, std::string_view method = {}) const;
 
   // ---- lifecycle, used by SceneObject and Component
