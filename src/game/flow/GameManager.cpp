@@ -93,10 +93,15 @@ void GameManager::ReserveForPlay(const SceneObject& level) {
   // Room made at the opening for what play may need at most, so that play itself takes no
   // memory: a score figure for every piece, and the settle scan's lists for every piece and bird.
   static std::vector<Health*> pieces;
-  level.GetComponentsInChildren(pieces);
+  level.GetComponentsInChildren(pieces, true);  // those hanging or hidden until later too
   Health::ReserveScoreTexts(static_cast<int>(pieces.size()));
+  Host& host = Host::Current();
+  host.FindAllWithTag("Pig", _tagged);
+  size_t tagged = _tagged.size();
+  host.FindAllWithTag("Brick", _tagged);
+  tagged += _tagged.size();
   BirdManager* birds = BirdManager::Instance();
-  const size_t most = pieces.size() + (birds ? birds->GetCurrentLevelBirds().size() : 0);
+  const size_t most = std::max(tagged, pieces.size()) + (birds ? birds->GetCurrentLevelBirds().size() : 0);
   _scan.reserve(most);
   _tagged.reserve(most);
   if (Explosion* explosion = Explosion::Instance()) explosion->ReserveHits();

@@ -5,6 +5,7 @@
 #include "utils/AudioUtility.h"
 
 #include "game/physics/Health.h"
+#include "platform/core/Host.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics2d/Collider2D.h"
@@ -15,6 +16,8 @@
 namespace {
 // The effect shows this long after the push.
 constexpr float EffectDelay = 0.5f;
+// Blasts made room for before play: more at once take memory as they come.
+constexpr int BlastsAtOnce = 8;
 // Below this distance (world units) a body counts as at the centre: no sideways push.
 constexpr float CentreDistance = 0.00001f;
 }  // namespace
@@ -22,6 +25,9 @@ constexpr float CentreDistance = 0.00001f;
 void Explosion::OnCreate() {
   _instance = this;
   Sound.GetLength();  // read from its file now, not at the first blast
+  // Blasts waiting at once: a bomb bird's and a few exploding bricks'.
+  Routine::ReserveFrames(BlastsAtOnce, [this] { return Explode({}, {}, 0, 0, 0); });
+  Host::Current().Routines().Reserve(BlastsAtOnce);
 }
 
 void Explosion::MakeExplosion(Vec2 pos, float power, float radius) { Start(pos, 0, power, radius); }

@@ -111,8 +111,10 @@ void Health::ReserveScoreTexts(int pieces) {
   ObjectPooler* pool = ObjectPooler::Instance();
   if (!pool || pieces <= 0) return;
   const size_t figures = pool->Reserve(ScorePoolName, pieces).size();
-  // Each piece's removal waits as a call by name, and so does each figure's own end.
+  // Each piece's removal waits as a call by name, and so does each figure's own end; each
+  // figure drifts up by a move of its own.
   Host::Current().ReserveCalls(2 * static_cast<size_t>(pieces));
+  Tween::Reserve(static_cast<size_t>(pieces));
   // Every figure may show at once, beside the scene's other texts.
   std::vector<TextRenderer*>& shown = ShownFigures();
   Host::Current().FindObjectsOfType(shown);
