@@ -315,8 +315,6 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
     _actions.push_back(std::move(a));
   }
   std::stable_sort(_actions.begin(), _actions.end(), [](const Action& a, const Action& b) { return a.frame < b.frame; });
-  // An action leaves at most one to follow it: room for all, so that playing takes no memory.
-  _followups.reserve(_actions.size());
   return true;
 }
 

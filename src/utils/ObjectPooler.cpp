@@ -26,11 +26,14 @@ void ObjectPooler::Build() {
 
 void ObjectPooler::Fill(size_t index, int32_t copies) {
   const SceneObject* templ = ObjectTemplates[index].Template.Get();
+  if (static_cast<int32_t>(_pooledObjects[index].size()) >= copies) return;
   while (static_cast<int32_t>(_pooledObjects[index].size()) < copies) {
     SceneObject* copy = MakeCopy(*templ);
     copy->SetActive(false);
     PoolObject(copy);
   }
+  // The copies join the frame's lists when they are handed out.
+  Host::Current().ReserveFrameLists();
 }
 
 const std::vector<Ref<SceneObject>>& ObjectPooler::Reserve(std::string_view objectName, int32_t copies) {

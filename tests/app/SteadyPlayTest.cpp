@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "app/ScriptedPlayer.h"
 #include "bench/AllocationCounter.h"
@@ -37,13 +38,18 @@ class SteadyPlayTest : public GameSceneApp, public ::testing::WithParamInterface
 TEST_P(SteadyPlayTest, ASecondThrowIntoTheLevelAllocatesNothing) {
   Start(GetParam());
   ScriptedPlayer player(*app);
-  const uint64_t first = Throw(player);
-  EXPECT_GT(first, 0u) << "the first play warms the pools: if it allocates nothing, the count sees nothing";
+  Throw(player);  // warms what play uses
   GameController* controller = GameController::Instance();
   ASSERT_NE(controller, nullptr);
   controller->RetryLevel();
   EXPECT_EQ(Throw(player), 0u) << "see where with: bench_level --level " << GetParam() << " --where 20";
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
+  // The count is live in this program: a nothing counted above is the game's.
+  const uint64_t before = AllocationCounter::Allocations();
+  AllocationCounter::SetCounting(true);
+  auto probe = std::make_unique<uint64_t>(before);
+  AllocationCounter::SetCounting(false);
+  EXPECT_EQ(AllocationCounter::Allocations() - before, 1u) << *probe;
 }
 
 // The level that shows the most captions at once, and the end of the first episode.

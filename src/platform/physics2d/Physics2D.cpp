@@ -225,6 +225,9 @@ void Physics2D::Impl::Sync() {
     found.reserve(shapes);
     foundProxies.reserve(colliders.size());
     partners.reserve(colliders.size());
+    // The ground and the walls may come to touch every piece that falls.
+    for (auto& c : colliders)
+      if (!c->attached) c->touching.reserve(colliders.size());
   }
   // Settings are compared only in a step after some tracked setting was written.
   if (TrackedWrites::Count != seenWrites) {
