@@ -5,6 +5,7 @@
 //
 //   bench_level [--runs N] [--where N] [--scene FILE]
 //   bench_level [--scene FILE] --level N[,N...] [--pull DX,DY] [--runs N] [--where N]
+//   bench_level --steady [--level A-B] [--scene FILE]
 //
 // Without --level: level 1 of the test scene, thrown, won, the advert closed, back to the
 // map, opened and won again.
@@ -15,6 +16,8 @@
 // from the 2D world as the bird flies, stepped as often as the game stepped, between the
 // game's frames (so that a noisy machine slows both alike), its time left out of the game's.
 // --where N prints the call stacks of the first N allocations of the second play to stderr.
+// --steady: the check of steady play, each level of the list (every level of the game scene,
+// 1-50, by default) played twice once, and the second play's allocations a frame listed.
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,6 +86,9 @@ class LevelProbe final : public HostSystem {
 
   void OnInput() override {
     const uint64_t allocations = AllocationCounter::Allocations(), bytes = AllocationCounter::Bytes();
+    // What the probe itself takes (its list of plays, the plain copy) is not the game's.
+    const bool counting = AllocationCounter::Counting();
+    AllocationCounter::SetCounting(false);
     const auto now = WallClock::now();
     const uint64_t frame = _host.GetClock().FrameCount();
     if (_playing && _plain) {
@@ -121,6 +127,7 @@ class LevelProbe final : public HostSystem {
       if (plays.size() == 2) _host.Quit();
     }
     _last = state;
+    AllocationCounter::SetCounting(counting);
     _frameStart = WallClock::now();
   }
 
@@ -224,15 +231,42 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// "1,12,38" as numbers.
+// "1,12,38" or "1-50" (or both: "1-3,12") as numbers.
 std::vector<int> Levels(const char* list) {
   std::vector<int> out;
   for (const char* p = list; *p;) {
-    out.push_back(std::max(1, std::atoi(p)));
+    const int first = std::max(1, std::atoi(p));
+    while (*p && *p != ',' && *p != '-') ++p;
+    const int last = *p == '-' ? std::max(first, std::atoi(++p)) : first;
+    for (int n = first; n <= last; ++n) out.push_back(n);
     while (*p && *p != ',') ++p;
     if (*p == ',') ++p;
   }
   return out;
+}
+
+// Each level's second play, one line a level, and how many levels allocated in it.
+int SteadyCheck(const std::string& scene, const std::filesystem::path& dir, const std::vector<int>& levels,
+                const std::string& pull) {
+  std::printf("steady play of %s: each level played twice (one throw pulled %s, then retried), the second "
+              "play's heap allocations\n%-5s %7s %12s %8s %9s\n",
+              scene.c_str(), pull.c_str(), "level", "frames", "allocs/frame", "allocs", "frames>0");
+  int allocating = 0, status = 0;
+  for (int level : levels) {
+    const std::vector<Play> plays = PlayTwice(scene, dir, 0, level, pull);
+    if (plays.size() < 2) {
+      std::fprintf(stderr, "bench_level: level %d: the script did not bring a bird up in both plays\n", level);
+      status = 1;
+      continue;
+    }
+    const Play& p = plays[1];
+    allocating += p.allocations > 0;
+    std::printf("%-5d %7llu %12.3f %8llu %9llu\n", level, static_cast<unsigned long long>(p.frames),
+                static_cast<double>(p.allocations) / static_cast<double>(p.frames),
+                static_cast<unsigned long long>(p.allocations), static_cast<unsigned long long>(p.framesAllocating));
+  }
+  std::printf("%d of %zu levels allocated in steady play\n", allocating, levels.size());
+  return status;
 }
 }  // namespace
 
@@ -241,23 +275,32 @@ int main(int argc, char** argv) {
   std::vector<int> levels;
   std::string pull;
   std::string scene;
+  bool steady = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--where") && i + 1 < argc) where = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--scene") && i + 1 < argc) scene = argv[++i];
     else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) levels = Levels(argv[++i]);
     else if (!std::strcmp(argv[i], "--pull") && i + 1 < argc) pull = argv[++i];
+    else if (!std::strcmp(argv[i], "--steady")) steady = true;
     else {
-      std::fprintf(stderr, "usage: bench_level [--runs N] [--where N] [--scene FILE] [--level N[,N...] [--pull DX,DY]]\n");
+      std::fprintf(stderr,
+                   "usage: bench_level [--runs N] [--where N] [--scene FILE] [--level N[,N...] [--pull DX,DY]] [--steady]\n");
       return 2;
     }
   }
+  if (steady && levels.empty()) levels = Levels("1-50");
   const bool oneThrow = !levels.empty();  // one throw into each level of the list, not the two plays of level 1
   if (scene.empty())
     scene = std::string(SLINGSHOT_SOURCE_DIR) + (oneThrow ? "/content/scenes/game.json" : "/content/scenes/test.json");
   if (oneThrow && pull.empty()) pull = "-3.0,-2.2";
   if (!oneThrow) levels = {1};
   const auto dir = std::filesystem::temp_directory_path() / ("bench_level." + std::to_string(getpid()));
+  if (steady) {
+    const int status = SteadyCheck(scene, dir, levels, pull);
+    std::filesystem::remove_all(dir);
+    return status;
+  }
   const char* names[2] = {"first", "second"};
   if (oneThrow)
     std::printf("%s, headless at 1/60 s a frame, %d runs; each level played twice (the second after a retry): one throw "

@@ -1,5 +1,6 @@
 #include "utils/AppRuntime.h"
 
+#include "platform/core/Host.h"
 #include "platform/core/Log.h"
 
 void AppRuntime::OnStart() {
@@ -27,6 +28,12 @@ RoutineHandle AppRuntime::Invoke(Work work, float delay) {
     return {};
   }
   return StartRoutine(InvokeLater(std::move(work), delay));
+}
+
+void AppRuntime::ReserveInvokes(int calls) {
+  if (calls <= 0) return;
+  Routine::ReserveFrames(calls, [] { return InvokeLater({}, 0); });
+  Host::Current().Routines().Reserve(static_cast<size_t>(calls));
 }
 
 void AppRuntime::InvokeNextFrame(Work work) {

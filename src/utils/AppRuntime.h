@@ -27,6 +27,9 @@ class AppRuntime : public AutoSingleton<AppRuntime> {
   // Runs `work` now and then once a frame while the frame times added so far stay below
   // `duration`; then `onEnd`, once. A duration of 0 or less calls `onEnd` at once.
   static RoutineHandle UpdateLimited(Work work, float duration, Work onEnd = {});
+  // Room for `calls` more delayed calls (Invoke) waiting at once, so that they take no new
+  // memory in play (their work's own captures aside).
+  static void ReserveInvokes(int calls);
 
   void OnStart() override;
 

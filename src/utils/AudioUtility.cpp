@@ -23,6 +23,9 @@ constexpr float PlaylistPoll = 0.1f;
 // objects kept busy.
 constexpr int SoundsPerFrame = 32;
 constexpr int SoundsAtOnce = 96;
+// Room for a clip's file name on each sound object, so that giving it a clip in play copies
+// the name in place: ours are "sounds/" and under 30 characters.
+constexpr size_t ClipNameRoom = 64;
 
 Vec3 ListenerPosition() {
   if (const Camera* cam = Camera::Main()) return cam->Owner().Position();
@@ -37,7 +40,9 @@ bool CheckList(const std::vector<AudioClip>& clips, const char* what) {
 }
 }  // namespace
 
-AudioUtility::AudioUtility() : _sounds("sound", SoundsPerFrame, SoundsAtOnce) {}
+AudioUtility::AudioUtility() : _sounds("sound", SoundsPerFrame, SoundsAtOnce) {
+  _lastPlayedClip.File.reserve(ClipNameRoom);  // a pick copies its name in place
+}
 
 void AudioUtility::OnCreate() {
   _music = GetComponent<AudioSource>();
@@ -52,6 +57,15 @@ AudioSource* AudioUtility::TakeSoundObject(Vec3 position, SceneObject*& go) {
   if (!pool) {
     Log::Error("AUDIO: [AudioUtility] the scene has no object pool for \"AudioPool\" sound objects; the sound is skipped");
     return nullptr;
+  }
+  if (_reservedIn.Get() != pool) {
+    // Objects for as many sounds as may play at once, made at the pool's first sound: later
+    // sounds take none new and copy no clip name anew, however many a level sets off.
+    for (const Ref<SceneObject>& copy : pool->Reserve(AudioObjectName, SoundsAtOnce))
+      if (SceneObject* o = copy.Get())
+        if (auto* source = o->GetComponent<AudioSource>()) source->Clip.File.reserve(ClipNameRoom);
+    _reservedIn = Ref<ObjectPooler>(pool);
+    AppRuntime::ReserveInvokes(SoundsAtOnce);  // each sound's object is given back by one
   }
   if (!_sounds.Admit([pool] { return pool->CountInUse(AudioObjectName); })) return nullptr;
   pool->Instantiate(AudioObjectName, position, go);

@@ -14,6 +14,8 @@
 #include "utils/AutoSingleton.h"
 #include "utils/EffectCap.h"
 
+class ObjectPooler;
+
 class AudioUtility : public AutoSingleton<AudioUtility> {
  public:
   static constexpr const char* ClassName = "AudioUtility";
@@ -90,6 +92,7 @@ class AudioUtility : public AutoSingleton<AudioUtility> {
   static inline RunStatic<float> _effectsTried{-1.0f};
   EffectCap _sounds;
   Ref<AudioSource> _music;
+  Ref<ObjectPooler> _reservedIn;   // the pool whose sound objects were made ahead
   AudioClip _lastPlayedClip;       // by either form of PlayRandomClip
   AudioClip _lastPlayedMusicClip;  // by ChangeMusicRandom
 };

@@ -21,6 +21,10 @@ EffectCap::Tally& Entry(std::string_view kind) {
 }
 }  // namespace
 
+EffectCap::EffectCap(const char* kind, int perFrame, int alive) : _kind(kind), PerFrame(perFrame), Alive(alive) {
+  Entry(_kind);
+}
+
 const EffectCap::Tally& EffectCap::TallyOf(std::string_view kind) { return Entry(kind); }
 
 void EffectCap::ResetTally() { Tallies().clear(); }

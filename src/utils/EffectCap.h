@@ -19,8 +19,9 @@ class EffectCap {
     int64_t Skipped = 0;
   };
 
-  // `kind` names the process-wide tally (a string with static storage).
-  constexpr EffectCap(const char* kind, int perFrame, int alive) : _kind(kind), PerFrame(perFrame), Alive(alive) {}
+  // `kind` names the process-wide tally (a string with static storage); its entry is made
+  // now, so that the first effect of the kind, maybe in play, takes no memory.
+  EffectCap(const char* kind, int perFrame, int alive);
 
   // Whether one more may start now, with `countAlive()` of the kind on; when it may, it is
   // counted as started. `countAlive` is only called once the frame's limit allows one more,

@@ -20,12 +20,31 @@ void ObjectPooler::Build() {
       Log::Error("POOL: [" + LogName() + "] pool entry " + std::to_string(i) + " has no template; it is skipped");
       continue;
     }
-    for (int32_t k = 0; k < pool.Buffer; ++k) {
-      SceneObject* copy = MakeCopy(*templ);
-      copy->SetActive(false);
-      PoolObject(copy);
-    }
+    Fill(i, static_cast<int32_t>(_pooledObjects[i].size()) + pool.Buffer);
   }
+}
+
+void ObjectPooler::Fill(size_t index, int32_t copies) {
+  const SceneObject* templ = ObjectTemplates[index].Template.Get();
+  if (static_cast<int32_t>(_pooledObjects[index].size()) >= copies) return;
+  while (static_cast<int32_t>(_pooledObjects[index].size()) < copies) {
+    SceneObject* copy = MakeCopy(*templ);
+    copy->SetActive(false);
+    PoolObject(copy);
+  }
+  // The copies join the frame's lists when they are handed out.
+  Host::Current().ReserveFrameLists();
+}
+
+const std::vector<Ref<SceneObject>>& ObjectPooler::Reserve(std::string_view objectName, int32_t copies) {
+  Build();
+  for (size_t i = 0; i < ObjectTemplates.size(); ++i) {
+    const SceneObject* templ = ObjectTemplates[i].Template.Get();
+    if (!templ || templ->Name() != objectName) continue;
+    Fill(i, copies);
+    return _pooledObjects[i];
+  }
+  return PooledObjects(ObjectTemplates.size());
 }
 
 SceneObject* ObjectPooler::MakeCopy(const SceneObject& templ) {

@@ -31,6 +31,10 @@ class ObjectPooler : public Behaviour {
   // A free copy, unchanged (inactive, where it was last left), or a new one; null only when
   // no template bears the name.
   SceneObject* GetPooledObject(std::string_view objectName);
+  // Makes free copies until the pool holds `copies` (it never shrinks), so that a user who
+  // never has more in use than that takes none new in play. A name no template bears: nothing.
+  // The pool's copies, in filing order (none for a name no template bears).
+  const std::vector<Ref<SceneObject>>& Reserve(std::string_view objectName, int32_t copies);
   // These activate the copy; a name no template bears is an error line in the log.
   SceneObject* Instantiate(std::string_view objectName);
   void Instantiate(std::string_view objectName, Vec3 position);
@@ -58,6 +62,8 @@ class ObjectPooler : public Behaviour {
  private:
   void Build();
   void PoolObject(SceneObject* obj);
+  // Inactive copies made until pool `index` holds `copies`.
+  void Fill(size_t index, int32_t copies);
   SceneObject* MakeCopy(const SceneObject& templ);
   SceneObject* Place(std::string_view objectName, const Vec3* position, const Vec3* rotation);
 

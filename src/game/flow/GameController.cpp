@@ -177,7 +177,7 @@ void GameController::Win() {
   const Level* played = gm ? gm->GetCurrentLevel() : nullptr;
   int unused = 0;
   if (BirdManager::Instance() && played && gm)
-    unused = std::max(0, BirdManager::GetLevelBirdCount(GameManager::LevelBirds(*played)) - gm->BirdsThrown());
+    unused = std::max(0, GameManager::LevelBirdCount(*played) - gm->BirdsThrown());
   ScoreKeeper* keeper = ScoreKeeper::Instance();
   const int64_t score = keeper ? keeper->Score() : 0;
   const int64_t bonus = keeper ? keeper->Bonus(unused) : 0;

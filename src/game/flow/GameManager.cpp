@@ -8,6 +8,8 @@
 #include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"
 #include "game/physics/BirdManager.h"
+#include "game/physics/Explosion.h"
+#include "game/physics/Health.h"
 #include "game/physics/SlingShot.h"
 #include "game/state/ScoreKeeper.h"
 #include "platform/core/Log.h"
@@ -42,13 +44,25 @@ constexpr bool SameBirds() {
   return true;
 }
 static_assert(SameBirds());
+
+// The roster's counts of each kind alone, its order empty.
+BirdManager::Roster LevelBirdCounts(const Level& level) {
+  BirdManager::Roster roster;
+  roster.Counts = {level.MtnDews, level.Sanics, level.Nukes, level.Doritos};
+  return roster;
+}
 }  // namespace
 
 BirdManager::Roster GameManager::LevelBirds(const Level& level) {
-  BirdManager::Roster roster;
+  BirdManager::Roster roster = LevelBirdCounts(level);
   for (BirdKind kind : level.Birds) roster.Order.push_back(static_cast<size_t>(kind));
-  roster.Counts = {level.MtnDews, level.Sanics, level.Nukes, level.Doritos};
   return roster;
+}
+
+int32_t GameManager::LevelBirdCount(const Level& level) {
+  // A list of kinds, when the level gives one, is the roster's order and so its count.
+  return level.Birds.empty() ? BirdManager::GetLevelBirdCount(LevelBirdCounts(level))
+                             : static_cast<int32_t>(level.Birds.size());
 }
 
 SceneObject* GameManager::CurrentBird() const {
@@ -72,6 +86,25 @@ void GameManager::StartGame() {
   _currentBirdIndex = 0;
   Level* level = GetCurrentLevel();
   if (BirdManager* birds = BirdManager::Instance(); birds && level) birds->InstantiateBirds(LevelBirds(*level));
+  if (level) ReserveForPlay(level->Owner());
+}
+
+void GameManager::ReserveForPlay(const SceneObject& level) {
+  // Room made at the opening for what play may need at most, so that play itself takes no
+  // memory: a score figure for every piece, and the settle scan's lists for every piece and bird.
+  static std::vector<Health*> pieces;
+  level.GetComponentsInChildren(pieces, true);  // those hanging or hidden until later too
+  Health::ReserveScoreTexts(static_cast<int>(pieces.size()));
+  Host& host = Host::Current();
+  host.FindAllWithTag("Pig", _tagged);
+  size_t tagged = _tagged.size();
+  host.FindAllWithTag("Brick", _tagged);
+  tagged += _tagged.size();
+  BirdManager* birds = BirdManager::Instance();
+  const size_t most = std::max(tagged, pieces.size()) + (birds ? birds->GetCurrentLevelBirds().size() : 0);
+  _scan.reserve(most);
+  _tagged.reserve(most);
+  if (Explosion* explosion = Explosion::Instance()) explosion->ReserveHits();
 }
 
 void GameManager::EndGame() {
@@ -179,7 +212,7 @@ void GameManager::OnCameraMoved() {
   Level* level = GetCurrentLevel();
   BirdManager* birds = BirdManager::Instance();
   // A kind the pool lacks leaves the list shorter than the level's counts; its end is the end.
-  const int count = level && birds ? std::min(BirdManager::GetLevelBirdCount(LevelBirds(*level)),
+  const int count = level && birds ? std::min(LevelBirdCount(*level),
                                               static_cast<int32_t>(birds->GetCurrentLevelBirds().size()))
                                    : 0;
   if (_currentBirdIndex >= count - 1) {

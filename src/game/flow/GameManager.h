@@ -46,6 +46,8 @@ class GameManager : public Behaviour {
   Level* GetCurrentLevel() const;
   // The birds `level` gives, as the bird manager takes them.
   static BirdManager::Roster LevelBirds(const Level& level);
+  // How many birds that is, counted without building the list (asked after every throw).
+  static int32_t LevelBirdCount(const Level& level);
   int CurrentBirdIndex() const { return _currentBirdIndex; }
   // The birds used so far: those before the current one, and the current one once thrown
   // (it flies, or the camera is on its way back after it).
@@ -71,6 +73,8 @@ class GameManager : public Behaviour {
 
   int32_t _currentBirdIndex = 0;
   Event<SlingShot&>::Token _thrownToken;
+  void ReserveForPlay(const SceneObject& level);
+
   // Reused by the settle test so that it does not allocate once warm.
   static inline std::vector<SceneObject*> _scan;
   static inline std::vector<SceneObject*> _tagged;

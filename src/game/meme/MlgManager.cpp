@@ -49,7 +49,26 @@ MlgManager::MlgManager()
 
 void MlgManager::OnCreate() {
   _instance = this;
+  // The clips' lengths are read from their files now, not at their first sound in play.
+  for (const AudioClip& clip : HitClips) clip.GetLength();
+  HitmarkSound.GetLength();
+  ShootSound.GetLength();
   Time::SetTargetFrameRate(120);
+}
+
+void MlgManager::OnStart() {
+  // Copies for as many as may be on at once, made before play: a level coming down then takes
+  // no new ones, whatever it breaks.
+  if (ObjectPooler* pool = ObjectPooler::Instance()) {
+    pool->Reserve("Hitmark", HitmarksAlive);
+    pool->Reserve("Smoke", SmokeAlive);
+    // Each marker and puff ends by a call by name of its own.
+    Host::Current().ReserveCalls(HitmarksAlive + SmokeAlive);
+  }
+  // Each effect's own opacity noted now, not at its first showing in play.
+  for (const Ref<SceneObject>& e : Effects)
+    if (SceneObject* effect = e.Get())
+      if (const Image* image = effect->GetComponent<Image>()) _ownAlpha.try_emplace(effect, image->Color.a);
 }
 
 void MlgManager::OnTargetDestroyed(std::string_view objectTag, Vec3 pos) {

@@ -48,6 +48,7 @@ class MlgManager : public Behaviour {
   const EffectCap& SmokeCap() const { return _smoke; }
 
   void OnCreate() override;
+  void OnStart() override;
 
   static void Describe(ClassBuilder<MlgManager>& c) {
     c.Field("Effects", &MlgManager::Effects)

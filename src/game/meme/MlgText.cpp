@@ -27,6 +27,23 @@ void MlgText::OnCreate() {
   _instance = this;
   for (const auto* list : {&Texts.StartGame, &Texts.DestroyTarget, &Texts.CleanStartGame, &Texts.CleanDestroyTarget})
     for (const std::string& t : *list) _longestText = std::max(_longestText, t.size());
+  _lastShownText.reserve(_longestText);  // a pick copies its text in place
+}
+
+void MlgText::OnStart() {
+  // Copies for as many captions as may be on screen, made before play (and inactive, so their
+  // texts are looked for among inactive parts), each with room for the longest caption, so
+  // that a caption shown in play copies its text in place.
+  // Each caption is taken down by a routine of its own.
+  Routine::ReserveFrames(CaptionsOnScreen, [this] { return RemoveText({}); });
+  Host::Current().Routines().Reserve(CaptionsOnScreen);
+  // Shown captions move under the canvas and stay there.
+  if (SceneObject* canvas = ParentCanvas.Get()) canvas->ReserveChildren(CaptionsOnScreen);
+  ObjectPooler* pool = ObjectPooler::Instance();
+  if (!pool) return;
+  for (const Ref<SceneObject>& copy : pool->Reserve(CaptionPoolName, CaptionsOnScreen))
+    if (SceneObject* c = copy.Get())
+      if (Text* text = c->GetComponentInChildren<Text>(true)) text->Value.reserve(_longestText);
 }
 
 void MlgText::OnUpdate() {

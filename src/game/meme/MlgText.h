@@ -55,6 +55,7 @@ class MlgText : public Behaviour {
   const EffectCap& Cap() const { return _cap; }
 
   void OnCreate() override;
+  void OnStart() override;
   void OnUpdate() override;
 
   static void Describe(ClassBuilder<MlgText>& c) {

@@ -1,8 +1,11 @@
 #include "game/physics/Explosion.h"
 
+#include <utility>
+
 #include "utils/AudioUtility.h"
 
 #include "game/physics/Health.h"
+#include "platform/core/Host.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics2d/Collider2D.h"
@@ -13,15 +16,27 @@
 namespace {
 // The effect shows this long after the push.
 constexpr float EffectDelay = 0.5f;
+// Blasts made room for before play: more at once take memory as they come.
+constexpr int BlastsAtOnce = 8;
 // Below this distance (world units) a body counts as at the centre: no sideways push.
 constexpr float CentreDistance = 0.00001f;
 }  // namespace
 
-void Explosion::OnCreate() { _instance = this; }
+void Explosion::OnCreate() {
+  _instance = this;
+  Sound.GetLength();  // read from its file now, not at the first blast
+  // Blasts waiting at once: a bomb bird's and a few exploding bricks'.
+  Routine::ReserveFrames(BlastsAtOnce, [this] { return Explode({}, {}, 0, 0, 0); });
+  Host::Current().Routines().Reserve(BlastsAtOnce);
+}
 
 void Explosion::MakeExplosion(Vec2 pos, float power, float radius) { Start(pos, 0, power, radius); }
 
 void Explosion::MakeExplosion(Vec2 pos, float delay) { Start(pos, delay, Power, Radius); }
+
+void Explosion::ReserveHits() {
+  if (const Physics2D* physics = Physics2D::Find()) _hits.reserve(physics->ColliderCount());
+}
 
 void Explosion::Start(Vec2 pos, float delay, float power, float radius) {
   // The copy is chosen now and stays inactive until the blast shows it, so two blasts
@@ -40,7 +55,9 @@ Routine Explosion::Explode(Ref<SceneObject> nuke, Vec2 position, float delay, fl
   if (!Sound.Empty())
     if (AudioUtility* audio = AudioUtility::Instance()) audio->PlayClip(Sound, Vec3{position.x, position.y, 0}, false);
   if (Physics2D* physics = Physics2D::Find()) {
-    std::vector<Collider2D*> hits;
+    // The list keeps its room from blast to blast; a blast set off while this one pushes
+    // would start a list of its own.
+    std::vector<Collider2D*> hits = std::move(_hits);
     physics->OverlapCircleAll(position, radius, hits);
     for (Collider2D* collider : hits) {
       // The body is looked up on the collider's own object: a collider moving with a body on
@@ -51,6 +68,7 @@ Routine Explosion::Explode(Ref<SceneObject> nuke, Vec2 position, float delay, fl
       AddExplosionForce(*body, power, {position.x, position.y, 0}, radius, UpForce);
       if (auto* health = object.GetComponent<Health>()) health->ExplodeObject();
     }
+    _hits = std::move(hits);
   } else {
     Log::Error("EXPLOSION: [" + LogName() + "] the host has no 2D physics; the blast pushes nothing");
   }

@@ -11,6 +11,7 @@
 #include "platform/core/PhysicalLimits.h"
 #include "platform/core/RunStatic.h"
 
+class Collider2D;
 class Rigidbody2D;
 
 class Explosion : public Behaviour {
@@ -30,6 +31,8 @@ class Explosion : public Behaviour {
   void MakeExplosion(Vec2 pos, float power, float radius);
   // A blast after `delay` seconds with this component's Power and Radius.
   void MakeExplosion(Vec2 pos, float delay);
+  // Room for a blast that reaches every collider of the 2D world, made before play.
+  void ReserveHits();
 
   void OnCreate() override;
 
@@ -48,4 +51,5 @@ class Explosion : public Behaviour {
                                 float explosionRadius, float upliftModifier);
 
   static inline RunStatic<Ref<Explosion>> _instance{};
+  std::vector<Collider2D*> _hits;  // the blast's colliders, kept for the next blast
 };

@@ -33,6 +33,14 @@ constexpr float ScoreRiseTime = 0.9f;
 constexpr float ScoreStackStep = 0.9f;
 constexpr float ScoreStackReach = 2.0f;
 
+constexpr const char* ScorePoolName = "Score";
+
+// The figures showing, looked through at every new one; kept for its room.
+std::vector<TextRenderer*>& ShownFigures() {
+  static std::vector<TextRenderer*> shown;
+  return shown;
+}
+
 bool TouchesHanging(const SceneObject& o) { return o.CompareTag("Bird") || o.CompareTag("Pig") || o.CompareTag("Brick"); }
 }  // namespace
 
@@ -99,6 +107,20 @@ void Health::ExplodeObject() {
   ExtensionMethods::Invoke(this, &Health::Destroy, DestroyAfter + BlastRemovalExtra);
 }
 
+void Health::ReserveScoreTexts(int pieces) {
+  ObjectPooler* pool = ObjectPooler::Instance();
+  if (!pool || pieces <= 0) return;
+  const size_t figures = pool->Reserve(ScorePoolName, pieces).size();
+  // Each piece's removal waits as a call by name, and so does each figure's own end; each
+  // figure drifts up by a move of its own.
+  Host::Current().ReserveCalls(2 * static_cast<size_t>(pieces));
+  Tween::Reserve(static_cast<size_t>(pieces));
+  // Every figure may show at once, beside the scene's other texts.
+  std::vector<TextRenderer*>& shown = ShownFigures();
+  Host::Current().FindObjectsOfType(shown);
+  shown.reserve(shown.size() + figures);
+}
+
 void Health::Report() {
   // The effects are dressing: a scene without them still plays.
   if (MlgManager* effects = MlgManager::Instance()) effects->OnTargetDestroyed(Owner().Tag(), Owner().Position());
@@ -120,12 +142,12 @@ void Health::SpawnText() {
   const int points = score ? score->Award(Owner().Tag(), _health, Points) : 0;
   SceneObject* text = nullptr;
   if (ObjectPooler* pool = ObjectPooler::Instance())
-    pool->Instantiate("Score", Owner().Position(), Vec3{0, 0, static_cast<float>(tilt)}, text);
+    pool->Instantiate(ScorePoolName, Owner().Position(), Vec3{0, 0, static_cast<float>(tilt)}, text);
   if (!text) return;
   if (TextRenderer* label = text->GetComponent<TextRenderer>()) {
     label->Value = "+" + ScoreKeeper::Format(points);
     // Figures of things destroyed together stack instead of covering one another.
-    static std::vector<TextRenderer*> shown;
+    std::vector<TextRenderer*>& shown = ShownFigures();
     Host::Current().FindObjectsOfType(shown);
     Vec3 start = Owner().Position();
     for (const TextRenderer* other : shown) {

@@ -36,6 +36,9 @@ class Health : public Behaviour, public ContactListener2D {
 
   // Destroyed by a blast: reported now, removed DestroyAfter + 0.5 seconds later.
   void ExplodeObject();
+  // Score figures for `pieces` destroyed at once, made before play (at a level's opening),
+  // so that a level coming down takes no new ones.
+  static void ReserveScoreTexts(int pieces);
 
   void OnCreate() override;
   void OnEnable() override;

@@ -29,7 +29,7 @@ class HitSounds : public Behaviour {
   // A hit on `target` by a body moving at `speed`.
   void OnHit(const SceneObject& target, float speed);
 
-  void OnCreate() override { _instance = Ref<HitSounds>(this); }
+  void OnCreate() override;
 
   static void Describe(ClassBuilder<HitSounds>& c) {
     c.Field("Sounds", &HitSounds::Sounds).Field("MinSpeed", &HitSounds::MinSpeed).Field("Interval", &HitSounds::Interval);

@@ -199,6 +199,21 @@ void Host::LeaveFrameLists(Component& c) {
   }
 }
 
+void Host::ReserveFrameLists() {
+  size_t hooked[4] = {};
+  auto count = [&hooked](const SceneObject& o, auto& self) -> void {
+    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+      const uint32_t mask = o.ComponentAt(i)->_class->HookMask();
+      for (int h = 0; h < 4; ++h) hooked[h] += (mask >> h) & 1u;
+    }
+    for (size_t i = 0; i < o.ChildCount(); ++i) self(*o.Child(i), self);
+  };
+  for (const auto& root : _roots) count(*root, count);
+  // Twice as many: one that leaves and comes back within a frame holds two places until the
+  // list is compacted.
+  for (int h = 0; h < 4; ++h) _frameLists[h].reserve(2 * hooked[h]);
+}
+
 void Host::CompactFrameLists() {
   if (!_frameListsDirty) return;
   _frameListsDirty = false;

@@ -171,6 +171,12 @@ class Host {
   RoutineScheduler& Routines() { return _routines; }
   void InvokeLater(Component* target, std::string_view method, float delay);
   void CancelInvokes(const Component* target, std::string_view method = {});
+  // Room for `more` calls waiting at once beyond those waiting now, so that asking for them
+  // in play takes no memory.
+  void ReserveCalls(size_t more) { _calls.reserve(_calls.size() + more); }
+  // Room in the per-frame hook lists for every component there is, active or not, so that
+  // activating them in play (pooled copies handed out) takes no memory.
+  void ReserveFrameLists();
   bool IsInvoking(const Component* target, std::string_view method = {}) const;
 
   // ---- lifecycle, used by SceneObject and Component

@@ -198,6 +198,14 @@ size_t RoutineScheduler::Count() const {
   return n;
 }
 
+void RoutineScheduler::Reserve(size_t more) {
+  // Every box is in one of the two lists, and either list may come to hold them all.
+  const size_t boxes = _entries.size() + _spare.size() + more;
+  _entries.reserve(boxes);
+  _spare.reserve(boxes);
+  for (size_t i = 0; i < more; ++i) _spare.push_back(std::make_unique<Entry>());
+}
+
 void RoutineScheduler::Compact() {
   // Entries on the stack stay until their resume returns.
   for (auto& box : _entries) {

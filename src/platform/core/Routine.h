@@ -11,12 +11,14 @@
 //
 // A started routine runs at once up to its first wait. Every wait lasts at least until the
 // next frame. Routines stop when their component's object is deactivated or destroyed.
+#include <algorithm>
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+#include <vector>
 
 class Component;
 
@@ -78,6 +80,16 @@ class Routine {
   }
   ~Routine() { Reset(); }
   bool Valid() const { return static_cast<bool>(_h); }
+
+  // Leaves `count` frames of the routine that `make()` returns in the free lists, so that
+  // that many of it running at once take no new memory in play: the routines are made and
+  // let go unstarted, and a routine runs nothing until it is started.
+  template <class Make>
+  static void ReserveFrames(int count, Make make) {
+    std::vector<Routine> made;
+    made.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) made.push_back(make());
+  }
 
   // Awaiting a routine runs it inside the awaiting one; its error passes on to the awaiter.
   struct Awaiter {

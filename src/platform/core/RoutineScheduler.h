@@ -19,6 +19,9 @@ class RoutineScheduler {
   void StopAll(const Component* owner);
   bool IsRunning(RoutineHandle handle) const;
   size_t Count() const;
+  // Room for `more` routines at once beyond those it has room for now, so that starting
+  // them in play takes no new memory.
+  void Reserve(size_t more);
 
   // Resumes every routine whose wait is over. `time` and `realTime` are the clock's times
   // since start for this frame.

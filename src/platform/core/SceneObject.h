@@ -94,6 +94,8 @@ class SceneObject final : public Object {
   SceneObject* Parent() const { return _parent; }
   size_t ChildCount() const { return _children.size(); }
   SceneObject* Child(size_t index) const { return _children[index].get(); }
+  // Room for `more` children beyond those it has, so that moving them here takes no memory.
+  void ReserveChildren(size_t more) { _children.reserve(_children.size() + more); }
   // Moves under `parent` (null: to the roots of its scene). With `keepWorldPose` the world
   // position, rotation and scale stay; without, the local ones do.
   void SetParent(SceneObject* parent, bool keepWorldPose = true);

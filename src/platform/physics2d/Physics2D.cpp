@@ -215,8 +215,19 @@ void Physics2D::Impl::Sync() {
     changed = true;
     for (auto& b : bodies)
       if (B2_IS_NULL(b->id)) BuildBody(*b);
-    for (auto& c : colliders)
+    size_t shapes = 0;
+    for (auto& c : colliders) {
       if (!c->built || c->attached != BodyFor(*c->collider)) Rebuild(*c);
+      shapes += c->shapes.size();
+    }
+    // Room for a query or a leaving that meets every collider (a blast across the whole
+    // level), made as the world's members change, so that play takes no memory for them.
+    found.reserve(shapes);
+    foundProxies.reserve(colliders.size());
+    partners.reserve(colliders.size());
+    // The ground and the walls may come to touch every piece that falls.
+    for (auto& c : colliders)
+      if (!c->attached) c->touching.reserve(colliders.size());
   }
   // Settings are compared only in a step after some tracked setting was written.
   if (TrackedWrites::Count != seenWrites) {
@@ -462,6 +473,8 @@ void Physics2D::Join(Collider2D& collider) {
   proxy->sequence = _impl->nextSequence++;
   // Room for the touches of a brick in a wall, so that play does not allocate for them.
   proxy->touching.reserve(8);
+  // And for its shapes (a box or a circle is one), built at its first step, maybe in play.
+  proxy->shapes.reserve(4);
   collider._proxy = proxy.get();
   collider.Owner().WatchPose(_impl->poses, true);
   _impl->colliders.push_back(std::move(proxy));

@@ -61,6 +61,8 @@ class Physics2D final : public HostSystem {
   Collider2D* OverlapPoint(Vec2 point, uint32_t layerMask = DefaultQueryMask);
   // Every collider that overlaps the circle (shapes tested exactly, touching counts), in the
   // order they joined the world; `out` is cleared first and only grows.
+  // Colliders in the world: the most a query can find.
+  size_t ColliderCount() const;
   void OverlapCircleAll(Vec2 centre, float radius, std::vector<Collider2D*>& out,
                         uint32_t layerMask = DefaultQueryMask);
 

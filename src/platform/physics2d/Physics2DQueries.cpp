@@ -64,6 +64,8 @@ Collider2D* Physics2D::OverlapPoint(Vec2 point, uint32_t layerMask) {
   return best ? best->collider : nullptr;
 }
 
+size_t Physics2D::ColliderCount() const { return _impl->colliders.size(); }
+
 void Physics2D::OverlapCircleAll(Vec2 centre, float radius, std::vector<Collider2D*>& out, uint32_t layerMask) {
   out.clear();
   if (!(radius >= 0) || _impl->ending) return;

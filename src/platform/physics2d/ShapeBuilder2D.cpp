@@ -1,7 +1,9 @@
 // Turning a collider's shape into Box2D shapes on the body it moves with.
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -22,7 +24,18 @@ bool WithinReach(Vec2 p) { return std::fabs(p.x) <= MaxReach && std::fabs(p.y) <
 
 float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 
-float SignedArea(const std::vector<Vec2>& p) {
+// Lists reused from build to build: colliders are rebuilt in play (a bird's radius changes
+// as it is thrown), always on the main thread, before the step.
+struct Scratch {
+  std::vector<Vec2> points, kept, triangles;
+  std::vector<size_t> idx;
+};
+Scratch& Room() {
+  static Scratch room;
+  return room;
+}
+
+float SignedArea(std::span<const Vec2> p) {
   float a = 0;
   for (size_t i = 0; i < p.size(); ++i) a += Cross(p[i], p[(i + 1) % p.size()]);
   return a * 0.5f;
@@ -30,7 +43,8 @@ float SignedArea(const std::vector<Vec2>& p) {
 
 // Drops points that lie on top of the one before (and the last if it repeats the first).
 void DropRepeats(std::vector<Vec2>& p, bool closed) {
-  std::vector<Vec2> kept;
+  std::vector<Vec2>& kept = Room().kept;
+  kept.clear();
   for (Vec2 v : p)
     if (kept.empty() || Vec2::Distance(kept.back(), v) >= MinEdge) kept.push_back(v);
   while (closed && kept.size() > 1 && Vec2::Distance(kept.front(), kept.back()) < MinEdge) kept.pop_back();
@@ -53,7 +67,8 @@ bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
 // Ear clipping of a counter-clockwise simple outline; false when no ear is left to cut,
 // which is what an outline that crosses itself comes to.
 bool Triangulate(const std::vector<Vec2>& p, std::vector<Vec2>& triangles) {
-  std::vector<size_t> idx(p.size());
+  std::vector<size_t>& idx = Room().idx;
+  idx.resize(p.size());
   for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
   while (idx.size() > 3) {
     bool cut = false;
@@ -98,8 +113,7 @@ struct ShapeMaker {
 
   // A convex piece of up to B2_MAX_POLYGON_VERTICES points; slivers are left out.
   void AddConvex(const Vec2* p, size_t n) {
-    std::vector<Vec2> piece(p, p + n);
-    if (std::fabs(SignedArea(piece)) < MinArea) return;
+    if (std::fabs(SignedArea({p, n})) < MinArea) return;
     b2Vec2 v[B2_MAX_POLYGON_VERTICES];
     for (size_t i = 0; i < n; ++i) v[i] = ToB2(p[i]);
     const b2Hull hull = b2ComputeHull(v, static_cast<int>(n));
@@ -114,25 +128,26 @@ struct ShapeMaker {
   }
 
   // False, with the line, when a point of the shape lies past MaxReach (or is no number).
-  bool InReach(const std::vector<Vec2>& p) {
+  bool InReach(std::span<const Vec2> p) {
     if (std::all_of(p.begin(), p.end(), WithinReach)) return true;
     Fail("the shape reaches past the world's edge (a scale or size too large)");
     return false;
   }
 
-  void AddOutline(std::vector<Vec2> p) {
+  void AddOutline(std::vector<Vec2>& p) {
     if (!InReach(p)) return;
     DropRepeats(p, true);
     const float area = p.size() >= 3 ? SignedArea(p) : 0;
     if (std::fabs(area) < MinArea) return Fail("the outline has no area (fewer than 3 distinct points)");
     if (area < 0) std::reverse(p.begin(), p.end());
     if (p.size() <= B2_MAX_POLYGON_VERTICES && IsConvex(p)) return AddConvex(p.data(), p.size());
-    std::vector<Vec2> triangles;
+    std::vector<Vec2>& triangles = Room().triangles;
+    triangles.clear();
     if (!Triangulate(p, triangles)) return Fail("the outline crosses itself");
     for (size_t i = 0; i < triangles.size(); i += 3) AddConvex(&triangles[i], 3);
   }
 
-  void AddLine(std::vector<Vec2> p) {
+  void AddLine(std::vector<Vec2>& p) {
     if (!InReach(p)) return;
     DropRepeats(p, false);
     if (p.size() < 2) return Fail("the line has fewer than 2 distinct points");
@@ -179,7 +194,8 @@ void BuildShapes2D(Collider2DProxy& proxy, b2BodyId target) {
       const float radius = s.Radius * std::max(sx, sy);
       if (!(radius > 0)) return maker.Fail("the circle has no radius");
       const Vec2 centre = place(s.Offset);
-      if (!maker.InReach({centre + Vec2{radius, radius}, centre - Vec2{radius, radius}})) return;
+      const Vec2 corners[] = {centre + Vec2{radius, radius}, centre - Vec2{radius, radius}};
+      if (!maker.InReach(corners)) return;
       const b2Circle circle{ToB2(centre), radius};
       const b2ShapeDef def = maker.Def();
       proxy.shapes.push_back(b2CreateCircleShape(target, &def, &circle));
@@ -187,17 +203,19 @@ void BuildShapes2D(Collider2DProxy& proxy, b2BodyId target) {
     }
     case Shape2D::Kind::Box: {
       const Vec2 h = s.Size * 0.5f;
-      maker.AddOutline({place(s.Offset + Vec2{-h.x, -h.y}), place(s.Offset + Vec2{h.x, -h.y}),
-                        place(s.Offset + Vec2{h.x, h.y}), place(s.Offset + Vec2{-h.x, h.y})});
+      std::vector<Vec2>& points = Room().points;
+      points.assign({place(s.Offset + Vec2{-h.x, -h.y}), place(s.Offset + Vec2{h.x, -h.y}),
+                     place(s.Offset + Vec2{h.x, h.y}), place(s.Offset + Vec2{-h.x, h.y})});
+      maker.AddOutline(points);
       return;
     }
     case Shape2D::Kind::Polygon:
     case Shape2D::Kind::Edge: {
-      std::vector<Vec2> points;
-      points.reserve(s.Points.size());
+      std::vector<Vec2>& points = Room().points;
+      points.clear();
       for (Vec2 p : s.Points) points.push_back(place(s.Offset + p));
-      if (s.ShapeKind == Shape2D::Kind::Polygon) maker.AddOutline(std::move(points));
-      else maker.AddLine(std::move(points));
+      if (s.ShapeKind == Shape2D::Kind::Polygon) maker.AddOutline(points);
+      else maker.AddLine(points);
       return;
     }
   }

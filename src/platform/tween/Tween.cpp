@@ -4,6 +4,10 @@
 
 #include "platform/core/Log.h"
 
+void Tween::Reserve(size_t more) {
+  if (Tween* tweens = Find()) tweens->_tweens.reserve(tweens->_tweens.size() + more);
+}
+
 Tween* Tween::Find() {
   Host* host = Host::CurrentOrNull();
   return host ? host->GetSystem<Tween>() : nullptr;

@@ -36,6 +36,9 @@ class Tween final : public HostSystem {
   static bool IsTweening(const SceneObject* target);
   // Stops the object's tween where it is, with no completion.
   static void Stop(const SceneObject* target);
+  // Room for `more` moves at once beyond those under way, so that starting them in play takes
+  // no memory.
+  static void Reserve(size_t more);
 
   size_t Count() const { return _tweens.size(); }
   void OnAfterUpdate() override;

@@ -4,9 +4,14 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Trace.h"
 
-void View::OnEnable() { Trace::Event("active", {{"path", Owner().Path()}, {"active", true}}); }
+// The path is built only for an open trace: views come and go in play (captions, markers).
+void View::OnEnable() {
+  if (Trace::IsOpen()) Trace::Event("active", {{"path", Owner().Path()}, {"active", true}});
+}
 
-void View::OnDisable() { Trace::Event("active", {{"path", Owner().Path()}, {"active", false}}); }
+void View::OnDisable() {
+  if (Trace::IsOpen()) Trace::Event("active", {{"path", Owner().Path()}, {"active", false}});
+}
 
 namespace {
 struct Binding {

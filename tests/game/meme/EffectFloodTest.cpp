@@ -21,9 +21,11 @@ TEST_F(EffectFloodTest, ABurstInOneFrameShowsOneFramesWorthOfEachEffect) {
   EXPECT_EQ(static_cast<int>(Taken(Smoke).size()), effects->SmokeCap().PerFrame);
   EXPECT_EQ(captions->OnScreen(), captions->Cap().PerFrame);
   EXPECT_EQ(static_cast<int>(Playing().size()), AudioUtility::Instance()->SoundCap().PerFrame);
-  // The pools grew by what was shown (from a buffer of one), not by what was asked for.
-  EXPECT_EQ(static_cast<int>(scene.pool->PooledObjects(Hitmarks).size()), effects->HitmarkCap().PerFrame);
-  EXPECT_EQ(static_cast<int>(scene.pool->PooledObjects(1).size()), captions->Cap().PerFrame);
+  // The pools hold as many as may be on at once, made before the first frame, and the burst
+  // made no more (it asked for fifteen times as many).
+  EXPECT_EQ(static_cast<int>(scene.pool->PooledObjects(Hitmarks).size()), effects->HitmarkCap().Alive);
+  EXPECT_EQ(static_cast<int>(scene.pool->PooledObjects(Smoke).size()), effects->SmokeCap().Alive);
+  EXPECT_EQ(static_cast<int>(scene.pool->PooledObjects(1).size()), captions->Cap().Alive);
   EXPECT_TRUE(log.errors.empty()) << log.AllErrors();
 }
 
