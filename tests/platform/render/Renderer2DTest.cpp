@@ -165,6 +165,51 @@ TEST(Renderer2DPictureTest, APictureOverTheSizeLimitIsOneErrorAndAPlaceholder) {
   EXPECT_TRUE(log.HasError("4096")) << log.AllErrors();
 }
 
+// A browser's lost WebGL context takes every texture: made again, the renderer holds the
+// pictures it held, uploaded before they are next drawn, and draws the same frame. The
+// software renderer's textures are made the same way.
+TEST(Renderer2DRemakeTest, RemadeGraphicsHoldEveryPictureAgainAndDrawTheSameFrame) {
+  TempDir content;
+  std::filesystem::create_directories(content.Path() / "sprites");
+  for (const char* name : {"brick_tnt.png", "ui_lock.png"})
+    std::filesystem::copy_file(std::string(SLINGSHOT_SOURCE_DIR) + "/content/sprites/" + name,
+                               content.Path() / "sprites" / name);
+  LogCapture log;
+  HostOptions options;
+  options.contentRoot = content.Path().string();
+  Host host(options);
+  auto& renderer = host.AddSystem<Renderer2D>();
+  renderer.SetDrawEveryFrame(true);
+  SceneObject* cam = host.CreateObject("Cam");
+  cam->SetTag(Camera::MainCameraTag);
+  cam->AddComponent<Camera>()->BackgroundColor = {0.1f, 0.2f, 0.3f, 1};
+  auto sprite = [&](const char* name, const char* file, float x) {
+    SceneObject* o = host.CreateObject(name);
+    o->SetPosition({x, 0, 0});
+    o->AddComponent<SpriteRenderer>()->Sprite = {file, {2, 2}};
+  };
+  sprite("Tnt", "sprites/brick_tnt.png", -2);
+  sprite("Lock", "sprites/ui_lock.png", 2);
+  sprite("Missing", "sprites/no-such.png", 0);  // the placeholder: no file to upload again
+  auto frame = [&] {
+    host.RunFrame(1.0 / 60);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer.ReadPixels(rgba, w, h));
+    return rgba;
+  };
+  const std::vector<uint8_t> before = frame();
+  const size_t held = renderer.TexturesHeld();
+  ASSERT_EQ(held, 3u);
+  ASSERT_TRUE(renderer.RemakeGraphics());
+  // Uploaded again by the remake, not when a frame asks; the missing picture is not looked
+  // for again, nor said again.
+  EXPECT_EQ(renderer.TexturesHeld(), held);
+  EXPECT_EQ(frame(), before);
+  EXPECT_EQ(renderer.TexturesHeld(), held);
+  EXPECT_EQ(log.errors.size(), 1u) << log.AllErrors();
+}
+
 TEST_F(Renderer2DTest, ATiledSpriteRepeatsAtItsOwnProportionsInsteadOfStretching) {
   // The placeholder is square with four checker columns: stretched over 4 x 1 units a
   // column is a unit wide; tiled, each unit holds a whole copy.
