@@ -1,8 +1,9 @@
 // The web build in headless Chromium, driven through the DevTools protocol (node 20 with
 // --experimental-websocket; no browser download, no npm package):
 //   0. loads the site as a first visitor: a missing module said on the loading page, the bytes
-//      before the first frame at 20 Mbit/s (at most 3 MB), no error answers, and a reload with
-//      the network off that plays from what the service worker kept;
+//      before the first frame at 20 Mbit/s (at most 3 MB; the time printed, with where it went,
+//      for a few first visits: SLINGSHOT_FIRST_VISITS, default 3), no error answers, and a
+//      reload with the network off that plays from what the service worker kept;
 //   1. opens the page with an input script that turns the captions off in the settings and
 //      plays level 1 to a win, the trace on the console;
 //   2. checks that trace against the native build's, byte for byte, and takes a screenshot;
@@ -217,26 +218,44 @@ console.log('web test: a missing module: "' + said + '"');
 await send('Fetch.disable');
 responses.length = 0;
 await send('Page.navigate', { url: 'about:blank' });
-await send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 20e6 / 8, uploadThroughput: 20e6 / 8 });
-wire = 0;
-const started = Date.now();
-await send('Page.navigate', { url: url + '?arg=--seed&arg=1' });
-await waitFor('the first frame at 20 Mbit/s', async () => (await evaluate('window.slingshotFirstFrame')) !== undefined);
-const firstFrame = { bytes: wire, seconds: (Date.now() - started) / 1000 };
-console.log(`web test: the first frame after ${(firstFrame.bytes / 1e6).toFixed(2)} MB over the wire, ${firstFrame.seconds.toFixed(2)} s at 20 Mbit/s and 40 ms`);
-// Where the time went, in milliseconds from the page's request: each file's last byte, the
-// module compiled (streamed, while its bytes came) and instantiated, main called (the package
-// unpacked, the saved data read), main's end (the scene loaded) and the first frame.
-const times = await evaluate('window.slingshotTimes');
-console.log('web test: the start, ms from the request: ' + Object.entries(times).sort((a, b) => a[1] - b[1])
-  .map(([step, ms]) => `${step} ${ms}`).join(', '));
-if (firstFrame.bytes > 3e6) fail(`${firstFrame.bytes} bytes came before the first frame, more than 3 MB`);
-await waitFor('the later content', async () => (await evaluate('window.slingshotLateContent')) !== undefined);
-if ((await evaluate('window.slingshotLateContent')) !== 'loaded') fail('the later content did not load');
-console.log(`web test: everything in after ${(wire / 1e6).toFixed(2)} MB, ${((Date.now() - started) / 1000).toFixed(2)} s`);
+// The machine may be busy with other work: the first visit is made a few times (each as a first
+// visitor: the site the service worker kept is forgotten in between), and every figure printed.
+const visits = Math.max(1, Number(process.env.SLINGSHOT_FIRST_VISITS) || 3);
+const keptSite = 'navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active && r.active.state === "activated"))';
+const firstFrames = [];
+for (let visit = 1; visit <= visits; ++visit) {
+  if (visit > 1) {
+    await evaluate(`Promise.all([navigator.serviceWorker.getRegistrations().then((all) => Promise.all(all.map((r) => r.unregister()))),
+      caches.keys().then((names) => Promise.all(names.map((n) => caches.delete(n))))]).then(() => true)`);
+    await send('Page.navigate', { url: 'about:blank' });
+  }
+  await send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 20e6 / 8, uploadThroughput: 20e6 / 8 });
+  wire = 0;
+  const started = Date.now();
+  await send('Page.navigate', { url: url + '?arg=--seed&arg=1' });
+  await waitFor('the first frame at 20 Mbit/s', async () => (await evaluate('window.slingshotFirstFrame')) !== undefined);
+  const firstFrame = { bytes: wire, seconds: (Date.now() - started) / 1000 };
+  firstFrames.push(firstFrame.seconds);
+  console.log(`web test: visit ${visit}: the first frame after ${(firstFrame.bytes / 1e6).toFixed(2)} MB over the wire, ${firstFrame.seconds.toFixed(2)} s at 20 Mbit/s and 40 ms`);
+  // Where the time went, in milliseconds from the page's request: each file's last byte, the
+  // module compiled (streamed, while its bytes came) and instantiated, main called (the package
+  // unpacked, the saved data read), main's end (the scene loaded) and the first frame.
+  const times = await evaluate('window.slingshotTimes');
+  console.log('web test:   the start, ms from the request: ' + Object.entries(times).sort((a, b) => a[1] - b[1])
+    .map(([step, ms]) => `${step} ${ms}`).join(', '));
+  if (firstFrame.bytes > 3e6) fail(`${firstFrame.bytes} bytes came before the first frame, more than 3 MB`);
+  await waitFor('the later content', async () => (await evaluate('window.slingshotLateContent')) !== undefined);
+  if ((await evaluate('window.slingshotLateContent')) !== 'loaded') fail('the later content did not load');
+  console.log(`web test:   everything in after ${(wire / 1e6).toFixed(2)} MB, ${((Date.now() - started) / 1000).toFixed(2)} s`);
+  // The worker copies the site once the game has all it needs: waited for, so that its copying
+  // does not share the network with the next visit.
+  await send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await waitFor('the service worker to keep the site', async () => await evaluate(keptSite));
+}
+firstFrames.sort((a, b) => a - b);
+console.log(`web test: the first frame at 20 Mbit/s and 40 ms in ${visits} first visits: ${firstFrames.map((t) => t.toFixed(2)).join(', ')} s ` +
+  `(median ${firstFrames[Math.floor(visits / 2)].toFixed(2)} s)`);
 await send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
-await waitFor('the service worker to keep the site',
-  async () => await evaluate('navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active && r.active.state === "activated"))'));
 const missing = responses.filter((r) => r.status >= 400);
 if (missing.length) fail('the site answered with errors: ' + missing.map((r) => r.status + ' ' + r.url).join(', '));
 await send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
