@@ -3,17 +3,8 @@
 # C++ exceptions are caught (the default build aborts on any throw). A routine awaiting another
 # hands over to it by a tail call, which WebAssembly has as a feature of its own (in every
 # current browser, and in node 20).
-# WebAssembly's own exceptions (every browser with tail calls has them) by default: with the
-# script's, every call that may throw goes out through the page's script and back, which made the
-# module 9 % larger and the game's start a fifth slower (docs/web.md).
-set(SLINGSHOT_WEB_EXCEPTIONS "wasm" CACHE STRING "how the web build catches C++ exceptions: wasm (WebAssembly's own) or js (through the page's script)")
-if(SLINGSHOT_WEB_EXCEPTIONS STREQUAL "wasm")
-  set(exceptions -fwasm-exceptions)
-else()
-  set(exceptions -fexceptions)
-endif()
-target_compile_options(slingshot_flags INTERFACE ${exceptions} -mtail-call -Wno-deprecated-experimental-coroutine)
-target_link_options(slingshot_flags INTERFACE ${exceptions} -mtail-call)
+target_compile_options(slingshot_flags INTERFACE -fexceptions -mtail-call -Wno-deprecated-experimental-coroutine)
+target_link_options(slingshot_flags INTERFACE -fexceptions -mtail-call)
 target_include_directories(slingshot_flags SYSTEM INTERFACE ${PROJECT_SOURCE_DIR}/src/platform/web/compat)
 
 find_package(SDL2 REQUIRED)
