@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "app/GameApp.h"
 #include "game/flow/GameManager.h"
@@ -37,6 +42,18 @@ bool AtRest() {
   return true;
 }
 
+// How far the export is, 0 to 1, for the page whose worker makes the GIF (a line on its screen);
+// told once a percent.
+void Report(double done) {
+#ifdef __EMSCRIPTEN__
+  static int told = -1;
+  const int percent = static_cast<int>(done * 100);
+  if (std::exchange(told, percent) != percent) EM_ASM({ if (Module.onExportProgress) Module.onExportProgress($0); }, done);
+#else
+  (void)done;
+#endif
+}
+
 // Shrinks (or stretches) a picture to w x h, each pixel the mean of the ones it covers.
 void Resample(const std::vector<uint8_t>& src, int sw, int sh, std::vector<uint8_t>& dst, int w, int h) {
   dst.assign(static_cast<size_t>(w) * h * 4, 255);
@@ -59,7 +76,9 @@ void Resample(const std::vector<uint8_t>& src, int sw, int sh, std::vector<uint8
 // the first frame after the release from which nothing moves any more: the collapse, not the
 // camera's way back to the empty slingshot and the result screen (a replay left before that
 // ends where it ends).
-bool PlayOnce(const AppOptions& options, const std::function<bool(const std::vector<uint8_t>&, int, int, double)>& take) {
+// `pass`: 0 or 1, the half of the export this play is.
+bool PlayOnce(const AppOptions& options, int pass,
+              const std::function<bool(const std::vector<uint8_t>&, int, int, double)>& take) {
   GameApp app(options);
   std::string error;
   if (!app.Start(error)) return false;
@@ -88,6 +107,7 @@ bool PlayOnce(const AppOptions& options, const std::function<bool(const std::vec
     if (restFrames >= RestFrames || (after && PlayState::Current() != GameState::Playing)) capture = last = true;
     renderer->SetDrawEveryFrame(capture);
     if (!app.StepFrame()) return false;
+    Report((pass + static_cast<double>(frame) / app.PlaybackFrames()) / 2);
     if (!capture) continue;
     int w = 0, h = 0;
     if (!renderer->ReadPixels(rgba, w, h)) {
@@ -116,7 +136,7 @@ int RunReplayExport(const AppOptions& options) {
   };
   // First the colours of every frame, for the one palette; then the frames themselves. The
   // replay is deterministic, so both runs draw the same pictures.
-  if (!PlayOnce(options, sample) || !gif) {
+  if (!PlayOnce(options, 0, sample) || !gif) {
     std::fprintf(stderr, "slingshot: the replay could not be played for export\n");
     return 1;
   }
@@ -138,7 +158,7 @@ int RunReplayExport(const AppOptions& options) {
     pendingTime = time;
     return true;
   };
-  const bool played = PlayOnce(options, add);
+  const bool played = PlayOnce(options, 1, add);
   if (!failed && !pending.empty()) failed = !gif->Add(pending, HoldCentiseconds, error);
   if (!played || failed || !gif->Finish(error)) {
     if (!error.empty()) Log::Error(error);

@@ -1,6 +1,7 @@
 // Scene and level files: any bytes give either a staged scene or one error line, never a
 // crash, a leak or a half-built scene; read as a level of the player's own (one object entry
-// under an object of the scene), either a staged object or one error line.
+// under an object of the scene), either a staged object or one error line, whose digest is the
+// one its text gives.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   error.clear();
   ok = SceneLoader::LoadObjectText(host, text, "fuzz-level.json", *group, level, error);
   if (ok != (level != nullptr) || (!ok && error.empty()) || group->ChildCount() != 0) __builtin_trap();
+  // A digest worked out later from the file's text (an included level's) is the one its
+  // loading gives; text that is no JSON has none.
+  const uint64_t later = SceneLoader::TextDigest(text);
+  if (ok && level->ContentDigest() != later) __builtin_trap();
   level.reset();
   host.Destroy(group);
   return 0;

@@ -1,8 +1,9 @@
 // The web build in headless Chromium, driven through the DevTools protocol (node 20 with
 // --experimental-websocket; no browser download, no npm package):
 //   0. loads the site as a first visitor: a missing module said on the loading page, the bytes
-//      before the first frame at 20 Mbit/s (at most 3 MB), no error answers, and a reload with
-//      the network off that plays from what the service worker kept;
+//      before the first frame at 20 Mbit/s (at most 3 MB; the time printed, with where it went,
+//      for a few first visits: SLINGSHOT_FIRST_VISITS, default 3), no error answers, and a
+//      reload with the network off that plays from what the service worker kept;
 //   1. opens the page with an input script that turns the captions off in the settings and
 //      plays level 1 to a win, the trace on the console;
 //   2. checks that trace against the native build's, byte for byte, and takes a screenshot;
@@ -15,7 +16,9 @@
 //   5. plays as on a phone (390x844 and 844x390 at 3x, touch only, the browser's own autoplay
 //      rule): the canvas covers the screen, upright asks to turn the phone, the smallest text
 //      is readable, the first tap starts the sound, level 1 is won by touch, REPLAY shows the
-//      throw and SAVE REPLAY offers its file; then a 1920x1080 window is filled.
+//      throw and SAVE REPLAY offers its file and the GIF the page made of it; then a 1920x1080
+//      window is filled, and its picture comes back after the browser took the WebGL context
+//      away and gave it back.
 // Usage: node --experimental-websocket browser_test.mjs URL OUT_DIR WIN_FRAMES LEVEL2_FRAMES SERVICES_URL [SCREENS_DIR]
 // OUT_DIR holds the native runs' traces and printouts (native-win.trace, native-win.out,
 // native-level2.*); the page's traces and the screenshots are written beside them (the phone's
@@ -24,6 +27,7 @@ import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { inflateSync } from 'node:zlib';
 
 const [url, outDir, winFrames, level2Frames, servicesUrl, screensDir] = process.argv.slice(2);
 const deadline = Date.now() + 360_000;  // the whole test, however slow the machine
@@ -58,6 +62,51 @@ const endpoint = await new Promise((resolve, reject) => {
   browser.on('exit', (code) => reject(new Error('chromium exited with ' + code + ': ' + text.slice(-400))));
   setTimeout(() => reject(new Error('chromium did not start: ' + text.slice(-400))), 30_000);
 }).catch((e) => fail(e.message));
+
+// --- pictures -----------------------------------------------------------------------------------
+// A screenshot's pixels: 8-bit RGB or RGBA, not interlaced, which is what Chromium writes.
+function decodePng(png) {
+  let at = 8, width = 0, height = 0, channels = 0;
+  const data = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at), kind = png.toString('ascii', at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (kind === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      channels = { 2: 3, 6: 4 }[body[9]] ?? 0;
+      if (body[8] !== 8 || body[12] !== 0 || !channels) throw new Error('a screenshot in a PNG form not read here');
+    } else if (kind === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data)), stride = width * channels, pixels = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? pixels[y * stride + x - channels] : 0, b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      let v = raw[y * (stride + 1) + 1 + x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      pixels[y * stride + x] = v & 255;
+    }
+  }
+  return { width, height, channels, pixels };
+}
+// The mean difference of two pictures of one size, over their red, green and blue.
+function meanDifference(p, q) {
+  let sum = 0;
+  for (let i = 0; i < p.width * p.height; ++i)
+    for (let k = 0; k < 3; ++k) sum += Math.abs(p.pixels[i * p.channels + k] - q.pixels[i * q.channels + k]);
+  return sum / (p.width * p.height * 3);
+}
 
 // --- the protocol ------------------------------------------------------------------------------
 const socket = new WebSocket(endpoint);
@@ -108,7 +157,7 @@ await send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 720, dev
 const evaluate = async (expression) => {
   for (let tries = 0; ; ++tries) {
     try {
-      return (await send('Runtime.evaluate', { expression, returnByValue: true })).result.value;
+      return (await send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true })).result.value;
     } catch (e) {
       if (tries >= 5 || !/navigated or closed|context was destroyed|Cannot find context/.test(e.message)) throw e;
       await sleep(200);
@@ -169,20 +218,44 @@ console.log('web test: a missing module: "' + said + '"');
 await send('Fetch.disable');
 responses.length = 0;
 await send('Page.navigate', { url: 'about:blank' });
-await send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 20e6 / 8, uploadThroughput: 20e6 / 8 });
-wire = 0;
-const started = Date.now();
-await send('Page.navigate', { url: url + '?arg=--seed&arg=1' });
-await waitFor('the first frame at 20 Mbit/s', async () => (await evaluate('window.slingshotFirstFrame')) !== undefined);
-const firstFrame = { bytes: wire, seconds: (Date.now() - started) / 1000 };
-console.log(`web test: the first frame after ${(firstFrame.bytes / 1e6).toFixed(2)} MB over the wire, ${firstFrame.seconds.toFixed(2)} s at 20 Mbit/s and 40 ms`);
-if (firstFrame.bytes > 3e6) fail(`${firstFrame.bytes} bytes came before the first frame, more than 3 MB`);
-await waitFor('the later content', async () => (await evaluate('window.slingshotLateContent')) !== undefined);
-if ((await evaluate('window.slingshotLateContent')) !== 'loaded') fail('the later content did not load');
-console.log(`web test: everything in after ${(wire / 1e6).toFixed(2)} MB, ${((Date.now() - started) / 1000).toFixed(2)} s`);
+// The machine may be busy with other work: the first visit is made a few times (each as a first
+// visitor: the site the service worker kept is forgotten in between), and every figure printed.
+const visits = Math.max(1, Number(process.env.SLINGSHOT_FIRST_VISITS) || 3);
+const keptSite = 'navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active && r.active.state === "activated"))';
+const firstFrames = [];
+for (let visit = 1; visit <= visits; ++visit) {
+  if (visit > 1) {
+    await evaluate(`Promise.all([navigator.serviceWorker.getRegistrations().then((all) => Promise.all(all.map((r) => r.unregister()))),
+      caches.keys().then((names) => Promise.all(names.map((n) => caches.delete(n))))]).then(() => true)`);
+    await send('Page.navigate', { url: 'about:blank' });
+  }
+  await send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 20e6 / 8, uploadThroughput: 20e6 / 8 });
+  wire = 0;
+  const started = Date.now();
+  await send('Page.navigate', { url: url + '?arg=--seed&arg=1' });
+  await waitFor('the first frame at 20 Mbit/s', async () => (await evaluate('window.slingshotFirstFrame')) !== undefined);
+  const firstFrame = { bytes: wire, seconds: (Date.now() - started) / 1000 };
+  firstFrames.push(firstFrame.seconds);
+  console.log(`web test: visit ${visit}: the first frame after ${(firstFrame.bytes / 1e6).toFixed(2)} MB over the wire, ${firstFrame.seconds.toFixed(2)} s at 20 Mbit/s and 40 ms`);
+  // Where the time went, in milliseconds from the page's request: each file's last byte, the
+  // module compiled (streamed, while its bytes came) and instantiated, main called (the package
+  // unpacked, the saved data read), main's end (the scene loaded) and the first frame.
+  const times = await evaluate('window.slingshotTimes');
+  console.log('web test:   the start, ms from the request: ' + Object.entries(times).sort((a, b) => a[1] - b[1])
+    .map(([step, ms]) => `${step} ${ms}`).join(', '));
+  if (firstFrame.bytes > 3e6) fail(`${firstFrame.bytes} bytes came before the first frame, more than 3 MB`);
+  await waitFor('the later content', async () => (await evaluate('window.slingshotLateContent')) !== undefined);
+  if ((await evaluate('window.slingshotLateContent')) !== 'loaded') fail('the later content did not load');
+  console.log(`web test:   everything in after ${(wire / 1e6).toFixed(2)} MB, ${((Date.now() - started) / 1000).toFixed(2)} s`);
+  // The worker copies the site once the game has all it needs: waited for, so that its copying
+  // does not share the network with the next visit.
+  await send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await waitFor('the service worker to keep the site', async () => await evaluate(keptSite));
+}
+firstFrames.sort((a, b) => a - b);
+console.log(`web test: the first frame at 20 Mbit/s and 40 ms in ${visits} first visits: ${firstFrames.map((t) => t.toFixed(2)).join(', ')} s ` +
+  `(median ${firstFrames[Math.floor(visits / 2)].toFixed(2)} s)`);
 await send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
-await waitFor('the service worker to keep the site',
-  async () => await evaluate('navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active && r.active.state === "activated"))'));
 const missing = responses.filter((r) => r.status >= 400);
 if (missing.length) fail('the site answered with errors: ' + missing.map((r) => r.status + ' ' + r.url).join(', '));
 await send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
@@ -324,10 +397,16 @@ await waitFor('the saved replay offered as a file', async () => (await evaluate(
 const offered = await evaluate(`[document.getElementById('saved').classList.contains('shown'),
   document.getElementById('saved-link').download, document.getElementById('saved-link').href.startsWith('blob:')]`);
 if (!offered[0] || !offered[2]) fail('SAVE REPLAY: the page does not offer the file: ' + JSON.stringify(offered));
+// Its GIF is made in a worker while the page plays on: the replay is watched meanwhile.
+const gifFps = [];
 await tapOn('Canvas/GameOver/Win/Replay');
 await waitFor('the replay shown in the page', async () => console_.some((l) => l.includes('REPLAY: showing the last throw')));
 await sleep(2500);
 await screenshot('web-phone-landscape.png');
+const gifMade = waitFor('the GIF of the saved replay', async () => {
+  gifFps.push(await evaluate('window.slingshotFps || 0'));
+  return (await evaluate('window.slingshotGif')) !== undefined;
+});
 // The watched run ends on a win screen of its own, which takes no input: the game's comes
 // with the host that starts again at frame 0 after it.
 await waitFor('the win screen back after the replay', async () => {
@@ -336,9 +415,21 @@ await waitFor('the win screen back after the replay', async () => {
   const back = lines.findIndex((l, i) => i > shown && l.startsWith('{"frame":0,'));
   return back > shown && lines.slice(back).some((l) => l.includes('"path":"Canvas/GameOver/Win","active":true'));
 });
+await gifMade;
+const gif = await evaluate('window.slingshotGif');
+if (gif.failed) fail('no GIF of the saved replay: ' + gif.failed);
+// The download's bytes, as a click on the link gets them, kept beside the traces.
+const gifBytes = Buffer.from(await evaluate(`fetch(document.getElementById('saved-gif').href).then((a) => a.blob())
+  .then((b) => new Promise((done) => { const r = new FileReader(); r.onload = () => done(r.result.split(',')[1]); r.readAsDataURL(b); }))`), 'base64');
+writeFileSync(join(outDir, gif.name), gifBytes);
+if (gifBytes.subarray(0, 6).toString('latin1') !== 'GIF89a')
+  fail(`the offered GIF begins with '${gifBytes.subarray(0, 6).toString('latin1')}', not GIF89a`);
+if (gifBytes.length !== gif.bytes) fail(`the offered GIF has ${gifBytes.length} bytes, the worker made ${gif.bytes}`);
+console.log(`web test: ${gif.name} offered, ${(gif.bytes / 1e6).toFixed(2)} MB; the page's frames a second while it was made: ` +
+  `${Math.min(...gifFps).toFixed(0)} to ${Math.max(...gifFps).toFixed(0)}`);
 const bad = problems.slice();
 if (bad.length) fail('the console has errors or warnings:\n  ' + bad.join('\n  '));
-console.log(`web test: level 1 won by touch, ${offered[1]} offered as a download, REPLAY shown in the page and the win screen back; a clean console`);
+console.log(`web test: level 1 won by touch, ${offered[1]} and its GIF offered as downloads, REPLAY shown in the page and the win screen back; a clean console`);
 
 // 6. A large desktop window is filled, with the interface at its size.
 await send('Emulation.setTouchEmulationEnabled', { enabled: false });
@@ -353,6 +444,28 @@ await screenshot('web-1920.png');
 const wide = await evaluate('window.slingshotInterface');
 if (Math.abs(wide.scale - 1.5) > 1e-3) fail(`at 1920x1080 the interface is at ${wide.scale} pixels a unit`);
 console.log('web test: a 1920x1080 window filled, the interface at 1.5 pixels a unit');
+
+// 7. The WebGL context taken away and given back, as a GPU reset does: the picture goes, then
+// comes back the same (the textures made again), and the card to reload is not shown.
+const region = { x: 320, y: 180, width: 1280, height: 720, scale: 1 };
+const picture = async () => decodePng(Buffer.from((await send('Page.captureScreenshot', { format: 'png', clip: region })).data, 'base64'));
+const shown = await picture();
+await evaluate(`window.slingshotLoseContext = Module.ctx.getExtension('WEBGL_lose_context'); window.slingshotLoseContext.loseContext()`);
+await waitFor('the context lost', async () => (await evaluate('window.slingshotContextLost || 0')) > 0);
+await sleep(500);
+const gone = await picture();
+await evaluate('window.slingshotLoseContext.restoreContext()');
+await waitFor('the picture remade', async () => (await evaluate('window.slingshotContextRestored || 0')) > 0);
+await sleep(1500);
+const back = await picture();
+const lostDiff = meanDifference(shown, gone), backDiff = meanDifference(shown, back);
+if (lostDiff < 20) fail(`the picture did not go with the context: it differs by ${lostDiff.toFixed(1)} on average`);
+if (backDiff > 4) fail(`the picture after the context came back differs from before by ${backDiff.toFixed(1)} on average`);
+if (await evaluate(`document.getElementById('lost').classList.contains('shown')`)) fail('the card to reload is shown after the context came back');
+const afterLoss = problems.filter((p) => p.startsWith('error'));
+if (afterLoss.length) fail('errors after the context came back:\n  ' + afterLoss.join('\n  '));
+console.log(`web test: the WebGL context lost (the picture ${lostDiff.toFixed(1)} off on average) and given back ` +
+  `(${backDiff.toFixed(2)} off): drawn again with its textures`);
 console.log('web test: all passed');
 cleanup();
 process.exit(0);

@@ -297,7 +297,7 @@ class SceneLoader::Builder {
     auto obj = BuildObject(*doc, parent, isTemplate, depth + 1);
     if (obj) {
       obj->_sourceFile = target.lexically_normal().string();
-      obj->_contentDigest = ContentDigest(*doc);
+      obj->_sourceText = std::make_unique<const std::string>(std::move(text));
     }
     _docs.push_back(std::move(doc));
     if (obj) _files.pop_back();  // on failure the included file stays named in the error
@@ -428,6 +428,12 @@ bool ParseScene(const std::string& text, const std::string& name, Json& doc, std
   return false;
 }
 }  // namespace
+
+uint64_t SceneLoader::TextDigest(const std::string& text) {
+  Json doc;
+  std::string why;
+  return Parse(text, doc, why) ? ContentDigest(doc) : 0;
+}
 
 bool SceneLoader::Load(Host& host, const std::string& path, Host::StagedScene& out, std::string& error) {
   std::string text;

@@ -9,6 +9,8 @@
 
 class SceneLoader {
  public:
+  // The content digest of a file's text (SceneObject::ContentDigest): 0 when it is no JSON.
+  static uint64_t TextDigest(const std::string& text);
   // `path` is the file to read. On failure `error` holds the one log line to write.
   static bool Load(Host& host, const std::string& path, Host::StagedScene& out, std::string& error);
   // The same from text already in memory (fuzzers, tests); `name` stands for the file name.

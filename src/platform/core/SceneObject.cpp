@@ -2,6 +2,7 @@
 
 #include "platform/core/Host.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
 
 namespace {
 float SafeDiv(float a, float b) { return b != 0 ? a / b : 0.0f; }
@@ -128,4 +129,12 @@ bool SceneObject::SendMessage(std::string_view method, const MethodArg& arg, boo
   if (!received && requireReceiver)
     Log::Error("HOST: message '" + std::string(method) + "' sent to " + LogName() + " has no receiver");
   return received;
+}
+
+uint64_t SceneObject::ContentDigest() const {
+  if (_sourceText) {
+    _contentDigest = SceneLoader::TextDigest(*_sourceText);
+    _sourceText.reset();
+  }
+  return _contentDigest;
 }

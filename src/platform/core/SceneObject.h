@@ -35,8 +35,10 @@ class SceneObject final : public Object {
   // For an object read from a file of its own (an included file, a level): that file, and a
   // digest of what it says (its parsed JSON, so spacing and key order do not count). Empty
   // and 0 for every other object. Replays name the level they were made on by it.
+  // An included file's digest is worked out when first asked for (a replay saved): a scene's
+  // start reads every level, whose digests most runs never need.
   const std::string& SourceFile() const { return _sourceFile; }
-  uint64_t ContentDigest() const { return _contentDigest; }
+  uint64_t ContentDigest() const;
 
   // ---- transform. Rotations are quaternions; Euler angles are degrees.
   Vec3 LocalPosition() const { return _localPosition; }
@@ -196,7 +198,8 @@ class SceneObject final : public Object {
   Vec3 _localScale{1, 1, 1};
   std::string _name;
   std::string _sourceFile;
-  uint64_t _contentDigest = 0;
+  mutable std::unique_ptr<const std::string> _sourceText;  // what the digest is made of, until it is
+  mutable uint64_t _contentDigest = 0;
   int _tag = 0;  // index into the host's tag table; 0 is "Untagged"
   int _layer = 0;
   bool _activeSelf = true;

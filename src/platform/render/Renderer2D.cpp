@@ -2,9 +2,17 @@
 
 #include <SDL_image.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/RunStatic.h"
@@ -27,15 +35,65 @@ std::string FindFont(const std::string& contentRoot) {
   }
   return {};
 }
+
+#ifdef __EMSCRIPTEN__
+// The page's WebGL context, lost and given back by the browser between frames (a GPU reset, a
+// phone's tab put away). Each window renderer notes the context its objects were made in and
+// makes them again in the next one it draws in; while lost, nothing is drawn.
+struct WebContext {
+  bool watching = false;
+  bool lost = false;
+  uint64_t generation = 0;
+};
+WebContext g_webContext;
+
+void WatchWebContext() {
+  if (std::exchange(g_webContext.watching, true)) return;
+  // True: the loss's default cancelled, which is what asks the browser to give it back.
+  emscripten_set_webglcontextlost_callback("#canvas", nullptr, true, [](int, const void*, void*) -> EM_BOOL {
+    g_webContext.lost = true;
+    return EM_TRUE;
+  });
+  emscripten_set_webglcontextrestored_callback("#canvas", nullptr, true, [](int, const void*, void*) -> EM_BOOL {
+    g_webContext.lost = false;
+    ++g_webContext.generation;
+    return EM_TRUE;
+  });
+}
+#endif
 }  // namespace
 
-Renderer2D::Impl::~Impl() {
-  if (UIMeasure::Current() == this) UIMeasure::Install(nullptr);
+void Renderer2D::Impl::Close() {
   delete scaled;
   delete texts;
   delete textures;
+  scaled = nullptr;
+  texts = nullptr;
+  textures = nullptr;
+#ifdef __EMSCRIPTEN__
+  // Destroying SDL's GL context drops every listener on the canvas with it (emscripten's
+  // deleteContext), SDL's own input and the context's above among them: kept and put back.
+  if (renderer && !surface) {
+    EM_ASM({ Module.keptCanvasHandlers = JSEvents.eventHandlers.filter(function (h) { return h.target === Module.canvas; }); });
+    SDL_DestroyRenderer(renderer);
+    EM_ASM({
+      Module.keptCanvasHandlers.forEach(function (h) {
+        if (JSEvents.eventHandlers.indexOf(h) < 0) JSEvents.registerOrRemoveHandler(h);
+      });
+      Module.keptCanvasHandlers = null;
+    });
+    renderer = nullptr;
+  }
+#endif
   if (renderer) SDL_DestroyRenderer(renderer);
   if (surface) SDL_FreeSurface(surface);
+  renderer = nullptr;
+  surface = nullptr;
+}
+
+Renderer2D::Impl::~Impl() {
+  if (UIMeasure::Current() == this) UIMeasure::Install(nullptr);
+  Close();
   if (ownsTtf) TTF_Quit();
 }
 
@@ -52,15 +110,7 @@ Vec2 Renderer2D::Impl::PictureSize(const std::string& file) {
 bool Renderer2D::Impl::EnsureSurface() {
   if (surface && surface->w == Screen::Width() && surface->h == Screen::Height()) return true;
   // A new size needs a new target; the caches belong to the old renderer.
-  delete scaled;
-  delete texts;
-  delete textures;
-  scaled = nullptr;
-  texts = nullptr;
-  textures = nullptr;
-  if (renderer) SDL_DestroyRenderer(renderer);
-  if (surface) SDL_FreeSurface(surface);
-  renderer = nullptr;
+  Close();
   // The software renderer's own texture format: pictures blend onto it through SDL's fast
   // blitters instead of its generic per-pixel one.
   surface = SDL_CreateRGBSurfaceWithFormat(0, Screen::Width(), Screen::Height(), 32, SDL_PIXELFORMAT_ARGB8888);
@@ -83,25 +133,49 @@ Renderer2D::Renderer2D(Window* window) : _window(window), _impl(std::make_unique
     else Log::Error(std::string("RENDER: [SDL_ttf] cannot start: ") + TTF_GetError());
   }
   if (window && window->IsOpen()) {
-    auto* w = static_cast<SDL_Window*>(window->Native());
-    _impl->renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
-    if (!_impl->renderer) _impl->renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
-    if (!_impl->renderer) {
-      Log::Error(std::string("RENDER: [window] no renderer: ") + SDL_GetError());
-      return;
-    }
-    _impl->textures = new TextureCache(_impl->renderer);
-    _impl->texts = new TextCache(_impl->renderer, FindFont(_impl->contentRoot));
-    _impl->scaled = new ScaledPictures(_impl->renderer);
-    _impl->textures->OnDestroy = [copies = _impl->scaled](SDL_Texture* tex) { copies->Forget(tex); };
-    SDL_RendererInfo info{};
-    _impl->copiesAhead = SDL_GetRendererInfo(_impl->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (!_impl->OpenWindowRenderer(static_cast<SDL_Window*>(window->Native()))) return;
+#ifdef __EMSCRIPTEN__
+    WatchWebContext();
+    _contextGeneration = g_webContext.generation;
+#endif
   } else if (!_impl->EnsureSurface()) {
     Log::Error(std::string("RENDER: [software] no renderer: ") + SDL_GetError());
   } else {
     _impl->copiesAhead = true;
   }
 }
+
+bool Renderer2D::Impl::OpenWindowRenderer(SDL_Window* w) {
+  renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer) renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    Log::Error(std::string("RENDER: [window] no renderer: ") + SDL_GetError());
+    return false;
+  }
+  textures = new TextureCache(renderer);
+  texts = new TextCache(renderer, FindFont(contentRoot));
+  scaled = new ScaledPictures(renderer);
+  textures->OnDestroy = [copies = scaled](SDL_Texture* tex) { copies->Forget(tex); };
+  SDL_RendererInfo info{};
+  copiesAhead = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  return true;
+}
+
+bool Renderer2D::RemakeGraphics() {
+  std::vector<std::string> files, missing;
+  if (_impl->textures) _impl->textures->Files(files, missing);
+  const bool copiesAhead = _impl->copiesAhead;
+  _impl->Close();
+  const bool made = _window && _window->IsOpen() ? _impl->OpenWindowRenderer(static_cast<SDL_Window*>(_window->Native()))
+                                                  : _impl->EnsureSurface();
+  if (!made) return false;
+  _impl->copiesAhead = copiesAhead;
+  for (const std::string& file : files) _impl->textures->Get(file, _impl->contentRoot);
+  for (const std::string& file : missing) _impl->textures->Missing(file);
+  return true;
+}
+
+size_t Renderer2D::TexturesHeld() const { return _impl->textures ? _impl->textures->Count() : 0; }
 
 Renderer2D::~Renderer2D() {
   if (*g_renderer == this) g_renderer = nullptr;
@@ -141,6 +215,16 @@ void Renderer2D::OnRender() {
   _drawing = false;
   const bool due = !_paused && (_window || _drawEveryFrame || !_capturePath.empty());
   if (!due) return;
+#ifdef __EMSCRIPTEN__
+  if (_window && g_webContext.lost) return;
+  if (_window && _contextGeneration != g_webContext.generation) {
+    _contextGeneration = g_webContext.generation;
+    const bool remade = RemakeGraphics();
+    if (!remade) Log::Error("RENDER: [WebGL] the picture came back, but the renderer could not be made again");
+    EM_ASM({ if (Module.onContextRestored) Module.onContextRestored(!!$0); }, remade);
+    if (!remade) return;
+  }
+#endif
   if (!_window && !_impl->EnsureSurface()) return;
   if (!_impl->renderer) return;
   SDL_Renderer* r = _impl->renderer;

@@ -60,6 +60,14 @@ class Renderer2D final : public HostSystem {
   void SetSortingLayers(std::vector<std::string> names);
   int SortingLayerIndex(std::string_view name);
 
+  // Makes every object of the graphics device again: a new SDL renderer, and every picture
+  // loaded so far uploaded again from its file (texts and copies come back when next drawn).
+  // A browser's WebGL context that was lost and given back has none of them any more: the
+  // window's renderer calls this itself in its next frame. False when no renderer came.
+  bool RemakeGraphics();
+  // Pictures held as textures now, from files and made at run time.
+  size_t TexturesHeld() const;
+
   // The last frame drawn as RGBA bytes, row after row; false when none was drawn.
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
@@ -81,4 +89,5 @@ class Renderer2D final : public HostSystem {
   bool _drawing = false;  // this frame was drawn and is not yet finished
   int _failedCaptures = 0;
   uint64_t _framesDrawn = 0;
+  uint64_t _contextGeneration = 0;  // the browser's WebGL context the renderer's objects are in
 };

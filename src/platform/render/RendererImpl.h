@@ -39,6 +39,10 @@ class TextureCache {
   SDL_Texture* Get(const std::string& file, const std::string& contentRoot);
   SDL_Texture* Placeholder();
   size_t Count() const { return _textures.size() + _runtime.size(); }
+  // The files asked for so far, in no order: those loaded, and those drawn as the placeholder.
+  void Files(std::vector<std::string>& loaded, std::vector<std::string>& missing) const;
+  // A file known to be drawn as the placeholder, not looked for (nor reported) again.
+  void Missing(const std::string& file) { _textures.emplace(file, Placeholder()); }
   // Told of a texture before it is destroyed (a picture made at run time and replaced), so
   // that no copy made of it outlives it under an address a new texture may take.
   std::function<void(SDL_Texture*)> OnDestroy;
@@ -194,6 +198,10 @@ struct Renderer2D::Impl final : UIMeasure {
   Vec2 PictureSize(const std::string& file) override;
   // Headless: a target of the screen's current size.
   bool EnsureSurface();
+  // A window's renderer with its caches; false when SDL gave none.
+  bool OpenWindowRenderer(SDL_Window* window);
+  // The renderer and its caches gone (and the headless target with them).
+  void Close();
   void DrawWorld(Renderer2D& owner, const Camera& camera);
   void DrawInterface();
   void DrawOverlay(const Camera* camera);

@@ -27,6 +27,10 @@ TextureCache::~TextureCache() {
   if (_placeholder) SDL_DestroyTexture(_placeholder);
 }
 
+void TextureCache::Files(std::vector<std::string>& loaded, std::vector<std::string>& missing) const {
+  for (const auto& [file, tex] : _textures) (tex == _placeholder ? missing : loaded).push_back(file);
+}
+
 SDL_Texture* TextureCache::Placeholder() {
   if (_placeholder) return _placeholder;
   constexpr int N = 8;

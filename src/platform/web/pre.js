@@ -1,10 +1,12 @@
 // The host's side of the page, run before the game's main (linked with --pre-js).
 // The data folder /data lives in IndexedDB: it is loaded before main starts, and written back
 // after each settings write (Module.persistData, called by the settings store), so a reload
-// keeps the progress.
+// keeps the progress. A run that keeps nothing (the page's GIF export, in a worker) leaves
+// IndexedDB alone: its copy of /data would be stale by the time it wrote it back.
 if (typeof Module.preRun === 'function') Module.preRun = [Module.preRun];
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
+  if (Module.keepsNoData) return;
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('slingshot-data');
@@ -18,6 +20,7 @@ Module.preRun.push(function () {
   var busy = false, again = false;
   // One copy at a time; writes made meanwhile go out with one more copy after it.
   Module.persistData = function () {
+    if (Module.keepsNoData) return;
     if (busy) { again = true; return; }
     busy = true;
     FS.syncfs(false, function (err) {
@@ -42,12 +45,14 @@ Module.preRun.push(function () {
     if (audio.state === 'running') return;
     audio.resume().catch(function () { /* refused: the next gesture tries again */ });
   }
-  gestures.forEach(function (g) { document.addEventListener(g, resume, true); });
+  // A worker has no document, and no sound.
+  if (typeof document !== 'undefined') gestures.forEach(function (g) { document.addEventListener(g, resume, true); });
   Module.audioState = function () { var audio = context(); return audio ? audio.state : 'none'; };
 })();
 
-// A lost WebGL context takes every texture with it. The page is told, so that it can say to
-// reload; the browser's restoring it is not enough, as the textures are not made again.
+// A lost WebGL context takes every texture with it. Its loss's default is cancelled, which asks
+// the browser to give it back: the renderer then makes its textures again (Renderer2D), and the
+// page is told of both, to say to reload only if the picture does not come back.
 Module.preRun.push(function () {
   var canvas = Module.canvas;
   if (!canvas) return;

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Trace.h"
@@ -142,27 +145,75 @@ TEST_F(Renderer2DTest, AMissingPictureIsOneErrorAndAPlaceholder) {
   EXPECT_EQ(PixelAt({1.5f, 0, 0}), (Rgba{0, 0, 0, 255}));
 }
 
+// A host whose content folder holds the given pictures (a file of the source tree, then its
+// name under sprites/), with a camera and a renderer that draws every frame.
+struct PictureHost {
+  TempDir content;
+  LogCapture log;
+  std::unique_ptr<Host> host;
+  Renderer2D* renderer = nullptr;
+  Camera* camera = nullptr;
+
+  explicit PictureHost(std::initializer_list<std::pair<const char*, const char*>> pictures) {
+    std::filesystem::create_directories(content.Path() / "sprites");
+    for (const auto& [from, name] : pictures)
+      std::filesystem::copy_file(std::string(SLINGSHOT_SOURCE_DIR) + "/" + from, content.Path() / "sprites" / name);
+    HostOptions options;
+    options.contentRoot = content.Path().string();
+    host = std::make_unique<Host>(options);
+    renderer = &host->AddSystem<Renderer2D>();
+    renderer->SetDrawEveryFrame(true);
+    SceneObject* cam = host->CreateObject("Cam");
+    cam->SetTag(Camera::MainCameraTag);
+    camera = cam->AddComponent<Camera>();
+  }
+};
+
 TEST(Renderer2DPictureTest, APictureOverTheSizeLimitIsOneErrorAndAPlaceholder) {
   // A valid picture, 4097 pixels wide: content this big is no sprite of ours, and one that
   // claims 60,000 a side would be allocated before its pixels are found missing.
-  TempDir content;
-  std::filesystem::create_directories(content.Path() / "sprites");
-  std::filesystem::copy_file(std::string(SLINGSHOT_SOURCE_DIR) + "/tests/platform/render/pictures/wider-than-4096.png",
-                             content.Path() / "sprites" / "wide.png");
-  LogCapture log;
-  HostOptions options;
-  options.contentRoot = content.Path().string();
-  Host host(options);
-  auto& renderer = host.AddSystem<Renderer2D>();
-  renderer.SetDrawEveryFrame(true);
-  SceneObject* cam = host.CreateObject("Cam");
-  cam->SetTag(Camera::MainCameraTag);
-  cam->AddComponent<Camera>();
-  host.CreateObject("Wide")->AddComponent<SpriteRenderer>()->Sprite = {"sprites/wide.png", {2, 2}};
-  for (int i = 0; i < 3; ++i) host.RunFrame(1.0 / 60);
-  ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
-  EXPECT_TRUE(log.HasError("wide.png] cannot load the image")) << log.AllErrors();
-  EXPECT_TRUE(log.HasError("4096")) << log.AllErrors();
+  PictureHost p({{"tests/platform/render/pictures/wider-than-4096.png", "wide.png"}});
+  p.host->CreateObject("Wide")->AddComponent<SpriteRenderer>()->Sprite = {"sprites/wide.png", {2, 2}};
+  for (int i = 0; i < 3; ++i) p.host->RunFrame(1.0 / 60);
+  ASSERT_EQ(p.log.errors.size(), 1u) << p.log.AllErrors();
+  EXPECT_TRUE(p.log.HasError("wide.png] cannot load the image")) << p.log.AllErrors();
+  EXPECT_TRUE(p.log.HasError("4096")) << p.log.AllErrors();
+}
+
+// A browser's lost WebGL context takes every texture: made again, the renderer holds the
+// pictures it held, uploaded before they are next drawn, and draws the same frame. The
+// software renderer's textures are made the same way.
+TEST(Renderer2DRemakeTest, RemadeGraphicsHoldEveryPictureAgainAndDrawTheSameFrame) {
+  PictureHost p({{"content/sprites/brick_tnt.png", "brick_tnt.png"}, {"content/sprites/ui_lock.png", "ui_lock.png"}});
+  Host& host = *p.host;
+  Renderer2D& renderer = *p.renderer;
+  LogCapture& log = p.log;
+  p.camera->BackgroundColor = {0.1f, 0.2f, 0.3f, 1};
+  auto sprite = [&](const char* name, const char* file, float x) {
+    SceneObject* o = host.CreateObject(name);
+    o->SetPosition({x, 0, 0});
+    o->AddComponent<SpriteRenderer>()->Sprite = {file, {2, 2}};
+  };
+  sprite("Tnt", "sprites/brick_tnt.png", -2);
+  sprite("Lock", "sprites/ui_lock.png", 2);
+  sprite("Missing", "sprites/no-such.png", 0);  // the placeholder: no file to upload again
+  auto frame = [&] {
+    host.RunFrame(1.0 / 60);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer.ReadPixels(rgba, w, h));
+    return rgba;
+  };
+  const std::vector<uint8_t> before = frame();
+  const size_t held = renderer.TexturesHeld();
+  ASSERT_EQ(held, 3u);
+  ASSERT_TRUE(renderer.RemakeGraphics());
+  // Uploaded again by the remake, not when a frame asks; the missing picture is not looked
+  // for again, nor said again.
+  EXPECT_EQ(renderer.TexturesHeld(), held);
+  EXPECT_EQ(frame(), before);
+  EXPECT_EQ(renderer.TexturesHeld(), held);
+  EXPECT_EQ(log.errors.size(), 1u) << log.AllErrors();
 }
 
 TEST_F(Renderer2DTest, ATiledSpriteRepeatsAtItsOwnProportionsInsteadOfStretching) {
