@@ -163,7 +163,8 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
     _host->AddSystem<SettingsStore>(":memory:");
     _host->AddSystem<Analytics>("");
   }
-  AddServiceSystems(*_host, watching ? std::string() : _options.config, spool, _options.headless);
+  AddServiceSystems(*_host, watching ? std::string() : _options.config, spool, haveData ? dataDir : std::string(),
+                    _options.headless);
 #ifndef __EMSCRIPTEN__
   // The editor's proofs: this program again, on the same content and scene, its 2D world on
   // one thread so the game's own keeps the other cores.

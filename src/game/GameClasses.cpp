@@ -11,12 +11,14 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/KeyControls.h"
+#include "game/flow/Leaderboard.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelButton.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/MuteSwitch.h"
 #include "game/flow/MyLevels.h"
 #include "game/flow/MyLevelsMap.h"
+#include "game/flow/OnlineScore.h"
 #include "game/flow/SettingsScreen.h"
 #include "game/flow/Tutorial.h"
 #include "game/flow/UnlockLevels.h"
@@ -62,6 +64,7 @@ void RegisterGameClasses() {
   ClassRegistry::Of<LevelButton>();
   ClassRegistry::Of<LevelEditor>();
   ClassRegistry::Of<LevelManager>();
+  ClassRegistry::Of<Leaderboard>();
   ClassRegistry::Of<MyLevels>();
   ClassRegistry::Of<MyLevelsMap>();
   ClassRegistry::Of<FadePanel>();
@@ -73,6 +76,7 @@ void RegisterGameClasses() {
   ClassRegistry::Of<SettingsScreen>();
   ClassRegistry::Of<UnlockLevels>();
   ClassRegistry::Of<ScoreKeeper>();
+  ClassRegistry::Of<OnlineScore>();
   ClassRegistry::Of<WinPanel>();
   ClassRegistry::Of<MlgManager>();
   ClassRegistry::Of<MlgAnim>();

@@ -479,6 +479,26 @@ def notice_view():
     ], size=(680, 440))
 
 
+BOARD = "Canvas/Board/Panel/"
+BOARD_ROWS = 8
+
+
+def board_view():
+    # A level's top scores on the server and the player's own rank (Leaderboard).
+    size = (700, 560)
+    rows = [text("Row%d" % i, "", (600, 30), 24, (0, -150 + 32 * i), Color=DARK, Alignment="Left", Overflow="Shrink")
+            for i in range(BOARD_ROWS)]
+    return popup("Board", [panel_title("BOARD", "Title", size, 40)] + rows + [
+        text("Mine", "", (600, 40), 28, (0, 130), Color=[0.55, 0.32, 0.1, 1], Overflow="Shrink"),
+        button("Close", (0, 205), (220, 64), "Game", "CloseBoard", "BACK", font=26),
+    ], size=size)
+
+
+def leaderboard():
+    return {"type": "Leaderboard", "View": "Canvas/Board", "Title": BOARD + "Title",
+            "Rows": [BOARD + "Row%d" % i for i in range(BOARD_ROWS)], "Mine": BOARD + "Mine"}
+
+
 def settings_screen():
     return {"type": "SettingsScreen", "View": "Canvas/Settings", "Notice": "Canvas/Notice",
             "MusicSlider": SETTINGS + "Music", "EffectsSlider": SETTINGS + "Effects",
@@ -514,6 +534,8 @@ def canvas():
         panel_title("", "Question"),  # "PLEY LEVEL N", set by the level manager
         button("Play", (-130, 90), (220, 90), "LevelManager", "PlayLevel", "PLEY"),
         button("Close", (130, 90), (220, 90), "LevelManager", "CloseView", "NOPE"),
+        # The level's scores on the server, before playing it.
+        button("Board", (0, -25), (200, 60), "Game", "ShowSelectedBoard", "BOARD", font=24),
     ])
     # The lowest row: the sound switch, and the way to the settings beside it.
     pause = popup("PauseView", [
@@ -537,15 +559,20 @@ def canvas():
         text("Bonus", "", (560, 36), 26, (0, 60), Color=[0.55, 0.32, 0.1, 1]),
         button("Retry", (-185, 140), (168, 72), "Game", "RetryLevel", "RETRY", font=26),
         button("Map", (0, 140), (168, 72), "Game", "NextLevel", "MAP", font=26),
-        button("Next", (185, 140), (168, 72), "Game", "PlayNextLevel", "NEXT", font=26)])
+        button("Next", (185, 140), (168, 72), "Game", "PlayNextLevel", "NEXT", font=26),
+        # Beside the stars: where this win stands among everyone's.
+        button("Board", (-235, -60), (120, 56), "Game", "ShowBoard", "BOARD", font=22)])
     win["components"].append({"type": "WinPanel", "ScoreText": "Canvas/GameOver/Win/Panel/Score",
                               "BonusText": "Canvas/GameOver/Win/Panel/Bonus",
                               "Stars": ["Canvas/GameOver/Win/Panel/Star%d" % i for i in range(3)],
                               "StarSprite": sprite("ui_star"), "EmptyStarSprite": sprite("ui_star_empty")})
     # What SAVE REPLAY did, under the replay buttons of either result.
     replay_status = text("ReplayStatus", "", (600, 40), 26, (0, 322), Color=[1, 0.95, 0.55, 1], Overflow="Shrink")
+    # Above the win's panel: what the score server made of the win (OnlineScore).
+    online = text("Online", "", (700, 44), 30, (0, -250), Color=[1, 0.95, 0.55, 1], Overflow="Shrink")
     game_over = obj("GameOver", full_view(color=(0, 0, 0, 0.5)), [
         replay_status,
+        online,
         win,
         result("Lose", "YOU LOSE", [
             button("Retry", (-140, 100), (240, 84), "Game", "RetryLevel", "RETRY"),
@@ -573,7 +600,7 @@ def canvas():
     tutorial = obj("Tutorial", tutorial_view, [
         text("Caption", "PULL, AIM, LET GO. TAP IN FLIGHT.", (900, 60), 34, (0, 280))], active=False)
     return obj("Canvas", [{"type": "Canvas", "ReferenceWidth": 1280, "ReferenceHeight": 720}],
-               [start] + maps + [home, game_view, editor_view(), captions, effects, confirm, pause, game_over, settings_view(),
+               [start] + maps + [home, game_view, editor_view(), captions, effects, confirm, pause, game_over, board_view(), settings_view(),
                                   notice_view(), tutorial])
 
 
@@ -606,7 +633,8 @@ def scene():
                              "BottomRightBounds": "Bounds/BottomRight"}],
             tag="MainCamera", position=list(CAMERA)),
         obj("Game", [controller, {"type": "ScoreKeeper", "ScoreText": "Canvas/GameView/Score"},
-                     {"type": "KeyControls", "Tutorial": "Canvas/Tutorial"}, settings_screen()]),
+                     {"type": "KeyControls", "Tutorial": "Canvas/Tutorial"}, settings_screen(),
+                     {"type": "OnlineScore", "StatusText": "Canvas/GameOver/Online"}, leaderboard()]),
         obj("LevelManager", [{"type": "LevelManager", "LevelsRoot": "Levels", "ConfirmationView": "Canvas/Confirm",
                               "ConfirmationText": "Canvas/Confirm/Panel/Question"},
                              {"type": "MyLevels", "Group": "Levels/MyLevels"}]),

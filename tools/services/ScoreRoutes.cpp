@@ -1,0 +1,115 @@
+// A stand-in for the score server's players, wins and boards (docs/server.md), enough for the
+// game's client to be tested against: the answers have the server's shapes and statuses, a key
+// sent again is the first submission again, and a win is "checked" by being looked at.
+#include <algorithm>
+
+#include "tools/services/ServicesState.h"
+
+namespace {
+using nlohmann::json;
+using Impl = ServicesServer::Impl;
+constexpr const char* JsonType = "application/json";
+
+void Refuse(httplib::Response& res, int status, const std::string& code) {
+  res.status = status;
+  res.set_content(json{{"error", code}, {"message", code}}.dump(), JsonType);
+}
+
+json Shown(const Impl::Submission& s) {
+  json j{{"id", s.id}, {"player", s.player}, {"board", s.board}, {"score", s.score},
+         {"stars", s.stars}, {"state", s.state}, {"createdAt", 0}};
+  if (s.state == "refused") j["reason"] = s.reason;
+  return j;
+}
+
+// The player a request's token names, or empty (the lock held).
+std::string PlayerOf(const Impl& s, const httplib::Request& req) {
+  const std::string auth = req.get_header_value("Authorization");
+  if (auth.rfind("Bearer ", 0) != 0) return {};
+  auto it = s.players.find(auth.substr(7));
+  return it == s.players.end() ? std::string() : it->second;
+}
+
+// Each player's best verified score on `board`, ranked (the lock held).
+std::vector<json> Ranked(const Impl& s, const std::string& board) {
+  std::vector<const Impl::Submission*> best;
+  for (const auto& sub : s.submissions) {
+    if (sub.board != board || sub.state != "verified") continue;
+    auto it = std::find_if(best.begin(), best.end(), [&](auto* b) { return b->player == sub.player; });
+    if (it == best.end()) best.push_back(&sub);
+    else if (sub.score > (*it)->score) *it = &sub;
+  }
+  std::stable_sort(best.begin(), best.end(), [](auto* a, auto* b) { return a->score > b->score; });
+  std::vector<json> entries;
+  for (size_t i = 0; i < best.size(); ++i)
+    entries.push_back({{"rank", i + 1}, {"playerId", best[i]->player}, {"name", ""}, {"score", best[i]->score},
+                       {"stars", best[i]->stars}, {"submission", best[i]->id}, {"at", 0}});
+  return entries;
+}
+}  // namespace
+
+void ServicesRoutes::InstallScores(ServicesServer& owner, httplib::Server& server) {
+  Impl& s = *owner._impl;
+  auto route = [&s](const std::string& name, auto answer) {
+    return [&s, name, answer](const httplib::Request& req, httplib::Response& res) {
+      if (Faulted(s, name, req, res)) return;
+      std::lock_guard lock(s.lock);
+      answer(req, res);
+    };
+  };
+  server.Post("/v1/players", route("players", [&s](const httplib::Request&, httplib::Response& res) {
+    const std::string n = std::to_string(++s.nextPlayer);
+    const std::string id = std::string(32 - n.size(), 'a') + n, token = std::string(64 - n.size(), 'f') + n;
+    s.players[token] = id;
+    res.status = 201;
+    res.set_content(json{{"playerId", id}, {"token", token}}.dump(), JsonType);
+  }));
+  server.Post("/v1/scores", route("scores", [&s](const httplib::Request& req, httplib::Response& res) {
+    const std::string player = PlayerOf(s, req);
+    if (player.empty()) return Refuse(res, 401, "unauthorized");
+    const std::string key = req.get_header_value("Idempotency-Key");
+    if (key.empty() || key.size() > 64) return Refuse(res, 400, "bad-key");
+    for (const auto& sub : s.submissions)
+      if (sub.key == key && sub.player == player) {
+        res.set_content(Shown(sub).dump(), JsonType);
+        return;
+      }
+    const json replay = json::parse(req.body, nullptr, false);
+    if (!replay.is_object()) return Refuse(res, 422, "unreadable");
+    if (replay.value("result", "") != "won") return Refuse(res, 422, "not-a-win");
+    Impl::Submission sub;
+    sub.id = std::to_string(s.submissions.size() + 1);
+    sub.player = player;
+    sub.key = key;
+    sub.board = "game-" + std::to_string(replay.value("level", 0));
+    sub.score = replay.value("score", int64_t(0));
+    sub.stars = replay.value("stars", 0);
+    if (s.verdict.Looks <= 0) sub.state = s.verdict.State, sub.reason = s.verdict.Reason;
+    s.submissions.push_back(sub);
+    res.status = 202;
+    res.set_content(Shown(sub).dump(), JsonType);
+  }));
+  server.Get(R"(/v1/scores/([^/]+))", route("score", [&s](const httplib::Request& req, httplib::Response& res) {
+    for (auto& sub : s.submissions) {
+      if (sub.id != req.matches[1].str()) continue;
+      if (sub.state == "queued" && ++sub.looks >= s.verdict.Looks) sub.state = s.verdict.State, sub.reason = s.verdict.Reason;
+      res.set_content(Shown(sub).dump(), JsonType);
+      return;
+    }
+    Refuse(res, 404, "no-score");
+  }));
+  server.Get(R"(/v1/boards/([^/]+)/me)", route("mine", [&s](const httplib::Request& req, httplib::Response& res) {
+    const std::string player = PlayerOf(s, req);
+    if (player.empty()) return Refuse(res, 401, "unauthorized");
+    json entry = nullptr;
+    for (const json& e : Ranked(s, req.matches[1].str()))
+      if (e["playerId"] == player) entry = e;
+    res.set_content(json{{"board", req.matches[1].str()}, {"entry", entry}, {"around", json::array()}}.dump(), JsonType);
+  }));
+  server.Get(R"(/v1/boards/([^/]+))", route("board", [&s](const httplib::Request& req, httplib::Response& res) {
+    const size_t size = req.has_param("size") ? std::stoul(req.get_param_value("size")) : 20;
+    std::vector<json> entries = Ranked(s, req.matches[1].str());
+    if (entries.size() > size) entries.resize(size);
+    res.set_content(json{{"board", req.matches[1].str()}, {"entries", entries}, {"page", 1}, {"size", size}}.dump(), JsonType);
+  }));
+}
