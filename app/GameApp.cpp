@@ -43,6 +43,7 @@
 #include "platform/ui/UIFocus.h"
 #include "platform/ui/UILayout.h"
 #include "platform/ui/UISystem.h"
+#include "platform/ui/Widgets.h"
 #include "sandbox/SandboxClasses.h"
 #include "services/ServicesClasses.h"
 
@@ -250,6 +251,13 @@ InputScript::Hooks GameApp::ScriptHooks() {
     const UIElement* e = o ? o->GetComponent<UIElement>() : nullptr;
     if (!e) return false;
     screen = e->ScreenRect().Center();
+    return true;
+  };
+  hooks.elementText = [this](std::string_view path, std::string& value) {
+    SceneObject* o = _host->Find(path);
+    const Text* text = o && o->ActiveInHierarchy() ? o->GetComponent<Text>() : nullptr;
+    if (!text) return false;
+    value = text->Value;
     return true;
   };
   hooks.pullPoints = [](Vec2& bird, Vec2& wait) {

@@ -535,7 +535,7 @@ def canvas():
         button("Play", (-130, 90), (220, 90), "LevelManager", "PlayLevel", "PLEY"),
         button("Close", (130, 90), (220, 90), "LevelManager", "CloseView", "NOPE"),
         # The level's scores on the server, before playing it.
-        button("Board", (0, -25), (200, 60), "Game", "ShowSelectedBoard", "BOARD", font=24),
+        button("Board", (0, 168), (200, 56), "Game", "ShowSelectedBoard", "BOARD", font=22),
     ])
     # The lowest row: the sound switch, and the way to the settings beside it.
     pause = popup("PauseView", [
