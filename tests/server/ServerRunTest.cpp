@@ -5,7 +5,6 @@
 // refused with their reasons; a level file is uploaded, proven, listed, rated and downloaded.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <signal.h>
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -14,6 +13,7 @@
 #include "tests/common/ChildProcess.h"
 #include "tests/common/TestHost.h"
 #include "tests/common/TextFiles.h"
+#include "tests/server/ServerProcess.h"
 
 namespace {
 using Json = nlohmann::json;
@@ -27,31 +27,10 @@ const char* const WinLevelOne =
 class ServerRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ChildProcess p;
-    p.program = SLINGSHOT_SERVER;
-    p.args = {"--db", (dir.Path() / "server.db").string(), "--listen", "127.0.0.1:0", "--game", SLINGSHOT_PROGRAM,
-              "--content", std::string(SLINGSHOT_SOURCE_DIR) + "/content", "--workers", "2",
-              // The test polls for results: its one address asks far more than a player's game.
-              "--address-requests", "100000"};
-    for (const std::string& a : ExtraArgs()) p.args.push_back(a);
-    int out = -1;
-    _pid = p.Start(&out);
-    ASSERT_GT(_pid, 0);
-    // Its first line names the port it took.
-    std::string line;
-    for (char c; line.find('\n') == std::string::npos && read(out, &c, 1) == 1;) line += c;
-    close(out);
-    const size_t at = line.find("127.0.0.1:");
-    ASSERT_NE(at, std::string::npos) << line;
-    _port = std::stoi(line.substr(at + 10));
+    ASSERT_TRUE(server.Start(dir.Path(), ExtraArgs()));
+    _port = server.Port();
   }
   virtual std::vector<std::string> ExtraArgs() const { return {}; }
-  void TearDown() override {
-    if (_pid > 0) {
-      kill(_pid, SIGTERM);
-      EXPECT_EQ(ChildProcess::Wait(_pid), 0) << "the server ends cleanly when asked";
-    }
-  }
 
   struct Answer {
     int status = 0;
@@ -112,7 +91,7 @@ class ServerRunTest : public ::testing::Test {
   }
 
   TempDir dir;
-  pid_t _pid = -1;
+  ServerProcess server;
   int _port = 0;
 };
 

@@ -2,6 +2,7 @@
 // game's client to be tested against: the answers have the server's shapes and statuses, a key
 // sent again is the first submission again, and a win is "checked" by being looked at.
 #include <algorithm>
+#include <cstdlib>
 
 #include "tools/services/ServicesState.h"
 
@@ -107,9 +108,12 @@ void ServicesRoutes::InstallScores(ServicesServer& owner, httplib::Server& serve
     res.set_content(json{{"board", req.matches[1].str()}, {"entry", entry}, {"around", json::array()}}.dump(), JsonType);
   }));
   server.Get(R"(/v1/boards/([^/]+))", route("board", [&s](const httplib::Request& req, httplib::Response& res) {
-    const size_t size = req.has_param("size") ? std::stoul(req.get_param_value("size")) : 20;
-    std::vector<json> entries = Ranked(s, req.matches[1].str());
-    if (entries.size() > size) entries.resize(size);
-    res.set_content(json{{"board", req.matches[1].str()}, {"entries", entries}, {"page", 1}, {"size", size}}.dump(), JsonType);
+    // Pages count from 0, as the server's do.
+    const size_t size = std::clamp(std::atoi(req.get_param_value("size").c_str()), 1, 50);
+    const size_t page = std::max(0, std::atoi(req.get_param_value("page").c_str()));
+    std::vector<json> entries = Ranked(s, req.matches[1].str()), shown;
+    for (size_t i = page * size; i < entries.size() && shown.size() < size; ++i) shown.push_back(entries[i]);
+    res.set_content(json{{"board", req.matches[1].str()}, {"entries", shown}, {"page", page}, {"size", size}}.dump(),
+                    JsonType);
   }));
 }

@@ -283,7 +283,7 @@ void ScoreServer::RequestBoard(const std::string& board, int size) {
     return;
   }
   size = std::clamp(size, 1, 50);  // the server's page bound
-  HttpRequest top = Request("GET", Url("/v1/boards/" + board + "?page=1&size=" + std::to_string(size)));
+  HttpRequest top = Request("GET", Url("/v1/boards/" + board + "?page=0&size=" + std::to_string(size)));
   auto page = ReadInto<BoardPage>(top, ScoreAnswers::ReadBoard);
   const bool mine = _identity.has_value();
   // The page and the player's entry come in either order; the board has loaded with both.

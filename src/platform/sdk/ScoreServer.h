@@ -66,7 +66,7 @@ class ScoreServer : public HostSystem {
     std::vector<BoardEntry> Top;
     std::optional<BoardEntry> Mine;
   };
-  // Fetches the top `size` of `board` (a name the server knows: "game-N", a full board name or
+  // Fetches the top `size` of `board` (its first page, which the server counts from 0) (a name the server knows: "game-N", a full board name or
   // a level's id) and the player's entry when the player has an identity.
   void RequestBoard(const std::string& board, int size = 10);
   const BoardView& Board() const { return _board; }
