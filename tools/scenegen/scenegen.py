@@ -486,7 +486,7 @@ BOARD_ROWS = 8
 def board_view():
     # A level's top scores on the server and the player's own rank (Leaderboard).
     size = (700, 560)
-    rows = [text("Row%d" % i, "", (600, 30), 24, (0, -150 + 32 * i), Color=DARK, Alignment="Left", Overflow="Shrink")
+    rows = [text("Row%d" % i, "", (560, 30), 24, (0, -150 + 32 * i), Color=DARK, Alignment="Left", Overflow="Shrink")
             for i in range(BOARD_ROWS)]
     return popup("Board", [panel_title("BOARD", "Title", size, 40)] + rows + [
         text("Mine", "", (600, 40), 28, (0, 130), Color=[0.55, 0.32, 0.1, 1], Overflow="Shrink"),
@@ -561,7 +561,7 @@ def canvas():
         button("Map", (0, 140), (168, 72), "Game", "NextLevel", "MAP", font=26),
         button("Next", (185, 140), (168, 72), "Game", "PlayNextLevel", "NEXT", font=26),
         # Beside the stars: where this win stands among everyone's.
-        button("Board", (-235, -60), (120, 56), "Game", "ShowBoard", "BOARD", font=22)])
+        button("Board", (-218, -60), (112, 52), "Game", "ShowBoard", "BOARD", font=20)])
     win["components"].append({"type": "WinPanel", "ScoreText": "Canvas/GameOver/Win/Panel/Score",
                               "BonusText": "Canvas/GameOver/Win/Panel/Bonus",
                               "Stars": ["Canvas/GameOver/Win/Panel/Star%d" % i for i in range(3)],
