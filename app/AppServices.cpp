@@ -4,6 +4,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/AdsSdk.h"
 #include "platform/sdk/AnalyticsUpload.h"
+#include "platform/sdk/CommunityLevels.h"
 #include "platform/sdk/MainThreadQueue.h"
 #include "platform/sdk/RemoteConfig.h"
 #include "platform/sdk/ScoreServer.h"
@@ -40,5 +41,9 @@ void AddServiceSystems(Host& host, const std::string& configFile, const std::str
     scores.BaseUrl = config.ScoreServer;
     scores.DataDir = dataDir;
     host.AddSystem<ScoreServer>(scores);
+    CommunityLevels::Options levels;
+    levels.BaseUrl = config.ScoreServer;
+    levels.DataDir = dataDir;
+    host.AddSystem<CommunityLevels>(levels);
   }
 }

@@ -6,6 +6,7 @@
 #include "game/camera/VisibleColliders.h"
 #include "game/editor/LevelEditor.h"
 #include "game/flow/BirdIntroduction.h"
+#include "game/flow/CommunityPanel.h"
 #include "game/flow/FadePanel.h"
 #include "game/flow/FirstThrowHint.h"
 #include "game/flow/GameController.h"
@@ -15,6 +16,7 @@
 #include "game/flow/Level.h"
 #include "game/flow/LevelButton.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/LevelSharing.h"
 #include "game/flow/MuteSwitch.h"
 #include "game/flow/MyLevels.h"
 #include "game/flow/MyLevelsMap.h"
@@ -65,6 +67,8 @@ void RegisterGameClasses() {
   ClassRegistry::Of<LevelEditor>();
   ClassRegistry::Of<LevelManager>();
   ClassRegistry::Of<Leaderboard>();
+  ClassRegistry::Of<LevelSharing>();
+  ClassRegistry::Of<CommunityPanel>();
   ClassRegistry::Of<MyLevels>();
   ClassRegistry::Of<MyLevelsMap>();
   ClassRegistry::Of<FadePanel>();

@@ -1,10 +1,11 @@
-// The score server's answers: any body gives a reading or a reason, and what is read keeps
+// The score server's answers (players, scores, boards, shared levels): any body gives a reading or a reason, and what is read keeps
 // the bounds the game relies on (ids plain and short, at most a board's worth of entries).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/sdk/ScoreAnswers.h"
 
@@ -40,6 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::optional<BoardEntry> mine;
   if (ScoreAnswers::ReadMine(body, mine, why) && mine) CheckEntry(*mine);
+  SharedLevel level;
+  if (ScoreAnswers::ReadLevel(body, level, why))
+    Check(ScoreAnswers::PlainId(level.Id, ScoreAnswers::MaxIdBytes) && level.Rating >= 0 && level.Rating <= 5 &&
+          level.Title.size() <= ScoreAnswers::MaxNameBytes);
+  std::vector<SharedLevel> list;
+  if (ScoreAnswers::ReadLevelList(body, list, why)) Check(list.size() <= ScoreAnswers::MaxListed);
   const std::string code = ScoreAnswers::ErrorCode(body);
   Check(code.empty() || ScoreAnswers::PlainId(code, ScoreAnswers::MaxReasonBytes));
   return 0;

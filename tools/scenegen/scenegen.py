@@ -494,6 +494,33 @@ def board_view():
     ], size=size)
 
 
+COMMUNITY = "Canvas/Community/Panel/"
+COMMUNITY_ROWS = 5
+
+
+def community_view():
+    # COMMUNITY: the server's lists of shared levels, a page at a time (CommunityPanel).
+    size = (800, 640)
+    tabs = [button(name, (x, -175), (220, 52), "Game", "ShowOrder", label, argument=k, font=20)
+            for k, (name, x, label) in enumerate([("Newest", -235, "NEWEST"), ("Rated", 0, "BEST RATED"), ("Played", 235, "MOST PLAYED")])]
+    rows = [button("Row%d" % i, (0, -115 + 50 * i), (680, 44), "Game", "PlayRow", "-", argument=i, font=20)
+            for i in range(COMMUNITY_ROWS)]
+    pages = [button("Previous", (-300, 140), (120, 50), "Game", "TurnCommunityPage", "<", argument=-1, font=26),
+             text("Page", "", (300, 40), 24, (0, 140), Color=DARK),
+             button("Next", (300, 140), (120, 50), "Game", "TurnCommunityPage", ">", argument=1, font=26)]
+    rate = [button("Rate%d" % n, (-330 + 75 * n, 200), (64, 50), "Game", "RateLast", str(n), argument=n, font=24)
+            for n in range(1, 6)]
+    return popup("Community", [panel_title("COMMUNITY", "Title", size, 42)] + tabs + rows + pages + rate + [
+        button("Close", (230, 200), (200, 56), "Game", "CloseCommunity", "BACK", font=24),
+        text("Status", "", (700, 36), 22, (0, 252), Color=[0.55, 0.32, 0.1, 1], Overflow="Shrink"),
+    ], size=size)
+
+
+def community_panel():
+    return {"type": "CommunityPanel", "View": "Canvas/Community", "PageText": COMMUNITY + "Page",
+            "Status": COMMUNITY + "Status", "Rows": [COMMUNITY + "Row%d/Label" % i for i in range(COMMUNITY_ROWS)]}
+
+
 def leaderboard():
     return {"type": "Leaderboard", "View": "Canvas/Board", "Title": BOARD + "Title",
             "Rows": [BOARD + "Row%d" % i for i in range(BOARD_ROWS)], "Mine": BOARD + "Mine"}
@@ -514,6 +541,8 @@ def canvas():
         button("MyLevels", (330, 120), (280, 100), "Game", "Play", "MY LEVELS", EPISODES + 1),
         button("Tutorial", (-130, 250), (220, 70), "Canvas/Tutorial", "Show", "HOW TO", font=24),
         button("Editor", (130, 250), (220, 70), "Editor", "Open", "EDITOR", font=24),
+        # The levels other players share, from the score server: the top right, by the sound.
+        button("Community", (-230, 42), (200, 52), "Game", "OpenCommunity", "COMMUNITY", anchor=(1, 0), font=22),
         mute_switch("Canvas/StartView", (-70, 60), (88, 88), anchor=(1, 0)),
         # The top left corner, clear of the logo at 4:3 too; QUIT is hidden in the browser.
         button("Settings", (95, 42), (150, 52), "Game", "Open", "SETTINGS", anchor=(0, 0), font=22),
@@ -534,8 +563,10 @@ def canvas():
         panel_title("", "Question"),  # "PLEY LEVEL N", set by the level manager
         button("Play", (-130, 90), (220, 90), "LevelManager", "PlayLevel", "PLEY"),
         button("Close", (130, 90), (220, 90), "LevelManager", "CloseView", "NOPE"),
-        # The level's scores on the server, before playing it.
-        button("Board", (0, 168), (200, 56), "Game", "ShowSelectedBoard", "BOARD", font=22),
+        # The level's scores on the server, before playing it; a level of one's own shared.
+        button("Board", (-130, 168), (200, 56), "Game", "ShowSelectedBoard", "BOARD", font=22),
+        button("Share", (130, 168), (200, 56), "Game", "ShareSelected", "SHARE", font=22),
+        text("ShareStatus", "", (560, 36), 24, (0, -30), Color=DARK, Overflow="Shrink"),
     ])
     # The lowest row: the sound switch, and the way to the settings beside it.
     pause = popup("PauseView", [
@@ -600,7 +631,7 @@ def canvas():
     tutorial = obj("Tutorial", tutorial_view, [
         text("Caption", "PULL, AIM, LET GO. TAP IN FLIGHT.", (900, 60), 34, (0, 280))], active=False)
     return obj("Canvas", [{"type": "Canvas", "ReferenceWidth": 1280, "ReferenceHeight": 720}],
-               [start] + maps + [home, game_view, editor_view(), captions, effects, confirm, pause, game_over, board_view(), settings_view(),
+               [start] + maps + [home, game_view, editor_view(), captions, effects, confirm, pause, game_over, board_view(), community_view(), settings_view(),
                                   notice_view(), tutorial])
 
 
@@ -634,7 +665,8 @@ def scene():
             tag="MainCamera", position=list(CAMERA)),
         obj("Game", [controller, {"type": "ScoreKeeper", "ScoreText": "Canvas/GameView/Score"},
                      {"type": "KeyControls", "Tutorial": "Canvas/Tutorial"}, settings_screen(),
-                     {"type": "OnlineScore", "StatusText": "Canvas/GameOver/Online"}, leaderboard()]),
+                     {"type": "OnlineScore", "StatusText": "Canvas/GameOver/Online"}, leaderboard(), community_panel(),
+                     {"type": "LevelSharing", "StatusText": "Canvas/Confirm/Panel/ShareStatus"}]),
         obj("LevelManager", [{"type": "LevelManager", "LevelsRoot": "Levels", "ConfirmationView": "Canvas/Confirm",
                               "ConfirmationText": "Canvas/Confirm/Panel/Question"},
                              {"type": "MyLevels", "Group": "Levels/MyLevels"}]),

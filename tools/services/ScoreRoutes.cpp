@@ -31,6 +31,20 @@ std::string PlayerOf(const Impl& s, const httplib::Request& req) {
   return it == s.players.end() ? std::string() : it->second;
 }
 
+json LevelShown(const Impl::SharedLevel& l) {
+  double sum = 0;
+  for (const auto& [player, stars] : l.ratings) sum += stars;
+  return {{"id", l.id}, {"digest", "0000000000000000"}, {"author", l.author}, {"title", l.title}, {"state", l.state},
+          {"createdAt", 0}, {"plays", 0}, {"rating", l.ratings.empty() ? 0.0 : sum / l.ratings.size()},
+          {"ratings", l.ratings.size()}};
+}
+
+Impl::SharedLevel* LevelOf(Impl& s, const std::string& id) {
+  for (auto& l : s.levels)
+    if (l.id == id) return &l;
+  return nullptr;
+}
+
 // Each player's best verified score on `board`, ranked (the lock held).
 std::vector<json> Ranked(const Impl& s, const std::string& board) {
   std::vector<const Impl::Submission*> best;
@@ -115,5 +129,58 @@ void ServicesRoutes::InstallScores(ServicesServer& owner, httplib::Server& serve
     for (size_t i = page * size; i < entries.size() && shown.size() < size; ++i) shown.push_back(entries[i]);
     res.set_content(json{{"board", req.matches[1].str()}, {"entries", shown}, {"page", page}, {"size", size}}.dump(),
                     JsonType);
+  }));
+  server.Post("/v1/levels", route("upload", [&s](const httplib::Request& req, httplib::Response& res) {
+    const std::string player = PlayerOf(s, req);
+    if (player.empty()) return Refuse(res, 401, "unauthorized");
+    if (!json::parse(req.body, nullptr, false).is_object()) return Refuse(res, 400, "bad-level");
+    for (const auto& l : s.levels)
+      if (l.file == req.body) return res.set_content(LevelShown(l).dump(), JsonType);
+    Impl::SharedLevel l;
+    l.id = "level" + std::to_string(s.levels.size() + 1);
+    l.author = player;
+    l.title = req.get_param_value("title");
+    l.file = req.body;
+    s.levels.push_back(l);
+    res.status = 202;
+    res.set_content(LevelShown(l).dump(), JsonType);
+  }));
+  server.Get("/v1/levels", route("levels", [&s](const httplib::Request& req, httplib::Response& res) {
+    const size_t size = std::clamp(std::atoi(req.get_param_value("size").c_str()), 1, 50);
+    const size_t page = std::max(0, std::atoi(req.get_param_value("page").c_str()));
+    std::vector<const Impl::SharedLevel*> published;
+    for (auto it = s.levels.rbegin(); it != s.levels.rend(); ++it)  // newest first
+      if (it->state == "published") published.push_back(&*it);
+    if (req.get_param_value("order") == "rated")
+      std::stable_sort(published.begin(), published.end(), [](const Impl::SharedLevel* a, const Impl::SharedLevel* b) {
+        return LevelShown(*a)["rating"].get<double>() > LevelShown(*b)["rating"].get<double>();
+      });
+    json list = json::array();
+    for (size_t i = page * size; i < published.size() && list.size() < size; ++i) list.push_back(LevelShown(*published[i]));
+    res.set_content(json{{"levels", list}, {"page", page}, {"size", size}}.dump(), JsonType);
+  }));
+  server.Get(R"(/v1/levels/([^/]+)/file)", route("file", [&s](const httplib::Request& req, httplib::Response& res) {
+    const Impl::SharedLevel* l = LevelOf(s, req.matches[1].str());
+    if (!l || l->state != "published") return Refuse(res, 404, "no-level");
+    res.set_content(l->file, JsonType);
+  }));
+  server.Get(R"(/v1/levels/([^/]+))", route("level", [&s](const httplib::Request& req, httplib::Response& res) {
+    Impl::SharedLevel* l = LevelOf(s, req.matches[1].str());
+    if (!l) return Refuse(res, 404, "no-level");
+    if (l->state == "proving" && ++l->looks >= 1) l->state = s.verdict.State == "refused" ? "refused" : "published";
+    json shown = LevelShown(*l);
+    if (l->state == "refused") shown["reason"] = s.verdict.Reason;
+    res.set_content(shown.dump(), JsonType);
+  }));
+  server.Post(R"(/v1/levels/([^/]+)/rating)", route("rating", [&s](const httplib::Request& req, httplib::Response& res) {
+    const std::string player = PlayerOf(s, req);
+    if (player.empty()) return Refuse(res, 401, "unauthorized");
+    Impl::SharedLevel* l = LevelOf(s, req.matches[1].str());
+    if (!l || l->state != "published") return Refuse(res, 404, "no-level");
+    const json body = json::parse(req.body, nullptr, false);
+    const int stars = body.is_object() && body.contains("stars") && body["stars"].is_number_integer() ? body["stars"].get<int>() : 0;
+    if (stars < 1 || stars > 5) return Refuse(res, 400, "bad-rating");
+    if (!l->ratings.emplace(player, stars).second) return Refuse(res, 409, "already-rated");
+    res.set_content(LevelShown(*l).dump(), JsonType);
   }));
 }

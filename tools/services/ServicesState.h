@@ -28,6 +28,12 @@ struct ServicesServer::Impl {
     int looks = 0;
     std::string state = "queued", reason;
   };
+  struct SharedLevel {
+    std::string id, author, title, file, state = "proving";
+    int looks = 0;
+    std::map<std::string, int> ratings;  // player -> stars
+  };
+  std::vector<SharedLevel> levels;
   ScoreVerdict verdict;
   std::vector<Submission> submissions;
   std::map<std::string, std::string> players;  // token -> player id

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/flow/CommunityPanel.h"
 #include "game/flow/FadePanel.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/MyLevels.h"
@@ -49,7 +50,10 @@ void Leaderboard::ShowCurrent() {
 void Leaderboard::ShowSelected() {
   const LevelManager* levels = LevelManager::Instance();
   const int level = levels ? levels->CurrentLevel() : 0;
-  Show(level, OnlineScore::GameBoard(level));
+  // A level from COMMUNITY has the board of its id; the player's own others have none.
+  const CommunityPanel* community = CommunityPanel::Instance();
+  const std::string shared = community ? community->IdOf(level) : std::string();
+  Show(level, !shared.empty() ? shared : MyLevels::IsMine(level) ? std::string() : OnlineScore::GameBoard(level));
 }
 
 void Leaderboard::Show(int level, const std::string& board) {
@@ -63,7 +67,7 @@ void Leaderboard::Show(int level, const std::string& board) {
     Set(Mine, "OFFLINE: NO SERVER TO ASK");
     return;
   }
-  if (MyLevels::IsMine(level) || level <= 0) {
+  if (level <= 0 || (MyLevels::IsMine(level) && !ScoreAnswers::PlainId(board, ScoreAnswers::MaxIdBytes))) {
     Set(Mine, "YOUR OWN LEVELS HAVE NO BOARD");
     return;
   }

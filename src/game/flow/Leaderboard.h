@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/FadePanel.h"
 #include "platform/core/Component.h"
 #include "platform/sdk/ScoreServer.h"
 
-class FadePanel;
 class Text;
 
 class Leaderboard : public Behaviour {

@@ -1,5 +1,6 @@
 #include "game/flow/OnlineScore.h"
 
+#include "game/flow/CommunityPanel.h"
 #include "game/flow/MyLevels.h"
 #include "platform/core/Log.h"
 #include "platform/input/ReplayRecorder.h"
@@ -34,6 +35,8 @@ std::string OnlineScore::LastBoard() const {
     const ScoreServer::Status status = server->StatusOf(_key);
     if (!status.Board.empty()) return status.Board;
   }
+  const CommunityPanel* community = CommunityPanel::Instance();
+  if (const std::string id = community ? community->IdOf(_level) : std::string(); !id.empty()) return id;
   return _level > 0 ? GameBoard(_level) : std::string();
 }
 
@@ -53,8 +56,10 @@ void OnlineScore::Won(int level) {
   _level = 0;
   const GameController* game = GameController::Instance();
   // A level tried from the editor is work in progress, and the player's own levels have
-  // boards only once shared: neither is sent.
-  if ((game && game->TryingLevel()) || MyLevels::IsMine(level)) {
+  // boards only once shared: neither is sent. A level from COMMUNITY has its board.
+  const CommunityPanel* community = CommunityPanel::Instance();
+  const bool shared = community && !community->IdOf(level).empty();
+  if ((game && game->TryingLevel()) || (MyLevels::IsMine(level) && !shared)) {
     if (Text* line = StatusText.Get()) line->Value.clear();
     return;
   }

@@ -120,6 +120,57 @@ bool ScoreAnswers::ReadBoard(const std::string& body, BoardPage& out, std::strin
   return true;
 }
 
+namespace {
+bool Level(const json& j, SharedLevel& out, std::string& why) {
+  if (!j.is_object()) {
+    why = "a level is not an object";
+    return false;
+  }
+  SharedLevel l;
+  if (!Id(j, "id", ScoreAnswers::MaxIdBytes, l.Id, why) || !Id(j, "author", ScoreAnswers::MaxIdBytes, l.Author, why) ||
+      !Whole(j, "plays", 0, MostScore, l.Plays, why) || !Whole(j, "ratings", 0, MostScore, l.Ratings, why))
+    return false;
+  l.State = Shown(j, "state", 16);
+  if (l.State != "proving" && l.State != "published" && l.State != "refused") {
+    why = "state: not proving, published or refused";
+    return false;
+  }
+  auto rating = j.find("rating");
+  if (rating == j.end() || !rating->is_number() || !(rating->get<double>() >= 0 && rating->get<double>() <= 5)) {
+    why = "rating: missing, or not a number from 0 to 5";
+    return false;
+  }
+  l.Rating = rating->get<double>();
+  l.Title = Shown(j, "title", ScoreAnswers::MaxNameBytes);
+  if (l.State == "refused") l.Reason = Shown(j, "reason", ScoreAnswers::MaxReasonBytes);
+  out = std::move(l);
+  return true;
+}
+}  // namespace
+
+bool ScoreAnswers::ReadLevel(const std::string& body, SharedLevel& out, std::string& why) {
+  json j;
+  return Parse(body, j, why) && Level(j, out, why);
+}
+
+bool ScoreAnswers::ReadLevelList(const std::string& body, std::vector<SharedLevel>& out, std::string& why) {
+  json j;
+  if (!Parse(body, j, why)) return false;
+  auto levels = j.find("levels");
+  if (levels == j.end() || !levels->is_array() || levels->size() > MaxListed) {
+    why = "levels: missing, not a list or longer than " + std::to_string(MaxListed);
+    return false;
+  }
+  std::vector<SharedLevel> list;
+  for (const json& l : *levels) {
+    SharedLevel level;
+    if (!Level(l, level, why)) return false;
+    list.push_back(std::move(level));
+  }
+  out = std::move(list);
+  return true;
+}
+
 bool ScoreAnswers::ReadMine(const std::string& body, std::optional<BoardEntry>& out, std::string& why) {
   json j;
   if (!Parse(body, j, why)) return false;

@@ -36,6 +36,19 @@ struct BoardPage {
   std::vector<BoardEntry> Entries;
 };
 
+// A level shared on the server: its id (the SHA-256 of its canonical file), whose it is, and
+// how far its proof has got.
+struct SharedLevel {
+  std::string Id;
+  std::string Author;  // the player id of who shared it
+  std::string Title;
+  std::string State;   // "proving", "published" or "refused"
+  std::string Reason;  // of a refused one
+  int64_t Plays = 0;
+  double Rating = 0;   // the average of its ratings, 0 to 5
+  int64_t Ratings = 0;
+};
+
 namespace ScoreAnswers {
 // A server's ids are 32 or 64 hex; a board name is "game-N-DIGEST" or a level's id.
 constexpr size_t MaxIdBytes = 128;
@@ -43,6 +56,7 @@ constexpr size_t MaxTokenBytes = 256;
 constexpr size_t MaxNameBytes = 96;    // the server's own bound on display names
 constexpr size_t MaxReasonBytes = 64;
 constexpr size_t MaxEntries = 100;     // a board is its top 100
+constexpr size_t MaxListed = 50;       // a page of levels is at most 50
 
 // Letters, digits, '-' and '_', 1 to `most` bytes.
 bool PlainId(const std::string& text, size_t most);
@@ -54,6 +68,9 @@ bool ReadSubmission(const std::string& body, ScoreSubmission& out, std::string& 
 bool ReadBoard(const std::string& body, BoardPage& out, std::string& why);
 // GET /v1/boards/B/me: the player's entry, or none when the board has none of theirs.
 bool ReadMine(const std::string& body, std::optional<BoardEntry>& out, std::string& why);
+bool ReadLevel(const std::string& body, SharedLevel& out, std::string& why);
+// GET /v1/levels: a page of published levels.
+bool ReadLevelList(const std::string& body, std::vector<SharedLevel>& out, std::string& why);
 // The `error` code of a refusal ({"error": CODE, "message": ...}); empty when there is none.
 std::string ErrorCode(const std::string& body);
 

@@ -109,6 +109,11 @@ void ScoreServer::Register() {
   });
 }
 
+bool ScoreServer::EnsureIdentity() {
+  if (!_identity && !_registering && Host::Current().GetClock().RealTime() >= _nextSend) Register();
+  return _identity.has_value();
+}
+
 std::string ScoreServer::Submit(const std::string& replay) {
   const std::string key = ScoreQueue::NewKey();
   Watched w;

@@ -72,6 +72,11 @@ class ScoreServer : public HostSystem {
   const BoardView& Board() const { return _board; }
 
   bool HasIdentity() const { return _identity.has_value(); }
+  // Starts making the player's identity when there is none (the levels' client signs its
+  // uploads and ratings with it); true once there is one.
+  bool EnsureIdentity();
+  // The headers of a request the player signs: JSON, and the token when there is one.
+  std::vector<std::pair<std::string, std::string>> Authorized() const;
   const ScoreQueue& Queue() const { return _queue; }
   const std::string& BaseUrl() const { return _options.BaseUrl; }
   // Looks at the queue on the next frame instead of after the back-off (tests, a new win).
@@ -97,7 +102,6 @@ class ScoreServer : public HostSystem {
   void FetchRank(const std::string& key);
   void Backoff(double now, const std::string& why);
   std::string Url(const std::string& path) const { return _options.BaseUrl + path; }
-  std::vector<std::pair<std::string, std::string>> Authorized() const;
 
   Options _options;
   ScoreQueue _queue;
