@@ -1,7 +1,8 @@
 // The game and the score server as real processes: the game headless and scripted wins level
 // 1, and its win screen says the rank the server gave once it has played the win again; the
 // level's board shows the player at the top. The token that signs the win stays in its file.
-// Without a server configured, the same screens say the game is offline.
+// A level built and saved in the editor is shared, proven and published, and COMMUNITY lists
+// it and plays it. Without a server configured, the same screens say the game is offline.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,6 +29,14 @@ std::string WinThenBoard(const std::string& line, const std::string& mine) {
          "{\"frame\":240,\"quit\":true}\n";
 }
 
+// One drag from the editor's palette to a world point, a line a frame apart.
+std::string Drag(int frame, const std::string& kind, float x, float y) {
+  const std::string at = "[" + std::to_string(x) + "," + std::to_string(y) + "]";
+  return "{\"frame\":" + std::to_string(frame) + ",\"press\":\"Canvas/EditorView/PaletteStrip/Palette/" + kind +
+         "\"}\n{\"frame\":" + std::to_string(frame + 2) + ",\"pointer\":\"move\",\"world\":" + at +
+         "}\n{\"frame\":" + std::to_string(frame + 4) + ",\"pointer\":\"up\",\"world\":" + at + "}\n";
+}
+
 class OnlineRunTest : public ::testing::Test {
  protected:
   // Runs the game on the script; true when it quit as the script asked. The texts on screen at
@@ -37,7 +46,7 @@ class OnlineRunTest : public ::testing::Test {
     game.program = SLINGSHOT_PROGRAM;
     // A bound for a failure, not a measure: a verification takes seconds, a waited frame 1 ms.
     game.args = {"--headless", "--input", dir.Write("script.jsonl", script), "--data-dir", data.string(),
-                 "--level", "1", "--frames", "300000", "--trace", trace.string(), "--layout", layout.string()};
+                 "--frames", "300000", "--trace", trace.string(), "--layout", layout.string()};
     for (const std::string& a : extra) game.args.push_back(a);
     game.outputFile = (dir.Path() / "game.log").string();
     game.workingDirectory = SLINGSHOT_SOURCE_DIR;
@@ -62,7 +71,7 @@ TEST_F(OnlineRunTest, AWinIsVerifiedByTheServerAndTheWinScreenShowsItsRank) {
   ServerProcess server;
   ASSERT_TRUE(server.Start(dir.Path()));
   const std::string config = dir.Write("services.json", Json{{"scoreServer", server.BaseUrl()}}.dump());
-  ASSERT_TRUE(Play(WinThenBoard("RANK", "YOU: RANK"), {"--config", config})) << output;
+  ASSERT_TRUE(Play(WinThenBoard("RANK", "YOU: RANK"), {"--level", "1", "--config", config})) << output;
   EXPECT_EQ(texts["Canvas/GameOver/Online"], "RANK 1");
   EXPECT_EQ(texts["Canvas/Board/Panel/Title"], "BOARD OF LEVEL 1");
   EXPECT_EQ(texts["Canvas/Board/Panel/Row0"].rfind("1.  PLAYER ", 0), 0u) << ReadAll(layout);
@@ -82,11 +91,52 @@ TEST_F(OnlineRunTest, AWinIsVerifiedByTheServerAndTheWinScreenShowsItsRank) {
 }
 
 TEST_F(OnlineRunTest, WithoutAServerTheScreensSayTheGameIsOffline) {
-  ASSERT_TRUE(Play(WinThenBoard("OFFLINE", "OFFLINE"))) << output;
+  ASSERT_TRUE(Play(WinThenBoard("OFFLINE", "OFFLINE"), {"--level", "1"})) << output;
   EXPECT_EQ(texts["Canvas/GameOver/Online"], "OFFLINE: SCORES STAY ON THIS DEVICE");
   EXPECT_EQ(texts["Canvas/Board/Panel/Mine"], "OFFLINE: NO SERVER TO ASK");
   EXPECT_FALSE(fs::exists(data / "scores")) << "nothing is queued for a server there is not";
+  // COMMUNITY and SHARE say so too.
+  ASSERT_TRUE(Play("{\"frame\":5,\"click\":\"Canvas/StartView/Community\"}\n"
+                   "{\"frame\":40,\"click\":\"Canvas/Community/Panel/Row0\"}\n"
+                   "{\"frame\":60,\"quit\":true}\n"))
+      << output;
+  EXPECT_EQ(texts["Canvas/Community/Panel/Status"], "OFFLINE: NO SERVER TO ASK");
   EXPECT_FALSE(fs::exists(data / "player.json"));
   EXPECT_EQ(ReadAll(trace).find("\"type\":\"http\""), std::string::npos) << "nothing is sent";
+}
+TEST_F(OnlineRunTest, ALevelSavedInTheEditorIsSharedAndCommunityListsAndPlaysIt) {
+  ServerProcess server;
+  ASSERT_TRUE(server.Start(dir.Path()));
+  const std::string config = dir.Write("services.json", Json{{"scoreServer", server.BaseUrl()}}.dump());
+  // A pig in the open with a wooden frame behind it, and two birds: saved, then shared from
+  // its confirmation on the MY LEVELS map.
+  std::string script = "{\"frame\":5,\"click\":\"Canvas/StartView/Editor\"}\n";
+  script += Drag(10, "pig", 14, 0.6f) + Drag(20, "wood-post", 15.5f, 0.8f) + Drag(30, "wood-post", 17, 0.8f) +
+            Drag(40, "wood-beam", 16.25f, 1.62f);
+  script +=
+      "{\"frame\":50,\"click\":\"Canvas/EditorView/Add1\"}\n"
+      "{\"frame\":54,\"click\":\"Canvas/EditorView/Add1\"}\n"
+      "{\"frame\":60,\"click\":\"Canvas/EditorView/Save\"}\n"
+      "{\"frame\":66,\"click\":\"Canvas/EditorView/Home\"}\n"
+      "{\"frame\":90,\"click\":\"Canvas/StartView/MyLevels\"}\n"
+      "{\"frame\":120,\"click\":\"Canvas/Map3/1001\"}\n"
+      "{\"frame\":150,\"click\":\"Canvas/Confirm/Panel/Share\"}\n"
+      "{\"frame\":152,\"until\":\"Canvas/Confirm/Panel/ShareStatus\",\"text\":\"PUBLISHED\"}\n"
+      "{\"frame\":160,\"click\":\"Canvas/Confirm/Panel/Close\"}\n"
+      "{\"frame\":190,\"click\":\"Canvas/MapReturn\"}\n"
+      "{\"frame\":220,\"click\":\"Canvas/StartView/Community\"}\n"
+      "{\"frame\":222,\"until\":\"Canvas/Community/Panel/Row0/Label\",\"text\":\"MY-LEVEL-1\"}\n"
+      "{\"frame\":250,\"click\":\"Canvas/Community/Panel/Row0\"}\n"
+      "{\"frame\":252,\"until\":\"Canvas/GameView\"}\n"
+      "{\"frame\":300,\"quit\":true}\n";
+  ASSERT_TRUE(Play(script, {"--config", config})) << output;
+  EXPECT_EQ(output.find("[ERROR]"), std::string::npos) << output;
+  // The level came down into a place of its own and is the one being played.
+  std::vector<fs::path> downloaded;
+  for (const auto& e : fs::directory_iterator(data / "community")) downloaded.push_back(e.path());
+  ASSERT_EQ(downloaded.size(), 1u);
+  EXPECT_EQ(Json::parse(ReadAll(downloaded[0])), Json::parse(ReadAll(data / "my-levels" / "my-level-1.json")))
+      << "the server's copy is the level saved, in its canonical form";
+  EXPECT_NE(ReadAll(trace).find("\"machine\":\"game\",\"state\":\"Start\""), std::string::npos);
 }
 }  // namespace
