@@ -503,16 +503,16 @@ def community_view():
     size = (800, 640)
     tabs = [button(name, (x, -175), (220, 52), "Game", "ShowOrder", label, argument=k, font=20)
             for k, (name, x, label) in enumerate([("Newest", -235, "NEWEST"), ("Rated", 0, "BEST RATED"), ("Played", 235, "MOST PLAYED")])]
-    rows = [button("Row%d" % i, (0, -115 + 50 * i), (680, 44), "Game", "PlayRow", "-", argument=i, font=20)
+    rows = [button("Row%d" % i, (0, -118 + 46 * i), (680, 40), "Game", "PlayRow", "-", argument=i, font=20)
             for i in range(COMMUNITY_ROWS)]
-    pages = [button("Previous", (-300, 140), (120, 50), "Game", "TurnCommunityPage", "<", argument=-1, font=26),
-             text("Page", "", (300, 40), 24, (0, 140), Color=DARK),
-             button("Next", (300, 140), (120, 50), "Game", "TurnCommunityPage", ">", argument=1, font=26)]
-    rate = [button("Rate%d" % n, (-330 + 75 * n, 200), (64, 50), "Game", "RateLast", str(n), argument=n, font=24)
+    pages = [button("Previous", (-300, 112), (120, 46), "Game", "TurnCommunityPage", "<", argument=-1, font=26),
+             text("Page", "", (300, 40), 24, (0, 112), Color=DARK),
+             button("Next", (300, 112), (120, 46), "Game", "TurnCommunityPage", ">", argument=1, font=26)]
+    rate = [button("Rate%d" % n, (-330 + 75 * n, 168), (64, 48), "Game", "RateLast", str(n), argument=n, font=24)
             for n in range(1, 6)]
     return popup("Community", [panel_title("COMMUNITY", "Title", size, 42)] + tabs + rows + pages + rate + [
-        button("Close", (230, 200), (200, 56), "Game", "CloseCommunity", "BACK", font=24),
-        text("Status", "", (700, 36), 22, (0, 252), Color=[0.55, 0.32, 0.1, 1], Overflow="Shrink"),
+        button("Close", (230, 168), (200, 52), "Game", "CloseCommunity", "BACK", font=24),
+        text("Status", "", (700, 36), 22, (0, 222), Color=[0.55, 0.32, 0.1, 1], Overflow="Shrink"),
     ], size=size)
 
 
@@ -561,12 +561,12 @@ def canvas():
     ], active=False)
     confirm = popup("Confirm", [
         panel_title("", "Question"),  # "PLEY LEVEL N", set by the level manager
-        button("Play", (-130, 90), (220, 90), "LevelManager", "PlayLevel", "PLEY"),
-        button("Close", (130, 90), (220, 90), "LevelManager", "CloseView", "NOPE"),
+        button("Play", (-130, 55), (220, 84), "LevelManager", "PlayLevel", "PLEY"),
+        button("Close", (130, 55), (220, 84), "LevelManager", "CloseView", "NOPE"),
         # The level's scores on the server, before playing it; a level of one's own shared.
-        button("Board", (-130, 168), (200, 56), "Game", "ShowSelectedBoard", "BOARD", font=22),
-        button("Share", (130, 168), (200, 56), "Game", "ShareSelected", "SHARE", font=22),
-        text("ShareStatus", "", (560, 36), 24, (0, -30), Color=DARK, Overflow="Shrink"),
+        button("Board", (-130, 140), (200, 48), "Game", "ShowSelectedBoard", "BOARD", font=20),
+        button("Share", (130, 140), (200, 48), "Game", "ShareSelected", "SHARE", font=20),
+        text("ShareStatus", "", (560, 36), 24, (0, -50), Color=DARK, Overflow="Shrink"),
     ])
     # The lowest row: the sound switch, and the way to the settings beside it.
     pause = popup("PauseView", [
