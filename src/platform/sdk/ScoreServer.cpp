@@ -173,7 +173,11 @@ void ScoreServer::SendNext(double now) {
         break;
       }
   }
-  if (key.empty()) return;
+  if (key.empty()) {
+    // Nothing waits: the folder is not listed again every frame.
+    _nextSend = now + _options.IdleSeconds;
+    return;
+  }
   if (!_identity) {
     Register();
     return;

@@ -30,6 +30,9 @@ class ScoreServer : public HostSystem {
     double PollSeconds = 1;        // real time between looks at a win the server is checking
     double FirstRetrySeconds = 1;  // back-off after no answer, doubled each time...
     double MaxRetrySeconds = 60;   // ...up to this
+    // How often an empty queue is looked at again: another copy of the game may have added to
+    // it. A win of this run is sent at once.
+    double IdleSeconds = 5;
     // Watching a win's check ends after this many looks (the server's own bound on a replay's
     // check is 5 minutes, three times over); the win stays on the server and its board.
     int MaxPolls = 1200;
