@@ -2,6 +2,7 @@
 
 #include "game/flow/LevelManager.h"
 #include "game/flow/MyLevels.h"
+#include "game/flow/OnlineScore.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TextFile.h"
 #include "platform/ui/Widgets.h"
@@ -14,15 +15,6 @@ int Selected() {
   const LevelManager* levels = LevelManager::Instance();
   return levels ? levels->CurrentLevel() : 0;
 }
-
-// "not-a-win" as the player reads it: "NOT A WIN".
-std::string Shout(std::string text) {
-  for (char& c : text) {
-    if (c == '-' || c == '_') c = ' ';
-    else if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 }  // namespace
 
 std::string LevelSharing::Line(const CommunityLevels::Share& share) {
@@ -33,7 +25,7 @@ std::string LevelSharing::Line(const CommunityLevels::Share& share) {
     case Phase::Sending: return "SHARING";
     case Phase::Proving: return "PROVING: THE SERVER PLAYS IT";
     case Phase::Published: return "PUBLISHED FOR EVERYONE";
-    case Phase::Refused: return "REFUSED: " + Shout(share.Reason);
+    case Phase::Refused: return "REFUSED: " + OnlineScore::Shout(share.Reason);
   }
   return "";
 }
@@ -49,7 +41,7 @@ void LevelSharing::ShareSelected() {
   } else if (!entry) {
     _note = "ONLY YOUR OWN LEVELS ARE SHARED";
   } else if (!mine->Unfinished(level).empty()) {
-    _note = "FINISH IT FIRST: " + Shout(mine->Unfinished(level));
+    _note = "FINISH IT FIRST: " + OnlineScore::Shout(mine->Unfinished(level));
   } else {
     std::string text, why;
     if (!TextFile::Read(entry->File, MaxLevelBytes, text, why)) {

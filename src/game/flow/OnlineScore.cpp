@@ -6,16 +6,13 @@
 #include "platform/input/ReplayRecorder.h"
 #include "platform/ui/Widgets.h"
 
-namespace {
-// "not-a-win" as the player reads it: "NOT A WIN".
-std::string Shout(std::string text) {
-  for (char& c : text) {
+std::string OnlineScore::Shout(std::string code) {
+  for (char& c : code) {
     if (c == '-' || c == '_') c = ' ';
     else if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  return text;
+  return code;
 }
-}  // namespace
 
 std::string OnlineScore::Line(const ScoreServer::Status& status) {
   using Phase = ScoreServer::Phase;

@@ -25,6 +25,8 @@ class OnlineScore : public Behaviour {
 
   // What the line says of a win in `status`.
   static std::string Line(const ScoreServer::Status& status);
+  // A server's code as the player reads it: "not-a-win" is "NOT A WIN".
+  static std::string Shout(std::string code);
   // The board of the game's level `level` on the server ("game-7").
   static std::string GameBoard(int level) { return "game-" + std::to_string(level); }
 

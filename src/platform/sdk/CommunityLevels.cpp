@@ -9,22 +9,13 @@
 #include "platform/core/TextFile.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/ScoreServer.h"
+#include "platform/sdk/ServerRequests.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 // The server's own bound on a level file.
 constexpr size_t MaxLevelBytes = 1u << 20;
-
-HttpRequest Request(std::string method, std::string url, std::string body = {},
-                    std::vector<std::pair<std::string, std::string>> headers = {}) {
-  HttpRequest r;
-  r.Method = std::move(method);
-  r.Url = std::move(url);
-  r.Body = std::move(body);
-  r.Headers = std::move(headers);
-  return r;
-}
 
 // A title as it goes in the query: the few letters the game's names have, spaces as %20.
 std::string QueryTitle(const std::string& title) {
@@ -85,40 +76,39 @@ void CommunityLevels::Upload(const std::string& name, Tracked& t) {
   ScoreServer* scores = ScoreServer::Instance();
   // An upload is the player's write: it waits for the identity (OnAfterUpdate asks again).
   if (!scores || !scores->EnsureIdentity() || t.Asking) return;
-  t.Asking = true;
   t.Shown.State = Share::Phase::Sending;
-  HttpRequest request = Request("POST", Url("/v1/levels?title=" + t.Title), t.Text, scores->Authorized());
-  auto level = std::make_shared<SharedLevel>();
-  auto read = std::make_shared<bool>(false);
-  request.ReadBody = [level, read](const std::string& body) {
-    std::string why;
-    *read = ScoreAnswers::ReadLevel(body, *level, why);
-  };
-  HttpClient::Send(std::move(request), [this, name, level, read](const HttpResponse& answer) {
+  AskLevel(name, ServerRequest("POST", Url("/v1/levels?title=" + t.Title), t.Text, scores->Authorized()),
+           [this, name](Tracked& t, const HttpResponse& answer, const ParsedAnswer<SharedLevel>& level) {
+             if (answer.Outcome == HttpOutcome::ProtocolError) {
+               const std::string code = ScoreAnswers::ErrorCode(answer.Body);
+               t.Shown.State = Share::Phase::Refused;
+               t.Shown.Reason = code.empty() ? "HTTP " + std::to_string(answer.Status) : code;
+               return;
+             }
+             if (!answer.Succeeded() || !level.ok) {
+               Log::Error("LEVELS: [" + _options.BaseUrl + "] the level '" + name + "' was not shared: " +
+                          Log::Escaped(answer.Succeeded() ? "an answer of another shape" : answer.Error));
+               t.Shown.State = Share::Phase::Refused;
+               t.Shown.Reason = "no-answer";
+               return;
+             }
+             t.Shown.Id = level.value.Id;
+             t.Shown.State = level.value.State == "published" ? Share::Phase::Published
+                             : level.value.State == "refused" ? Share::Phase::Refused
+                                                              : Share::Phase::Proving;
+             t.Shown.Reason = level.value.Reason;
+             t.NextPoll = Host::Current().GetClock().RealTime() + _options.PollSeconds;
+           });
+}
+
+void CommunityLevels::AskLevel(const std::string& name, HttpRequest request, LevelAnswer then) {
+  _shares[name].Asking = true;
+  auto level = ReadAnswerInto<SharedLevel>(request, ScoreAnswers::ReadLevel);
+  HttpClient::Send(std::move(request), [this, name, level, then = std::move(then)](const HttpResponse& answer) {
     auto it = _shares.find(name);
     if (it == _shares.end()) return;
-    Tracked& t = it->second;
-    t.Asking = false;
-    const double now = Host::Current().GetClock().RealTime();
-    if (answer.Outcome == HttpOutcome::ProtocolError) {
-      const std::string code = ScoreAnswers::ErrorCode(answer.Body);
-      t.Shown.State = Share::Phase::Refused;
-      t.Shown.Reason = code.empty() ? "HTTP " + std::to_string(answer.Status) : code;
-      return;
-    }
-    if (!answer.Succeeded() || !*read) {
-      Log::Error("LEVELS: [" + _options.BaseUrl + "] the level '" + name + "' was not shared: " +
-                 Log::Escaped(answer.Succeeded() ? "an answer of another shape" : answer.Error));
-      t.Shown.State = Share::Phase::Refused;
-      t.Shown.Reason = "no-answer";
-      return;
-    }
-    t.Shown.Id = level->Id;
-    t.Shown.State = level->State == "published" ? Share::Phase::Published
-                    : level->State == "refused" ? Share::Phase::Refused
-                                                : Share::Phase::Proving;
-    t.Shown.Reason = level->Reason;
-    t.NextPoll = now + _options.PollSeconds;
+    it->second.Asking = false;
+    then(it->second, answer, *level);
   });
 }
 
@@ -129,27 +119,16 @@ void CommunityLevels::Poll(const std::string& name, Tracked& t, double now) {
     return;
   }
   if (t.Shown.State != Share::Phase::Proving) return;
-  t.Asking = true;
-  HttpRequest request = Request("GET", Url("/v1/levels/" + t.Shown.Id));
-  auto level = std::make_shared<SharedLevel>();
-  auto read = std::make_shared<bool>(false);
-  request.ReadBody = [level, read](const std::string& body) {
-    std::string why;
-    *read = ScoreAnswers::ReadLevel(body, *level, why);
-  };
-  HttpClient::Send(std::move(request), [this, name, level, read](const HttpResponse& answer) {
-    auto it = _shares.find(name);
-    if (it == _shares.end()) return;
-    Tracked& t = it->second;
-    t.Asking = false;
-    t.NextPoll = Host::Current().GetClock().RealTime() + _options.PollSeconds;
-    if (!answer.Succeeded() || !*read) return;  // asked again at the next look
-    if (level->State == "published") t.Shown.State = Share::Phase::Published;
-    if (level->State == "refused") {
-      t.Shown.State = Share::Phase::Refused;
-      t.Shown.Reason = level->Reason;
-    }
-  });
+  AskLevel(name, ServerRequest("GET", Url("/v1/levels/" + t.Shown.Id)),
+           [this](Tracked& t, const HttpResponse& answer, const ParsedAnswer<SharedLevel>& level) {
+             t.NextPoll = Host::Current().GetClock().RealTime() + _options.PollSeconds;
+             if (!answer.Succeeded() || !level.ok) return;  // asked again at the next look
+             if (level.value.State == "published") t.Shown.State = Share::Phase::Published;
+             if (level.value.State == "refused") {
+               t.Shown.State = Share::Phase::Refused;
+               t.Shown.Reason = level.value.Reason;
+             }
+           });
 }
 
 void CommunityLevels::RequestPage(Order order, int page) {
@@ -158,19 +137,15 @@ void CommunityLevels::RequestPage(Order order, int page) {
   _list.Sort = order;
   _list.Page = std::max(0, page);
   _list.Loading = true;
-  HttpRequest request = Request("GET", Url(std::string("/v1/levels?order=") + OrderName(order) + "&page=" +
+  HttpRequest request = ServerRequest("GET", Url(std::string("/v1/levels?order=") + OrderName(order) + "&page=" +
                                            std::to_string(_list.Page) + "&size=" + std::to_string(_options.PageSize)));
-  auto levels = std::make_shared<std::vector<SharedLevel>>();
-  auto why = std::make_shared<std::string>();
-  request.ReadBody = [levels, why](const std::string& body) {
-    if (!ScoreAnswers::ReadLevelList(body, *levels, *why) && why->empty()) *why = "unreadable";
-  };
-  HttpClient::Send(std::move(request), [this, fetch, levels, why](const HttpResponse& answer) {
+  auto levels = ReadAnswerInto<std::vector<SharedLevel>>(request, ScoreAnswers::ReadLevelList);
+  HttpClient::Send(std::move(request), [this, fetch, levels](const HttpResponse& answer) {
     if (fetch != _listFetch) return;
     _list.Loading = false;
     if (!answer.Succeeded()) _list.Error = answer.Error;
-    else if (!why->empty()) _list.Error = "the list's answer: " + *why;
-    else _list.Levels = std::move(*levels);
+    else if (!levels->ok) _list.Error = "the list's answer: " + levels->why;
+    else _list.Levels = std::move(levels->value);
   });
 }
 
@@ -183,7 +158,7 @@ void CommunityLevels::Download(const std::string& id) {
     return;
   }
   _download.Loading = true;
-  HttpClient::Send(Request("GET", Url("/v1/levels/" + id + "/file")), [this, id, file](const HttpResponse& answer) {
+  HttpClient::Send(ServerRequest("GET", Url("/v1/levels/" + id + "/file")), [this, id, file](const HttpResponse& answer) {
     if (_download.Id != id) return;
     _download.Loading = false;
     std::string why;
@@ -207,7 +182,7 @@ void CommunityLevels::Rate(const std::string& id, int stars) {
     return;
   }
   _rating.Loading = true;
-  HttpRequest request = Request("POST", Url("/v1/levels/" + id + "/rating"), "{\"stars\":" + std::to_string(stars) + "}",
+  HttpRequest request = ServerRequest("POST", Url("/v1/levels/" + id + "/rating"), "{\"stars\":" + std::to_string(stars) + "}",
                                 scores->Authorized());
   HttpClient::Send(std::move(request), [this, id](const HttpResponse& answer) {
     if (_rating.Id != id) return;

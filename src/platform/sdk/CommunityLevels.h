@@ -7,12 +7,14 @@
 //
 // Like ScoreServer, nothing here waits: the screens read the views a frame at a time.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/core/Host.h"
 #include "platform/sdk/ScoreAnswers.h"
+#include "platform/sdk/ServerRequests.h"
 
 class CommunityLevels : public HostSystem {
  public:
@@ -71,6 +73,9 @@ class CommunityLevels : public HostSystem {
   };
   void Upload(const std::string& name, Tracked& t);
   void Poll(const std::string& name, Tracked& t, double now);
+  // Sends a request whose answer is a level, and hands it to `then` with the share it is for.
+  using LevelAnswer = std::function<void(Tracked&, const HttpResponse&, const ParsedAnswer<SharedLevel>&)>;
+  void AskLevel(const std::string& name, HttpRequest request, LevelAnswer then);
   std::string Url(const std::string& path) const { return _options.BaseUrl + path; }
 
   Options _options;

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TextFile.h"
 #include "platform/net/HttpClient.h"
+#include "platform/sdk/ServerRequests.h"
 
 namespace fs = std::filesystem;
 
@@ -19,30 +20,6 @@ constexpr size_t MostWatched = 32;
 
 bool Finished(ScoreServer::Phase phase) {
   return phase == ScoreServer::Phase::Verified || phase == ScoreServer::Phase::Refused;
-}
-
-using Headers = std::vector<std::pair<std::string, std::string>>;
-HttpRequest Request(std::string method, std::string url, std::string body = {}, Headers headers = {}) {
-  HttpRequest r;
-  r.Method = std::move(method);
-  r.Url = std::move(url);
-  r.Body = std::move(body);
-  r.Headers = std::move(headers);
-  return r;
-}
-
-// An answer read away from the frame: what the completion takes on the main thread.
-template <class T>
-struct Parsed {
-  T value{};
-  bool ok = false;
-  std::string why;
-};
-template <class T, class Reader>
-std::shared_ptr<Parsed<T>> ReadInto(HttpRequest& request, Reader read) {
-  auto out = std::make_shared<Parsed<T>>();
-  request.ReadBody = [out, read](const std::string& body) { out->ok = read(body, out->value, out->why); };
-  return out;
 }
 }  // namespace
 
@@ -84,8 +61,8 @@ void ScoreServer::Register() {
   LoadIdentity();
   if (_identity) return;
   _registering = true;
-  HttpRequest request = Request("POST", Url("/v1/players"), "{}", Authorized());
-  auto parsed = ReadInto<PlayerIdentity>(request, ScoreAnswers::ReadPlayer);
+  HttpRequest request = ServerRequest("POST", Url("/v1/players"), "{}", Authorized());
+  auto parsed = ReadAnswerInto<PlayerIdentity>(request, ScoreAnswers::ReadPlayer);
   HttpClient::Send(std::move(request), [this, parsed](const HttpResponse& answer) {
     _registering = false;
     const double now = Host::Current().GetClock().RealTime();
@@ -185,7 +162,7 @@ void ScoreServer::SendNext(double now) {
   _sending = true;
   if (auto it = _watched.find(key); it != _watched.end() && it->second.Shown.State == Phase::Queued)
     it->second.Shown.State = Phase::Sending;
-  HttpRequest request = Request("POST", Url("/v1/scores"), std::move(replay), Authorized());
+  HttpRequest request = ServerRequest("POST", Url("/v1/scores"), std::move(replay), Authorized());
   request.Headers.emplace_back("Idempotency-Key", key);
   HttpClient::Send(std::move(request), [this, key](const HttpResponse& answer) { Sent(key, answer); });
 }
@@ -247,8 +224,8 @@ void ScoreServer::Poll(const std::string& key, Watched& w, double now) {
   if (w.Polling || w.Shown.State != Phase::Checking || now < w.NextPoll || w.Polls >= _options.MaxPolls) return;
   w.Polling = true;
   ++w.Polls;
-  HttpRequest request = Request("GET", Url("/v1/scores/" + w.SubmissionId));
-  auto parsed = ReadInto<ScoreSubmission>(request, ScoreAnswers::ReadSubmission);
+  HttpRequest request = ServerRequest("GET", Url("/v1/scores/" + w.SubmissionId));
+  auto parsed = ReadAnswerInto<ScoreSubmission>(request, ScoreAnswers::ReadSubmission);
   HttpClient::Send(std::move(request), [this, key, parsed](const HttpResponse& answer) {
     auto it = _watched.find(key);
     if (it == _watched.end()) return;
@@ -271,8 +248,8 @@ void ScoreServer::FetchRank(const std::string& key) {
   auto it = _watched.find(key);
   if (it == _watched.end() || !_identity) return;
   it->second.Polling = true;
-  HttpRequest request = Request("GET", Url("/v1/boards/" + it->second.Shown.Board + "/me"), {}, Authorized());
-  auto parsed = ReadInto<std::optional<BoardEntry>>(request, ScoreAnswers::ReadMine);
+  HttpRequest request = ServerRequest("GET", Url("/v1/boards/" + it->second.Shown.Board + "/me"), {}, Authorized());
+  auto parsed = ReadAnswerInto<std::optional<BoardEntry>>(request, ScoreAnswers::ReadMine);
   HttpClient::Send(std::move(request), [this, key, parsed](const HttpResponse& answer) {
     auto it = _watched.find(key);
     if (it == _watched.end()) return;
@@ -292,8 +269,8 @@ void ScoreServer::RequestBoard(const std::string& board, int size) {
     return;
   }
   size = std::clamp(size, 1, 50);  // the server's page bound
-  HttpRequest top = Request("GET", Url("/v1/boards/" + board + "?page=0&size=" + std::to_string(size)));
-  auto page = ReadInto<BoardPage>(top, ScoreAnswers::ReadBoard);
+  HttpRequest top = ServerRequest("GET", Url("/v1/boards/" + board + "?page=0&size=" + std::to_string(size)));
+  auto page = ReadAnswerInto<BoardPage>(top, ScoreAnswers::ReadBoard);
   const bool mine = _identity.has_value();
   // The page and the player's entry come in either order; the board has loaded with both.
   auto waiting = std::make_shared<int>(mine ? 2 : 1);
@@ -305,8 +282,8 @@ void ScoreServer::RequestBoard(const std::string& board, int size) {
     else _board.Top = std::move(page->value.Entries);
   });
   if (!mine) return;
-  HttpRequest me = Request("GET", Url("/v1/boards/" + board + "/me"), {}, Authorized());
-  auto entry = ReadInto<std::optional<BoardEntry>>(me, ScoreAnswers::ReadMine);
+  HttpRequest me = ServerRequest("GET", Url("/v1/boards/" + board + "/me"), {}, Authorized());
+  auto entry = ReadAnswerInto<std::optional<BoardEntry>>(me, ScoreAnswers::ReadMine);
   HttpClient::Send(std::move(me), [this, fetch, entry, waiting](const HttpResponse& answer) {
     if (fetch != _boardFetch) return;
     _board.Loading = --*waiting > 0;
