@@ -133,8 +133,13 @@ TEST_F(OnlineRunTest, ALevelSavedInTheEditorIsSharedAndCommunityListsAndPlaysIt)
   EXPECT_EQ(output.find("[ERROR]"), std::string::npos) << output;
   // The level came down into a place of its own and is the one being played.
   std::vector<fs::path> downloaded;
-  for (const auto& e : fs::directory_iterator(data / "community")) downloaded.push_back(e.path());
-  ASSERT_EQ(downloaded.size(), 1u);
+  std::error_code ec;
+  for (fs::directory_iterator it(data / "community", ec), end; !ec && it != end; it.increment(ec))
+    downloaded.push_back(it->path());
+  // A run that ended waiting says where: the share's line, or COMMUNITY's.
+  ASSERT_EQ(downloaded.size(), 1u) << "the share said '" << texts["Canvas/Confirm/Panel/ShareStatus"]
+                                   << "', COMMUNITY '" << texts["Canvas/Community/Panel/Status"] << "'\n"
+                                   << output;
   EXPECT_EQ(Json::parse(ReadAll(downloaded[0])), Json::parse(ReadAll(data / "my-levels" / "my-level-1.json")))
       << "the server's copy is the level saved, in its canonical form";
   EXPECT_NE(ReadAll(trace).find("\"machine\":\"game\",\"state\":\"Start\""), std::string::npos);

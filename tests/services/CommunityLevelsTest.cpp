@@ -29,6 +29,7 @@ class CommunityLevelsTest : public LoopbackTest {
     scores.BaseUrl = server.BaseUrl();
     scores.DataDir = data.string();
     scores.FirstRetrySeconds = 0.05;
+    scores.IdleSeconds = 600;  // an empty queue is not looked at again in a test's time
     host->AddSystem<ScoreServer>(scores);
     CommunityLevels::Options options;
     options.BaseUrl = server.BaseUrl();
@@ -50,6 +51,7 @@ class CommunityLevelsTest : public LoopbackTest {
 };
 
 TEST_F(CommunityLevelsTest, ASharedLevelIsProvenPublishedListedDownloadedAndRatedOnce) {
+  Frames(3);  // the game has been running a while: the empty queue of wins has been looked at
   levels->ShareLevel("planks", LevelFile(1), "Two Planks");
   EXPECT_EQ(levels->ShareOf("planks").State, Phase::Waiting) << "the upload waits for the player's identity";
   ASSERT_TRUE(Shared("planks", Phase::Proving)) << log.AllErrors();

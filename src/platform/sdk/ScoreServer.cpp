@@ -127,7 +127,7 @@ void ScoreServer::Backoff(double now, const std::string& why) {
 }
 
 void ScoreServer::SendNext(double now) {
-  if (_sending || _registering || now < _nextSend) return;
+  if (_sending || _registering || now < _nextSend || now < _nextLook) return;
   // The queue's oldest first; then a win held in memory only.
   std::string key, replay, why;
   for (const std::string& queued : _queue.Keys()) {
@@ -151,8 +151,9 @@ void ScoreServer::SendNext(double now) {
       }
   }
   if (key.empty()) {
-    // Nothing waits: the folder is not listed again every frame.
-    _nextSend = now + _options.IdleSeconds;
+    // Nothing waits: the folder is not listed again every frame. (A separate timer from the
+    // back-off, which also holds the player's identity back.)
+    _nextLook = now + _options.IdleSeconds;
     return;
   }
   if (!_identity) {

@@ -83,7 +83,7 @@ class ScoreServer : public HostSystem {
   const ScoreQueue& Queue() const { return _queue; }
   const std::string& BaseUrl() const { return _options.BaseUrl; }
   // Looks at the queue on the next frame instead of after the back-off (tests, a new win).
-  void Nudge() { _nextSend = 0; }
+  void Nudge() { _nextSend = _nextLook = 0; }
 
   void OnAfterUpdate() override;
 
@@ -113,7 +113,8 @@ class ScoreServer : public HostSystem {
   bool _registering = false;
   bool _sending = false;
   bool _failing = false;
-  double _nextSend = 0;
+  double _nextSend = 0;  // the back-off after no answer: no request to the server before it
+  double _nextLook = 0;  // when an empty queue is looked at again
   double _retry;
   std::map<std::string, Watched> _watched;  // this run's wins, by key
   BoardView _board;
