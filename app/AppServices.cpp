@@ -4,12 +4,15 @@
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/AdsSdk.h"
 #include "platform/sdk/AnalyticsUpload.h"
+#include "platform/sdk/CommunityLevels.h"
 #include "platform/sdk/MainThreadQueue.h"
 #include "platform/sdk/RemoteConfig.h"
+#include "platform/sdk/ScoreServer.h"
 #include "platform/sdk/ServicesConfig.h"
 #include "platform/sdk/StoreKit.h"
 
-void AddServiceSystems(Host& host, const std::string& configFile, const std::string& spoolFile, bool headless) {
+void AddServiceSystems(Host& host, const std::string& configFile, const std::string& spoolFile,
+                      const std::string& dataDir, bool headless) {
   ServicesConfig config;
   if (!configFile.empty()) {
     std::string error;
@@ -32,5 +35,15 @@ void AddServiceSystems(Host& host, const std::string& configFile, const std::str
     upload.SpoolFile = spoolFile;
     upload.CollectorUrl = config.CollectorUrl;
     host.AddSystem<AnalyticsUpload>(upload);
+  }
+  if (!config.ScoreServer.empty()) {
+    ScoreServer::Options scores;
+    scores.BaseUrl = config.ScoreServer;
+    scores.DataDir = dataDir;
+    host.AddSystem<ScoreServer>(scores);
+    CommunityLevels::Options levels;
+    levels.BaseUrl = config.ScoreServer;
+    levels.DataDir = dataDir;
+    host.AddSystem<CommunityLevels>(levels);
   }
 }

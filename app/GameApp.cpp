@@ -43,6 +43,7 @@
 #include "platform/ui/UIFocus.h"
 #include "platform/ui/UILayout.h"
 #include "platform/ui/UISystem.h"
+#include "platform/ui/Widgets.h"
 #include "sandbox/SandboxClasses.h"
 #include "services/ServicesClasses.h"
 
@@ -163,7 +164,8 @@ bool GameApp::BuildHost(std::string& error, bool watching) {
     _host->AddSystem<SettingsStore>(":memory:");
     _host->AddSystem<Analytics>("");
   }
-  AddServiceSystems(*_host, watching ? std::string() : _options.config, spool, _options.headless);
+  AddServiceSystems(*_host, watching ? std::string() : _options.config, spool, haveData ? dataDir : std::string(),
+                    _options.headless);
 #ifndef __EMSCRIPTEN__
   // The editor's proofs: this program again, on the same content and scene, its 2D world on
   // one thread so the game's own keeps the other cores.
@@ -249,6 +251,13 @@ InputScript::Hooks GameApp::ScriptHooks() {
     const UIElement* e = o ? o->GetComponent<UIElement>() : nullptr;
     if (!e) return false;
     screen = e->ScreenRect().Center();
+    return true;
+  };
+  hooks.elementText = [this](std::string_view path, std::string& value) {
+    SceneObject* o = _host->Find(path);
+    const Text* text = o && o->ActiveInHierarchy() ? o->GetComponent<Text>() : nullptr;
+    if (!text) return false;
+    value = text->Value;
     return true;
   };
   hooks.pullPoints = [](Vec2& bird, Vec2& wait) {

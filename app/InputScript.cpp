@@ -252,7 +252,8 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
       // Named references, not a structured binding: clang 14 cannot capture those in lambdas.
       const std::string& key = item.key();
       const auto& value = item.value();
-      if (key == "frame" || key == "x" || key == "y" || key == "world" || key == "mods" || key == "shown" || key == "button" ||
+      if (key == "frame" || key == "x" || key == "y" || key == "world" || key == "mods" || key == "shown" || key == "text" ||
+          key == "button" ||
           key == "axis" || key == "value")
         continue;
       ++actions;
@@ -309,6 +310,14 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
     if (auto shown = line.find("shown"); shown != line.end()) {
       if (a.kind != Kind::Until || !shown->is_boolean()) return fail("\"shown\" is true or false, on \"until\" lines only");
       a.shown = shown->get<bool>();
+    }
+    if (auto text = line.find("text"); text != line.end()) {
+      // A few words of a screen's line: a bound keeps a script's wait from holding a novel.
+      if (a.kind != Kind::Until || !a.shown || !text->is_string() || text->get_ref<const std::string&>().empty() ||
+          text->get_ref<const std::string&>().size() > MaxUntilText)
+        return fail("\"text\" is 1 to " + std::to_string(MaxUntilText) +
+                    " bytes, on \"until\" lines that wait for an element shown");
+      a.text = text->get<std::string>();
     }
     if (a.kind != Kind::Pointer && (line.contains("x") || line.contains("y") || line.contains("world")))
       return fail("positions belong to \"pointer\" lines only");
@@ -402,7 +411,12 @@ InputScript::Result InputScript::Apply(uint64_t frame, Input& input, const Hooks
       case Kind::Hold: input.SetModifiersHeld(a.modifiers); break;
       case Kind::Until: {
         Vec2 center;
-        if ((hooks.elementCenter && hooks.elementCenter(a.path, center)) == a.shown) break;
+        std::string value;
+        if (!a.text.empty()) {
+          if (hooks.elementText && hooks.elementText(a.path, value) && value.find(a.text) != std::string::npos) break;
+        } else if ((hooks.elementCenter && hooks.elementCenter(a.path, center)) == a.shown) {
+          break;
+        }
         // Not yet: this line and every later one wait a frame.
         ++_delay;
         return result;

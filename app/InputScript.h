@@ -22,6 +22,7 @@
 //   {"frame":10,"until":"Canvas/EditorView/Proven"}  wait here until that element is shown;
 //                                                    every later line waits as long
 //   {"frame":10,"until":"Canvas/EditorView/ProveTrack","shown":false}  ...until it is gone
+//   {"frame":10,"until":"Canvas/GameOver/Online","text":"RANK"}  ...until its text holds that
 //   {"frame":10,"quit":true}
 #include <cstdint>
 #include <functional>
@@ -34,10 +35,14 @@
 
 class InputScript {
  public:
+  // The most an "until" line's "text" may hold, in bytes.
+  static constexpr size_t MaxUntilText = 256;
   // What the script asks of the game, which the program answers.
   struct Hooks {
     // The screen centre of the interface element at `path`; false when there is none.
     std::function<bool(std::string_view path, Vec2& screen)> elementCenter;
+    // What the text at `path` shows; false when no text is shown there.
+    std::function<bool(std::string_view path, std::string& value)> elementText;
     // The world positions of the bird waiting on the slingshot and of the slingshot's wait
     // point; false when no bird waits.
     std::function<bool(Vec2& bird, Vec2& wait)> pullPoints;
@@ -71,6 +76,7 @@ class InputScript {
     std::vector<Touch> touches;
     uint8_t modifiers = 0;  // KeyModifier bits of a key or a hold
     bool shown = true;      // what an "until" waits for: the element shown, or gone
+    std::string text;       // ...or, when set, a text shown there that holds this
     int code = 0;           // a key's: see ScriptKeys in the source
     PadAction padAction = PadAction::Added;
     uint8_t padCode = 0;    // the PadButton or PadAxis

@@ -6,17 +6,21 @@
 #include "game/camera/VisibleColliders.h"
 #include "game/editor/LevelEditor.h"
 #include "game/flow/BirdIntroduction.h"
+#include "game/flow/CommunityPanel.h"
 #include "game/flow/FadePanel.h"
 #include "game/flow/FirstThrowHint.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/KeyControls.h"
+#include "game/flow/Leaderboard.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelButton.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/LevelSharing.h"
 #include "game/flow/MuteSwitch.h"
 #include "game/flow/MyLevels.h"
 #include "game/flow/MyLevelsMap.h"
+#include "game/flow/OnlineScore.h"
 #include "game/flow/SettingsScreen.h"
 #include "game/flow/Tutorial.h"
 #include "game/flow/UnlockLevels.h"
@@ -62,6 +66,9 @@ void RegisterGameClasses() {
   ClassRegistry::Of<LevelButton>();
   ClassRegistry::Of<LevelEditor>();
   ClassRegistry::Of<LevelManager>();
+  ClassRegistry::Of<Leaderboard>();
+  ClassRegistry::Of<LevelSharing>();
+  ClassRegistry::Of<CommunityPanel>();
   ClassRegistry::Of<MyLevels>();
   ClassRegistry::Of<MyLevelsMap>();
   ClassRegistry::Of<FadePanel>();
@@ -73,6 +80,7 @@ void RegisterGameClasses() {
   ClassRegistry::Of<SettingsScreen>();
   ClassRegistry::Of<UnlockLevels>();
   ClassRegistry::Of<ScoreKeeper>();
+  ClassRegistry::Of<OnlineScore>();
   ClassRegistry::Of<WinPanel>();
   ClassRegistry::Of<MlgManager>();
   ClassRegistry::Of<MlgAnim>();

@@ -11,7 +11,7 @@ namespace {
 
 TEST(InputScriptTest, BadLinesNameTheirLine) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* expect;
   };
   const Case cases[] = {
@@ -48,6 +48,11 @@ TEST(InputScriptTest, BadLinesNameTheirLine) {
       {"{\"frame\":1,\"press\":3}", "\"press\" names an interface element"},
       {"{\"frame\":1,\"until\":\"Canvas/A\",\"shown\":1}", "\"shown\" is true or false"},
       {"{\"frame\":1,\"tap\":true,\"shown\":false}", "on \"until\" lines only"},
+      {"{\"frame\":1,\"tap\":true,\"text\":\"RANK\"}", "on \"until\" lines"},
+      {"{\"frame\":1,\"until\":\"Canvas/A\",\"text\":\"\"}", "\"text\" is 1 to 256 bytes"},
+      {"{\"frame\":1,\"until\":\"Canvas/A\",\"text\":7}", "\"text\" is 1 to 256 bytes"},
+      {"{\"frame\":1,\"until\":\"Canvas/A\",\"text\":\"" + std::string(257, 'x') + "\"}", "\"text\" is 1 to 256 bytes"},
+      {"{\"frame\":1,\"until\":\"Canvas/A\",\"shown\":false,\"text\":\"A\"}", "on \"until\" lines that wait for an element shown"},
       {"{\"frame\":1,\"tap\":true,\"x\":3,\"y\":4}", "positions belong to \"pointer\" lines only"},
       {"{\"frame\":1,\"keydown\":\"escape\"}", "\"keydown\" is for the keys that are held"},
       {"{\"frame\":1,\"keyup\":\"f2\"}", "\"keyup\" is one of"},
@@ -242,6 +247,25 @@ TEST_F(InputScriptRunTest, UntilWaitsForAnElementAndDelaysEveryLaterLine) {
     if (Input::PointerPressed()) taps.push_back(f);
   }
   EXPECT_EQ(taps, (std::vector<int>{4}));
+
+  // And until a text there holds some words: shown with other words is not yet.
+  std::string value;
+  hooks.elementText = [&](std::string_view path, std::string& out) {
+    out = value;
+    return path == "Canvas/Online" && !value.empty();
+  };
+  InputScript words;
+  ASSERT_TRUE(words.Parse("{\"frame\":1,\"until\":\"Canvas/Online\",\"text\":\"RANK\"}\n{\"frame\":1,\"tap\":true}\n",
+                          "w.jsonl", error))
+      << error;
+  taps.clear();
+  for (int f = 1; f <= 6; ++f) {
+    value = f < 3 ? "" : f < 5 ? "CHECKING" : "RANK 2";
+    ASSERT_EQ(words.Apply(f, input, hooks, error), InputScript::Result::Continue) << error;
+    host->RunFrame(1.0 / 60);
+    if (Input::PointerPressed()) taps.push_back(f);
+  }
+  EXPECT_EQ(taps, (std::vector<int>{5}));
 }
 
 TEST_F(InputScriptRunTest, ActionsThatCannotBeCarriedOutAreErrors) {

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     h.AddSystem<Tween>();
     h.AddSystem<SettingsStore>(":memory:");
     h.AddSystem<Analytics>("");
-    AddServiceSystems(h, "", "", true);
+    AddServiceSystems(h, "", "", "", true);
     return h;
   }();
   while (!host.Roots().empty()) host.Destroy(host.Roots().back().get());

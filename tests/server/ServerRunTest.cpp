@@ -6,7 +6,6 @@
 // uploaded, proven, listed, rated and downloaded.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <signal.h>
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -15,6 +14,7 @@
 #include "tests/common/ChildProcess.h"
 #include "tests/common/TestHost.h"
 #include "tests/common/TextFiles.h"
+#include "tests/server/ServerProcess.h"
 #include "tests/server/TestDatabase.h"
 
 namespace {
@@ -31,31 +31,10 @@ class ServerFixture : public ::testing::Test {
   explicit ServerFixture(Backend backend) : database(backend, dir) {}
   void SetUp() override {
     SLINGSHOT_NEED_DATABASE(database);
-    ChildProcess p;
-    p.program = SLINGSHOT_SERVER;
-    p.args = {"--db", database.Db(), "--listen", "127.0.0.1:0", "--game", SLINGSHOT_PROGRAM,
-              "--content", std::string(SLINGSHOT_SOURCE_DIR) + "/content", "--workers", "2",
-              // The test polls for results: its one address asks far more than a player's game.
-              "--address-requests", "100000"};
-    for (const std::string& a : ExtraArgs()) p.args.push_back(a);
-    int out = -1;
-    _pid = p.Start(&out);
-    ASSERT_GT(_pid, 0);
-    // Its first line names the port it took.
-    std::string line;
-    for (char c; line.find('\n') == std::string::npos && read(out, &c, 1) == 1;) line += c;
-    close(out);
-    const size_t at = line.find("127.0.0.1:");
-    ASSERT_NE(at, std::string::npos) << line;
-    _port = std::stoi(line.substr(at + 10));
+    ASSERT_TRUE(server.Start(database.Db(), ExtraArgs()));
+    _port = server.Port();
   }
   virtual std::vector<std::string> ExtraArgs() const { return {}; }
-  void TearDown() override {
-    if (_pid > 0) {
-      kill(_pid, SIGTERM);
-      EXPECT_EQ(ChildProcess::Wait(_pid), 0) << "the server ends cleanly when asked";
-    }
-  }
 
   struct Answer {
     int status = 0;
@@ -117,7 +96,7 @@ class ServerFixture : public ::testing::Test {
 
   TempDir dir;
   TestDatabase database;
-  pid_t _pid = -1;
+  ServerProcess server;  // stopped before its database goes
   int _port = 0;
 };
 

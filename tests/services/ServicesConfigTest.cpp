@@ -77,7 +77,7 @@ TEST(ServicesConfigTest, EachBadFileIsOneErrorLineAndTheGamePlaysOffline) {
         c.text ? dir.Write("services.json", c.text) : (dir.Path() / "absent.json").string();
     LogCapture log;
     Host host;
-    AddServiceSystems(host, file, (dir.Path() / "analytics.jsonl").string(), true);
+    AddServiceSystems(host, file, (dir.Path() / "analytics.jsonl").string(), dir.Path().string(), true);
     ASSERT_EQ(log.errors.size(), 1u) << log.AllErrors();
     const std::string& line = log.errors[0];
     EXPECT_EQ(line.rfind("SERVICES: [" + file + ": ", 0), 0u) << line;

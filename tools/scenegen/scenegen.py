@@ -479,6 +479,53 @@ def notice_view():
     ], size=(680, 440))
 
 
+BOARD = "Canvas/Board/Panel/"
+BOARD_ROWS = 8
+
+
+def board_view():
+    # A level's top scores on the server and the player's own rank (Leaderboard).
+    size = (700, 560)
+    rows = [text("Row%d" % i, "", (560, 30), 24, (0, -150 + 32 * i), Color=DARK, Alignment="Left", Overflow="Shrink")
+            for i in range(BOARD_ROWS)]
+    return popup("Board", [panel_title("BOARD", "Title", size, 40)] + rows + [
+        text("Mine", "", (600, 40), 28, (0, 130), Color=[0.55, 0.32, 0.1, 1], Overflow="Shrink"),
+        button("Close", (0, 205), (220, 64), "Game", "CloseBoard", "BACK", font=26),
+    ], size=size)
+
+
+COMMUNITY = "Canvas/Community/Panel/"
+COMMUNITY_ROWS = 5
+
+
+def community_view():
+    # COMMUNITY: the server's lists of shared levels, a page at a time (CommunityPanel).
+    size = (800, 640)
+    tabs = [button(name, (x, -175), (220, 52), "Game", "ShowOrder", label, argument=k, font=20)
+            for k, (name, x, label) in enumerate([("Newest", -235, "NEWEST"), ("Rated", 0, "BEST RATED"), ("Played", 235, "MOST PLAYED")])]
+    rows = [button("Row%d" % i, (0, -118 + 46 * i), (680, 40), "Game", "PlayRow", "-", argument=i, font=20)
+            for i in range(COMMUNITY_ROWS)]
+    pages = [button("Previous", (-300, 112), (120, 46), "Game", "TurnCommunityPage", "<", argument=-1, font=26),
+             text("Page", "", (300, 40), 24, (0, 112), Color=DARK),
+             button("Next", (300, 112), (120, 46), "Game", "TurnCommunityPage", ">", argument=1, font=26)]
+    rate = [button("Rate%d" % n, (-330 + 75 * n, 168), (64, 48), "Game", "RateLast", str(n), argument=n, font=24)
+            for n in range(1, 6)]
+    return popup("Community", [panel_title("COMMUNITY", "Title", size, 42)] + tabs + rows + pages + rate + [
+        button("Close", (230, 168), (200, 52), "Game", "CloseCommunity", "BACK", font=24),
+        text("Status", "", (700, 36), 22, (0, 222), Color=[0.55, 0.32, 0.1, 1], Overflow="Shrink"),
+    ], size=size)
+
+
+def community_panel():
+    return {"type": "CommunityPanel", "View": "Canvas/Community", "PageText": COMMUNITY + "Page",
+            "Status": COMMUNITY + "Status", "Rows": [COMMUNITY + "Row%d/Label" % i for i in range(COMMUNITY_ROWS)]}
+
+
+def leaderboard():
+    return {"type": "Leaderboard", "View": "Canvas/Board", "Title": BOARD + "Title",
+            "Rows": [BOARD + "Row%d" % i for i in range(BOARD_ROWS)], "Mine": BOARD + "Mine"}
+
+
 def settings_screen():
     return {"type": "SettingsScreen", "View": "Canvas/Settings", "Notice": "Canvas/Notice",
             "MusicSlider": SETTINGS + "Music", "EffectsSlider": SETTINGS + "Effects",
@@ -494,6 +541,8 @@ def canvas():
         button("MyLevels", (330, 120), (280, 100), "Game", "Play", "MY LEVELS", EPISODES + 1),
         button("Tutorial", (-130, 250), (220, 70), "Canvas/Tutorial", "Show", "HOW TO", font=24),
         button("Editor", (130, 250), (220, 70), "Editor", "Open", "EDITOR", font=24),
+        # The levels other players share, from the score server: the top right, by the sound.
+        button("Community", (-230, 42), (200, 52), "Game", "OpenCommunity", "COMMUNITY", anchor=(1, 0), font=22),
         mute_switch("Canvas/StartView", (-70, 60), (88, 88), anchor=(1, 0)),
         # The top left corner, clear of the logo at 4:3 too; QUIT is hidden in the browser.
         button("Settings", (95, 42), (150, 52), "Game", "Open", "SETTINGS", anchor=(0, 0), font=22),
@@ -512,8 +561,12 @@ def canvas():
     ], active=False)
     confirm = popup("Confirm", [
         panel_title("", "Question"),  # "PLEY LEVEL N", set by the level manager
-        button("Play", (-130, 90), (220, 90), "LevelManager", "PlayLevel", "PLEY"),
-        button("Close", (130, 90), (220, 90), "LevelManager", "CloseView", "NOPE"),
+        button("Play", (-130, 55), (220, 84), "LevelManager", "PlayLevel", "PLEY"),
+        button("Close", (130, 55), (220, 84), "LevelManager", "CloseView", "NOPE"),
+        # The level's scores on the server, before playing it; a level of one's own shared.
+        button("Board", (-130, 140), (200, 48), "Game", "ShowSelectedBoard", "BOARD", font=20),
+        button("Share", (130, 140), (200, 48), "Game", "ShareSelected", "SHARE", font=20),
+        text("ShareStatus", "", (560, 36), 24, (0, -50), Color=DARK, Overflow="Shrink"),
     ])
     # The lowest row: the sound switch, and the way to the settings beside it.
     pause = popup("PauseView", [
@@ -537,15 +590,20 @@ def canvas():
         text("Bonus", "", (560, 36), 26, (0, 60), Color=[0.55, 0.32, 0.1, 1]),
         button("Retry", (-185, 140), (168, 72), "Game", "RetryLevel", "RETRY", font=26),
         button("Map", (0, 140), (168, 72), "Game", "NextLevel", "MAP", font=26),
-        button("Next", (185, 140), (168, 72), "Game", "PlayNextLevel", "NEXT", font=26)])
+        button("Next", (185, 140), (168, 72), "Game", "PlayNextLevel", "NEXT", font=26),
+        # Beside the stars: where this win stands among everyone's.
+        button("Board", (-218, -60), (112, 52), "Game", "ShowBoard", "BOARD", font=20)])
     win["components"].append({"type": "WinPanel", "ScoreText": "Canvas/GameOver/Win/Panel/Score",
                               "BonusText": "Canvas/GameOver/Win/Panel/Bonus",
                               "Stars": ["Canvas/GameOver/Win/Panel/Star%d" % i for i in range(3)],
                               "StarSprite": sprite("ui_star"), "EmptyStarSprite": sprite("ui_star_empty")})
     # What SAVE REPLAY did, under the replay buttons of either result.
     replay_status = text("ReplayStatus", "", (600, 40), 26, (0, 322), Color=[1, 0.95, 0.55, 1], Overflow="Shrink")
+    # Above the win's panel: what the score server made of the win (OnlineScore).
+    online = text("Online", "", (700, 44), 30, (0, -250), Color=[1, 0.95, 0.55, 1], Overflow="Shrink")
     game_over = obj("GameOver", full_view(color=(0, 0, 0, 0.5)), [
         replay_status,
+        online,
         win,
         result("Lose", "YOU LOSE", [
             button("Retry", (-140, 100), (240, 84), "Game", "RetryLevel", "RETRY"),
@@ -573,7 +631,7 @@ def canvas():
     tutorial = obj("Tutorial", tutorial_view, [
         text("Caption", "PULL, AIM, LET GO. TAP IN FLIGHT.", (900, 60), 34, (0, 280))], active=False)
     return obj("Canvas", [{"type": "Canvas", "ReferenceWidth": 1280, "ReferenceHeight": 720}],
-               [start] + maps + [home, game_view, editor_view(), captions, effects, confirm, pause, game_over, settings_view(),
+               [start] + maps + [home, game_view, editor_view(), captions, effects, confirm, pause, game_over, board_view(), community_view(), settings_view(),
                                   notice_view(), tutorial])
 
 
@@ -606,7 +664,9 @@ def scene():
                              "BottomRightBounds": "Bounds/BottomRight"}],
             tag="MainCamera", position=list(CAMERA)),
         obj("Game", [controller, {"type": "ScoreKeeper", "ScoreText": "Canvas/GameView/Score"},
-                     {"type": "KeyControls", "Tutorial": "Canvas/Tutorial"}, settings_screen()]),
+                     {"type": "KeyControls", "Tutorial": "Canvas/Tutorial"}, settings_screen(),
+                     {"type": "OnlineScore", "StatusText": "Canvas/GameOver/Online"}, leaderboard(), community_panel(),
+                     {"type": "LevelSharing", "StatusText": "Canvas/Confirm/Panel/ShareStatus"}]),
         obj("LevelManager", [{"type": "LevelManager", "LevelsRoot": "Levels", "ConfirmationView": "Canvas/Confirm",
                               "ConfirmationText": "Canvas/Confirm/Panel/Question"},
                              {"type": "MyLevels", "Group": "Levels/MyLevels"}]),

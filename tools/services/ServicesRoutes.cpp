@@ -38,7 +38,8 @@ bool ApplyFault(ServicesServer::Impl& s, const std::string& route, httplib::Resp
 
 void Record(ServicesServer::Impl& s, const httplib::Request& req) {
   std::lock_guard lock(s.lock);
-  s.requests.push_back({req.method, req.path, req.get_header_value("Content-Type"), req.body});
+  s.requests.push_back({req.method, req.path, req.get_header_value("Content-Type"), req.body,
+                        req.get_header_value("Idempotency-Key"), req.get_header_value("Authorization")});
 }
 
 // The body as a JSON object, or a 400 answer.
@@ -53,13 +54,19 @@ bool ReadObject(const httplib::Request& req, httplib::Response& res, json& out) 
 std::string Base(const httplib::Request& req) { return ServiceAnswers::BaseUrl(req.get_header_value("Host")); }
 }  // namespace
 
+bool ServicesRoutes::Faulted(ServicesServer::Impl& s, const std::string& route, const httplib::Request& req,
+                             httplib::Response& res) {
+  Record(s, req);
+  return ApplyFault(s, route, res);
+}
+
 void ServicesRoutes::Install(ServicesServer& owner, httplib::Server& server) {
   ServicesServer::Impl& s = *owner._impl;
+  InstallScores(owner, server);
   // Each handler: record, apply the route's fault, answer.
   auto route = [&s](const std::string& name, auto answer) {
     return [&s, name, answer](const httplib::Request& req, httplib::Response& res) {
-      Record(s, req);
-      if (!ApplyFault(s, name, res)) answer(req, res);
+      if (!Faulted(s, name, req, res)) answer(req, res);
     };
   };
 

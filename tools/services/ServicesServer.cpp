@@ -42,6 +42,16 @@ void ServicesServer::SetBanner(nlohmann::json banner) {
   _impl->banner = std::move(banner);
 }
 
+void ServicesServer::SetScoreVerdict(ScoreVerdict verdict) {
+  std::lock_guard lock(_impl->lock);
+  _impl->verdict = std::move(verdict);
+}
+
+size_t ServicesServer::Submissions() const {
+  std::lock_guard lock(_impl->lock);
+  return _impl->submissions.size();
+}
+
 std::vector<RecordedRequest> ServicesServer::Requests() const {
   std::lock_guard lock(_impl->lock);
   return _impl->requests;

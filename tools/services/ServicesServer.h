@@ -4,6 +4,9 @@
 //   POST /banner           the cross-promotion banner answer
 //   GET  /icon.png         its icon, drawn in code
 //   POST /collect          the analytics collector (a batch is accepted once, by its id)
+//   /v1/players, /v1/scores, /v1/boards, /v1/levels   a small stand-in for the score server's players,
+//                          wins and boards (docs/server.md): a win is "checked" after a number
+//                          of looks, with the verdict a test sets, and never played again
 // Each route can be switched to fail in one of the ways a real network does.
 #include <cstdint>
 #include <memory>
@@ -36,6 +39,18 @@ struct RecordedRequest {
   std::string Path;
   std::string ContentType;
   std::string Body;
+  std::string Key = {};            // Idempotency-Key
+  std::string Authorization = {};  // the header as sent
+};
+
+// The score stand-in's shared levels: each is published (or refused, as a test sets) after its
+// state has been looked at once, never proven by playing it.
+// What the score stand-in makes of every win: its state once it has been looked at `Looks`
+// times (0: at once, in the answer to the submission).
+struct ScoreVerdict {
+  std::string State = "verified";
+  std::string Reason = {};
+  int Looks = 1;
 };
 
 class ServicesServer {
@@ -55,12 +70,18 @@ class ServicesServer {
   int Port() const { return _port; }
   std::string BaseUrl() const;  // "http://127.0.0.1:PORT"
 
-  // Routes: "init", "auth", "ping", "config", "banner", "icon", "collect".
+  // Routes: "init", "auth", "ping", "config", "banner", "icon", "collect", and the score
+  // stand-in's "players", "scores" (the submission), "score" (its state), "board", "mine",
+  // "upload", "levels" (the lists), "level" (one level's state), "file", "rating".
   void SetFault(const std::string& route, Fault fault);
   // What /remote/v1/config hands out; {"mlg": true, "bannerUrl": BaseUrl() + "/banner"} by default.
   void SetRemoteConfig(nlohmann::json config);
   // The banner answer; by default a game of ours with its icon on this server.
   void SetBanner(nlohmann::json banner);
+
+  void SetScoreVerdict(ScoreVerdict verdict);
+  // Submissions the score stand-in holds (a key sent again is not a second one).
+  size_t Submissions() const;
 
   std::vector<RecordedRequest> Requests() const;
   size_t CountRequests(const std::string& path) const;

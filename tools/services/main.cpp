@@ -11,7 +11,9 @@ namespace {
 const char* const Usage =
     "usage: slingshot-services [--port N] [--fail ROUTE=HOW]... [--mlg true|false]\n"
     "  --port N          listen on 127.0.0.1:N (default 8790)\n"
-    "  --fail ROUTE=HOW  ROUTE: init auth ping config banner icon collect\n"
+    "  --fail ROUTE=HOW  ROUTE: init auth ping config banner icon collect, and the score\n"
+    "                    stand-in's players scores score board mine upload levels level\n"
+    "                    file rating\n"
     "                    HOW: STATUS (an HTTP error, e.g. 500), slow:MS, badjson, array,\n"
     "                    oversized, hugeimage\n"
     "  --mlg true|false  the remote switch handed out (default true)\n";

@@ -60,6 +60,7 @@ bool ServicesConfig::Parse(const std::string& text, ServicesConfig& out, std::st
   std::map<std::string, Reader> top{
       {"remoteConfigUrl", Text(c.RemoteConfigUrl)},
       {"collectorUrl", Text(c.CollectorUrl)},
+      {"scoreServer", Text(c.ScoreServer)},
       {"store", [&](const json& v) { return ReadSection(v, "store", store, sectionError); }},
       {"ads", [&](const json& v) { return ReadSection(v, "ads", ads, sectionError); }},
   };

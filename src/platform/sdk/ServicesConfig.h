@@ -3,6 +3,7 @@
 //
 //   { "remoteConfigUrl": "http://127.0.0.1:8790/remote",
 //     "collectorUrl": "http://127.0.0.1:8790/collect",
+//     "scoreServer": "http://127.0.0.1:8791",
 //     "store": { "gameId": "org.slingshot.game", "pageUrl": "https://store.example/app?id=" },
 //     "ads": { "fill": true, "loadSeconds": 0.5, "closeAfterSeconds": 3, "frequencyCap": true } }
 //
@@ -28,6 +29,7 @@ struct AdsSettings {
 struct ServicesConfig {
   std::string RemoteConfigUrl;  // empty: no remote settings
   std::string CollectorUrl;     // empty: analytics stay in the spool
+  std::string ScoreServer;      // the score server's address; empty: boards and sharing are offline
   StoreSettings Store;
   AdsSettings Ads;
 
