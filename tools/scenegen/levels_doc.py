@@ -28,7 +28,9 @@ BIRD_KEYS = ("MtnDews", "Sanics", "Nukes", "Doritos")  # plain, speed-up, bomb, 
 
 def load():
     with open(os.path.join(HERE, "measured.json")) as f:
-        measured = {l["level"]: l for l in json.load(f)["levels"]}
+        whole = json.load(f)
+    # The first seed of the people's plays (the validator's own, 7001, unless it was given).
+    measured = {l["level"]: dict(l, playerSeeds=whole.get("playerSeeds", 7001)) for l in whole["levels"]}
     with open(os.path.join(HERE, "tuning.json")) as f:
         order = json.load(f)["order"]
     files = {}
@@ -92,17 +94,22 @@ def stars_table(measured, files):
         level = files[n]["components"][0]
         two, three = level.get("TwoStarScore", 0), level.get("ThreeStarScore", 0)
         wins = [tuple(w) for w in m.get("playWins", [])] + [tuple(w) for w in m["searchWins"]]
-        group = m["starGroup"]
-        counted = [s for s, b in wins if not group or b == group]
+        # The commonest bird count (the fewer birds among equals), which the stars are set in.
+        sizes = {}
+        for _, b in wins:
+            sizes[b] = sizes.get(b, 0) + 1
+        group = min(sizes, key=lambda b: (-sizes[b], b)) if sizes else 0
+        counted = [s for s, b in wins if b == group]
         counts = [sum(1 for s in counted if s < two), sum(1 for s in counted if two <= s < three),
                   sum(1 for s in counted if s >= three)]
-        passing += m["starCheck"] == "1-3 in one bird count"
+        passing += m["starCheck"] == "1-3 in the commonest bird count"
         rows.append([n, len(m.get("playWins", [])), len(m["searchWins"]), two, three,
-                     "%.1f%%" % (100.0 * (three / two - 1)) if two else "-", group or "-"] + counts + [m["starCheck"]])
-    lines = table(["level", "people's wins", "search's wins", "2 stars", "3 stars", "apart", "bird count",
-                   "plays at 1 star", "at 2", "at 3", "check"], ["---:"] * 10 + ["---"], rows)
-    lines += ["", "%d of %d levels have their stars 10%% apart, each count of stars earned by plays that threw the "
-                  "same number of birds." % (passing, len(measured))]
+                     "%.1f%%" % (100.0 * (three / two - 1)) if two else "-", group or "-", len(counted)] + counts +
+                    [m["starCheck"]])
+    lines = table(["level", "people's wins", "search's wins", "2 stars", "3 stars", "apart", "commonest bird count",
+                   "its wins", "at 1 star", "at 2", "at 3", "check"], ["---:"] * 11 + ["---"], rows)
+    lines += ["", "%d of %d levels have their stars 10%% apart, each count of stars earned by wins that threw the "
+                  "commonest number of birds." % (passing, len(measured))]
     return lines
 
 
@@ -119,8 +126,11 @@ def players_table(measured):
                    "pigs they killed", "than five before"], ["---:"] * 8 + ["---"], rows)
     rho_tries = correlations(tries)
     rho_first = correlations({n: -m["randomFirstCleared"] for n, m in played.items()})
-    lines += ["", "Rank correlation with level number of the tries a player needs: %s; of the pigs a random first "
+    seeds = min(m["playerSeeds"] for m in played.values())
+    lines += ["", "The people played on seeds %d and on, their random first throws on seeds %d and on. Rank "
+                  "correlation with level number of the tries a player needs: %s; of the pigs a random first "
                   "throw leaves: %s. Levels easier (fewer tries) than the one five before them: %s." % (
+                      seeds, seeds + 2000,
                       ", ".join("%.3f in episode %d" % (r, e) for e, r in sorted(rho_tries.items())),
                       ", ".join("%.3f in episode %d" % (r, e) for e, r in sorted(rho_first.items())),
                       ", ".join(str(n) for n in sorted(easier)) if easier else "none")]

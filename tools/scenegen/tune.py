@@ -109,7 +109,7 @@ def main():
     won = sum(1 for d in order if results[d][0])
     print("%d levels, %d won\n" % (len(order), won))
     sys.stdout.flush()
-    sys.argv = [sys.argv[0], "--slingshot", program, "--jobs", str(a.jobs)]
+    sys.argv = [sys.argv[0], "--slingshot", program, "--jobs", str(a.jobs), "--player-seeds", str(a.player_seeds)]
     measure.main()
 
 
