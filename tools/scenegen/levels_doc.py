@@ -60,6 +60,29 @@ def correlations(figure):
     return out
 
 
+def tries_of(sessions):
+    """The tries a player needs, as the validator counts them, from sessions' tries (those of a
+    session never won negative)."""
+    return (sum(abs(t) for t in sessions) + 1.0) / (sum(1 for t in sessions if t > 0) + 1.0)
+
+
+def halves_agree(played):
+    """{episode: (rank correlation of the tries of the odd and of the even sessions across the
+    levels, the whole sample's reliability by Spearman-Brown)}: how far the tries are a
+    measure of the level rather than of which people played it. None without sessions."""
+    if not all(len(m.get("sessionTries", [])) >= 2 for m in played.values()):
+        return None
+    out = {}
+    for e in range(1, max(played) // EPISODE_LEVELS + 2):
+        ns = [n for n in range((e - 1) * EPISODE_LEVELS + 1, e * EPISODE_LEVELS + 1) if n in played]
+        if len(ns) < 3:
+            continue
+        r = trend.spearman([tries_of(played[n]["sessionTries"][0::2]) for n in ns],
+                           [tries_of(played[n]["sessionTries"][1::2]) for n in ns])
+        out[e] = (r, 2 * r / (1 + r) if r > -1 else r)
+    return out
+
+
 def easier_than_five_before(figure):
     return [n for n in sorted(figure) if n - 5 >= 1 and (n - 6) // EPISODE_LEVELS == (n - 1) // EPISODE_LEVELS
             and n - 5 in figure and figure[n] < figure[n - 5]]
@@ -134,6 +157,13 @@ def players_table(measured):
                       ", ".join("%.3f in episode %d" % (r, e) for e, r in sorted(rho_tries.items())),
                       ", ".join("%.3f in episode %d" % (r, e) for e, r in sorted(rho_first.items())),
                       ", ".join(str(n) for n in sorted(easier)) if easier else "none")]
+    halves = halves_agree(played)
+    if halves:
+        lines += ["", "The measure's own noise: the tries of the odd-numbered people and of the even-numbered ones "
+                      "rank the levels alike to %s; so the whole sample's tries would rank them again, on other "
+                      "people, to a reliability of about %s (Spearman-Brown), which bounds any correlation of them." % (
+                          ", ".join("%.3f in episode %d" % (r, e) for e, (r, _) in sorted(halves.items())),
+                          ", ".join("%.3f in episode %d" % (b, e) for e, (_, b) in sorted(halves.items())))]
     return lines
 
 
