@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/PlayerSample.h"
+
 namespace {
 using Refusal = AppOption::Refusal;
 
@@ -93,6 +95,14 @@ Refusal Players(AppOptions& o, const char* const* v) {
   uint64_t n = 0;
   if (!WholeNumber(v[0], 1000, n)) return {"a number of players from 0 to 1000"};
   o.players = static_cast<int>(n);
+  return Taken;
+}
+
+// Seeds of a set of people's plays: from 1, and the whole set within the seeds there are.
+Refusal PlayerSeeds(AppOptions& o, const char* const* v) {
+  uint64_t n = 0;
+  if (!WholeNumber(v[0], UINT64_MAX - PlayerSample::SeedSpan, n) || n == 0) return {"a first seed from 1"};
+  o.playerSeeds = n;
   return Taken;
 }
 
@@ -201,6 +211,11 @@ constexpr auto Table = std::to_array<AppOption>({
      "throws), for the star scores and the difficulty (default 10 with\n"
      "--write-thresholds, else 0)",
      Players},
+    {"--player-seeds", "", "N", 1, "a first seed from 1",
+     "with --players: the people play on seeds N and on, their random first\n"
+     "throws on N+2000 and on (default 7001), so that levels tuned on one\n"
+     "set of seeds can be measured on another, 4000 or more away",
+     PlayerSeeds},
     {"--strict", "", "", 0, "",
      "with --validate-levels: fail also when a level's stars are not 10 %\n"
      "apart or not all earned by plays of one bird count, or a level is\n"
@@ -312,8 +327,12 @@ const AppOption* Lookup(std::string_view name, int& code) {
 std::string Conflict(const AppOptions& o) {
   if (o.progress && (!o.validateLevels || o.writeThresholds || (o.levelFile.empty() && o.levels.size() != 1)))
     return "--progress proves one level: it needs --validate-levels and --level-file FILE or --levels N";
-  if ((o.players >= 0 || o.strict || !o.results.empty()) && (!o.validateLevels || o.progress))
-    return "--players, --strict and --results need --validate-levels (or --write-thresholds), whose tables they add to";
+  if ((o.players >= 0 || o.playerSeeds || o.strict || !o.results.empty()) && (!o.validateLevels || o.progress))
+    return "--players, --player-seeds, --strict and --results need --validate-levels (or --write-thresholds), whose "
+           "tables they add to";
+  // The search plays on --seed: a person on the same seed would replay its bird order.
+  if (o.playerSeeds && o.seed >= o.playerSeeds && o.seed - o.playerSeeds < PlayerSample::SeedSpan)
+    return "--player-seeds: the people's seeds (N to N+3999) must not include the search's --seed";
   if (!o.walkPictures.empty() && !o.walkButtons) return "--pictures needs --walk-buttons, whose screens it keeps";
   // A replay brings its own level and input.
   if (!o.exportGif.empty() && o.replay.empty()) return "--export needs --replay FILE, the replay to export";

@@ -37,6 +37,7 @@ struct AppOptions {
   bool writeThresholds = false;  // validate, then write each won level's star scores to its file
   bool progress = false;        // validate one level in this process, printing the proof's lines
   int players = -1;             // people who play each level after the search; -1: 10 with writeThresholds, else 0
+  uint64_t playerSeeds = 0;     // the first seed of the people's plays; 0: PlayerSample's own (7001)
   bool strict = false;          // validation fails also on a level whose stars or difficulty fail their checks
   std::string results;          // the validation's figures of every level, as JSON
   bool walkButtons = false;     // walk the scene's screens clicking every button, then stop

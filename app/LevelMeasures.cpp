@@ -8,9 +8,9 @@
 namespace LevelMeasures {
 const char* StarCheckText(StarCheck check) {
   switch (check) {
-    case StarCheck::Shared: return "1-3 in one bird count";
+    case StarCheck::Shared: return "1-3 in the commonest bird count";
     case StarCheck::NotApart: return "NOT 10% APART";
-    case StarCheck::NotShared: return "NOT IN ONE BIRD COUNT";
+    case StarCheck::NotShared: return "NOT IN THE COMMONEST BIRD COUNT";
     case StarCheck::NoWins: return "no wins";
   }
   return "";
@@ -84,9 +84,9 @@ std::map<int, double> EpisodeCorrelations(const std::map<int, double>& figure, i
 }
 
 std::string ResultsJson(const std::vector<ValidatorWorkers::Measured>& levels, const std::vector<StarScores>& stars,
-                        uint64_t seed, int players) {
+                        uint64_t seed, int players, uint64_t playerSeeds) {
   using nlohmann::json;
-  json out = {{"seed", seed}, {"people", players}, {"levels", json::array()}};
+  json out = {{"seed", seed}, {"people", players}, {"playerSeeds", playerSeeds}, {"levels", json::array()}};
   for (size_t i = 0; i < levels.size(); ++i) {
     const LevelValidator::Report& r = levels[i].Search;
     const PlayerSample::Result& p = levels[i].Person;
@@ -114,6 +114,7 @@ std::string ResultsJson(const std::vector<ValidatorWorkers::Measured>& levels, c
       level["plays"] = p.Plays;
       level["playWins"] = personWins;
       level["tries"] = p.ExpectedTries();
+      level["sessionTries"] = p.SessionTries;
       level["randomFirstThrows"] = p.FirstThrows;
       level["randomFirstWins"] = p.FirstThrowWins;
       level["randomFirstCleared"] = p.FirstCleared;

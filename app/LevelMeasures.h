@@ -31,5 +31,5 @@ std::map<int, double> EpisodeCorrelations(const std::map<int, double>& figure, i
 
 // Every level's figures, with the thresholds `stars` it has (or was given) and their check.
 std::string ResultsJson(const std::vector<ValidatorWorkers::Measured>& levels, const std::vector<StarScores>& stars,
-                        uint64_t seed, int players);
+                        uint64_t seed, int players, uint64_t playerSeeds);
 }  // namespace LevelMeasures

@@ -67,7 +67,7 @@ std::vector<LevelValidator::Throw> PlayerSample::Extended(const std::vector<Leve
 
 PlayerSample::Result PlayerSample::Play(LevelValidator& validator, const AppOptions& base, int level,
                                         const std::vector<std::vector<LevelValidator::Throw>>& lines, int birds,
-                                        int sessions, int firstThrows) {
+                                        int sessions, int firstThrows, uint64_t seeds) {
   Result r;
   const LevelValidator::Outcome probe = validator.Play(level, {}, nullptr, &base);
   if (probe.Stuck) return r;
@@ -80,11 +80,12 @@ PlayerSample::Result PlayerSample::Play(LevelValidator& validator, const AppOpti
   for (int s = 0; s < sessions && !aims.empty(); ++s) {
     // One person's session on the order this seed deals: bird by bird, a few tries of a
     // throw known to work there, keeping the one that did best and going on from it.
-    o.seed = PlaySeeds + static_cast<uint64_t>(s);
+    o.seed = seeds + static_cast<uint64_t>(s);
     Hand hand(o.seed);
     std::vector<LevelValidator::Throw> kept;
     ++r.Sessions;
     bool won = false;
+    const int playsBefore = r.Plays;
     for (int bird = 0; bird < birds && !won; ++bird) {
       LevelValidator::Outcome best;
       best.Stuck = true;
@@ -105,10 +106,11 @@ PlayerSample::Result PlayerSample::Play(LevelValidator& validator, const AppOpti
       if (best.Stuck || best.Ended) break;
       kept.push_back(bestThrow);
     }
+    r.SessionTries.push_back(won ? r.Plays - playsBefore : -(r.Plays - playsBefore));
   }
   double cleared = 0;
   for (int k = 0; k < firstThrows; ++k) {
-    o.seed = FirstThrowSeeds + static_cast<uint64_t>(k);
+    o.seed = seeds + FirstThrows + static_cast<uint64_t>(k);
     Hand hand(o.seed);
     const LevelValidator::Outcome out = validator.Play(level, {hand.Anywhere(maxPull)}, nullptr, &o);
     if (out.Stuck && !out.Ended) continue;

@@ -21,8 +21,13 @@
 
 class PlayerSample {
  public:
-  // Seeds the plays are made on: none of them is the seed the tuning plays on (1).
-  static constexpr uint64_t PlaySeeds = 7001, FirstThrowSeeds = 9001;
+  // Seeds the plays are made on by default: none of them is the seed the tuning plays on (1).
+  // The sessions take `seeds` and on, the random first throws FirstThrows later and on; a set
+  // of seeds spans SeedSpan (the most players allowed, 1000, and twice as many first throws),
+  // so sets that far apart share no seed: levels tuned on one set can be measured on another.
+  static constexpr uint64_t PlaySeeds = 7001, FirstThrows = 2000, SeedSpan = 4000;
+  // The first seed of the plays `o` asks for.
+  static uint64_t Seeds(const AppOptions& o) { return o.playerSeeds ? o.playerSeeds : PlaySeeds; }
   // Tries of each bird's throw in a session.
   static constexpr int TriesPerBird = 3;
 
@@ -31,6 +36,10 @@ class PlayerSample {
     int Sessions = 0, SessionsWon = 0;
     int Plays = 0;                     // tries the sessions made until their first win (or all)
     std::vector<StarScores::Win> Wins; // every winning try
+    // Each session's tries until its first win; of a session never won, minus the tries it made:
+    // how the tries spread from one person to the next, so that the measure's noise can be
+    // told from the samples of people it was made of.
+    std::vector<int> SessionTries;
     int FirstThrows = 0;               // random first throws
     int FirstThrowWins = 0;
     double FirstCleared = 0;  // the mean share of the pigs the random first throws killed
@@ -62,10 +71,11 @@ class PlayerSample {
   };
 
   // `lines`: winning plans whose throws the sessions try (the search's); `sessions` and
-  // `firstThrows`: how many of each sample. Each play copies `base` with its seed.
+  // `firstThrows`: how many of each sample, on the set of seeds from `seeds`. Each play copies
+  // `base` with its seed.
   static Result Play(LevelValidator& validator, const AppOptions& base, int level,
                      const std::vector<std::vector<LevelValidator::Throw>>& lines, int birds, int sessions,
-                     int firstThrows);
+                     int firstThrows, uint64_t seeds = PlaySeeds);
   // Which lines the plays follow, in turn: up to `most` of them, spread over the list.
   static std::vector<size_t> Chosen(size_t lines, size_t most);
   // A line for `birds` birds: its throws, then its last one again for any bird after.

@@ -87,21 +87,23 @@ std::array<int, 3> StarScores::Counts(const std::vector<int64_t>& scores) const 
 namespace {
 // The pair of thresholds nearest the 40th and 80th percentiles of `sorted` that leaves a play
 // under the second star, one between and one at the third, the third Apart above the second;
-// false when the scores spread too little for that.
+// false when the scores spread too little for that. A threshold may lie anywhere in the gap
+// below the play it admits, so the second is taken as low in its gap as the third needs.
 bool SplitApart(const std::vector<int64_t>& sorted, StarScores& out) {
   const size_t n = sorted.size();
   const double twoAt = 0.4 * static_cast<double>(n), threeAt = 0.8 * static_cast<double>(n);
   double best = -1;
   for (size_t i = 1; i + 1 < n; ++i) {
     if (sorted[i] == sorted[i - 1]) continue;  // a threshold between equal scores splits nothing
-    const int64_t least = StarScores::LeastThree(sorted[i]);
     for (size_t j = i + 1; j < n; ++j) {
-      if (sorted[j] == sorted[j - 1] || sorted[j] < least) continue;
+      // The highest second star the third at sorted[j] stands Apart from, within its gap.
+      const int64_t highestTwo = std::min(sorted[i], sorted[j] * 10 / 11);
+      if (sorted[j] == sorted[j - 1] || highestTwo <= sorted[i - 1]) continue;
       const double cost = std::abs(static_cast<double>(i) - twoAt) + std::abs(static_cast<double>(j) - threeAt);
       if (best >= 0 && cost >= best) continue;
       best = cost;
       // As round as the gap below each allows; the third no nearer the second than Apart.
-      const int64_t two = RoundBetween(sorted[i - 1], sorted[i]);
+      const int64_t two = RoundBetween(sorted[i - 1], highestTwo);
       const int64_t floor3 = std::max(sorted[j - 1], StarScores::LeastThree(two) - 1);
       out.Two = static_cast<int32_t>(std::clamp<int64_t>(two, 1, INT32_MAX));
       out.Three = static_cast<int32_t>(std::clamp<int64_t>(RoundBetween(floor3, sorted[j]), 1, INT32_MAX));
@@ -117,13 +119,13 @@ std::map<int, std::vector<int64_t>> ByBirds(const std::vector<StarScores::Win>& 
   return groups;
 }
 
-// The groups of enough plays, largest first (fewer birds first among equals).
-std::vector<const std::vector<int64_t>*> Largest(const std::map<int, std::vector<int64_t>>& groups) {
-  std::vector<const std::vector<int64_t>*> out;
-  for (const auto& [birds, scores] : groups)
-    if (scores.size() >= StarScores::GroupPlays) out.push_back(&scores);
-  std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->size() > b->size(); });
-  return out;
+// The group of the commonest bird count (fewer birds first among equals): what most players
+// will have thrown when they win, so the stars they can earn are told apart there.
+std::map<int, std::vector<int64_t>>::const_iterator Commonest(const std::map<int, std::vector<int64_t>>& groups) {
+  auto found = groups.end();
+  for (auto g = groups.begin(); g != groups.end(); ++g)
+    if (found == groups.end() || g->second.size() > found->second.size()) found = g;
+  return found;
 }
 }  // namespace
 
@@ -131,8 +133,8 @@ StarScores StarScores::FromWins(const std::vector<Win>& wins) {
   StarScores stars;
   if (wins.empty()) return stars;
   const std::map<int, std::vector<int64_t>> groups = ByBirds(wins);
-  for (const std::vector<int64_t>* group : Largest(groups))
-    if (SplitApart(*group, stars)) return stars;
+  const auto common = Commonest(groups);
+  if (common->second.size() >= GroupPlays && SplitApart(common->second, stars)) return stars;
   std::vector<int64_t> all;
   for (const Win& w : wins) all.push_back(w.Score);
   std::sort(all.begin(), all.end());
@@ -148,14 +150,10 @@ StarScores StarScores::FromWins(const std::vector<Win>& wins) {
 int StarScores::SharedGroup(const std::vector<Win>& wins) const {
   if (!StandApart()) return 0;
   const auto groups = ByBirds(wins);
-  int found = 0;
-  size_t size = 0;
-  for (const auto& [birds, scores] : groups) {
-    const std::array<int, 3> c = Counts(scores);
-    if (scores.size() >= GroupPlays && c[0] > 0 && c[1] > 0 && c[2] > 0 && scores.size() > size)
-      found = birds, size = scores.size();
-  }
-  return found;
+  const auto common = Commonest(groups);
+  if (common == groups.end() || common->second.size() < GroupPlays) return 0;
+  const std::array<int, 3> c = Counts(common->second);
+  return c[0] > 0 && c[1] > 0 && c[2] > 0 ? common->first : 0;
 }
 
 StarScores StarScores::SetApart() const {

@@ -29,16 +29,16 @@ struct StarScores {
   static constexpr int64_t LeastThree(int64_t two) { return (two * 11 + 9) / 10; }
   // Groups smaller than this are too few plays to set stars by.
   static constexpr size_t GroupPlays = 5;
-  // Thresholds from wins made over many bird orders and hands, set within the wins that threw
-  // the same number of birds, so that the bonus for a bird kept is not what alone gives a star:
-  // in the largest such group where it can be done, the second star at about its 40th
-  // percentile and the third at about its 80th, at least Apart above the second, each count of
-  // stars earned by some of the group's plays. When no group allows it, the wins are taken all
-  // together (the bonus then decides), and failing that the thresholds stand Apart from
-  // about the middle of them; SharedGroup says which it came to.
+  // Thresholds from wins made over many bird orders and hands, set within the wins of the
+  // commonest bird count (the fewer birds among equals), which is what most players will have
+  // thrown when they win: the second star at about its 40th percentile and the third at about
+  // its 80th, at least Apart above the second, each count of stars earned by some of its plays,
+  // so that the bonus for a bird kept is not what alone gives a star. When that group cannot
+  // hold them, the wins are taken all together (the bonus then decides), and failing that the
+  // thresholds stand Apart from about the middle of them; SharedGroup says which it came to.
   static StarScores FromWins(const std::vector<Win>& wins);
-  // The number of birds of the largest group of at least GroupPlays wins whose plays earn one,
-  // two and three stars under these thresholds; 0 when there is none, or the thresholds are
+  // The bird count of the commonest group when it has at least GroupPlays wins and its plays
+  // earn one, two and three stars under these thresholds; 0 when not, or the thresholds are
   // not Apart.
   int SharedGroup(const std::vector<Win>& wins) const;
   // These thresholds with the third raised, when it must be, to Apart above the second (to

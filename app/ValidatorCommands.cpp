@@ -191,7 +191,7 @@ bool PrintStars(const AppOptions& options, const std::vector<ValidatorWorkers::M
   std::printf("\n%6s %6s %9s %9s %6s %6s %6s %6s %6s  %s\n", "level", "wins", "2 stars", "3 stars", "apart", "birds", "1*",
               "2*", "3*", "stars");
   for (const auto& m : levels) stars.push_back(PrintStarRow(options, m, files, tally));
-  std::printf("%d levels whose stars stand 10%% apart and are all earned by plays of one bird count, %d not\n",
+  std::printf("%d levels whose stars stand 10%% apart and are all earned by plays of the commonest bird count, %d not\n",
               tally.passing, static_cast<int>(levels.size()) - tally.passing);
   if (options.writeThresholds && options.levelFile.empty())
     std::printf("star scores written to %d level files\n", tally.written);
@@ -253,7 +253,8 @@ int RunLevelValidation(const AppOptions& options) {
   const int easier = players > 0 ? PrintPlayers(levels, players) : 0;
   if (!options.results.empty()) {
     std::string error;
-    if (!TextFile::Write(options.results, LevelMeasures::ResultsJson(levels, stars, options.seed, players), error)) {
+    if (!TextFile::Write(options.results, LevelMeasures::ResultsJson(levels, stars, options.seed, players,
+                                                                                 PlayerSample::Seeds(options)), error)) {
       std::fprintf(stderr, "slingshot: --results %s: %s\n", options.results.c_str(), error.c_str());
       return 1;
     }

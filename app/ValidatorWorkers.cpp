@@ -76,7 +76,8 @@ std::vector<ValidatorWorkers::Measured> ValidatorWorkers::Validate(const AppOpti
     Measured m;
     m.Search = v.Validate(level);
     if (players > 0 && m.Search.Won())
-      m.Person = PlayerSample::Play(v, o, level, m.Search.WinPlans, m.Search.BirdsGiven, players, 2 * players);
+      m.Person = PlayerSample::Play(v, o, level, m.Search.WinPlans, m.Search.BirdsGiven, players, 2 * players,
+                                    PlayerSample::Seeds(o));
     return Encode(m, v.Attempts());
   });
   std::vector<Measured> out;
@@ -131,6 +132,7 @@ std::string ValidatorWorkers::Encode(const Measured& m, int attempts) {
                 p.FirstThrowWins, p.FirstCleared);
   s += buf;
   for (const StarScores::Win& w : p.Wins) s += " w" + std::to_string(w.Score) + ":" + std::to_string(w.Birds);
+  for (int tries : p.SessionTries) s += " e" + std::to_string(tries);
   return s + "\n";
 }
 
@@ -153,6 +155,7 @@ bool ValidatorWorkers::Decode(const std::string& line, Measured& m, int& attempt
       }
       case 't': std::sscanf(rest, "%d:%d", &r.Stars.Two, &r.Stars.Three); continue;
       case 'g': p.Pigs = std::atoi(rest); continue;
+      case 'e': p.SessionTries.push_back(std::atoi(rest)); continue;
       case 'p': std::sscanf(rest, "%d:%d:%d", &p.Plays, &p.Sessions, &p.SessionsWon); continue;
       case 'f': std::sscanf(rest, "%d:%d:%lf", &p.FirstThrows, &p.FirstThrowWins, &p.FirstCleared); continue;
       case 'w': {

@@ -70,7 +70,13 @@ TEST(AppOptionsTest, BadOptionsStopWithTwo) {
       // The people's plays and the strict checks belong to the validator's tables.
       {"--players", "10"}, {"--strict"}, {"--results", "r.json"}, {"--validate-levels", "--players", "x"},
       {"--validate-levels", "--players", "1001"}, {"--validate-levels", "--results", ""},
-      {"--validate-levels", "--progress", "--levels", "3", "--strict"}};
+      {"--validate-levels", "--progress", "--levels", "3", "--strict"},
+      // A set of people's seeds is for the people's plays, starts at 1, and keeps clear of
+      // the search's seed, whose bird order it would replay.
+      {"--player-seeds", "17001"}, {"--validate-levels", "--player-seeds", "0"},
+      {"--validate-levels", "--player-seeds", "18446744073709551615"},
+      {"--validate-levels", "--players", "6", "--player-seeds", "1"},
+      {"--validate-levels", "--seed", "20000", "--player-seeds", "17001"}};
   for (const auto& args : bad) {
     AppOptions o;
     EXPECT_EQ(Parse(args, o), 2) << args[0] << (args.size() > 1 ? std::string(" ") + args[1] : "");
@@ -80,6 +86,9 @@ TEST(AppOptionsTest, BadOptionsStopWithTwo) {
   EXPECT_EQ(measured.players, 0);
   EXPECT_TRUE(measured.strict);
   EXPECT_EQ(measured.results, "r.json");
+  EXPECT_EQ(measured.playerSeeds, 0u) << "the people's own seeds unless asked";
+  EXPECT_EQ(Parse({"--write-thresholds", "--player-seeds", "17001", "--seed", "21001"}, measured), -1);
+  EXPECT_EQ(measured.playerSeeds, 17001u);
   AppOptions o;
   EXPECT_EQ(Parse({"--verdict", "v.json", "--replay", "r.json", "--headless"}, o), -1) << "in any order";
   EXPECT_EQ(o.verdict, "v.json");

@@ -88,6 +88,7 @@ TEST(LevelMeasuresTest, AWorkersLineCarriesTheSearchAndThePersonsPlays) {
   m.Person.Sessions = 10;
   m.Person.SessionsWon = 7;
   m.Person.Wins = {{61200, 3}, {52000, 2}};
+  m.Person.SessionTries = {4, -9, 1};
   m.Person.FirstThrows = 24;
   m.Person.FirstThrowWins = 3;
   m.Person.FirstCleared = 0.4375;
@@ -109,18 +110,21 @@ TEST(LevelMeasuresTest, AWorkersLineCarriesTheSearchAndThePersonsPlays) {
   ASSERT_EQ(back.Person.Wins.size(), 2u);
   EXPECT_EQ(back.Person.Wins[0].Score, 61200);
   EXPECT_EQ(back.Person.Wins[1].Birds, 2);
+  EXPECT_EQ(back.Person.SessionTries, (std::vector<int>{4, -9, 1})) << "a session never won stays apart";
   EXPECT_EQ(back.Person.FirstThrowWins, 3);
   EXPECT_DOUBLE_EQ(back.Person.FirstCleared, 0.4375);
   EXPECT_DOUBLE_EQ(back.Person.ExpectedTries(), 32.0 / 8.0);
 
   // The results file has the thresholds given and their check.
-  const nlohmann::json out = nlohmann::json::parse(LevelMeasures::ResultsJson({m}, {{45000, 60000}}, 1, 10));
+  const nlohmann::json out = nlohmann::json::parse(LevelMeasures::ResultsJson({m}, {{45000, 60000}}, 1, 10, 17001));
   const nlohmann::json& level = out["levels"][0];
+  EXPECT_EQ(out["playerSeeds"], 17001) << "which seeds the people played on, to keep another set apart";
   EXPECT_EQ(level["stars"], nlohmann::json({45000, 60000}));
   EXPECT_EQ(level["players"], 10);
   EXPECT_EQ(level["playersWon"], 7);
   EXPECT_EQ(level["playWins"][0], nlohmann::json({61200, 3}));
-  EXPECT_EQ(level["starCheck"], "NOT IN ONE BIRD COUNT");
+  EXPECT_EQ(level["sessionTries"], nlohmann::json({4, -9, 1}));
+  EXPECT_EQ(level["starCheck"], "NOT IN THE COMMONEST BIRD COUNT");
 }
 
 TEST(PlayerSampleTest, APersonsHandStaysNearTheAimAndWithinThePull) {

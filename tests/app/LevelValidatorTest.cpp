@@ -256,7 +256,7 @@ TEST_F(LevelValidatorTest, WriteThresholdsSetsOnlyTheStarScoresOfEachLevelFile) 
   testing::internal::CaptureStdout();
   const int strict = RunLevelValidation(o);
   const std::string judged = testing::internal::GetCapturedStdout();
-  const bool shared = judged.find("1-3 in one bird count") != std::string::npos;
+  const bool shared = judged.find("1-3 in the commonest bird count") != std::string::npos;
   EXPECT_EQ(strict, shared ? 0 : 1) << judged;
   EXPECT_NE(judged.find(shared ? "1 levels whose stars" : "0 levels whose stars"), std::string::npos) << judged;
 }

@@ -63,10 +63,17 @@ TEST(StarScoresTest, WinsOfOneBirdCountEarnEveryCountOfStarsTenPercentApart) {
       {"the larger group decides", Wins(3, {60000, 61000, 64000, 68000, 70000, 72000, 75000}) +
                                        Wins(2, {71000, 80000, 85000}),
        3},
-      // A group spread by less than a tenth cannot hold the stars; the next largest can.
-      {"too narrow a group", Wins(3, {60000, 60100, 60200, 60300, 60400, 60500, 60600, 60700}) +
-                                  Wins(4, {40000, 43000, 46000, 50000, 53000, 56000}),
+      // The commonest count is the one most winners threw: a narrow one leaves the stars
+      // unshared, even when a smaller group could have held them.
+      {"the commonest group too narrow", Wins(3, {60000, 60100, 60200, 60300, 60400, 60500, 60600, 60700}) +
+                                             Wins(4, {40000, 43000, 46000, 50000, 53000, 56000}),
+       0},
+      {"a tie goes to fewer birds", Wins(4, {40000, 43000, 46000, 50000, 53000, 56000}) +
+                                        Wins(5, {30000, 30100, 30200, 30300, 30400, 30500}),
        4},
+      // Just over a tenth from the worst win to the best: the second star is set low in the gap
+      // above the worst, so that the third can stand Apart above it and below the best.
+      {"a tenth from worst to best", Wins(2, {50000, 52000, 53000, 54000, 55100}), 2},
       // No group spreads enough: taken together, the bonus sets the stars apart, which the
       // check does not count as one bird count.
       {"only the bonus apart", Wins(3, {60000, 60100, 60200, 60300, 60400}) + Wins(2, {70000, 70100, 70200, 70300, 70400}),

@@ -1,4 +1,6 @@
-"""The fifty designs, in the order they are played: (birds, builder) each.
+"""The fifty designs, numbered as they were first played: (birds, builder) each. The place each
+is played in is tuning.json's, chosen from the tries the people need (docs/levels.md); the
+level numbers in the comments below are the designs'.
 
 `birds` is either counts by kind (MtnDews, Sanics, Nukes, Doritos), which the game shuffles,
 or a list of kinds in throw order, which it keeps: the early levels, where each throw is
@@ -25,7 +27,8 @@ def episode1(add):
     add([M, M, M], lambda l: (l.keep(16, 0, 5, [W], width=1.4, pigs=("", "", "small", "", ""), roof="gable"),
                               l.hut(19.5, 0, G, 1.6, roof=None, pig="medium")))
     # 4: stone stands up to a bird: a wall taller than the shed behind it, so only a lob wins.
-    add([M, M, M], lambda l: (l.blocks(14.5, 0, 2, 5, S, 0.7, shape="triangle"), l.shed(18.5, 0, W, 2.4, 1.2, 1.8, pig="medium"),
+    # A fourth bird: with three, few people found the lob before they ran out.
+    add([M, M, M, M], lambda l: (l.blocks(14.5, 0, 2, 5, S, 0.7, shape="triangle"), l.shed(18.5, 0, W, 2.4, 1.2, 1.8, pig="medium"),
                               l.hut(21.5, 0, W, 1.6, post_h=1.0, roof="triangle", pig="small"), l.boulder(23.5, 0, 0.7, S)))
     # 5: tnt sets off what stands around it.
     add([M, M, M], lambda l: (l.hut(15, 0, W, 1.6, roof="gable", pig="medium"), l.tnt(16.9), l.tnt(16.9, 0.8),
@@ -42,11 +45,13 @@ def episode1(add):
                               l.hut(20.2, 2.43, G, 1.6, roof="gable", pig="small"), l.blocks(19, 0, 3, 2, G, 0.65, pigs={(1, 0)}),
                               l.keep(26, 0, 3, [G], width=2.0, pigs=("large", "", "medium"))))
     # 9-11: the splitting bird, for pigs spread wide.
-    add([R, R, M], lambda l: (l.hut(14, 0, W, 1.4, roof="triangle", pig="small"), l.hut(17.5, 0, G, 1.4, roof="gable", pig="small"),
+    # A second splitting bird after the plain one: with one, people seldom won the first of them.
+    add([R, R, M, R], lambda l: (l.hut(14, 0, W, 1.4, roof="triangle", pig="small"), l.hut(17.5, 0, G, 1.4, roof="gable", pig="small"),
                               l.hut(21, 0, W, 1.4, roof="barrel", pig="small"), l.hut(24.5, 0, G, 1.4, roof="triangle", pig="small"),
                               l.truss(27.5, 0, W, 2.2, pig="medium"), l.truss(27.5, 1.1, G, 1.6, pig="small", crown=True),
                               l.blocks(30.2, 0, 2, 4, W, 0.6, pigs={(1, 1)})))
-    add([R, R, M, R], lambda l: (l.platform(15, 3.0, 3.5), l.hut(15, 3.0, W, 1.6, roof="gable", pig="medium"),
+    # A plain bird last: people who had used their splitting birds seldom cleared the ledges.
+    add([R, R, M, R, M], lambda l: (l.platform(15, 3.0, 3.5), l.hut(15, 3.0, W, 1.6, roof="gable", pig="medium"),
                               l.barrels(12.8, 0, 2, W, stop="wood"), l.hut(18, 0, G, 2.0, roof="triangle", pig="medium"),
                               l.platform(21.5, 4.0, 3.0), l.hut(21.5, 4.0, G, 1.4, roof="triangle", pig="small"),
                               l.blocks(23.6, 0, 2, 3, G, 0.6),
@@ -55,14 +60,16 @@ def episode1(add):
                                  l.keep(21, 0, 4, [G, W], width=1.6, pigs=("medium", "", "small", "small"), roof="triangle"),
                                  l.barrels(24.6, 0, 4, W), l.hut(28.5, 0, G, 1.6, post_h=2.0, roof="barrel", pig="large")))
     # 12-14: the bomb, for stone: it goes off where it stops.
-    add([N, N, M], lambda l: (l.blocks(15, 0, 2, 3, S, 0.7), l.boulder(15, 2.1, 0.7),
+    # Two bombs and no more: with a plain bird after them the bomb's level was won at once.
+    add([N, N], lambda l: (l.blocks(15, 0, 2, 3, S, 0.7), l.boulder(15, 2.1, 0.7),
                               l.bunker(19, S, 3.0, pigs=2), l.hut(19, 1.4, S, 2.0, roof="gable", pig="large"),
                               l.keep(24, 0, 3, [S, W], width=1.8, pigs=("medium", "", "small"), roof="triangle"),
                               l.blocks(27, 0, 2, 2, S, 0.8, shape="wedge"),
                               l.hut(30, 0, S, 1.8, roof="gable", pig="medium"), l.blocks(12.5, 0, 1, 3, W, 0.7)))
     # 13: the stone castle, the episode's set piece: a keep between two towers over a gate,
     # tnt in its cellar, a large pig in each tower.
-    add([N, D, N, R, M], lambda l: castle(l))
+    # A second plain bird: the castle, though the middle, was as hard as the episode's end.
+    add([N, D, N, R, M, M], lambda l: castle(l))
     add([N, M, N, D], lambda l: (l.blocks(13.5, 0, 1, 5, S, 0.7, shape="triangle"), l.blocks(14.3, 0, 1, 3, S, 0.7, shape="wedge"),
                                  l.bunker(18, S, 3.4, pigs=3), l.keep(18, 1.4, 2, [S, G], width=2.4, pigs=("medium", "small"), roof="gable"),
                                  l.barrels(22.6, 0, 3, S, stop="stone"), l.tnt(24.6),
@@ -83,7 +90,8 @@ def episode1(add):
                                  l.tnt(23.6), l.keep(26, 0, 4, [W, S], width=2.0, pigs=("medium", "", "large", ""), roof="gable"),
                                  l.blocks(29, 0, 2, 3, G, 0.7, pigs={(0, 1)}, shape="triangle"),
                                  l.keep(31.2, 0, 4, [W], width=1.2, pigs=("", "small", "", "small"), roof="triangle")))
-    add((1, 2, 1, 1), lambda l: stilts(l))
+    # A second plain bird: the stilts were the hardest of the episode, harder than the boss.
+    add((2, 2, 1, 1), lambda l: stilts(l))
     add((1, 1, 2, 1), lambda l: (l.blocks(13.5, 0, 2, 4, S, 0.7, shape="triangle"),
                                  l.keep(17.5, 0, 6, [S, W, G], width=1.6, pigs=("", "small", "", "medium", "", "small"), roof="triangle"),
                                  l.barrels(21, 0, 3, G), l.keep(24.5, 0, 5, [W, G], width=2.0, pigs=("large", "", "medium", "", "small"), roof="gable"),
@@ -112,7 +120,8 @@ def episode1(add):
                                  l.keep(27.55, 0, 4, [G, W], width=1.2, pigs=("small", "", "", ""), roof="triangle"),
                                  l.blocks(29.5, 0, 3, 4, G, 0.7, pigs={(1, 0), (0, 2), (2, 3)}, shape="triangle")))
     # 25: the boss's fortress, the episode's end.
-    add([N, D, R, N, M, D, R], lambda l: fortress(l))
+    # Its first five birds: with seven, people won the boss's fortress more than lesser levels.
+    add([N, D, R, N, M], lambda l: fortress(l))
 
 
 def castle(l):
@@ -207,7 +216,8 @@ def episode2(add):
                                  l.hung_stone(26.4, 7.0, 2.0), l.sized_pig(26.4, 1.0, "large"), l.barrels(21.2, 0, 3, W),
                                  l.keep(29.5, 0, 3, [S, W], width=1.6, pigs=("small", "", "medium"), roof="gable"),
                                  l.blocks(31.6, 0, 1, 4, G, 0.6)))
-    add((1, 1, 2, 1), lambda l: (l.cliff(14.5, 3, 3.0), l.cliff(23.5, 3, 3.0), l.swing_bridge(19, 3.15, 6.0, 6, W, pigs=("small", "medium", "small", "large")),
+    # A second plain bird: without it people seldom won across the two cliffs.
+    add((2, 1, 2, 1), lambda l: (l.cliff(14.5, 3, 3.0), l.cliff(23.5, 3, 3.0), l.swing_bridge(19, 3.15, 6.0, 6, W, pigs=("small", "medium", "small", "large")),
                                  l.hung_stone(19, 9.0, 2.5, size=0.9), l.keep(14.5, 3.0, 2, [S, W], width=1.8, pigs=("medium", "")),
                                  l.keep(23.5, 3.0, 3, [S, G, W], width=1.8, pigs=("small", "medium", ""), roof="gable"),
                                  l.hut(19, 0, S, 2.0, roof="triangle", pig="medium"), l.barrels(28, 0, 3, S),
@@ -242,7 +252,8 @@ def episode2(add):
     # a tower on every cliff and pigs in the chasms.
     add((1, 2, 2, 2), lambda l: gorge(l))
     # 39-49: all of it together, larger and larger.
-    add((1, 2, 2, 2), lambda l: (l.slope(12, 15, 0, 1.5), l.cliff(17, 4, 1.5), l.keep(17, 1.5, 5, [S, W, G], width=2.0, pigs=("medium", "", "small", "", "large"), roof="gable"),
+    # A second plain bird: without it people never won the two keeps on the cliffs.
+    add((2, 2, 2, 2), lambda l: (l.slope(12, 15, 0, 1.5), l.cliff(17, 4, 1.5), l.keep(17, 1.5, 5, [S, W, G], width=2.0, pigs=("medium", "", "small", "", "large"), roof="gable"),
                                  l.cliff(27, 5, 4.5), l.overhang(24.5, 4.5, 3.5), l.keep(23.3, 0, 2, [W, G], width=1.8, post_h=1.1, pigs=("large", "small")),
                                  l.keep(27, 4.5, 3, [S, G, W], width=2.0, pigs=("medium", "", "small"), roof="triangle"),
                                  l.blocks(20.3, 0, 2, 2, G, 0.6), l.gantry(31.0, 0, W, 2.0, 1, pigs=("medium",)), l.hung_stone(21, 10.0, 1.5)))
@@ -296,7 +307,8 @@ def episode2(add):
     add((2, 3, 3, 3), lambda l: twin_gantries(l))
     add((2, 3, 4, 3), lambda l: terraces(l))
     # 50: the boss's mountain, the episode's end.
-    add([N, D, R, N, D, R, M, N, D], lambda l: mountain(l))
+    # Its first six birds (the search needs four): with nine, the boss fell more than lesser levels.
+    add([N, D, R, N, D, R], lambda l: mountain(l))
 
 
 def gorge(l):

@@ -28,7 +28,9 @@ BIRD_KEYS = ("MtnDews", "Sanics", "Nukes", "Doritos")  # plain, speed-up, bomb, 
 
 def load():
     with open(os.path.join(HERE, "measured.json")) as f:
-        measured = {l["level"]: l for l in json.load(f)["levels"]}
+        whole = json.load(f)
+    # The first seed of the people's plays (the validator's own, 7001, unless it was given).
+    measured = {l["level"]: dict(l, playerSeeds=whole.get("playerSeeds", 7001)) for l in whole["levels"]}
     with open(os.path.join(HERE, "tuning.json")) as f:
         order = json.load(f)["order"]
     files = {}
@@ -55,6 +57,29 @@ def correlations(figure):
         ns = [n for n in range((e - 1) * EPISODE_LEVELS + 1, e * EPISODE_LEVELS + 1) if n in figure]
         if len(ns) >= 3:
             out[e] = trend.spearman(ns, [figure[n] for n in ns])
+    return out
+
+
+def tries_of(sessions):
+    """The tries a player needs, as the validator counts them, from sessions' tries (those of a
+    session never won negative)."""
+    return (sum(abs(t) for t in sessions) + 1.0) / (sum(1 for t in sessions if t > 0) + 1.0)
+
+
+def halves_agree(played):
+    """{episode: (rank correlation of the tries of the odd and of the even sessions across the
+    levels, the whole sample's reliability by Spearman-Brown)}: how far the tries are a
+    measure of the level rather than of which people played it. None without sessions."""
+    if not all(len(m.get("sessionTries", [])) >= 2 for m in played.values()):
+        return None
+    out = {}
+    for e in range(1, max(played) // EPISODE_LEVELS + 2):
+        ns = [n for n in range((e - 1) * EPISODE_LEVELS + 1, e * EPISODE_LEVELS + 1) if n in played]
+        if len(ns) < 3:
+            continue
+        r = trend.spearman([tries_of(played[n]["sessionTries"][0::2]) for n in ns],
+                           [tries_of(played[n]["sessionTries"][1::2]) for n in ns])
+        out[e] = (r, 2 * r / (1 + r) if r > -1 else r)
     return out
 
 
@@ -92,17 +117,22 @@ def stars_table(measured, files):
         level = files[n]["components"][0]
         two, three = level.get("TwoStarScore", 0), level.get("ThreeStarScore", 0)
         wins = [tuple(w) for w in m.get("playWins", [])] + [tuple(w) for w in m["searchWins"]]
-        group = m["starGroup"]
-        counted = [s for s, b in wins if not group or b == group]
+        # The commonest bird count (the fewer birds among equals), which the stars are set in.
+        sizes = {}
+        for _, b in wins:
+            sizes[b] = sizes.get(b, 0) + 1
+        group = min(sizes, key=lambda b: (-sizes[b], b)) if sizes else 0
+        counted = [s for s, b in wins if b == group]
         counts = [sum(1 for s in counted if s < two), sum(1 for s in counted if two <= s < three),
                   sum(1 for s in counted if s >= three)]
-        passing += m["starCheck"] == "1-3 in one bird count"
+        passing += m["starCheck"] == "1-3 in the commonest bird count"
         rows.append([n, len(m.get("playWins", [])), len(m["searchWins"]), two, three,
-                     "%.1f%%" % (100.0 * (three / two - 1)) if two else "-", group or "-"] + counts + [m["starCheck"]])
-    lines = table(["level", "people's wins", "search's wins", "2 stars", "3 stars", "apart", "bird count",
-                   "plays at 1 star", "at 2", "at 3", "check"], ["---:"] * 10 + ["---"], rows)
-    lines += ["", "%d of %d levels have their stars 10%% apart, each count of stars earned by plays that threw the "
-                  "same number of birds." % (passing, len(measured))]
+                     "%.1f%%" % (100.0 * (three / two - 1)) if two else "-", group or "-", len(counted)] + counts +
+                    [m["starCheck"]])
+    lines = table(["level", "people's wins", "search's wins", "2 stars", "3 stars", "apart", "commonest bird count",
+                   "its wins", "at 1 star", "at 2", "at 3", "check"], ["---:"] * 11 + ["---"], rows)
+    lines += ["", "%d of %d levels have their stars 10%% apart, each count of stars earned by wins that threw the "
+                  "commonest number of birds." % (passing, len(measured))]
     return lines
 
 
@@ -119,11 +149,21 @@ def players_table(measured):
                    "pigs they killed", "than five before"], ["---:"] * 8 + ["---"], rows)
     rho_tries = correlations(tries)
     rho_first = correlations({n: -m["randomFirstCleared"] for n, m in played.items()})
-    lines += ["", "Rank correlation with level number of the tries a player needs: %s; of the pigs a random first "
+    seeds = min(m["playerSeeds"] for m in played.values())
+    lines += ["", "The people played on seeds %d and on, their random first throws on seeds %d and on. Rank "
+                  "correlation with level number of the tries a player needs: %s; of the pigs a random first "
                   "throw leaves: %s. Levels easier (fewer tries) than the one five before them: %s." % (
+                      seeds, seeds + 2000,
                       ", ".join("%.3f in episode %d" % (r, e) for e, r in sorted(rho_tries.items())),
                       ", ".join("%.3f in episode %d" % (r, e) for e, r in sorted(rho_first.items())),
                       ", ".join(str(n) for n in sorted(easier)) if easier else "none")]
+    halves = halves_agree(played)
+    if halves:
+        lines += ["", "The measure's own noise: the tries of the odd-numbered people and of the even-numbered ones "
+                      "rank the levels alike to %s; so the whole sample's tries would rank them again, on other "
+                      "people, to a reliability of about %s (Spearman-Brown), which bounds any correlation of them." % (
+                          ", ".join("%.3f in episode %d" % (r, e) for e, (r, _) in sorted(halves.items())),
+                          ", ".join("%.3f in episode %d" % (b, e) for e, (_, b) in sorted(halves.items())))]
     return lines
 
 

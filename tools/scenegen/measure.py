@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Measures the levels as they stand and writes what it finds, in one command:
 
-    python3 tools/scenegen/measure.py [--slingshot PROGRAM] [--jobs N] [--players N] [--levels LIST]
+    python3 tools/scenegen/measure.py [--slingshot PROGRAM] [--jobs N] [--players N] [--player-seeds N]
+                                      [--levels LIST]
 
 `slingshot --write-thresholds` validates every level, lets --players people (default 10) play
 each on bird orders of their own with a person's hand, writes each level's two star scores
@@ -9,7 +10,10 @@ into content/levels/NNN.json and every level's figures into tools/scenegen/measu
 (with --levels, those levels' entries only); then tools/scenegen/levels_doc.py writes the
 tables of docs/levels.md from them. It prints the validator's tables and the time it took.
 Run it after tune.py, after any change to the levels, the physics or the scoring. PROGRAM
-defaults to build/release/app/slingshot.
+defaults to build/release/app/slingshot. --player-seeds N puts the people's plays on another
+set of seeds (N and on; 7001 by default): levels tuned by the people's plays on one set are
+measured on another, 4000 or more away, whose bird orders and hands the tuning never saw.
+With --levels, the levels measured must be on the seeds the others were measured on.
 """
 import argparse
 import json
@@ -22,16 +26,23 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 MEASURED = os.path.join(HERE, "measured.json")
+PLAYER_SEEDS = 7001  # the validator's own first seed of the people's plays
 sys.path.insert(0, HERE)
 import levels_doc  # noqa: E402
 
 
+def load(path):
+    try:
+        with open(path) as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return None
+
+
 def merge(old_path, new):
     """The levels of `new` replace theirs in the file at `old_path`; the others stay."""
-    try:
-        with open(old_path) as f:
-            old = json.load(f)
-    except (OSError, ValueError):
+    old = load(old_path)
+    if old is None:
         return new
     by_level = {l["level"]: l for l in old.get("levels", [])}
     by_level.update({l["level"]: l for l in new["levels"]})
@@ -44,6 +55,7 @@ def parser(doc):
     ap = argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--slingshot", default=os.path.join(ROOT, "build", "release", "app", "slingshot"))
     ap.add_argument("--jobs", type=int, default=6)
+    ap.add_argument("--player-seeds", type=int, default=PLAYER_SEEDS, help="the first seed of the people's plays")
     return ap
 
 
@@ -52,11 +64,17 @@ def main():
     ap.add_argument("--players", type=int, default=10)
     ap.add_argument("--levels", help="only these levels, like 1,5,26-28")
     a = ap.parse_args()
+    # The levels of one file are measured on one set of seeds: figures of two sets would not
+    # be told apart once merged.
+    old = load(MEASURED) if a.levels else None
+    if old and old.get("playerSeeds", PLAYER_SEEDS) != a.player_seeds:
+        sys.exit("measure: %s holds plays on seeds %d and on: measure these levels on them, or every level on %d" %
+                 (os.path.relpath(MEASURED, ROOT), old.get("playerSeeds", PLAYER_SEEDS), a.player_seeds))
     started = time.monotonic()
     with tempfile.TemporaryDirectory() as tmp:
         results = os.path.join(tmp, "measured.json")
         args = [os.path.abspath(a.slingshot), "--write-thresholds", "--jobs", str(a.jobs), "--players", str(a.players),
-                "--results", results, "--content", os.path.join(ROOT, "content"), "--scene", "content/scenes/game.json"]
+                "--player-seeds", str(a.player_seeds), "--results", results, "--content", os.path.join(ROOT, "content"), "--scene", "content/scenes/game.json"]
         if a.levels:
             args += ["--levels", a.levels]
         run = subprocess.run(args, cwd=ROOT, stdout=subprocess.PIPE, text=True)

@@ -249,7 +249,11 @@ def backgrounds():
         kids = [
             # The layers' bottom edges meet the ground's underside; below it the camera's soil colour shows.
             # In the picture's own 2:1 proportions (the sun stays round), its top where it was.
-            obj("Sky", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_sky" % e, SKY), "SortingLayerName": "Background", "SortingOrder": 0},
+            # Tiled a picture's width to either side: the layer takes the camera where it first sees
+            # it, which is at the opening look on the structure, so it then stands off the played
+            # view by up to the look's reach and one picture alone would leave soil at the side.
+            obj("Sky", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_sky" % e, (3 * SKY[0], SKY[1])), "Tiled": True,
+                         "SortingLayerName": "Background", "SortingOrder": 0},
                         {"type": "ParallaxScrolling", "ParallaxFactor": 1}], position=[CAMERA[0], SKY_Y]),
             obj("Far", [{"type": "SpriteRenderer", "Sprite": sprite("bg_ep%d_far" % e, (160, 10)), "Tiled": True, "SortingLayerName": "Background", "SortingOrder": 1},
                         {"type": "ParallaxScrolling", "ParallaxFactor": 1.6}], position=[CAMERA[0], 4]),

@@ -9,9 +9,10 @@
    a plain bird) and is validated again, for at most --rounds rounds.
 3. Writes tuning.json and the level files, and prints the
    validator's table with the rank correlation of difficulty per episode
-   (tools/scenegen/trend.py). The designs keep the places designs.py gives them: each
-   episode's set piece stands at its middle and its boss at its end, and the birds are met
-   in the order the levels teach them, so the measured difficulty does not reorder them.
+   (tools/scenegen/trend.py). The designs keep the places tuning.json gives them, chosen
+   from the tries the people's plays measured (docs/levels.md): each episode's set piece
+   stands at its middle and its boss at its end, and the birds are met in the order the
+   levels teach them; the search's difficulty does not reorder them.
 4. Measures the levels with tools/scenegen/measure.py: people's plays on
    orders of their own set the star scores, the tries a player needs are the difficulty
    measured apart from this sort key, and docs/levels.md's tables are written from them.
@@ -67,6 +68,7 @@ def main():
     program = os.path.abspath(a.slingshot)
 
     tuning = levels.load_tuning()
+    places = tuning["order"]
     tuning["order"] = list(range(1, 51))  # each design in its own place while it is measured
     results, todo = {}, None
     for round_ in range(a.rounds + 1):
@@ -89,7 +91,7 @@ def main():
             tuning["extra"][design] = tuple(extra)
         todo = lost
 
-    order = list(range(1, 2 * levels.EPISODE_LEVELS + 1))
+    order = places
     tuning["order"] = order
     with open(levels.TUNING, "w") as f:
         json.dump({"order": order, "extra": {str(k): list(v) for k, v in sorted(tuning["extra"].items())}}, f, indent=1)
@@ -109,7 +111,7 @@ def main():
     won = sum(1 for d in order if results[d][0])
     print("%d levels, %d won\n" % (len(order), won))
     sys.stdout.flush()
-    sys.argv = [sys.argv[0], "--slingshot", program, "--jobs", str(a.jobs)]
+    sys.argv = [sys.argv[0], "--slingshot", program, "--jobs", str(a.jobs), "--player-seeds", str(a.player_seeds)]
     measure.main()
 
 
