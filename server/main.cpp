@@ -1,7 +1,9 @@
 // slingshot-server: leaderboards whose every score is proven by playing its replay again, and
 // players' levels published once proven winnable, on one SQLite file or a PostgreSQL database
 // (docs/server.md).
-#include <atomic>
+#include <pthread.h>
+#include <signal.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +38,24 @@ const char* const Usage =
     "  --address-players N   players an address may make in an hour (default 30)\n"
     "  --proxy ADDRESS       a proxy in front, whose X-Forwarded-For names the client\n";
 
-// Set once the server listens; read by the signal handler.
-std::atomic<ApiServer*> g_server{nullptr};
+// SIGINT and SIGTERM, blocked in every thread and taken by the main thread alone: a handler
+// would run on whichever thread the kernel picks, and pause() on the main one waits on (a
+// signal caught by an HTTP or worker thread, or one that came before pause(), left the server
+// running after it was asked to stop).
+sigset_t StopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  return set;
+}
+
+void AwaitStopSignal() {
+  const sigset_t set = StopSignals();
+  int signal = 0;
+  while (sigwait(&set, &signal) != 0) {
+  }
+}
 
 bool Number(std::string_view text, long low, long high, long& out) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
@@ -65,6 +83,9 @@ int Fail(const std::string& what) {
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
+  // Before any thread starts, so that every thread inherits it.
+  const sigset_t stopSignals = StopSignals();
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::string db, listen = "127.0.0.1:8791", remoteConfig;
   AppOptions content;
   VerifierSettings verifier;
@@ -145,27 +166,20 @@ int main(int argc, char** argv) {
   Verifier workers(verifier, catalog, openStore);
   if (!workers.Start(error)) return Fail(error);
 
-  // A signal ends pause() below; the server, when there is one, stops listening at once.
-  auto stop = [](int) {
-    if (ApiServer* server = g_server.load()) server->RequestStop();
-  };
-  std::signal(SIGINT, stop);
-  std::signal(SIGTERM, stop);
   if (workerOnly) {
     std::printf("slingshot-server: verifying with %d workers, serving nothing\n", verifier.Workers);
     std::fflush(stdout);
-    pause();
+    AwaitStopSignal();
     workers.Stop();
     return 0;
   }
   ApiServer server(api, *store, catalog);
-  g_server = &server;
   // The port is bound before this line, so a script that waits for it can connect at once.
   if (!server.Start(host, static_cast<int>(port))) return Fail("cannot listen on " + listen);
   std::printf("slingshot-server: serving on http://%s:%d with %zu levels of the game, %d workers\n", host.c_str(),
               server.Port(), catalog.Count(), verifier.Workers);
   std::fflush(stdout);
-  pause();
+  AwaitStopSignal();
   server.Stop();
   workers.Stop();
   return 0;
