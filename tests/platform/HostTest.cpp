@@ -1,7 +1,9 @@
 // Scene objects and components: hooks and their order, activation through the hierarchy,
 // destruction, transforms and parenting, finding, persistent roots, quitting, the clock.
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/common/TestHost.h"
@@ -329,6 +331,87 @@ TEST_F(ObjectModelTest, FindingByPathTagAndClass) {
   EXPECT_EQ(host->FindObjectOfType<Probe>(), nullptr);
 }
 
+// Runs a step of the test inside a frame's updates, where destruction waits for the frame's end.
+class InFrame : public Behaviour {
+ public:
+  static constexpr const char* ClassName = "ObjectModelInFrame";
+  using Base = Behaviour;
+  std::function<void()> step;
+  void OnUpdate() override {
+    if (step) std::exchange(step, {})();
+  }
+};
+
+TEST_F(ObjectModelTest, TagCountsAgreeWithFindingByTagThroughEveryChange) {
+  // A camp of pigs under one parent, a pig of its own, a template pig; each change below may
+  // move what finding by tag finds, and the kept count must move with it.
+  SceneObject* camp = host->CreateObject("Camp");
+  std::vector<SceneObject*> pigs;
+  for (int i = 0; i < 3; ++i) {
+    pigs.push_back(host->CreateObject("Pig" + std::to_string(i), camp));
+    pigs.back()->SetTag("Pig");
+  }
+  SceneObject* loner = host->CreateObject("Loner");
+  loner->SetTag("Pig");
+  SceneObject* stored = host->CreateTemplate("Stored");
+  stored->SetTag("Pig");
+  SceneObject* shed = host->CreateObject("Shed");
+  shed->SetActive(false);
+  auto* frame = host->CreateObject("Frame")->AddComponent<InFrame>();
+  auto agree = [this](const std::string& after) {
+    for (const char* tag : {"Pig", "Brick"}) {
+      std::vector<SceneObject*> found;
+      host->FindAllWithTag(tag, found);
+      EXPECT_EQ(host->CountWithTag(host->FindTagId(tag)), found.size()) << tag << " after " << after;
+    }
+  };
+  auto inFrame = [&](std::function<void()> step, const std::string& name) {
+    frame->step = [&agree, step, name] {
+      step();
+      agree(name + ", in its frame");
+    };
+    Frames(1);
+    agree(name);
+  };
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"the camp hidden", [&] { camp->SetActive(false); }},
+      {"a pig hidden inside the hidden camp", [&] { pigs[0]->SetActive(false); }},
+      {"the camp shown again", [&] { camp->SetActive(true); }},
+      {"a template copied into the scene", [&] { host->Instantiate(*stored); }},
+      {"a copy of the camp made inactive", [&] { host->Instantiate(*camp, shed); }},
+      {"a pig retagged", [&] { pigs[1]->SetTag("Brick"); }},
+      {"a hidden pig retagged", [&] { pigs[0]->SetTag("Brick"); }},
+      {"the loner moved into the hidden shed", [&] { loner->SetParent(shed, true); }},
+      {"the loner moved out again", [&] { loner->SetParent(nullptr, true); }},
+      {"the shed shown", [&] { shed->SetActive(true); }},
+      {"the loner destroyed in a frame", [&] { inFrame([&] { host->Destroy(loner); }, "the loner's destruction"); }},
+      {"the camp destroyed in a frame", [&] { inFrame([&] { host->Destroy(camp); }, "the camp's destruction"); }},
+      {"a pig made and destroyed in one frame",
+       [&] {
+         inFrame(
+             [&] {
+               SceneObject* brief = host->CreateObject("Brief");
+               brief->SetTag("Pig");
+               host->Destroy(brief);
+             },
+             "the brief pig");
+       }},
+      {"the scene unloaded", [&] { host->UnloadScene(); }},
+  };
+  agree("the start");
+  EXPECT_EQ(host->CountWithTag(host->FindTagId("Pig")), 4u);
+  for (const Change& change : changes) {
+    change.apply();
+    agree(change.name);
+  }
+  EXPECT_EQ(host->CountWithTag(host->FindTagId("Pig")), 0u);
+  EXPECT_EQ(host->CountWithTag(host->FindTagId("Nobody")), 0u) << "a tag never given";
+}
+
 TEST_F(ObjectModelTest, PersistentRootsSurviveSceneChanges) {
   TempDir dir;
   std::string scene = dir.Write("s.json", R"({"objects":[{"name":"Level"}]})");
@@ -383,20 +466,36 @@ struct DerivedSystem final : SecondSystem {};
 }  // namespace
 
 // A system asked for is the first that is one, found again after each system is added (an
-// answer of none included), and from another thread too.
+// answer of none included), from another thread too, and by a later host as its own; asked
+// for through the host or through the kept answer of FindSystem alike.
 TEST_F(ObjectModelTest, SystemsAreFoundAsTheyAreAddedWhateverWasAskedBefore) {
-  EXPECT_EQ(host->GetSystem<SecondSystem>(), nullptr);
+  auto found = [this]<class T>(T* expected, const char* when) {
+    EXPECT_EQ(host->GetSystem<T>(), expected) << when;
+    EXPECT_EQ(Host::FindSystem<T>(), expected) << when << ", kept";
+  };
+  found(static_cast<SecondSystem*>(nullptr), "before any");
   auto& first = host->AddSystem<FirstSystem>();
-  EXPECT_EQ(host->GetSystem<FirstSystem>(), &first);
-  EXPECT_EQ(host->GetSystem<SecondSystem>(), nullptr);
+  found(&first, "the first added");
+  found(static_cast<SecondSystem*>(nullptr), "the first added");
   auto& derived = host->AddSystem<DerivedSystem>();
-  EXPECT_EQ(host->GetSystem<SecondSystem>(), &derived);
+  found(static_cast<SecondSystem*>(&derived), "a derived one added");
   auto& second = host->AddSystem<SecondSystem>();
-  EXPECT_EQ(host->GetSystem<SecondSystem>(), &derived);  // the first that is one
-  EXPECT_EQ(host->GetSystem<DerivedSystem>(), &derived);
-  EXPECT_EQ(host->GetSystem<FirstSystem>(), &first);
+  found(static_cast<SecondSystem*>(&derived), "another added after it");  // the first that is one
+  found(&derived, "another added after it");
+  found(&first, "another added after it");
   SecondSystem* fromThread = nullptr;
-  std::thread([&] { fromThread = host->GetSystem<SecondSystem>(); }).join();
+  SecondSystem* keptFromThread = nullptr;
+  std::thread([&] {
+    fromThread = host->GetSystem<SecondSystem>();
+    keptFromThread = Host::FindSystem<SecondSystem>();
+  }).join();
   EXPECT_EQ(fromThread, &derived);
+  EXPECT_EQ(keptFromThread, &derived);
   EXPECT_NE(&second, &derived);
+  host.reset();
+  EXPECT_EQ(Host::FindSystem<SecondSystem>(), nullptr) << "no host";
+  host = std::make_unique<Host>();
+  found(static_cast<SecondSystem*>(nullptr), "a new host, without the old one's");
+  auto& again = host->AddSystem<SecondSystem>();
+  found(&again, "the new host's own");
 }

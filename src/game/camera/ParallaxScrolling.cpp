@@ -18,7 +18,8 @@ void ParallaxScrolling::OnLateUpdate() {
   if (!camera) return;
   const Vec3 now = camera->Owner().Position();
   // A camera that appears after the layer started is taken where it is, not as a jump.
-  if (_hasPosition && ParallaxFactor != 0) {
+  // A camera that has not moved sideways leaves the layer where it is, with no pose to set.
+  if (_hasPosition && ParallaxFactor != 0 && now.x != _position.x) {
     const float dx = now.x - _position.x;
     SceneObject& layer = Owner();
     layer.SetPosition(layer.Position() + Vec3{dx / ParallaxFactor, 0, 0});

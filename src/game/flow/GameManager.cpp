@@ -245,8 +245,9 @@ void GameManager::WinIfNoPigLeft() {
 }
 
 bool GameManager::AllPigsDestroyed() {
-  // Only active objects are found, so none found means none left.
-  return Host::Current().FindWithTag("Pig") == nullptr;
+  // Only active objects are counted, so none counted means none left.
+  const Host& host = Host::Current();
+  return host.CountWithTag(host.FindTagId("Pig")) == 0;
 }
 
 bool GameManager::BricksBirdsPigsStoppedMoving() {

@@ -42,6 +42,14 @@ Host::Host(HostOptions options) : _options(std::move(options)) {
   _tagNames.push_back("Untagged");
   _tagged.emplace_back();
   _taggedHoles.push_back(0);
+  _taggedFindable.push_back(0);
+  SystemsChanged();
+}
+
+void Host::SystemsChanged() {
+  static std::atomic<uint64_t> versions{0};
+  _foundSystems.clear();
+  _systemsVersion.store(++versions, std::memory_order_relaxed);
 }
 
 Host::~Host() {
@@ -60,10 +68,10 @@ Host::~Host() {
   _calls.clear();
   // A system going may still ask for the ones before it, never for itself or those gone.
   while (!_systems.empty()) {
-    _foundSystems.clear();
+    SystemsChanged();
     _systems.pop_back();
   }
-  _foundSystems.clear();
+  SystemsChanged();
   g_host = nullptr;
 }
 
@@ -259,7 +267,7 @@ void Host::SetObjectActive(SceneObject& object, bool active) {
 }
 
 void Host::PropagateActive(SceneObject& object, bool active) {
-  object._activeInHierarchy = active;
+  SetActiveInHierarchy(object, active);
   // Hooks may switch this object again; whoever did so has handled the rest of the subtree.
   for (size_t i = 0; i < object._components.size(); ++i) {
     Component& c = *object._components[i];
@@ -439,10 +447,23 @@ void Host::ListTag(SceneObject& o) {
   auto& list = _tagged[o._tag];
   o._tagSlot = static_cast<int32_t>(list.size());
   list.push_back(&o);
+  if (Findable(o)) ++_taggedFindable[o._tag];
+}
+
+void Host::SetActiveInHierarchy(SceneObject& o, bool active) {
+  const bool was = Findable(o);
+  o._activeInHierarchy = active;
+  if (Findable(o) != was) was ? --_taggedFindable[o._tag] : ++_taggedFindable[o._tag];
+}
+
+void Host::MarkDestroyPending(SceneObject& o) {
+  if (Findable(o)) --_taggedFindable[o._tag];
+  o._destroyPending = true;
 }
 
 void Host::UnlistTag(SceneObject& o) {
   if (o._tagSlot < 0) return;
+  if (Findable(o)) --_taggedFindable[o._tag];
   auto& list = _tagged[o._tag];
   list[static_cast<size_t>(o._tagSlot)] = nullptr;
   o._tagSlot = -1;
@@ -464,7 +485,7 @@ void Host::Destroy(SceneObject* object) {
     DestroyNow(*object);
     return;
   }
-  object->_destroyPending = true;
+  MarkDestroyPending(*object);
   _destroyObjects.emplace_back(object);
 }
 
@@ -487,7 +508,7 @@ void Host::DestroyNow(SceneObject& object) {
 void Host::RunDestroyHooks(SceneObject& object) {
   if (object._dying) return;
   if (object._activeInHierarchy) PropagateActive(object, false);
-  object._destroyPending = true;
+  MarkDestroyPending(object);
   // Parts of the tree whose hooks already ran (destroyed earlier in the same batch) are not
   // told twice.
   std::vector<SceneObject*> tree;
@@ -498,7 +519,7 @@ void Host::RunDestroyHooks(SceneObject& object) {
   };
   collect(object);
   for (SceneObject* o : tree) {
-    o->_destroyPending = true;
+    MarkDestroyPending(*o);
     for (size_t i = 0; i < o->_components.size(); ++i) {
       Component& c = *o->_components[i];
       DisableComponent(c, true);
@@ -651,6 +672,7 @@ int Host::TagId(std::string_view tag) {
   _tagNames.emplace_back(tag);
   _tagged.emplace_back();
   _taggedHoles.push_back(0);
+  _taggedFindable.push_back(0);
   return static_cast<int>(_tagNames.size() - 1);
 }
 
@@ -667,6 +689,10 @@ SceneObject* Host::FindWithTag(std::string_view tag) const {
   for (SceneObject* o : _tagged[id])
     if (o && o->_activeInHierarchy && !o->_destroyPending) return o;
   return nullptr;
+}
+
+size_t Host::CountWithTag(int tagId) const {
+  return tagId > 0 && static_cast<size_t>(tagId) < _taggedFindable.size() ? _taggedFindable[tagId] : 0;
 }
 
 void Host::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
@@ -696,24 +722,34 @@ void Host::InvokeLater(Component* target, std::string_view method, float delay) 
   }
   _calls.push_back({Ref<Component>(target), m, declaring, _clock.Time() + delay, _clock.FrameCount(),
                     _callSequence++, false});
+  // Room for every waiting call to come due at once, made while the list grows anyway.
+  if (_dueCalls.capacity() < _calls.capacity()) _dueCalls.reserve(_calls.capacity());
 }
 
 void Host::RunDelayedCalls() {
   constexpr double Slack = 1e-6;  // as for routine waits
   const double now = _clock.Time();
   const uint64_t frame = _clock.FrameCount();
-  for (;;) {
-    // The earliest due call first; equal times in the order they were asked for.
-    PendingCall* next = nullptr;
-    for (auto& c : _calls) {
-      if (c.cancelled || c.since >= frame || now + Slack < c.due) continue;
-      if (!next || c.due < next->due || (c.due == next->due && c.sequence < next->sequence)) next = &c;
-    }
-    if (!next) break;
-    next->cancelled = true;
-    Component* target = next->target.Get();
-    const MethodInfo* method = next->method;
-    const ClassInfo* declaring = next->declaring;
+  // The calls due are found once: a call run here can only add calls that wait for a later
+  // frame or cancel others, so the list stays true while it runs. Indices, not pointers: a
+  // call asking for another may move the list.
+  _dueCalls.clear();
+  for (size_t i = 0; i < _calls.size(); ++i) {
+    const PendingCall& c = _calls[i];
+    if (!c.cancelled && c.since < frame && now + Slack >= c.due) _dueCalls.push_back(i);
+  }
+  // The earliest due call first; equal times in the order they were asked for.
+  std::sort(_dueCalls.begin(), _dueCalls.end(), [this](size_t a, size_t b) {
+    const PendingCall &x = _calls[a], &y = _calls[b];
+    return x.due < y.due || (x.due == y.due && x.sequence < y.sequence);
+  });
+  for (const size_t i : _dueCalls) {
+    PendingCall& next = _calls[i];
+    if (next.cancelled) continue;  // by a call run before it
+    next.cancelled = true;
+    Component* target = next.target.Get();
+    const MethodInfo* method = next.method;
+    const ClassInfo* declaring = next.declaring;
     if (!target || target->_destroyed) continue;
     Guarded(*target, method->Name().c_str(), [&] { method->Call(declaring->Cast(target), {}); });
   }
@@ -787,7 +823,7 @@ SceneObject* Host::Adopt(std::unique_ptr<SceneObject> object, SceneObject& paren
   }
   SceneObject* o = object.get();
   if (inactive) o->_activeSelf = false;
-  o->_activeInHierarchy = false;
+  SetActiveInHierarchy(*o, false);
   parent._children.push_back(std::move(object));
   RegisterTags(*o);
   if (o->_activeSelf && parent._activeInHierarchy) PropagateActive(*o, true);
@@ -812,7 +848,7 @@ void Host::CommitScene(StagedScene& staged) {
   for (auto& t : staged.templates) _templates.push_back(std::move(t));
   const size_t first = _roots.size();
   for (auto& r : staged.roots) {
-    r->_activeInHierarchy = false;
+    SetActiveInHierarchy(*r, false);
     _roots.push_back(std::move(r));
   }
   _sceneFile = staged.file;

@@ -7,6 +7,8 @@
 // for physics includes delivering contacts) -> start steps of newly enabled components ->
 // every-frame steps -> routines, delayed calls and systems' after-update work (tweens) ->
 // after-frame steps -> render -> overlay -> deferred destruction and scene changes.
+#include <atomic>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -74,7 +76,7 @@ class Host {
     auto system = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *system;
     _systems.push_back(std::move(system));
-    _foundSystems.clear();
+    SystemsChanged();
     return ref;
   }
   // The first system that is a T. Game code asks for some systems many times a frame (the
@@ -91,6 +93,22 @@ class Host {
     for (const auto& s : _systems)
       if ((found = dynamic_cast<T*>(s.get()))) break;
     if (own) _foundSystems.push_back({type, found});
+    return found;
+  }
+  // The running host's first system that is a T, or null. The answer is kept on each thread
+  // until the host or its systems change: some are asked for many times a frame (the input on
+  // every query), and even GetSystem's kept answers cost a search.
+  template <class T>
+  static T* FindSystem() {
+    Host* host = CurrentOrNull();
+    if (!host) return nullptr;
+    thread_local uint64_t seen = 0;
+    thread_local T* found = nullptr;
+    const uint64_t version = host->_systemsVersion.load(std::memory_order_relaxed);
+    if (seen != version) {
+      found = host->GetSystem<T>();
+      seen = version;
+    }
     return found;
   }
 
@@ -121,6 +139,9 @@ class Host {
   SceneObject* FindWithTag(std::string_view tag) const;
   // Every active object with the tag; `out` is cleared first. Allocates only to grow `out`.
   void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+  // How many FindAllWithTag would find, kept as objects come and go: no search (a tag id
+  // from FindTagId; 0 for -1 and the untagged).
+  size_t CountWithTag(int tagId) const;
   template <class T>
   T* FindObjectOfType() const {
     for (const auto& root : _roots)
@@ -173,7 +194,10 @@ class Host {
   void CancelInvokes(const Component* target, std::string_view method = {});
   // Room for `more` calls waiting at once beyond those waiting now, so that asking for them
   // in play takes no memory.
-  void ReserveCalls(size_t more) { _calls.reserve(_calls.size() + more); }
+  void ReserveCalls(size_t more) {
+    _calls.reserve(_calls.size() + more);
+    _dueCalls.reserve(_calls.capacity());
+  }
   // Room in the per-frame hook lists for every component there is, active or not, so that
   // activating them in play (pooled copies handed out) takes no memory.
   void ReserveFrameLists();
@@ -220,6 +244,11 @@ class Host {
   // and leaves a hole, and a list is closed up once half of it is holes.
   void ListTag(SceneObject& object);
   void UnlistTag(SceneObject& object);
+  // What finding by tag looks at changes only through these two and the two above, which keep
+  // each tag's count of objects it finds.
+  static bool Findable(const SceneObject& o) { return o._tagSlot >= 0 && o._activeInHierarchy && !o._destroyPending; }
+  void SetActiveInHierarchy(SceneObject& object, bool active);
+  void MarkDestroyPending(SceneObject& object);
   SceneObject* FindIn(std::string_view path, bool activeOnly) const;
   void CommitScene(StagedScene& staged);
   SceneObject* Adopt(std::unique_ptr<SceneObject> object, SceneObject& parent, bool inactive, const ObjectCheck& check);
@@ -239,16 +268,21 @@ class Host {
     HostSystem* system;
   };
   mutable std::vector<FoundSystem> _foundSystems;
+  // Unique among every host's systems ever (a new host may reuse a gone one's address).
+  std::atomic<uint64_t> _systemsVersion{0};
+  void SystemsChanged();
   std::thread::id _thread = std::this_thread::get_id();
   std::vector<std::unique_ptr<SceneObject>> _roots;       // the scene and the persistent roots
   std::vector<std::unique_ptr<SceneObject>> _templates;
   std::vector<std::string> _tagNames;
   std::vector<std::vector<SceneObject*>> _tagged;         // per tag, in the order tags were given; nulls are holes
   std::vector<size_t> _taggedHoles;                       // per tag
+  std::vector<size_t> _taggedFindable;                    // per tag: listed, active, not being destroyed
   std::vector<Component*> _frameLists[4];                 // per HookBits bit; nulls compacted
   bool _frameListsDirty = false;
   std::vector<Component*> _startQueue;
   std::vector<PendingCall> _calls;
+  std::vector<size_t> _dueCalls;  // RunDelayedCalls' list, kept for its room
   uint64_t _callSequence = 0;
   std::vector<Ref<SceneObject>> _destroyObjects;
   std::vector<Ref<Component>> _destroyComponents;

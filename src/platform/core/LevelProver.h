@@ -33,8 +33,5 @@ class LevelProver : public HostSystem {
   virtual void Cancel() = 0;
 
   // The host's prover, or null.
-  static LevelProver* Find() {
-    Host* host = Host::CurrentOrNull();
-    return host ? host->GetSystem<LevelProver>() : nullptr;
-  }
+  static LevelProver* Find() { return Host::FindSystem<LevelProver>(); }
 };

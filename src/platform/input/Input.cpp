@@ -7,10 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 
-Input* Input::Find() {
-  Host* host = Host::CurrentOrNull();
-  return host ? host->GetSystem<Input>() : nullptr;
-}
+Input* Input::Find() { return Host::FindSystem<Input>(); }
 
 bool Input::PointerPressed() {
   const Input* in = Find();

@@ -24,10 +24,7 @@ ReplayRecorder::ReplayRecorder(std::string dataDir) : _dataDir(std::move(dataDir
   }
 }
 
-ReplayRecorder* ReplayRecorder::Find() {
-  Host* host = Host::CurrentOrNull();
-  return host ? host->GetSystem<ReplayRecorder>() : nullptr;
-}
+ReplayRecorder* ReplayRecorder::Find() { return Host::FindSystem<ReplayRecorder>(); }
 
 void ReplayRecorder::SetPlayback(const Replay* replay, std::string file) {
   _playback = replay;

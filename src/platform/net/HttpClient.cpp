@@ -20,10 +20,7 @@ bool AllowedScheme(const std::string& url) {
 }
 }  // namespace
 
-HttpClient* HttpClient::Instance() {
-  Host* host = Host::CurrentOrNull();
-  return host ? host->GetSystem<HttpClient>() : nullptr;
-}
+HttpClient* HttpClient::Instance() { return Host::FindSystem<HttpClient>(); }
 
 HttpHandle HttpClient::Send(HttpRequest request, std::function<void(const HttpResponse&)> done) {
   if (HttpClient* client = Instance()) return client->Start(std::move(request), std::move(done));

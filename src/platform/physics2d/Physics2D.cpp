@@ -389,10 +389,7 @@ Physics2D::~Physics2D() {
     if (!j->gone) j->joint->_world = nullptr, j->joint->_proxy = nullptr;
 }
 
-Physics2D* Physics2D::Find() {
-  Host* host = Host::CurrentOrNull();
-  return host ? host->GetSystem<Physics2D>() : nullptr;
-}
+Physics2D* Physics2D::Find() { return Host::FindSystem<Physics2D>(); }
 
 void Physics2D::SetGravity(Vec2 gravity) {
   _gravity = gravity;

@@ -286,10 +286,7 @@ Physics3D::~Physics3D() {
   }
 }
 
-Physics3D* Physics3D::Find() {
-  Host* host = Host::CurrentOrNull();
-  return host ? host->GetSystem<Physics3D>() : nullptr;
-}
+Physics3D* Physics3D::Find() { return Host::FindSystem<Physics3D>(); }
 
 Physics3D* Physics3D::FindFor(const Component& joining) {
   Physics3D* world = Find();

@@ -40,10 +40,7 @@ void AdsSdk::Flush() {
 }
 #endif
 
-AdsSdk* AdsSdk::Instance() {
-  Host* host = Host::CurrentOrNull();
-  return host ? host->GetSystem<AdsSdk>() : nullptr;
-}
+AdsSdk* AdsSdk::Instance() { return Host::FindSystem<AdsSdk>(); }
 
 bool AdsSdk::IsValidAppKey(std::string_view key) {
   if (key.size() != 48) return false;

@@ -53,10 +53,7 @@ AnalyticsUpload::AnalyticsUpload(Options options)
   }
 }
 
-AnalyticsUpload* AnalyticsUpload::Instance() {
-  Host* host = Host::CurrentOrNull();
-  return host ? host->GetSystem<AnalyticsUpload>() : nullptr;
-}
+AnalyticsUpload* AnalyticsUpload::Instance() { return Host::FindSystem<AnalyticsUpload>(); }
 
 void AnalyticsUpload::LoadState() {
   std::ifstream in(_stateFile);

@@ -42,10 +42,7 @@ CommunityLevels::CommunityLevels(Options options) : _options(std::move(options))
   _options.PageSize = std::clamp(_options.PageSize, 1, 50);
 }
 
-CommunityLevels* CommunityLevels::Instance() {
-  Host* host = Host::CurrentOrNull();
-  return host ? host->GetSystem<CommunityLevels>() : nullptr;
-}
+CommunityLevels* CommunityLevels::Instance() { return Host::FindSystem<CommunityLevels>(); }
 
 std::string CommunityLevels::FileOf(const std::string& id) const {
   if (_options.DataDir.empty() || !ScoreAnswers::PlainId(id, ScoreAnswers::MaxIdBytes)) return {};

@@ -83,10 +83,7 @@ RemoteConfig::RemoteConfig(std::string endpoint) : _endpoint(std::move(endpoint)
   while (!_endpoint.empty() && _endpoint.back() == '/') _endpoint.pop_back();
 }
 
-RemoteConfig* RemoteConfig::Instance() {
-  Host* host = Host::CurrentOrNull();
-  return host ? host->GetSystem<RemoteConfig>() : nullptr;
-}
+RemoteConfig* RemoteConfig::Instance() { return Host::FindSystem<RemoteConfig>(); }
 
 void RemoteConfig::Request(const std::string& path, std::string body, const char* step, AnswerRead read,
                            std::function<void(const std::string& error)> done) {

@@ -32,10 +32,7 @@ ScoreServer::ScoreServer(Options options)
   LoadIdentity();
 }
 
-ScoreServer* ScoreServer::Instance() {
-  Host* host = Host::CurrentOrNull();
-  return host ? host->GetSystem<ScoreServer>() : nullptr;
-}
+ScoreServer* ScoreServer::Instance() { return Host::FindSystem<ScoreServer>(); }
 
 void ScoreServer::LoadIdentity() {
   std::string text, why;

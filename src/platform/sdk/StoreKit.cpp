@@ -18,10 +18,7 @@ extern char** environ;
 StoreKit::StoreKit(StoreSettings settings, bool headless, const SchemeHandlers::Places& handlers)
     : _settings(std::move(settings)), _headless(headless), _softwareCentre(SchemeHandlers::Registered("appstream", handlers)) {}
 
-StoreKit* StoreKit::Instance() {
-  Host* host = Host::CurrentOrNull();
-  return host ? host->GetSystem<StoreKit>() : nullptr;
-}
+StoreKit* StoreKit::Instance() { return Host::FindSystem<StoreKit>(); }
 
 bool StoreKit::IsValidId(std::string_view id) {
   if (id.empty() || id.size() > 255) return false;

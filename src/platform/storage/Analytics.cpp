@@ -9,10 +9,7 @@ Analytics::~Analytics() {
   if (_spool) std::fclose(_spool);
 }
 
-Analytics* Analytics::Instance() {
-  Host* host = Host::CurrentOrNull();
-  return host ? host->GetSystem<Analytics>() : nullptr;
-}
+Analytics* Analytics::Instance() { return Host::FindSystem<Analytics>(); }
 
 void Analytics::Send(std::string_view name, const Params& params) {
   if (Analytics* a = Instance()) a->Record(name, params);

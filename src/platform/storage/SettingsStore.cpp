@@ -95,10 +95,7 @@ bool SettingsStore::ReadPastBlockedJournal() {
   return true;
 }
 
-SettingsStore* SettingsStore::Instance() {
-  Host* host = Host::CurrentOrNull();
-  return host ? host->GetSystem<SettingsStore>() : nullptr;
-}
+SettingsStore* SettingsStore::Instance() { return Host::FindSystem<SettingsStore>(); }
 
 void SettingsStore::CloseDb() {
   if (_write) sqlite3_finalize(_write);

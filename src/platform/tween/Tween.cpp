@@ -8,10 +8,7 @@ void Tween::Reserve(size_t more) {
   if (Tween* tweens = Find()) tweens->_tweens.reserve(tweens->_tweens.size() + more);
 }
 
-Tween* Tween::Find() {
-  Host* host = Host::CurrentOrNull();
-  return host ? host->GetSystem<Tween>() : nullptr;
-}
+Tween* Tween::Find() { return Host::FindSystem<Tween>(); }
 
 Tween::Entry* Tween::Of(const SceneObject* target) {
   for (Entry& e : _tweens)

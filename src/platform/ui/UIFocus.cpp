@@ -9,10 +9,7 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/UISystem.h"
 
-UIFocus* UIFocus::Find() {
-  Host* host = Host::CurrentOrNull();
-  return host ? host->GetSystem<UIFocus>() : nullptr;
-}
+UIFocus* UIFocus::Find() { return Host::FindSystem<UIFocus>(); }
 
 void UIFocus::Order(const std::vector<UIRect>& rects, std::vector<int>& order) {
   order.resize(rects.size());

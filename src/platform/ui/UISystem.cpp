@@ -20,10 +20,7 @@ UISystem::~UISystem() {
   if (Input* input = Input::Find(); input && _hitTestId >= 0) input->RemoveUIHitTest(_hitTestId);
 }
 
-UISystem* UISystem::Find() {
-  Host* host = Host::CurrentOrNull();
-  return host ? host->GetSystem<UISystem>() : nullptr;
-}
+UISystem* UISystem::Find() { return Host::FindSystem<UISystem>(); }
 
 void UISystem::Register() {
   if (_hitTestId >= 0) return;
