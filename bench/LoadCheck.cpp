@@ -6,7 +6,11 @@
 #include <set>
 
 #include "bench/LoadClient.h"
+#include "platform/storage/PgText.h"
 #include "platform/storage/SqlDatabase.h"
+#ifdef SLINGSHOT_POSTGRES
+#include "platform/storage/PgDatabase.h"
+#endif
 
 namespace {
 int64_t One(SqlDatabase& db, const std::string& sql, const std::vector<SqlValue>& params, std::string& error) {
@@ -74,14 +78,22 @@ bool CheckLoad(const std::string& url, const std::string& db, const std::vector<
   v.Line(onBoard.size() == static_cast<size_t>(entries) && boardPlayers.size() == static_cast<size_t>(entries),
          "the board's top " + std::to_string(entries) + " entries hold no player and no submission twice");
 
-  if (db.empty() || db.rfind("postgresql:", 0) == 0 || !std::filesystem::is_regular_file(db)) {
-    std::printf("check: the database is not an SQLite file here: checked through the API only\n");
+  // The statements below are the same text on either backend, as the store's are.
+  std::string error;
+  std::unique_ptr<SqlDatabase> sql;
+  if (PgText::IsUri(db)) {
+#ifdef SLINGSHOT_POSTGRES
+    sql = PgDatabase::Open(db, error);
+#endif
+  } else if (!db.empty() && std::filesystem::is_regular_file(db)) {
+    sql = SqlDatabase::OpenSqlite(db, 5000, error);
+  }
+  if (!sql && error.empty()) {
+    std::printf("check: this build cannot read the database: checked through the API only\n");
     return v.Ok;
   }
-  std::string error;
-  std::unique_ptr<SqlDatabase> sql = SqlDatabase::OpenSqlite(db, 5000, error);
   if (!sql) {
-    v.Line(false, db + ": " + error);
+    v.Line(false, PgText::Redacted(db) + ": " + error);
     return v.Ok;
   }
   const int64_t rows = One(*sql, "SELECT COUNT(*) FROM submissions", {}, error);

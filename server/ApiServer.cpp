@@ -9,6 +9,7 @@
 #include "platform/httpd/ServiceAnswers.h"
 #include "platform/input/Replay.h"
 #include "server/ClientAddress.h"
+#include "server/Cors.h"
 #include "server/PlayerName.h"
 #include "server/Sha256.h"
 #include "server/Verifier.h"
@@ -117,6 +118,7 @@ void ApiServer::Install(httplib::Server& server) {
   Store& store = _store;
   const ApiSettings& settings = _settings;
   const LevelCatalog& catalog = _catalog;
+  Cors::Install(server, settings.AllowedOrigins);
 
   // The client's address: behind the proxy, the one the proxy passes the request on for.
   auto addressOf = [&settings](const Request& req) {

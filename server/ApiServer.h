@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,9 @@ struct ApiSettings {
   // The address of a proxy in front (HAProxy on loopback): a request it passes on counts
   // against the last address its X-Forwarded-For names, not against the proxy's own.
   std::string Proxy;
+  // Origins of pages that may call from a browser (the web build on a host of its own);
+  // none: no CORS headers at all.
+  std::vector<std::string> AllowedOrigins;
 };
 
 class ApiServer {

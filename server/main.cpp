@@ -16,6 +16,7 @@
 #include "platform/core/JsonDepth.h"
 #include "platform/core/TextFile.h"
 #include "server/ApiServer.h"
+#include "server/Cors.h"
 #include "server/LevelCatalog.h"
 #include "server/Stores.h"
 #include "server/Verifier.h"
@@ -36,7 +37,8 @@ const char* const Usage =
     "  --player-writes N     writes a player may make in a minute (default 30)\n"
     "  --address-requests N  requests an address may make in a minute (default 600)\n"
     "  --address-players N   players an address may make in an hour (default 30)\n"
-    "  --proxy ADDRESS       a proxy in front, whose X-Forwarded-For names the client\n";
+    "  --proxy ADDRESS       a proxy in front, whose X-Forwarded-For names the client\n"
+    "  --allow-origin ORIGIN a web page's origin (https://HOST[:PORT]) that may call from a browser; repeatable\n";
 
 // SIGINT and SIGTERM, blocked in every thread and taken by the main thread alone: a handler
 // would run on whichever thread the kernel picks, and pause() on the main one waits on (a
@@ -128,6 +130,10 @@ int main(int argc, char** argv) {
     } else if (a == "--proxy") {
       if (v.empty()) return bad();
       api.Proxy = v;
+    } else if (a == "--allow-origin") {
+      if (const std::string why = Cors::Refusal(v); !why.empty())
+        return std::fprintf(stderr, "slingshot-server: bad --allow-origin '%s': %s\n", v.c_str(), why.c_str()), 2;
+      api.AllowedOrigins.push_back(v);
     } else {
       return std::fprintf(stderr, "slingshot-server: unknown option '%s'\n%s", argv[i - 1], Usage), 2;
     }

@@ -11,6 +11,7 @@ import argparse
 import http.client
 import http.server
 import io
+import json
 import os
 import sys
 
@@ -19,6 +20,8 @@ parser.add_argument("--site", required=True, help="the folder of index.html, sli
 parser.add_argument("--port", type=int, default=0, help="the port on 127.0.0.1 (default: a free one)")
 parser.add_argument("--services-port", type=int, default=0, help="the local services server's port (0: none)")
 parser.add_argument("--config", help="the services configuration whose 127.0.0.1:8790 addresses are rewritten")
+parser.add_argument("--score-server", help="the score server the served configuration names (scoreServer): another "
+                    "origin, which must allow this one (slingshot-server --allow-origin http://127.0.0.1:PORT)")
 options = parser.parse_args()
 
 # Bodies we pass on are small (settings, a banner, analytics batches); anything larger is refused.
@@ -73,7 +76,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         path = self.path.split("?")[0]
         if path == "/services.json":
             return self.send_config()
-        if path in ("/", "/index.html") and options.config and options.services_port:
+        if path in ("/", "/index.html") and self.serves_config():
             return self.send_page()
         if self.is_site_file():
             return super().do_GET()
@@ -94,12 +97,21 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    @staticmethod
+    def serves_config():
+        return bool(options.config and options.services_port) or bool(options.score_server)
+
     def send_config(self):
-        if not options.config or not options.services_port:
+        if not self.serves_config():
             return self.send_error(404, "offline: no services")
-        with open(options.config, encoding="utf-8") as f:
-            text = f.read().replace("127.0.0.1:8790", "127.0.0.1:%d" % self.server.server_address[1])
-        body = text.encode()
+        config = {}
+        if options.config and options.services_port:
+            with open(options.config, encoding="utf-8") as f:
+                config = json.loads(f.read().replace("127.0.0.1:8790", "127.0.0.1:%d" % self.server.server_address[1]))
+        if options.score_server:
+            # Not passed on through here: the page reaches it across origins, as from a static host.
+            config["scoreServer"] = options.score_server
+        body = json.dumps(config).encode()
         self.send_response(200)
         self.send_header("Content-Type", "application/json")
         self.send_header("Content-Length", str(len(body)))
