@@ -6,6 +6,9 @@
 // uploaded, proven, listed, rated and downloaded.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -379,4 +382,36 @@ TEST_F(ServerNoProxyTest, AnInventedForwardedAddressIsNotCounted) {
   EXPECT_GE(refused, 3);
 }
 
+}  // namespace
+
+namespace {
+// Asked to stop the moment it says it serves, the server ends: a signal that came before it
+// began to wait, or that another of its threads took, once left it running for good.
+TEST(ServerStopTest, AServerAskedToStopAsSoonAsItServesEnds) {
+  TempDir dir;
+  for (int i = 0; i < 20; ++i) {
+    ChildProcess p;
+    p.program = SLINGSHOT_SERVER;
+    p.args = {"--db", (dir.Path() / "server.db").string(), "--listen", "127.0.0.1:0", "--workers", "0"};
+    int out = -1;
+    const pid_t pid = p.Start(&out);
+    ASSERT_GT(pid, 0);
+    std::string line;
+    for (char c; line.find('\n') == std::string::npos && read(out, &c, 1) == 1;) line += c;
+    close(out);
+    ASSERT_NE(line.find("serving on"), std::string::npos) << line;
+    kill(pid, SIGTERM);
+    // A bound on a failure, not a measure: a stopped server ends in milliseconds.
+    int status = 0;
+    pid_t ended = 0;
+    for (int waited = 0; waited < 1000 && (ended = waitpid(pid, &status, WNOHANG)) == 0; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      FAIL() << "start " << i + 1 << ": the server was still running 10 s after SIGTERM";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "start " << i + 1 << ": it ends cleanly";
+  }
+}
 }  // namespace
